@@ -1,0 +1,1 @@
+#include "UcomboV2.h"

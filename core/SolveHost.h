@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "MessageSink.h"
+
+// The three per-problem options, read at their points of use.
+enum class TSolveOption {
+    VarSingle,  // variables are single letters: ABC is a 3-digit number
+    RepeatBox,  // several variables may take the same value
+    DivideBox,  // divisions must leave no remainder
+};
+
+// How the core reaches whoever shows a problem and a run: the window, the
+// zentrix-solve command, or a test recorder. The engines call it only every
+// 2^20 steps and at each recorded solution, so virtual dispatch costs nothing.
+class TSolveHost : public TMessageSink {
+public:
+    // A plain modal message box (ShowError, the solution limit, ...).
+    void ShowMessage(std::string_view text) override = 0;
+    // The end-of-run summary, a confirmation-kind box with only OK.
+    virtual void ShowSummary(std::string_view text) = 0;
+
+    virtual void SetProgressText(std::string_view text) = 0;
+    virtual void SetProgressMaximum(std::int32_t maximum) = 0;
+    virtual void SetProgressPosition(std::int32_t position) = 0;
+    virtual void SetFirstSolutionText(std::string_view text) = 0;
+
+    // Runs pending user interface events; may set the session's StopRequested.
+    virtual void PumpEvents() = 0;
+
+    virtual bool OptionChecked(TSolveOption which) const = 0;
+
+    // Solving state on: Stop button shown, busy pointer, ActionList1 disabled.
+    // Off: the reverse.
+    virtual void SetSolvingState(bool solving) = 0;
+    // The application-wide busy pointer alone (the exhaustive run drops it
+    // before its summary).
+    virtual void SetBusyPointer(bool busy) = 0;
+
+    // The postfix listing was rewritten (session's PostfixListing).
+    virtual void PostfixListingChanged() = 0;
+    // The solution table changed (reset, new column, sorted).
+    virtual void SolutionTableChanged() = 0;
+    virtual void SetSaveCsvEnabled(bool enabled) = 0;
+
+    // Locale-dependent formatting. The defaults use the classic rules
+    // ("," every three digits, "." as decimal point); the window uses the
+    // user's locale.
+    virtual std::string FormatGrouped(std::int64_t value) const;              // "%.0n"
+    virtual std::string FormatFixed(double value, int decimals, int width) const;  // "%W.Df"
+
+    // Local clock in days (fractions of a day); the default reads the system clock.
+    virtual double Now() const;
+};

@@ -1,0 +1,6 @@
+#include "SolveSession.h"
+
+TSolveSession::TSolveSession(TSolveHost& host) : host_(host) {
+    MainSet.LimitReporter = &host_;
+    for (auto& set : LevelSet) set.LimitReporter = &host_;
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Evaluator.h"
+#include "Postfix.h"
+#include "SolveHost.h"
+#include "StringGrid.h"
+#include "Tokens.h"
+#include "UcomboV2.h"
+#include "ValueArray.h"
+
+// RecordSolution's answers.
+inline constexpr int RecordGoOn = 6;
+inline constexpr int RecordStop = 7;
+
+inline constexpr int kMaxSolutions = 100;
+
+// The one owner of a problem's working state and of its runs: candidate
+// values, variables, compiled equations, selection sets, the solution table
+// and the run fields. The window and zentrix-solve each own one; a test
+// builds a fresh one per case. Large (the selection sets hold fixed tables):
+// create it on the heap.
+class TSolveSession {
+public:
+    explicit TSolveSession(TSolveHost& host);
+    TSolveSession(const TSolveSession&) = delete;
+    TSolveSession& operator=(const TSolveSession&) = delete;
+
+    TSolveHost& Host() const { return host_; }
+
+    // ---- Candidate values
+    ValueArray Digits{};
+    std::int32_t DigitCount = 0;
+
+    // ---- Equations
+    TVariableTable VariableTable;
+    TEquationSet EquationSet;
+    TOperandStack OperandStack;
+    std::string LastError;
+    // The postfix listing: one line per equation, each token preceded by one blank.
+    std::vector<std::string> PostfixListing;
+
+    // ---- Selection sets and the assignment under test
+    TComboSet MainSet;
+    std::array<TComboSet, kMaxEquations + 1> LevelSet;  // slots 1..50
+    ValueArray Assignment{};
+
+    // ---- Solution table: label column, one column per solution, "#n" headers
+    TStringGrid SolutionGrid;
+
+    // ---- Run fields
+    std::int32_t StopRequested = 0;
+    double StartTime = 0;  // days
+    double RunTime = 0;    // days
+    double FirstSolutionTime = 0;
+    std::int64_t SelectionsTried = 0;
+    std::int32_t TriesSinceUpdate = 0;
+    std::int32_t TotalTries = 0;
+    bool Running() const { return running_; }
+
+    // ---- Input and compile
+    // Stores the text in LastError and shows it through the host.
+    void ShowError(std::string_view text);
+    bool ParseDigits(std::string_view text);
+    // lines: the equations editor's lines; digitsText: the values field, read
+    // only when DigitCount is 0.
+    bool CompileEquations(const std::vector<std::string>& lines, std::string_view digitsText);
+    void ListPostfix();
+    bool CheckParens(std::string_view preparedText);
+    bool CheckRelation(std::string_view preparedText);
+
+    // ---- Solution table edits of the document commands
+    void ClearSolutionTable();        // one column, every cell of it empty
+    void CutSolutionTableToLabels();  // first column only, its cells kept
+
+    // ---- Run control
+    void SetSolving(bool on);
+    int RecordSolution();
+    void ShowRunSummary();
+
+    // ---- Exhaustive engine
+    void ZentrixSolveBtnClick(std::string_view digitsText, const std::vector<std::string>& lines);
+    bool SearchNextSolution();
+    bool NextAssignment();
+
+    // ---- Incremental engine
+    void IncSolveBtnClick(std::string_view digitsText, const std::vector<std::string>& lines);
+    bool SolveLevel(int k, ValueArray A, ValueArray B, ValueArray C);
+
+private:
+    // Lets the token functions report through ShowError.
+    class TShowErrorSink final : public TMessageSink {
+    public:
+        explicit TShowErrorSink(TSolveSession& session) : session_(session) {}
+        void ShowMessage(std::string_view text) override { session_.ShowError(text); }
+
+    private:
+        TSolveSession& session_;
+    };
+
+    TSolveHost& host_;
+    TShowErrorSink showErrorSink_{*this};
+    bool running_ = false;
+
+    // ---- Private members of the compiler (CandidateValues.cpp, Compiler.cpp)
+
+    // ---- Private members of run control and the engines (RunControl.cpp,
+    //      ExhaustiveEngine.cpp, IncrementalEngine.cpp)
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "StringGrid.h"
+
+// The CSV export's bytes: the title line, then one line per column of the
+// table, every cell followed by ",", CR LF line ends, nothing quoted.
+std::string SolutionsCsvText(const TStringGrid& table, std::string_view title);
+
+// The proposed export file name: saveTargetName with its extension replaced
+// by ".CSV" (".CSV" alone for an empty name).
+std::string CsvFileNameFor(std::string_view saveTargetName);
+
+// Writes the export atomically; false with error text on failure.
+bool ExportSolutionsCsv(const std::filesystem::path& path, const TStringGrid& table, std::string_view title,
+                        std::string& error);
