@@ -1,0 +1,28 @@
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "ProblemDocument.h"
+
+// Picture bytes as a JPEG and as a bitmap: a damaged file is a failure with a
+// message, never a crash, and a failed load leaves the picture as it was.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const std::filesystem::path folder = [] {
+        auto path = std::filesystem::temp_directory_path() / ("zentrix-fuzz-pic-" + std::to_string(getpid()));
+        std::filesystem::create_directories(path);
+        return path;
+    }();
+    for (const char* name : {"input.jpg", "input.bmp"}) {
+        const auto path = folder / name;
+        {
+            std::ofstream out(path, std::ios::binary | std::ios::trunc);
+            out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        }
+        TProblemPicture picture;
+        std::string error;
+        if (!LoadPicture(path, picture, error) && picture.Kind != TPictureKind::None) __builtin_trap();
+    }
+    return 0;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "SolveHost.h"
+
+// A host that shows nothing and answers options from fixed flags; counts the
+// messages so a target can tell whether anything was reported.
+class TQuietHost final : public TSolveHost {
+public:
+    bool VarSingle = true;
+    bool RepeatBox = false;
+    bool DivideBox = true;
+    int Messages = 0;
+
+    void ShowMessage(std::string_view) override { ++Messages; }
+    void ShowSummary(std::string_view) override {}
+    void SetProgressText(std::string_view) override {}
+    void SetProgressMaximum(std::int32_t) override {}
+    void SetProgressPosition(std::int32_t) override {}
+    void SetFirstSolutionText(std::string_view) override {}
+    void PumpEvents() override {}
+    bool OptionChecked(TSolveOption which) const override {
+        switch (which) {
+            case TSolveOption::VarSingle: return VarSingle;
+            case TSolveOption::RepeatBox: return RepeatBox;
+            case TSolveOption::DivideBox: return DivideBox;
+        }
+        return false;
+    }
+    void SetSolvingState(bool) override {}
+    void SetBusyPointer(bool) override {}
+    void PostfixListingChanged() override {}
+    void SolutionTableChanged() override {}
+    void SetSaveCsvEnabled(bool) override {}
+};
