@@ -48,12 +48,17 @@ struct TReadResult {
     ProblemDocument Document;  // what was read, up to the line that stopped it
     TReadOutcome Outcome = TReadOutcome::Complete;
     bool PictureFailed = false;
-    std::string ErrorText;  // for ConversionError and OpenError
+    std::string ErrorText;  // for ConversionError and OpenError; not sent to the message sink
+    // Where the picture of Document was found: its ImageFileName resolved
+    // against the problem file's folder. Empty when no picture loaded.
+    std::filesystem::path PictureFilePath;
 };
 
-// Reads a .prb file. Messages (format error, missing or invalid picture) go to
-// messages at once, in line order. Picture names without a folder are looked
-// up in the problem file's own folder.
+// Reads a .prb file, UTF-8 or (when it is not valid UTF-8) Windows-1252; the
+// document's strings are UTF-8. Messages (format error, missing or invalid
+// picture) go to messages at once, in line order. Picture names without a
+// folder are looked up in the problem file's own folder. An empty flag line
+// leaves its flag as it was.
 TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& messages);
 
 struct TWriteResult {
@@ -63,9 +68,13 @@ struct TWriteResult {
     std::string ImageFileName;     // the name written on the Imagefile line, if any
 };
 
-// Writes the document (and its picture beside it) to a temporary file in the
-// same folder and renames it over path only when complete, so a failed write
-// leaves the previous file as it was.
+// Writes the document as UTF-8 (and its picture, when shown, beside it under
+// the problem's base name; ImageFileName gives the extension). Both files go
+// to temporary files first and replace their targets only when both are
+// complete, so a failed write, the picture's included, leaves the previous
+// files as they were. Characters that would break the line structure (line
+// breaks inside a line, Ctrl-Z, a marker character 0..8 at the start of a
+// content line) are written as blanks.
 TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document);
 
 // Loads a picture by its extension (".bmp" or ".jpg", any case). On success
@@ -73,7 +82,9 @@ TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDo
 bool LoadPicture(const std::filesystem::path& path, TProblemPicture& picture, std::string& error);
 
 // Writes the picture beside the problem file under the problem's base name with
-// pictureFileName's extension; returns the written path, or nothing on failure.
+// pictureFileName's extension (or the picture kind's own extension when that
+// one names another kind); returns the written path, or nothing on failure.
+// A JPEG is written as the bytes it was read from, a bitmap as a BMP.
 std::optional<std::filesystem::path> SavePictureBeside(const std::filesystem::path& problemFile,
                                                        std::string_view pictureFileName,
                                                        const TProblemPicture& picture, std::string& error);

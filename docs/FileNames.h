@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// File name helpers on plain text, as the document commands need them: the
+// extension is the last dot of the file name part and what follows it.
+
+// The file name part: what follows the last "/".
+std::string_view FileNamePart(std::string_view path);
+
+// The extension of the file name part, dot included ("" when it has none).
+std::string_view ExtensionOf(std::string_view path);
+
+// path with the extension of its file name part replaced by extension, or
+// extension appended when the file name part has no dot.
+std::string ReplaceExtension(std::string_view path, std::string_view extension);
+
+// ASCII lower case, for extension checks that ignore case.
+std::string LowerAscii(std::string_view text);

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <QByteArray>
+#include <QImage>
+
+#include "ProblemDocument.h"
+
+// The pieces of picture loading and saving that the problem file writer
+// shares with LoadPicture and SavePictureBeside.
+
+// The kind an extension names: ".bmp" a bitmap, ".jpg" a JPEG, any case.
+TPictureKind PictureKindFor(std::string_view fileName);
+
+// Decodes JPEG bytes for display; false with libjpeg's own message when the
+// data is damaged (a warning about corrupt data counts as damage too).
+bool DecodeJpeg(const QByteArray& bytes, QImage& image, std::string& error);
+
+// The bytes of the picture file: a JPEG's own bytes, a bitmap encoded as BMP.
+bool PictureFileBytes(const TProblemPicture& picture, QByteArray& bytes, std::string& error);
+
+// Where the picture goes beside problemFile: its base name with the
+// extension of pictureFileName, as typed, when that names the picture's own
+// kind, else the kind's usual extension, so the file always opens as what
+// it holds.
+std::filesystem::path PicturePathBeside(const std::filesystem::path& problemFile, std::string_view pictureFileName,
+                                        TPictureKind kind);

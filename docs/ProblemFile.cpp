@@ -1,0 +1,294 @@
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "AtomicFile.h"
+#include "FileNames.h"
+#include "Pictures.h"
+#include "ProblemDocument.h"
+#include "TextEncoding.h"
+
+namespace {
+
+constexpr char kCtrlZ = '\x1A';
+constexpr std::string_view kFormatError =
+    "Puzzle file format error, no Title, Description, Numbers, or Equations line found before line";
+
+enum TSection : int {
+    kNoSection = -1,
+    kTitle = 1,
+    kDescription = 2,
+    kNumbers = 3,
+    kEquations = 4,
+    kImagefile = 5,
+    kSingleCharacterVariables = 6,
+    kDuplicateVarValuesOK = 7,
+    kDividesMustBeExact = 8,
+};
+
+bool IsMarkerLine(std::string_view line) { return !line.empty() && static_cast<unsigned char>(line[0]) <= 8; }
+
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    std::error_code ec;
+    if (!in || std::filesystem::is_directory(path, ec)) {
+        const int number = errno != 0 ? errno : EIO;
+        error = "Cannot open file \"" + path.string() + "\". " +
+                (std::filesystem::is_directory(path, ec) ? std::strerror(EISDIR) : std::strerror(number));
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "Read error on file \"" + path.string() + "\".";
+        return false;
+    }
+    return true;
+}
+
+// Cuts text into lines at CR LF, a lone LF or a lone CR; a final line end
+// opens no further line.
+class TLineCutter {
+public:
+    explicit TLineCutter(std::string_view text) : text_(text) {}
+    bool Next(std::string_view& line) {
+        if (at_ >= text_.size()) return false;
+        const std::size_t end = text_.find_first_of("\r\n", at_);
+        if (end == std::string_view::npos) {
+            line = text_.substr(at_);
+            at_ = text_.size();
+            return true;
+        }
+        line = text_.substr(at_, end - at_);
+        at_ = end + 1;
+        if (text_[end] == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
+        return true;
+    }
+
+private:
+    std::string_view text_;
+    std::size_t at_ = 0;
+};
+
+class TProblemReader {
+public:
+    TProblemReader(const std::filesystem::path& path, TMessageSink& messages) : path_(path), messages_(messages) {}
+
+    // Handles one line; false when reading stops there.
+    bool Line(std::string_view line) {
+        if (IsMarkerLine(line)) {
+            section_ = static_cast<unsigned char>(line[0]);
+            return true;
+        }
+        ProblemDocument& doc = result.Document;
+        switch (section_) {
+            case kTitle: doc.Title = std::string(line); return true;
+            case kDescription: doc.DescriptionLines.emplace_back(line); return true;
+            case kNumbers: doc.NumbersText = std::string(line); return true;
+            case kEquations:
+                if (!line.empty()) doc.EquationLines.emplace_back(line);
+                return true;
+            case kImagefile: Picture(line); return true;
+            case kSingleCharacterVariables: return Flag(line, doc.SingleCharacterVariables);
+            case kDuplicateVarValuesOK: return Flag(line, doc.DuplicateVarValuesOK);
+            case kDividesMustBeExact: return Flag(line, doc.DividesMustBeExact);
+            default:
+                messages_.ShowMessage(std::string(kFormatError) + "\r" + std::string(line));
+                result.Outcome = TReadOutcome::FormatError;
+                return false;
+        }
+    }
+
+    TReadResult result;
+
+private:
+    void Picture(std::string_view line) {
+        const std::string name(line);
+        std::filesystem::path file;
+        if (!name.empty()) {
+            const std::filesystem::path given(name);
+            file = given.has_parent_path() ? given : path_.parent_path() / given;
+        }
+        std::error_code ec;
+        if (file.empty() || !std::filesystem::exists(file, ec)) {
+            messages_.ShowMessage("Image file " + name + " does not exist.");
+            result.PictureFailed = true;
+            return;
+        }
+        std::string error;
+        if (!LoadPicture(file, result.Document.Picture, error)) {
+            messages_.ShowMessage("Image file " + name + " appears to be invalid.");
+            result.PictureFailed = true;
+            return;
+        }
+        result.Document.ImageFileName = name;
+        result.PictureFilePath = file;
+    }
+
+    // The flag is the line's first character read as a digit. An empty line
+    // (a hand-edited file, a blank line at the end) leaves the flag alone.
+    bool Flag(std::string_view line, bool& flag) {
+        if (line.empty()) return true;
+        if (line[0] >= '0' && line[0] <= '9') {
+            flag = line[0] != '0';
+            return true;
+        }
+        result.Outcome = TReadOutcome::ConversionError;
+        result.ErrorText = "'" + std::string(line.substr(0, FirstCharacterLength(line))) +
+                           "' is not a valid integer value";
+        return false;
+    }
+
+    const std::filesystem::path& path_;
+    TMessageSink& messages_;
+    int section_ = kNoSection;
+};
+
+// ---- Writing
+
+// One content line as the reader will take it back: no line break inside,
+// no Ctrl-Z, no marker character in front.
+std::string ContentLine(std::string_view text) {
+    std::string line = RepairUtf8(text);
+    for (char& c : line) {
+        if (c == '\r' || c == '\n' || c == kCtrlZ) c = ' ';
+    }
+    if (IsMarkerLine(line)) line[0] = ' ';
+    return line;
+}
+
+void AppendLine(std::string& out, std::string_view line) {
+    out += line;
+    out += "\r\n";
+}
+
+void AppendMarker(std::string& out, int code, std::string_view name) {
+    out += static_cast<char>(code);
+    AppendLine(out, name);
+}
+
+void AppendFlag(std::string& out, int code, std::string_view name, bool on) {
+    AppendMarker(out, code, name);
+    AppendLine(out, on ? "1" : "0");
+}
+
+std::string ProblemText(const ProblemDocument& doc, const std::string& imageFileName) {
+    std::string out;
+    AppendMarker(out, kTitle, "Title");
+    AppendLine(out, ContentLine(doc.Title.value_or(std::string())));
+    AppendMarker(out, kDescription, "Description");
+    for (const std::string& line : doc.DescriptionLines) AppendLine(out, ContentLine(line));
+    AppendMarker(out, kNumbers, "Numbers");
+    AppendLine(out, ContentLine(doc.NumbersText));
+    AppendMarker(out, kEquations, "Equations");
+    for (const std::string& line : doc.EquationLines) AppendLine(out, ContentLine(line));
+    if (!imageFileName.empty()) {
+        AppendMarker(out, kImagefile, "Imagefile");
+        AppendLine(out, ContentLine(imageFileName));
+    }
+    AppendFlag(out, kSingleCharacterVariables, "SingleCharacterVariables?", doc.SingleCharacterVariables);
+    AppendFlag(out, kDuplicateVarValuesOK, "DuplicateVarValuesOK?", doc.DuplicateVarValuesOK);
+    AppendFlag(out, kDividesMustBeExact, "Divides must be exact?", doc.DividesMustBeExact);
+    return out;
+}
+
+// Keeps the previous picture file aside while the new one is committed, so a
+// problem file that then fails to land can take the old picture back with it.
+class TPictureBackup {
+public:
+    explicit TPictureBackup(std::filesystem::path picture) : picture_(std::move(picture)) {
+        std::error_code ec;
+        if (!std::filesystem::exists(picture_, ec)) return;
+        backup_ = picture_;
+        backup_ += ".zentrix-backup";
+        std::filesystem::remove(backup_, ec);
+        if (::link(picture_.c_str(), backup_.c_str()) != 0 &&
+            !std::filesystem::copy_file(picture_, backup_, ec)) {
+            backup_.clear();
+        }
+        hadOld_ = true;
+    }
+    ~TPictureBackup() {
+        std::error_code ec;
+        if (!backup_.empty()) std::filesystem::remove(backup_, ec);
+    }
+    TPictureBackup(const TPictureBackup&) = delete;
+    TPictureBackup& operator=(const TPictureBackup&) = delete;
+
+    bool Safe() const { return !hadOld_ || !backup_.empty(); }
+    void Restore() {
+        std::error_code ec;
+        if (!hadOld_) {
+            std::filesystem::remove(picture_, ec);
+        } else if (!backup_.empty() && ::rename(backup_.c_str(), picture_.c_str()) == 0) {
+            backup_.clear();
+        }
+    }
+
+private:
+    std::filesystem::path picture_;
+    std::filesystem::path backup_;
+    bool hadOld_ = false;
+};
+
+std::string_view AsView(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+}  // namespace
+
+TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& messages) {
+    TProblemReader reader(path, messages);
+    std::string bytes;
+    if (!ReadFileBytes(path, bytes, reader.result.ErrorText)) {
+        reader.result.Outcome = TReadOutcome::OpenError;
+        return reader.result;
+    }
+    const std::size_t end = bytes.find(kCtrlZ);
+    if (end != std::string::npos) bytes.resize(end);
+    const std::string text = DecodeFileText(bytes);
+    TLineCutter lines(text);
+    std::string_view line;
+    while (lines.Next(line)) {
+        if (!reader.Line(line)) break;
+    }
+    return reader.result;
+}
+
+TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document) {
+    TWriteResult result;
+    TAtomicFile problemFile(path);
+    std::optional<TAtomicFile> pictureFile;
+    if (document.Picture.IsShown()) {
+        QByteArray bytes;
+        if (!PictureFileBytes(document.Picture, bytes, result.ErrorText)) return result;
+        pictureFile.emplace(PicturePathBeside(path, document.ImageFileName, document.Picture.Kind));
+        if (pictureFile->Target().lexically_normal() == path.lexically_normal()) {
+            result.ErrorText = "Cannot create file \"" + path.string() +
+                               "\". The picture would be written over the problem file itself.";
+            return result;
+        }
+        if (!pictureFile->Stage(AsView(bytes), result.ErrorText)) return result;
+        result.PictureFilePath = pictureFile->Target().string();
+        result.ImageFileName = pictureFile->Target().filename().string();
+    }
+    if (!problemFile.Stage(ProblemText(document, result.ImageFileName), result.ErrorText)) return result;
+    if (pictureFile) {
+        TPictureBackup backup(pictureFile->Target());
+        if (!backup.Safe()) {
+            result.ErrorText = CreateFileError(pictureFile->Target(), EIO);
+            return result;
+        }
+        if (!pictureFile->Commit(result.ErrorText)) return result;
+        if (!problemFile.Commit(result.ErrorText)) {
+            backup.Restore();
+            return result;
+        }
+    } else if (!problemFile.Commit(result.ErrorText)) {
+        return result;
+    }
+    result.Ok = true;
+    return result;
+}

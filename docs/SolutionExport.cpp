@@ -1,0 +1,24 @@
+#include "SolutionExport.h"
+
+#include "AtomicFile.h"
+#include "FileNames.h"
+
+std::string SolutionsCsvText(const TStringGrid& table, std::string_view title) {
+    std::string out(title);
+    out += "\r\n";
+    for (int col = 0; col < table.ColCount(); ++col) {
+        for (int row = 0; row < table.RowCount(); ++row) {
+            out += table.Cell(col, row);
+            out += ',';
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string CsvFileNameFor(std::string_view saveTargetName) { return ReplaceExtension(saveTargetName, ".CSV"); }
+
+bool ExportSolutionsCsv(const std::filesystem::path& path, const TStringGrid& table, std::string_view title,
+                        std::string& error) {
+    return WriteFileAtomically(path, SolutionsCsvText(table, title), error);
+}
