@@ -109,6 +109,32 @@ private:
 
     // ---- Private members of the compiler (CandidateValues.cpp, Compiler.cpp)
 
+    // Appends a value to Digits; false (and the limit reported) when full.
+    bool StoreDigit(std::int64_t value);
+
+    struct TStackEntry {
+        std::string Text;
+        TOpObj Obj;
+    };
+    // The compile pass of one equation: the operator stack, the list being
+    // built (slot k of EquationSet), the line as typed for messages, and the
+    // operand depth evaluation will see, tracked so every compiled list fits
+    // the 50 operand slots and no operator lacks an operand.
+    std::vector<TStackEntry> operatorStack_;
+    PostfixList* passList_ = nullptr;
+    std::string_view passLine_;
+    int passDepth_ = 0;
+
+    // Each returns false when the compile must end at once (the messages are
+    // already shown).
+    bool CompileEquation(std::string text, std::string_view line);
+    bool PassToken(const std::string& tok, TOpObj obj, std::string& prev);
+    bool PassCloseParen();
+    bool PassOperator(const std::string& tok, const TOpObj& obj);
+    bool Emit(const std::string& text, const TOpObj& obj);
+    bool FailEquation(std::string_view message);
+    void ResetSolutionLabels();
+
     // ---- Private members of run control and the engines (RunControl.cpp,
     //      ExhaustiveEngine.cpp, IncrementalEngine.cpp)
 };

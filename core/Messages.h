@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string_view>
+
+// Every fixed English text the core shows, in one place. Spelling, spacing
+// and punctuation are the program's own: do not tidy them.
+
+// ---- Candidate values
+inline constexpr std::string_view kMsgFillDigits = "Fill valid digits first";
+inline constexpr std::string_view kMsgInvalidDigit = "Invalid digit ";
+inline constexpr std::string_view kMsgInvalidRange = "Invalid range specified ";
+// Followed by the limit and kMsgTooManyDigitsTail: "No more than 50 trial digits can be defined".
+inline constexpr std::string_view kMsgTooManyDigitsHead = "No more than ";
+inline constexpr std::string_view kMsgTooManyDigitsTail = " trial digits can be defined";
+
+// ---- Tokens
+inline constexpr std::string_view kMsgMissingOperand = "Missing operand at end";
+inline constexpr std::string_view kMsgInvalidConstant = "Invalid constant ";
+inline constexpr std::string_view kMsgUnrecognizedOperator = "Unrecognized operator ";
+
+// ---- Compiler
+inline constexpr std::string_view kMsgUnbalancedParens = "Unbalanced parentheses in  equation";
+inline constexpr std::string_view kMsgOneRelation = "Equation must contain one = or < or > sign";
+inline constexpr std::string_view kMsgAdjacentOperators = "Two adjacent operators found, ";
+inline constexpr std::string_view kMsgAdjacentAnd = " and ";
+inline constexpr std::string_view kMsgErrorInEquation = "Error reported in equation ";
+inline constexpr std::string_view kMsgVariableCountHead = "Number of variables (";
+inline constexpr std::string_view kMsgVariableCountMiddle = ") exceeds the number of available digits (";
+inline constexpr std::string_view kMsgVariableCountTail = ")";
+
+// Our own texts for the limits of the compiled tables and for equations
+// evaluation could not run safely; worded like the texts above.
+inline constexpr std::string_view kMsgNoOpenParen =
+    "A \")\" has no matching \"(\" (a relation cannot stand inside parentheses)";
+// Followed by the operator in double quotes.
+inline constexpr std::string_view kMsgMissingOperandFor = "Missing operand for operator ";
+inline constexpr std::string_view kMsgTooDeep = "More than 50 operands pending at once";
+inline constexpr std::string_view kMsgTooManyEquations = "No more than 50 equations can be defined";
+inline constexpr std::string_view kMsgVariableLimitTail = ") exceeds the maximum of 50";
