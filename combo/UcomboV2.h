@@ -2,6 +2,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "MessageSink.h"
 
@@ -23,6 +25,11 @@ enum TSelectionKind : std::uint8_t {
 
 inline constexpr int kComboSlots = 602;  // items or positions 0..601
 inline constexpr int kComboMaxItems = 600;
+// Positions of one selection; also the most items of the kinds that keep flags.
+inline constexpr int kComboMaxPositions = 600;
+
+inline constexpr std::string_view kComboLimitErrorText =
+    "Values for N, R, and selected type exceed max values";
 
 // Steps through every selection of R positions filled from items 1..N in one
 // of twelve kinds. Configure, then NextSelection until it returns false.
@@ -31,15 +38,60 @@ class TComboSet {
 public:
     std::uint16_t N = 0;
     std::uint16_t R = 0;
+    // Number of selections as users are shown it ("possible solutions
+    // remaining"); stepping never reads it. 0 after the limit error.
     std::int64_t SelectionCount = 0;
     std::uint8_t SelectionKind = 0;
+    // Kinds 1 and 3 only: slot k is 1 while item k is held. Slot N+1 stays 0
+    // and ends the upward scans.
     std::array<std::int64_t, kComboSlots> ItemInUse{};
+    // Positions 1..R hold the current selection as item numbers 1..N. Slots 0
+    // and R+1 stay 0: the step rules use them as sentinels.
     std::array<std::int64_t, kComboSlots> Choice{};
 
     // Where the limit error report goes; may be null (the report is then dropped).
     TMessageSink* LimitReporter = nullptr;
 
+    // Adjusts N (0 -> 1; above 600 -> 600 unless the kind is 0, 2, 4 or 5) and
+    // R (0 -> 1; above N -> N unless the kind allows repeats; above 600 -> 600),
+    // writes the kind's starting state and computes SelectionCount. A count
+    // that cannot be represented is reported once through LimitReporter and
+    // leaves N = R = 0, so that nothing is yielded.
     void Configure(std::uint16_t r, std::uint16_t n, std::uint8_t kind);
+    // True: Choice[1..R] holds the next selection. False: none is left (and
+    // stays so until the next Configure); Choice keeps the last selection.
     bool NextSelection();
     std::int64_t ChoiceCount() const { return R; }
+
+private:
+    void WriteStartingState();
+    bool NextUnorderedDistinct();
+    bool NextOrderedDistinct();
+    bool NextUnorderedDistinctDown();
+    bool NextOrderedDistinctDown();
+    bool NextUnorderedDistinctColex();
+    bool NextUnorderedDistinctColexDown();
+    bool NextOrderedRepeat();
+    bool NextOrderedRepeatDown();
+    bool NextUnorderedRepeat();
+    bool NextUnorderedRepeatDown();
+
+    // Kinds 1 and 3 clear their flags on the final false; without this mark
+    // a further call would step from a state whose flags no longer match.
+    bool exhausted_ = false;
 };
+
+// The counts behind SelectionCount, reachable for tests. An empty result means
+// the count cannot be represented (the limit error).
+
+// r-item subsets of n items, as a rounded 64-bit-significand product; 1 when n <= r.
+std::optional<std::int64_t> CombinationCount(std::int64_t r, std::int64_t n);
+// CombinationCount(r, n) * FactorialOf(r); a product beyond the signed 64-bit
+// range gives INT64_MAX.
+std::optional<std::int64_t> OrderedCount(std::int64_t r, std::int64_t n);
+// r! for 0 <= r <= 20, else 1.
+std::int64_t FactorialOf(std::int64_t r);
+// n^r through logarithms; 1 for powers that do not fit.
+std::int64_t PowerCount(std::int64_t r, std::int64_t n);
+// CombinationCount(r, n + r - 1).
+std::optional<std::int64_t> MultisetCount(std::int64_t r, std::int64_t n);
