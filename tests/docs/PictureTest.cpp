@@ -1,0 +1,116 @@
+#include <gtest/gtest.h>
+
+#include "DocsTestFiles.h"
+#include "ProblemDocument.h"
+
+namespace {
+
+TEST(LoadPicture, LoadsByExtensionIgnoringCase) {
+    TTempFolder folder;
+    const QImage image = TestImage(20, 11);
+    const std::string jpeg = JpegBytes(image);
+    WriteBytes(folder / "photo.JPG", jpeg);
+    WriteBytes(folder / "plain.Bmp", BmpBytes(image));
+    std::string error;
+
+    TProblemPicture picture;
+    ASSERT_TRUE(LoadPicture(folder / "photo.JPG", picture, error)) << error;
+    EXPECT_EQ(picture.Kind, TPictureKind::Jpeg);
+    EXPECT_EQ(picture.Image.size(), image.size());
+    EXPECT_EQ(picture.JpegBytes.toStdString(), jpeg);
+    // Decoded, not just kept: a lossy copy of the gradient, close to it.
+    const QRgb corner = picture.Image.pixel(19, 10);
+    EXPECT_NEAR(qRed(corner), qRed(image.pixel(19, 10)), 12);
+    EXPECT_NEAR(qGreen(corner), qGreen(image.pixel(19, 10)), 12);
+
+    ASSERT_TRUE(LoadPicture(folder / "plain.Bmp", picture, error)) << error;
+    EXPECT_EQ(picture.Kind, TPictureKind::Bitmap);
+    EXPECT_TRUE(picture.JpegBytes.isEmpty());
+    EXPECT_EQ(picture.Image.convertToFormat(QImage::Format_RGB32), image);
+}
+
+TEST(LoadPicture, FailuresLeaveThePictureAsItWas) {
+    TTempFolder folder;
+    const std::string jpeg = JpegBytes(TestImage(32, 32));
+    const std::string bmp = BmpBytes(TestImage(8, 8));
+    const struct {
+        const char* name;
+        std::string bytes;  // not written when empty
+    } cases[] = {
+        {"missing.jpg", ""},
+        {"text.jpg", "this is no picture"},
+        {"cut.jpg", jpeg.substr(0, jpeg.size() / 2)},  // decodes with a corrupt-data warning
+        {"header-only.jpg", jpeg.substr(0, 4)},
+        {"text.bmp", "BM but nothing more"},
+        {"cut.bmp", bmp.substr(0, 30)},
+        {"photo.png", jpeg},   // only .bmp and .jpg are pictures
+        {"photo.jpeg", jpeg},
+        {"noextension", jpeg},
+    };
+    std::string error;
+    TProblemPicture keep;
+    WriteBytes(folder / "keep.bmp", bmp);
+    ASSERT_TRUE(LoadPicture(folder / "keep.bmp", keep, error));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.bytes.empty()) WriteBytes(folder / c.name, c.bytes);
+        TProblemPicture picture = keep;
+        error.clear();
+        EXPECT_FALSE(LoadPicture(folder / c.name, picture, error));
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(picture.Kind, TPictureKind::Bitmap);
+        EXPECT_EQ(picture.Image, keep.Image);
+    }
+    {
+        SCOPED_TRACE("a folder named like a picture");
+        std::filesystem::create_directory(folder / "dir.jpg");
+        TProblemPicture picture = keep;
+        EXPECT_FALSE(LoadPicture(folder / "dir.jpg", picture, error));
+        EXPECT_EQ(picture.Image, keep.Image);
+    }
+}
+
+TEST(SavePictureBeside, JpegIsCopiedByteForByteUnderTheProblemsBaseName) {
+    TTempFolder folder;
+    const std::string jpeg = JpegBytes(TestImage(10, 10));
+    WriteBytes(folder / "photo.JPG", jpeg);
+    TProblemPicture picture;
+    std::string error;
+    ASSERT_TRUE(LoadPicture(folder / "photo.JPG", picture, error));
+    const struct {
+        const char* pictureFileName;
+        const char* problem;
+        const char* expected;
+    } cases[] = {
+        {"photo.JPG", "Knights.prb", "Knights.JPG"},
+        {"/elsewhere/cat.jpg", "Knights.prb", "Knights.jpg"},
+        {"cat.jpg", "no-extension", "no-extension.jpg"},
+        {"cat.jpg", "two.dots.prb", "two.dots.jpg"},
+        // A name of another kind would mislabel the bytes: the kind decides.
+        {"failed.bmp", "Mixed.prb", "Mixed.jpg"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.problem);
+        const auto written = SavePictureBeside(folder / c.problem, c.pictureFileName, picture, error);
+        ASSERT_TRUE(written) << error;
+        EXPECT_EQ(*written, folder / c.expected);
+        EXPECT_EQ(ReadBytes(*written), jpeg);
+    }
+}
+
+TEST(SavePictureBeside, FailsWithAMessage) {
+    TTempFolder folder;
+    std::string error;
+    TProblemPicture none;
+    EXPECT_FALSE(SavePictureBeside(folder / "P.prb", "x.jpg", none, error));
+    EXPECT_FALSE(error.empty());
+    TProblemPicture bitmap;
+    bitmap.Kind = TPictureKind::Bitmap;
+    bitmap.Image = TestImage(3, 3);
+    error.clear();
+    EXPECT_FALSE(SavePictureBeside(folder / "missing" / "P.prb", "x.bmp", bitmap, error));
+    EXPECT_NE(error.find("P.bmp"), std::string::npos) << error;
+    EXPECT_TRUE(folder.Names().empty());
+}
+
+}  // namespace

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "DocsTestFiles.h"
+#include "SolutionExport.h"
+
+namespace {
+
+TStringGrid Grid(const std::vector<std::vector<std::string>>& columns) {
+    TStringGrid grid(static_cast<int>(columns.size()), static_cast<int>(columns.front().size()));
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        for (std::size_t r = 0; r < columns[c].size(); ++r) {
+            grid.SetCell(static_cast<int>(c), static_cast<int>(r), columns[c][r]);
+        }
+    }
+    return grid;
+}
+
+TEST(SolutionsCsv, OneLinePerColumnEveryCellFollowedByAComma) {
+    const struct {
+        const char* name;
+        TStringGrid grid;
+        std::string title;
+        std::string expected;
+    } cases[] = {
+        {"two solutions", Grid({{"", "A=", "B="}, {"#1", "1", "2"}, {"#2", "2", "1"}}), "Sums",
+         "Sums\r\n,A=,B=,\r\n#1,1,2,\r\n#2,2,1,\r\n"},
+        {"one solution, three variables, title with a comma", Grid({{"", "A=", "B=", "C="}, {"#1", "-3", "0", "7"}}),
+         "Sums, small", "Sums, small\r\n,A=,B=,C=,\r\n#1,-3,0,7,\r\n"},
+        {"empty title, labels only", Grid({{"", "X="}}), "", "\r\n,X=,\r\n"},
+        {"cells are not quoted", Grid({{"a,b", "\"q\""}}), "T", "T\r\na,b,\"q\",\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SolutionsCsvText(c.grid, c.title), c.expected);
+    }
+}
+
+TEST(SolutionsCsv, FileNameReplacesTheLastExtension) {
+    const struct {
+        const char* saveTargetName;
+        const char* expected;
+    } cases[] = {
+        {"/puzzles/Knights.prb", "/puzzles/Knights.CSV"},
+        {"", ".CSV"},
+        {"Knights", "Knights.CSV"},
+        {"/a.folder/Knights", "/a.folder/Knights.CSV"},
+        {"x.tar.gz", "x.tar.CSV"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CsvFileNameFor(c.saveTargetName), c.expected) << c.saveTargetName;
+}
+
+TEST(SolutionsCsv, ExportWritesTheTextOrLeavesTheOldFile) {
+    TTempFolder folder;
+    const TStringGrid grid = Grid({{"", "A="}, {"#1", "5"}});
+    std::string error;
+    ASSERT_TRUE(ExportSolutionsCsv(folder / "S.CSV", grid, "T", error)) << error;
+    EXPECT_EQ(ReadBytes(folder / "S.CSV"), "T\r\n,A=,\r\n#1,5,\r\n");
+    std::filesystem::create_directory(folder / "Dir.CSV");
+    EXPECT_FALSE(ExportSolutionsCsv(folder / "Dir.CSV", grid, "T", error));
+    EXPECT_FALSE(ExportSolutionsCsv(folder / "none" / "S.CSV", grid, "T", error));
+    EXPECT_NE(error.find("S.CSV"), std::string::npos) << error;
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Dir.CSV", "S.CSV"}));
+}
+
+}  // namespace
