@@ -84,6 +84,8 @@ bool TSolveSession::FailEquation(std::string_view message) {
 // will reach: an operator must find its operands, and no more than the 50
 // operand slots may be pending.
 bool TSolveSession::Emit(const std::string& text, const TOpObj& obj) {
+    // Only a relation takes a "(" off the stack; its ")" would then find none.
+    if (obj.Op == opLParen) return FailEquation(kMsgNoOpenParen);
     if (obj.Kind != okOperator) {
         if (++passDepth_ > kOperandSlots) return FailEquation(kMsgTooDeep);
     } else {
