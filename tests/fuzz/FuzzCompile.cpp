@@ -23,8 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t round = 0; round < 4; ++round) {
         for (int v = 1; v <= kMaxValues; ++v) {
             const std::size_t at = (round * 7 + static_cast<std::size_t>(v)) % size;
-            assignment[static_cast<std::size_t>(v)] = static_cast<std::int64_t>(static_cast<std::int8_t>(data[at])) *
-                                                      (round == 3 ? INT64_C(0x0123456789ABCDEF) : 1);
+            // The last round spreads the byte over all 64 bits to reach the wrap-around paths.
+            const std::uint64_t small = static_cast<std::uint64_t>(static_cast<std::int8_t>(data[at]));
+            const std::uint64_t wide = small * (round == 3 ? UINT64_C(0x0123456789ABCDEF) : 1);
+            assignment[static_cast<std::size_t>(v)] = static_cast<std::int64_t>(wide);
         }
         for (int e = 1; e <= session->EquationSet.EquationCount; ++e)
             EvaluateEquation(session->EquationSet.Lists[static_cast<std::size_t>(e)], assignment, host.DivideBox,
