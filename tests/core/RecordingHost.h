@@ -26,6 +26,8 @@ public:
     std::array<bool, 3> Options{};  // indexed by TSolveOption
     // Run by PumpEvents with the 1-based number of the pump (e.g. to stop a run).
     std::function<void(int)> OnPump;
+    // Run by ShowMessage after recording it, as if events ran while the box was up.
+    std::function<void(std::string_view)> OnMessage;
     // When set, Now() answers from it instead of the system clock.
     std::function<double()> Clock;
     int PumpCount = 0;
@@ -57,7 +59,10 @@ public:
     }
     void ClearCalls() { Calls.clear(); }
 
-    void ShowMessage(std::string_view text) override { Record("ShowMessage", text); }
+    void ShowMessage(std::string_view text) override {
+        Record("ShowMessage", text);
+        if (OnMessage) OnMessage(text);
+    }
     void ShowSummary(std::string_view text) override { Record("ShowSummary", text); }
     void SetProgressText(std::string_view text) override { Record("SetProgressText", text); }
     void SetProgressMaximum(std::int32_t maximum) override { Record("SetProgressMaximum", {}, maximum); }
