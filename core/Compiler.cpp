@@ -118,6 +118,11 @@ bool TSolveSession::PassOperator(const std::string& tok, const TOpObj& obj) {
     return true;
 }
 
+// One token of the pass (shunting-yard). Operands go straight to the list;
+// an operator waits on the stack until an operator of lower input priority,
+// its ")" or the end of the equation moves it to the list. Two operators in a
+// row (parentheses aside) and a token that failed classification end the
+// whole compile. Returns false, messages shown, when the compile must end.
 bool TSolveSession::PassToken(const std::string& tok, TOpObj obj, std::string& prev) {
     const bool isOperator = obj.Kind == okOperator;
     const bool isParen = isOperator && (obj.Op == opLParen || obj.Op == opRParen);
