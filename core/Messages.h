@@ -37,3 +37,18 @@ inline constexpr std::string_view kMsgMissingOperandFor = "Missing operand for o
 inline constexpr std::string_view kMsgTooDeep = "More than 50 operands pending at once";
 inline constexpr std::string_view kMsgTooManyEquations = "No more than 50 equations can be defined";
 inline constexpr std::string_view kMsgVariableLimitTail = ") exceeds the maximum of 50";
+
+// ---- Run control and the engines
+inline constexpr std::string_view kMsgSolutionLimit = "Max of 100 solutons found";
+// " 1st solution found in " + seconds ("%.2f") + kMsgSecondsTail.
+inline constexpr std::string_view kMsgFirstSolutionHead = " 1st solution found in ";
+inline constexpr std::string_view kMsgSecondsTail = " seconds";
+// count + kMsgSolutionsFound + CR + kMsgRunTimeWas + seconds ("%6.2f") + kMsgSecondsTail.
+inline constexpr std::string_view kMsgSolutionsFound = " solutions found";
+inline constexpr std::string_view kMsgRunTimeWas = " Run time was ";
+// Selections not yet tried ("%.0n") + kMsgRemainingTail.
+inline constexpr std::string_view kMsgRemainingTail = " possible solutions remaining";
+inline constexpr std::string_view kMsgNoneRemaining = "0 possible solutions remaining";
+// kMsgTryingSolution + passes + CR + kMsgCurrentEquation + level.
+inline constexpr std::string_view kMsgTryingSolution = "Trying solution ";
+inline constexpr std::string_view kMsgCurrentEquation = " Current equation ";

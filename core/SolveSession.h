@@ -8,6 +8,7 @@
 
 #include "Evaluator.h"
 #include "Postfix.h"
+#include "PreparedEquation.h"
 #include "SolveHost.h"
 #include "StringGrid.h"
 #include "Tokens.h"
@@ -60,7 +61,7 @@ public:
     double FirstSolutionTime = 0;
     std::int64_t SelectionsTried = 0;
     std::int32_t TriesSinceUpdate = 0;
-    std::int32_t TotalTries = 0;
+    std::int64_t TotalTries = 0;  // wide, so the progress count never wraps
     bool Running() const { return running_; }
 
     // ---- Input and compile
@@ -137,4 +138,25 @@ private:
 
     // ---- Private members of run control and the engines (RunControl.cpp,
     //      ExhaustiveEngine.cpp, IncrementalEngine.cpp)
+
+    // The equations of the run in their quick form, slots 1..EquationCount,
+    // built by SetSolving(true).
+    std::array<TPreparedEquation, kMaxEquations + 1> prepared_;
+    int runVariables_ = 0;  // V, fixed for the run
+    // The options as the engines read them. They can change only while the
+    // host pumps events, so they are read at run start and after every pump.
+    bool exactDivision_ = true;
+    bool repeatValues_ = false;
+    bool saveCsvEnabled_ = false;  // already enabled in this run
+
+    void ReadRunOptions();
+    void Pump();
+    void EnableSaveCsv();
+    void ShowSearchProgress();
+    void ShowLevelProgress(int k);
+    // The next choice of values of level k from its available values B, into
+    // Assignment[1..ChoiceCount] (scratch); false when none is left.
+    bool NextLevelSelection(int k, const ValueArray& B, bool usable);
+    // Digits less one entry per value in W[1..W[0]], slot 0 the count.
+    ValueArray RemainingValues(const ValueArray& W) const;
 };

@@ -1,0 +1,148 @@
+#include <algorithm>
+#include <string>
+
+#include "Messages.h"
+#include "SolveSession.h"
+
+namespace {
+
+constexpr std::int32_t kProgressInterval = 1 << 20;  // passes between progress updates
+
+}  // namespace
+
+void TSolveSession::IncSolveBtnClick(std::string_view digitsText, const std::vector<std::string>& lines) {
+    if (running_) return;  // a run never starts under another
+    if (!ParseDigits(digitsText) || !CompileEquations(lines, digitsText)) return;
+    SetSolving(true);
+    ValueArray A{};
+    ValueArray ownerMarks{};
+    Digits[0] = DigitCount;
+    TotalTries = 0;
+    TriesSinceUpdate = 0;
+    if (EquationSet.EquationCount > 0) {
+        SolveLevel(1, A, Digits, ownerMarks);
+    } else {
+        // No equation to search: the empty assignment satisfies them all, and
+        // is recorded once, as the exhaustive engine records it.
+        Assignment = A;
+        RecordSolution();
+        EnableSaveCsv();
+    }
+    ShowRunSummary();
+    SetSolving(false);
+}
+
+void TSolveSession::ShowLevelProgress(int k) {
+    TotalTries += TriesSinceUpdate;
+    host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(TotalTries) + '\r' +
+                          std::string(kMsgCurrentEquation) + std::to_string(k));
+    Pump();
+}
+
+bool TSolveSession::NextLevelSelection(int k, const ValueArray& B, bool usable) {
+    TComboSet& set = LevelSet[static_cast<std::size_t>(k)];
+    if (!usable || !set.NextSelection()) {
+        Assignment[0] = 0;
+        return false;
+    }
+    const auto count = static_cast<std::size_t>(set.ChoiceCount());
+    for (std::size_t i = 1; i <= count; ++i) Assignment[i] = B[static_cast<std::size_t>(set.Choice[i])];
+    Assignment[0] = static_cast<std::int64_t>(count);
+    return true;
+}
+
+ValueArray TSolveSession::RemainingValues(const ValueArray& W) const {
+    std::array<bool, kMaxValues + 1> dropped{};
+    const auto digits = static_cast<std::size_t>(std::clamp(DigitCount, 0, kMaxValues));
+    const auto used = static_cast<std::size_t>(std::clamp<std::int64_t>(W[0], 0, kMaxValues));
+    for (std::size_t i = 1; i <= used; ++i) {
+        for (std::size_t d = 1; d <= digits; ++d) {
+            if (!dropped[d] && Digits[d] == W[i]) {
+                dropped[d] = true;
+                break;
+            }
+        }
+    }
+    ValueArray remaining{};
+    std::size_t count = 0;
+    for (std::size_t d = 1; d <= digits; ++d)
+        if (!dropped[d]) remaining[++count] = Digits[d];
+    remaining[0] = static_cast<std::int64_t>(count);
+    return remaining;
+}
+
+// Searches equation k and every later one: chooses values for the variables
+// that equation k is the first to use, from B, and for each choice that
+// satisfies equation k hands the partial assignment on to level k + 1 (or
+// records it at the last level). A, B and C are this level's own copies, so
+// returning needs no undo. Returns whether the last hand-over or recording of
+// the level found a solution.
+//
+// Ends when the level's selections run out, after the one pass of a level
+// without own variables, when recording answers stop, or at the first pass
+// that finds StopRequested set, so a stop unwinds every level in turn.
+bool TSolveSession::SolveLevel(int k, ValueArray A, ValueArray B, ValueArray C) {
+    const PostfixList& list = EquationSet.Lists[static_cast<std::size_t>(k)];
+    int own = 0;
+    for (const TOpObj& obj : list.Ops) {
+        if (obj.Kind != okVariable || obj.Value < 0 || obj.Value >= kMaxValues) continue;
+        auto& mark = C[static_cast<std::size_t>(obj.Value + 1)];
+        if (mark == 0) {
+            mark = k;
+            ++own;
+        }
+    }
+    // The own variables in increasing number; they receive the chosen values in order.
+    std::array<std::size_t, kMaxValues> ownVariables{};
+    for (std::size_t v = 1, n = 0; v <= static_cast<std::size_t>(runVariables_); ++v)
+        if (C[v] == k) ownVariables[n++] = v;
+
+    TComboSet& set = LevelSet[static_cast<std::size_t>(k)];
+    const std::int64_t available = std::clamp<std::int64_t>(B[0], 0, kMaxValues);
+    set.Configure(static_cast<std::uint16_t>(own), static_cast<std::uint16_t>(available),
+                  repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct);
+    // A set that cannot fill every own variable with a value (no values, or
+    // fewer distinct ones than variables after the repeat option changed
+    // under the run) has no selections.
+    const bool usable = own == 0 || (available > 0 && set.ChoiceCount() == own);
+
+    const bool last = k == EquationSet.EquationCount;
+    const TPreparedEquation& equation = prepared_[static_cast<std::size_t>(k)];
+    // W is A plus this level's choice: the slots of A never change during the
+    // level, so it is copied once and each pass rewrites only its own slots.
+    ValueArray W = A;
+    ValueArray next;
+    bool found = false;
+    bool done = false;
+    while (StopRequested == 0 && !done) {
+        if (++TriesSinceUpdate == kProgressInterval) {
+            ShowLevelProgress(k);
+            TriesSinceUpdate = 0;
+        }
+        if (own == 0) {
+            done = true;
+        } else {
+            if (!NextLevelSelection(k, B, usable)) {
+                done = true;
+                continue;
+            }
+            for (int i = 0; i < own; ++i) W[ownVariables[static_cast<std::size_t>(i)]] = Assignment[static_cast<std::size_t>(i) + 1];
+            W[0] = A[0] + own;
+        }
+        if (!equation.Evaluate(W, exactDivision_, OperandStack)) continue;
+        if (last && W[0] == runVariables_) {
+            Assignment = W;
+            if (RecordSolution() != RecordGoOn) done = true;
+            found = true;
+        } else if (!last) {
+            if (repeatValues_) {
+                found = SolveLevel(k + 1, W, B, C);
+            } else {
+                next = RemainingValues(W);
+                found = SolveLevel(k + 1, W, next, C);
+            }
+        }
+    }
+    if (found) EnableSaveCsv();
+    return found;
+}

@@ -1,0 +1,214 @@
+#include "PreparedEquation.h"
+
+#include <array>
+
+namespace {
+
+// One operand of the postfix list, taken symbolically: constant + sum of
+// coefficients times Assignment slots and times earlier temporaries.
+struct TSymbol {
+    std::uint64_t Constant = 0;
+    std::array<std::uint64_t, kMaxValues + 1> Variable{};
+    std::array<std::uint64_t, TPreparedEquation::kMaxSteps> Temporary{};
+
+    bool IsConstant() const {
+        for (std::uint64_t c : Variable)
+            if (c != 0) return false;
+        for (std::uint64_t c : Temporary)
+            if (c != 0) return false;
+        return true;
+    }
+    void Add(const TSymbol& other, std::uint64_t factor) {
+        Constant += factor * other.Constant;
+        for (std::size_t i = 0; i < Variable.size(); ++i) Variable[i] += factor * other.Variable[i];
+        for (std::size_t i = 0; i < Temporary.size(); ++i) Temporary[i] += factor * other.Temporary[i];
+    }
+    void Scale(std::uint64_t factor) {
+        Constant *= factor;
+        for (std::uint64_t& c : Variable) c *= factor;
+        for (std::uint64_t& c : Temporary) c *= factor;
+    }
+};
+
+bool IsRelation(std::uint8_t op) {
+    return op == opEq || op == opNe || op == opLt || op == opGt || op == opLe || op == opGe;
+}
+
+}  // namespace
+
+// Runs the postfix list once over symbols instead of numbers, the way the
+// evaluator runs it over values, and records the steps that cannot be folded.
+class TEquationPreparer {
+public:
+    explicit TEquationPreparer(TPreparedEquation& form) : form_(form), stack_(kOperandSlots + 1) {}
+
+    // False when the list is outside the fast form.
+    bool Run(const PostfixList& list) {
+        const std::size_t size = list.Ops.size();
+        for (std::size_t i = 0; i < size; ++i) {
+            const TOpObj& obj = list.Ops[i];
+            if (obj.Kind == okVariable || obj.Kind == okConstant) {
+                if (!PushOperand(obj)) return false;
+            } else if (obj.Kind != okOperator) {
+                return false;
+            } else if (IsRelation(obj.Op)) {
+                return i + 1 == size && Relation(obj.Op);
+            } else if (!Operator(obj.Op)) {
+                return false;
+            }
+        }
+        return false;  // no relation last: the evaluator decides
+    }
+
+private:
+    bool PushOperand(const TOpObj& obj) {
+        if (depth_ == kOperandSlots) return false;
+        TSymbol& slot = stack_[static_cast<std::size_t>(++depth_)];
+        slot = TSymbol{};
+        if (obj.Kind == okConstant) {
+            slot.Constant = static_cast<std::uint64_t>(obj.Value);
+            return true;
+        }
+        if (obj.Value < 0 || obj.Value >= kMaxValues) return false;
+        slot.Variable[static_cast<std::size_t>(obj.Value + 1)] = 1;
+        return true;
+    }
+
+    bool Operator(std::uint8_t op) {
+        if (op == opAbs) {
+            if (depth_ < 1) return false;
+            TSymbol& operand = stack_[static_cast<std::size_t>(depth_)];
+            if (operand.IsConstant()) {
+                const auto value = static_cast<std::int64_t>(operand.Constant);
+                if (value < 0) operand.Constant = 0 - operand.Constant;
+                return true;
+            }
+            return Step(TPreparedEquation::TStepOp::Abs, nullptr, operand);
+        }
+        if (op != opAdd && op != opSub && op != opMul && op != opDiv && op != opMod && op != opDoubleStar) return false;
+        if (depth_ < 2) return false;
+        const TSymbol& right = stack_[static_cast<std::size_t>(depth_)];
+        --depth_;
+        TSymbol& left = stack_[static_cast<std::size_t>(depth_)];
+        switch (op) {
+            case opAdd: left.Add(right, 1); return true;
+            case opSub: left.Add(right, ~std::uint64_t{0}); return true;
+            case opMul:
+                if (right.IsConstant()) {
+                    left.Scale(right.Constant);
+                    return true;
+                }
+                if (left.IsConstant()) {
+                    const std::uint64_t factor = left.Constant;
+                    left = right;
+                    left.Scale(factor);
+                    return true;
+                }
+                return Step(TPreparedEquation::TStepOp::Mul, &left, right);
+            case opDoubleStar: return Power(left, right);
+            default: return Divide(op, left, right);
+        }
+    }
+
+    // Folds a division or remainder of two constants when the outcome does
+    // not depend on the exact-division option; otherwise keeps a step.
+    bool Divide(std::uint8_t op, TSymbol& left, const TSymbol& right) {
+        const auto stepOp = op == opDiv ? TPreparedEquation::TStepOp::Div : TPreparedEquation::TStepOp::Mod;
+        if (!left.IsConstant() || !right.IsConstant()) return Step(stepOp, &left, right);
+        const auto l = static_cast<std::int64_t>(left.Constant);
+        const auto r = static_cast<std::int64_t>(right.Constant);
+        if (r == 0) {
+            form_.alwaysFalse_ = true;
+            left.Constant = 0;
+            return true;
+        }
+        if (r == -1) {
+            left.Constant = op == opDiv ? 0 - left.Constant : 0;
+            return true;
+        }
+        if (op == opMod) {
+            left.Constant = static_cast<std::uint64_t>(l % r);
+            return true;
+        }
+        if (l % r != 0) return Step(stepOp, &left, right);
+        left.Constant = static_cast<std::uint64_t>(l / r);
+        return true;
+    }
+
+    bool Power(TSymbol& left, const TSymbol& right) {
+        if (!left.IsConstant() || !right.IsConstant()) return Step(TPreparedEquation::TStepOp::Pow, &left, right);
+        std::uint64_t value = 0;
+        if (!TPreparedEquation::PowerOf(static_cast<std::int64_t>(left.Constant), static_cast<std::int64_t>(right.Constant),
+                                        value))
+            form_.alwaysFalse_ = true;
+        left.Constant = value;
+        return true;
+    }
+
+    // Records a step; its result, a new temporary, replaces the left operand
+    // (or the operand of the absolute value) on the stack.
+    bool Step(TPreparedEquation::TStepOp op, TSymbol* left, const TSymbol& right) {
+        const std::size_t number = form_.steps_.size();
+        if (number == TPreparedEquation::kMaxSteps) return false;
+        TPreparedEquation::TStep step;
+        step.Op = op;
+        step.Right = Emit(right);
+        if (left != nullptr) step.Left = Emit(*left);
+        form_.steps_.push_back(step);
+        TSymbol& result = left != nullptr ? *left : stack_[static_cast<std::size_t>(depth_)];
+        result = TSymbol{};
+        result.Temporary[number] = 1;
+        return true;
+    }
+
+    bool Relation(std::uint8_t op) {
+        if (depth_ < 2) return false;
+        TSymbol& left = stack_[static_cast<std::size_t>(depth_ - 1)];
+        const TSymbol& right = stack_[static_cast<std::size_t>(depth_)];
+        form_.relation_ = op;
+        if (op == opEq || op == opNe) {
+            // L = R exactly when L - R = 0 in wrapping arithmetic.
+            left.Add(right, ~std::uint64_t{0});
+            form_.left_ = Emit(left);
+        } else {
+            form_.left_ = Emit(left);
+            form_.right_ = Emit(right);
+        }
+        return true;
+    }
+
+    TPreparedEquation::TSum Emit(const TSymbol& symbol) {
+        TPreparedEquation::TSum sum;
+        auto& terms = form_.terms_;
+        sum.Constant = symbol.Constant;
+        sum.FirstVariable = static_cast<std::uint32_t>(terms.size());
+        for (std::size_t slot = 1; slot < symbol.Variable.size(); ++slot)
+            if (symbol.Variable[slot] != 0) terms.push_back({symbol.Variable[slot], static_cast<std::int32_t>(slot)});
+        sum.VariableCount = static_cast<std::uint32_t>(terms.size()) - sum.FirstVariable;
+        sum.FirstTemporary = static_cast<std::uint32_t>(terms.size());
+        for (std::size_t t = 0; t < symbol.Temporary.size(); ++t)
+            if (symbol.Temporary[t] != 0) terms.push_back({symbol.Temporary[t], static_cast<std::int32_t>(t)});
+        sum.TemporaryCount = static_cast<std::uint32_t>(terms.size()) - sum.FirstTemporary;
+        return sum;
+    }
+
+    TPreparedEquation& form_;
+    std::vector<TSymbol> stack_;  // slots 1..50, as the operand stack
+    int depth_ = 0;
+};
+
+void TPreparedEquation::Prepare(const PostfixList& list) {
+    list_ = &list;
+    alwaysFalse_ = false;
+    relation_ = 0;
+    left_ = TSum{};
+    right_ = TSum{};
+    steps_.clear();
+    terms_.clear();
+    fast_ = TEquationPreparer(*this).Run(list);
+    if (!fast_) {
+        alwaysFalse_ = false;
+        steps_.clear();
+        terms_.clear();
+    }
+}

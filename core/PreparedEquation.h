@@ -1,0 +1,165 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "Evaluator.h"
+#include "Postfix.h"
+#include "ValueArray.h"
+
+// A compiled equation rewritten once per run into a form that is quicker to
+// run and gives exactly what EvaluateEquation gives for every assignment.
+//
+// Sums, differences and products wrap modulo 2^64, and wrapping arithmetic is
+// a ring: every stretch of the postfix list made of +, - and multiplication
+// by a constant collapses, exactly, into  constant + sum of coef * operand.
+// SEND+MORE=MONEY becomes one such sum (the left side minus the right side)
+// tested against 0. The operations that are not ring operations (division,
+// remainder, power, absolute value, a product of two non-constant operands) stay as
+// steps whose results are temporaries, each one evaluated in postfix order
+// with its own checks (division or remainder by zero, inexact division), so
+// a list that would have stopped early with false still gives false.
+//
+// Lists outside this form (operators the form does not model, operand slots
+// the evaluator would refuse, a relation that is not the last entry) are run
+// by EvaluateEquation itself.
+class TPreparedEquation {
+public:
+    // Builds the form of list. The list must stay alive and unchanged while
+    // the form is used.
+    void Prepare(const PostfixList& list);
+
+    // True when the fast form is used; false when Evaluate hands the list to
+    // EvaluateEquation.
+    bool Fast() const { return fast_; }
+
+    // What EvaluateEquation(list, assignment, exactDivision, stack) returns.
+    // Allocates nothing.
+    bool Evaluate(const ValueArray& assignment, bool exactDivision, TOperandStack& stack) const {
+        if (!fast_) return EvaluateEquation(*list_, assignment, exactDivision, stack);
+        return EvaluateFast(assignment, exactDivision);
+    }
+
+    static constexpr int kMaxSteps = 64;
+
+private:
+    struct TTerm {
+        std::uint64_t Coef;
+        std::int32_t Source;  // an Assignment slot, or a temporary's number
+    };
+    // constant + sum of Coef * Assignment[Source] over the variable terms
+    // + sum of Coef * temporary[Source] over the temporary terms.
+    struct TSum {
+        std::uint64_t Constant = 0;
+        std::uint32_t FirstVariable = 0;
+        std::uint32_t VariableCount = 0;
+        std::uint32_t FirstTemporary = 0;
+        std::uint32_t TemporaryCount = 0;
+    };
+    enum class TStepOp : std::uint8_t { Mul, Div, Mod, Pow, Abs };
+    struct TStep {
+        TStepOp Op = TStepOp::Mul;
+        TSum Left;   // unused by Abs
+        TSum Right;
+    };
+
+    std::uint64_t SumOf(const TSum& sum, const ValueArray& assignment, const std::uint64_t* temporaries) const {
+        std::uint64_t total = sum.Constant;
+        const TTerm* term = terms_.data() + sum.FirstVariable;
+        for (std::uint32_t i = 0; i < sum.VariableCount; ++i)
+            total += term[i].Coef * static_cast<std::uint64_t>(assignment[static_cast<std::size_t>(term[i].Source)]);
+        term = terms_.data() + sum.FirstTemporary;
+        for (std::uint32_t i = 0; i < sum.TemporaryCount; ++i) total += term[i].Coef * temporaries[term[i].Source];
+        return total;
+    }
+
+    bool EvaluateFast(const ValueArray& assignment, bool exactDivision) const;
+
+public:
+    // base ** exponent as the evaluator computes it: wrapping; a negative
+    // exponent gives the truncated quotient of 1 by the power; false for 0 to
+    // a negative power.
+    static bool PowerOf(std::int64_t base, std::int64_t exponent, std::uint64_t& value) {
+        if (exponent < 0) {
+            if (base == 0) return false;
+            if (base == 1) value = 1;
+            else if (base == -1) value = (exponent & 1) != 0 ? ~std::uint64_t{0} : 1;
+            else value = 0;
+            return true;
+        }
+        std::uint64_t result = 1;
+        std::uint64_t square = static_cast<std::uint64_t>(base);
+        for (auto e = static_cast<std::uint64_t>(exponent); e != 0; e >>= 1) {
+            if ((e & 1) != 0) result *= square;
+            square *= square;
+        }
+        value = result;
+        return true;
+    }
+
+private:
+
+    friend class TEquationPreparer;
+
+    const PostfixList* list_ = nullptr;
+    bool fast_ = false;
+    bool alwaysFalse_ = false;  // a constant division or remainder by zero
+    std::uint8_t relation_ = 0;
+    // For = and <>: Left is left side minus right side, Right unused.
+    TSum left_;
+    TSum right_;
+    std::vector<TStep> steps_;
+    std::vector<TTerm> terms_;
+};
+
+inline bool TPreparedEquation::EvaluateFast(const ValueArray& assignment, bool exactDivision) const {
+    if (alwaysFalse_) return false;
+    std::uint64_t temporaries[kMaxSteps];
+    std::int32_t count = 0;
+    for (const TStep& step : steps_) {
+        const auto right = static_cast<std::int64_t>(SumOf(step.Right, assignment, temporaries));
+        std::uint64_t result = 0;
+        if (step.Op == TStepOp::Abs) {
+            result = right < 0 ? 0 - static_cast<std::uint64_t>(right) : static_cast<std::uint64_t>(right);
+        } else {
+            const auto left = static_cast<std::int64_t>(SumOf(step.Left, assignment, temporaries));
+            switch (step.Op) {
+                case TStepOp::Mul:
+                    result = static_cast<std::uint64_t>(left) * static_cast<std::uint64_t>(right);
+                    break;
+                case TStepOp::Div: {
+                    if (right == 0) return false;
+                    // INT64_MIN / -1 wraps to INT64_MIN, which C++ leaves undefined.
+                    const std::int64_t quotient = right == -1 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(left))
+                                                              : left / right;
+                    if (exactDivision && static_cast<std::uint64_t>(quotient) * static_cast<std::uint64_t>(right) !=
+                                             static_cast<std::uint64_t>(left))
+                        return false;
+                    result = static_cast<std::uint64_t>(quotient);
+                    break;
+                }
+                case TStepOp::Mod:
+                    if (right == 0) return false;
+                    result = right == -1 ? 0 : static_cast<std::uint64_t>(left % right);
+                    break;
+                case TStepOp::Pow:
+                    if (!PowerOf(left, right, result)) return false;
+                    break;
+                case TStepOp::Abs:
+                    break;
+            }
+        }
+        temporaries[count++] = result;
+    }
+    if (relation_ == opEq) return SumOf(left_, assignment, temporaries) == 0;
+    if (relation_ == opNe) return SumOf(left_, assignment, temporaries) != 0;
+    const auto l = static_cast<std::int64_t>(SumOf(left_, assignment, temporaries));
+    const auto r = static_cast<std::int64_t>(SumOf(right_, assignment, temporaries));
+    switch (relation_) {
+        case opLt: return l < r;
+        case opGt: return l > r;
+        case opLe: return l <= r;
+        case opGe: return l >= r;
+        default: return false;
+    }
+}

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "SolveHelpers.h"
+
+namespace {
+
+std::string Summary(int count) { return std::to_string(count) + " solutions found\r Run time was   0.00 seconds"; }
+
+struct TEngineCase {
+    const char* name;
+    const char* values;
+    std::vector<std::string> lines;
+    std::vector<std::string> solutions;  // in the order the engines record them
+    bool repeat = false;
+    bool exact = true;
+    bool single = true;
+};
+
+const TEngineCase kEngineCases[] = {
+    {"sum", "1,2,3", {"A+B=C"}, {"A=1 B=2 C=3", "A=2 B=1 C=3"}},
+    {"repeats over fewer values than variables",
+     "1,2",
+     {"A+B+C>0"},
+     {"A=1 B=1 C=1", "A=1 B=1 C=2", "A=1 B=2 C=1", "A=1 B=2 C=2", "A=2 B=1 C=1", "A=2 B=1 C=2", "A=2 B=2 C=1",
+      "A=2 B=2 C=2"},
+     true},
+    {"a value listed twice", "1,1,2", {"A>0", "B>0"}, {"A=1 B=1", "A=1 B=2", "A=2 B=1"}},
+    {"no variables", "1-3", {"2+2=4"}, {""}},
+    {"no equations", "1-3", {}, {""}},
+    {"no solution", "1-3", {"A+B=10"}, {}},
+    {"two equations", "1-5", {"A+B=C", "C*D=10"}, {"A=1 B=4 C=5 D=2", "A=4 B=1 C=5 D=2"}},
+    {"an equation without own variables", "1-6", {"A+B=7", "A>B"}, {"A=4 B=3", "A=5 B=2", "A=6 B=1"}},
+    {"repeats at every level", "1-2", {"A+B=3", "C=A"}, {"A=1 B=2 C=1", "A=2 B=1 C=2"}, true},
+    {"exact division", "1-6", {"A/B=2", "B=2"}, {"A=4 B=2"}},
+    {"inexact division", "1-6", {"A/B=2", "B=2"}, {"A=4 B=2", "A=5 B=2"}, false, false},
+    {"negative values", "$FFFFFFFD-$FFFFFFFF", {"A+B+4=0"}, {"A=-3 B=-1", "A=-1 B=-3"}},
+    // Rows end up in label order, the values moving with them.
+    {"labels sorted", "1-3", {"b+A=c"}, {"A=2 b=1 c=3", "A=1 b=2 c=3"}, false, true, false},
+};
+
+class EngineCases : public testing::TestWithParam<TEngine> {};
+
+TEST_P(EngineCases, RecordTheSolutionsInSearchOrder) {
+    for (const auto& c : kEngineCases) {
+        SCOPED_TRACE(c.name);
+        TSolveBench bench;
+        bench.host.Clock = [] { return 0.0; };
+        bench.host.SetOption(TSolveOption::RepeatBox, c.repeat);
+        bench.host.SetOption(TSolveOption::DivideBox, c.exact);
+        bench.host.SetOption(TSolveOption::VarSingle, c.single);
+        bench.Solve(GetParam(), c.values, c.lines);
+        EXPECT_EQ(bench.Solutions(), c.solutions);
+        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(static_cast<int>(c.solutions.size()))});
+        EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{});
+        EXPECT_FALSE(bench.session->Running());
+        // Export is offered exactly when something was found.
+        EXPECT_EQ(bench.host.Calls.end() != std::find_if(bench.host.Calls.begin(), bench.host.Calls.end(),
+                                                         [](const TRecordedCall& call) {
+                                                             return call.Name == "SetSaveCsvEnabled" && call.Number == 1;
+                                                         }),
+                  !c.solutions.empty());
+    }
+}
+
+TEST_P(EngineCases, SendMoreMoney) {
+    TSolveBench bench;
+    bench.Solve(GetParam(), "0-9", {"SEND+MORE=MONEY"});
+    const auto solutions = bench.Solutions();
+    EXPECT_EQ(solutions.size(), 25u);
+    // Rows sorted by label: D E M N O R S Y.
+    EXPECT_NE(std::find(solutions.begin(), solutions.end(), "D=7 E=5 M=1 N=6 O=0 R=8 S=9 Y=2"), solutions.end());
+    ASSERT_EQ(bench.host.TextsOf("ShowSummary").size(), 1u);
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary")[0].rfind("25 solutions found\r Run time was ", 0), 0u);
+}
+
+// With no values at all, a variable has nothing to take (the selection set
+// would still hand out slot 1 of the values, left from an earlier parse).
+TEST_P(EngineCases, NoValuesGiveNoAssignment) {
+    TSolveBench bench;
+    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    ASSERT_TRUE(bench.session->ParseDigits("5"));
+    bench.Solve(GetParam(), ",", {"A+1>0"});
+    EXPECT_EQ(bench.Solutions(), std::vector<std::string>{});
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+}
+
+// A stop asked for while a solution is being recorded: the exhaustive run
+// ends without its summary, the incremental one shows it.
+TEST_P(EngineCases, StopDuringRecording) {
+    TSolveBench bench;
+    bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+    bench.Solve(GetParam(), "1,2,3", {"A+B=C"});
+    EXPECT_EQ(bench.Solutions(), std::vector<std::string>{"A=1 B=2 C=3"});
+    EXPECT_EQ(bench.host.CountOf("ShowSummary"), GetParam() == TEngine::Incremental ? 1 : 0);
+    EXPECT_EQ(bench.session->StopRequested, 0);
+}
+
+// 380 ordered pairs satisfy b+A>0; the run stops at the 101st.
+TEST_P(EngineCases, SolutionLimit) {
+    TSolveBench bench;
+    bench.host.Clock = [] { return 0.0; };
+    bench.host.SetOption(TSolveOption::VarSingle, false);
+    bench.Solve(GetParam(), "1-20", {"b+A>0"});
+    const TStringGrid& grid = bench.session->SolutionGrid;
+    EXPECT_EQ(grid.ColCount(), 101);
+    EXPECT_EQ(grid.Cell(100, 0), "#100");
+    EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Max of 100 solutons found"});
+    if (GetParam() == TEngine::Exhaustive) {
+        EXPECT_EQ(bench.host.CountOf("ShowSummary"), 0);
+        EXPECT_EQ(grid.Cell(0, 1), "b=");  // not sorted
+        EXPECT_EQ(grid.Cell(100, 1), "6");  // b=6, A=5 is the 100th pair
+    } else {
+        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(100)});
+        EXPECT_EQ(grid.Cell(0, 1), "A=");
+        EXPECT_EQ(grid.Cell(100, 2), "6");
+    }
+    EXPECT_EQ(bench.session->StopRequested, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothEngines, EngineCases, testing::Values(TEngine::Exhaustive, TEngine::Incremental),
+                         [](const testing::TestParamInfo<TEngine>& param) {
+                             return param.param == TEngine::Exhaustive ? "Exhaustive" : "Incremental";
+                         });
+
+// Eight variables over 0-9 with no solution: more than 2^20 evaluations, so
+// one progress update, at which the stop is asked for.
+const std::vector<std::string> kHopeless = {"A+B+C+D+E+F+G+H=100"};
+
+TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
+    TSolveBench bench;
+    bench.host.Clock = [] { return 0.0; };
+    bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+    bench.Solve(TEngine::Exhaustive, "0-9", kHopeless);
+    EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
+              (std::vector<std::string>{"765,824 possible solutions remaining", "0 possible solutions remaining"}));
+    ASSERT_EQ(bench.host.CountOf("SetProgressMaximum"), 1);
+    ASSERT_EQ(bench.host.CountOf("SetProgressPosition"), 1);
+    for (const auto& call : bench.host.Calls) {
+        if (call.Name == "SetProgressMaximum") {
+            EXPECT_EQ(call.Number, 1814400);
+        } else if (call.Name == "SetProgressPosition") {
+            EXPECT_EQ(call.Number, 1048576);
+        }
+    }
+    EXPECT_EQ(bench.session->SelectionsTried, 1048576);
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+    // The busy pointer goes back to normal before the summary.
+    const auto names = bench.host.NamesExcept();
+    const auto pointer = std::find(names.begin(), names.end(), "SetBusyPointer");
+    EXPECT_LT(pointer - names.begin(), std::find(names.begin(), names.end(), "ShowSummary") - names.begin());
+}
+
+TEST(ExhaustiveEngine, ProgressAfterASolutionReadsZeroUntilTheNextUpdate) {
+    TSolveBench bench;
+    bench.Solve(TEngine::Exhaustive, "1-3", {"A+B=C"});
+    EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
+              std::vector<std::string>(3, "0 possible solutions remaining"));  // two finds, then exhaustion
+}
+
+TEST(IncrementalEngine, StopDuringAProgressUpdate) {
+    TSolveBench bench;
+    bench.host.Clock = [] { return 0.0; };
+    bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+    bench.Solve(TEngine::Incremental, "0-9", kHopeless);
+    EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
+              std::vector<std::string>{"Trying solution 1048576\r Current equation 1"});
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+}
+
+// The repeat option is read as each level is entered and at each hand-over:
+// turned off during the first recording, it applies from the next level on.
+TEST(IncrementalEngine, RepeatOptionReadAtEachLevel) {
+    TSolveBench bench;
+    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    bench.host.OnPump = [&bench](int pump) {
+        if (pump == 1) bench.host.SetOption(TSolveOption::RepeatBox, false);
+    };
+    bench.Solve(TEngine::Incremental, "1-2", {"A>0", "B>0"});
+    EXPECT_EQ(bench.Solutions(), (std::vector<std::string>{"A=1 B=1", "A=1 B=2", "A=2 B=1"}));
+}
+
+// Random small problems: both engines must find the same solutions.
+std::string RandomOperand(std::mt19937& random) {
+    static const char* const kOperands[] = {"A", "B", "C", "D", "0", "1", "2", "3", "7"};
+    return kOperands[random() % 9];
+}
+
+std::string RandomExpression(std::mt19937& random, int depth) {
+    if (depth == 0 || random() % 3 == 0) return RandomOperand(random);
+    static const char* const kOperators[] = {"+", "-", "*", "/", "%", "+", "-"};
+    const std::string left = RandomExpression(random, depth - 1);
+    const std::string right = RandomExpression(random, depth - 1);
+    if (random() % 6 == 0) return "ABS(" + left + "-" + right + ")";
+    return "(" + left + kOperators[random() % 7] + right + ")";
+}
+
+TEST(BothEngines, FindTheSameSolutionsOnRandomProblems) {
+    static const char* const kRelations[] = {"=", "<", ">", "<>", "<=", ">="};
+    static const char* const kValues[] = {"0-4", "1-5", "1,1,2,3", "$FFFFFFFE-2", "0,2,4,6", "1-3,1"};
+    std::mt19937 random(20240611);
+    int compared = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const bool repeat = random() % 3 == 0;
+        const bool exact = random() % 2 == 0;
+        const std::string values = kValues[random() % 6];
+        std::vector<std::string> lines;
+        const int equations = 1 + static_cast<int>(random() % 3);
+        for (int e = 0; e < equations; ++e)
+            lines.push_back(RandomExpression(random, 2) + kRelations[random() % 6] + RandomExpression(random, 2));
+        SCOPED_TRACE(values + " | " + lines.front());
+
+        std::set<std::string> found[2];
+        int columns[2] = {0, 0};
+        for (int engine = 0; engine < 2; ++engine) {
+            TSolveBench bench;
+            bench.host.SetOption(TSolveOption::RepeatBox, repeat);
+            bench.host.SetOption(TSolveOption::DivideBox, exact);
+            bench.Solve(engine == 0 ? TEngine::Exhaustive : TEngine::Incremental, values, lines);
+            const auto solutions = bench.Solutions();
+            columns[engine] = static_cast<int>(solutions.size());
+            found[engine].insert(solutions.begin(), solutions.end());
+        }
+        if (columns[0] >= kMaxSolutions || columns[1] >= kMaxSolutions) continue;
+        EXPECT_EQ(found[0], found[1]);
+        EXPECT_EQ(columns[0], columns[1]);
+        ++compared;
+    }
+    EXPECT_GT(compared, 150);  // most random problems compile and stay under the limit
+}
+
+}  // namespace

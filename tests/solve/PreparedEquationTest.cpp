@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "PreparedEquation.h"
+#include "SolveHelpers.h"
+
+namespace {
+
+constexpr std::int64_t kMin = INT64_MIN;
+constexpr std::int64_t kMax = INT64_MAX;
+
+// Values that find the corners: zero divisors, -1 with INT64_MIN, wrapping.
+const std::int64_t kCorners[] = {0, 1, -1, 2, -2, 3, -7, 10, kMin, kMax, kMin + 1, std::int64_t{1} << 32};
+
+ValueArray RandomAssignment(std::mt19937_64& random) {
+    ValueArray a{};
+    for (std::size_t v = 1; v <= 6; ++v) {
+        switch (random() % 3) {
+            case 0: a[v] = kCorners[random() % std::size(kCorners)]; break;
+            case 1: a[v] = static_cast<std::int64_t>(random() % 13) - 6; break;
+            default: a[v] = static_cast<std::int64_t>(random()); break;
+        }
+    }
+    return a;
+}
+
+// Compiles the lines (variables A..F, not single letters) and checks the quick
+// form of each against EvaluateEquation over many assignments, with exact
+// division on and off. Returns how many equations were in the quick form.
+int CheckAgainstEvaluator(const std::vector<std::string>& lines, std::mt19937_64& random, int assignments) {
+    TSolveBench bench;
+    bench.host.SetOption(TSolveOption::VarSingle, false);
+    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    TSolveSession& s = *bench.session;
+    s.ParseDigits("1");
+    std::vector<std::string> withAll = {"A+B+C+D+E+F=0"};  // fixes the variable numbers
+    withAll.insert(withAll.end(), lines.begin(), lines.end());
+    if (!s.CompileEquations(withAll, "1")) return -1;
+    int fast = 0;
+    for (int k = 2; k <= s.EquationSet.EquationCount; ++k) {
+        const PostfixList& list = s.EquationSet.Lists[static_cast<std::size_t>(k)];
+        TPreparedEquation prepared;
+        prepared.Prepare(list);
+        fast += prepared.Fast() ? 1 : 0;
+        for (int i = 0; i < assignments; ++i) {
+            const ValueArray a = RandomAssignment(random);
+            for (bool exact : {false, true}) {
+                const bool expected = EvaluateEquation(list, a, exact, s.OperandStack);
+                if (prepared.Evaluate(a, exact, s.OperandStack) != expected) {
+                    ADD_FAILURE() << withAll[static_cast<std::size_t>(k - 1)] << " exact=" << exact << " A=" << a[1]
+                                  << " B=" << a[2] << " C=" << a[3] << " D=" << a[4];
+                    return fast;
+                }
+            }
+        }
+    }
+    return fast;
+}
+
+TEST(PreparedEquation, AgreesWithTheEvaluatorOnChosenEquations) {
+    const std::vector<std::string> lines = {
+        "A/B=C",              // division by zero, inexact division, INT64_MIN / -1
+        "A%B=C",              //
+        "A*0+B/C=B/C",        // a fault under a factor 0 still makes it false
+        "(A/B)*0=0",          //
+        "7/0=A",              // always false
+        "6/3+A=A+2",          // folded
+        "7/2=3",              // depends on the exact option, even between constants
+        "ABS(A-B)=C",         //
+        "|(A*B)>=C*D",        // non-constant products
+        "A**B=C",             //
+        "2**A<>B",            //
+        "0**(0-1)=0",         // always false, like a division by zero
+        "A-B-C<D",            // the signed order of each side, not of their difference
+        "A+B>C+D",            //
+        "A<=B",               //
+        "A(B)=C",             // the relation compares B with C
+        "A*A*A+B*B=C%D",      //
+        "(A+1)*(B-2)*3=C",    //
+        "0x8000000000000000/(0-1)=0x8000000000000000",
+    };
+    std::mt19937_64 random(7);
+    EXPECT_EQ(CheckAgainstEvaluator(lines, random, 3000), static_cast<int>(lines.size()));
+}
+
+std::string RandomTerm(std::mt19937_64& random, int depth) {
+    static const char* const kLeaves[] = {"A", "B", "C", "D", "E", "F", "0", "1", "2", "10", "0x7FFFFFFFFFFFFFFF"};
+    if (depth == 0 || random() % 4 == 0) return kLeaves[random() % std::size(kLeaves)];
+    static const char* const kOperators[] = {"+", "-", "*", "/", "%", "**", "+", "*"};
+    const std::string left = RandomTerm(random, depth - 1);
+    const std::string right = RandomTerm(random, depth - 1);
+    switch (random() % 8) {
+        case 0: return "(ABS(" + left + "))";  // the bar may not follow another operator
+        case 1: return "(|" + left + ")";
+        default: return "(" + left + kOperators[random() % std::size(kOperators)] + right + ")";
+    }
+}
+
+TEST(PreparedEquation, AgreesWithTheEvaluatorOnRandomEquations) {
+    static const char* const kRelations[] = {"=", "<", ">", "<>", "<=", ">="};
+    std::mt19937_64 random(11);
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i)
+        lines.push_back(RandomTerm(random, 4) + kRelations[random() % 6] + RandomTerm(random, 3));
+    // Compiled in batches: the compiler stops at 50 equations.
+    for (std::size_t first = 0; first < lines.size(); first += 40) {
+        const std::vector<std::string> batch(lines.begin() + static_cast<std::ptrdiff_t>(first),
+                                             lines.begin() + static_cast<std::ptrdiff_t>(first + 40));
+        EXPECT_GE(CheckAgainstEvaluator(batch, random, 200), 0) << "batch from " << first << " did not compile";
+    }
+}
+
+// Lists no clean compile produces: the evaluator itself runs them.
+TEST(PreparedEquation, HandsListsOutsideItsFormToTheEvaluator) {
+    const TOpObj a{okVariable, opNone, 0};
+    const TOpObj b{okVariable, opNone, 1};
+    const TOpObj eq{okOperator, opEq, 0};
+    const TOpObj add{okOperator, opAdd, 0};
+    const TOpObj tooFar{okVariable, opNone, 60};
+    const std::vector<std::vector<TOpObj>> lists = {
+        {a, add, eq},      // an operator without its operands
+        {a, b, eq, a},     // the relation not last
+        {a, b, add},       // no relation
+        {tooFar, a, eq},   // a variable beyond the assignment
+    };
+    TOperandStack stack;
+    ValueArray assignment{};
+    assignment[1] = 3;
+    assignment[2] = 3;
+    for (const auto& ops : lists) {
+        PostfixList list;
+        for (const auto& op : ops) list.Append("x", op);
+        TPreparedEquation prepared;
+        prepared.Prepare(list);
+        EXPECT_FALSE(prepared.Fast());
+        EXPECT_EQ(prepared.Evaluate(assignment, true, stack), EvaluateEquation(list, assignment, true, stack));
+    }
+}
+
+}  // namespace

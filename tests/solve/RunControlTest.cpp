@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "GridSort.h"
+#include "SolveHelpers.h"
+
+namespace {
+
+constexpr double kSecondsPerDay = 86400.0;
+
+TEST(RunControl, RecordingKeepsItsOwnTimeOutOfTheRunAndDropsDuplicates) {
+    TSolveBench bench;
+    double seconds = 0;
+    bench.host.Clock = [&seconds] { return seconds / kSecondsPerDay; };
+    TSolveSession& s = *bench.session;
+    ASSERT_TRUE(s.ParseDigits("1-3"));
+    ASSERT_TRUE(s.CompileEquations({"A+B=C"}, "1-3"));
+    s.StopRequested = 1;  // a stale request never reaches the run
+    bench.host.ClearCalls();
+
+    s.SetSolving(true);
+    EXPECT_TRUE(s.Running());
+    EXPECT_EQ(s.StopRequested, 0);
+    EXPECT_EQ(bench.host.NamesExcept(),
+              (std::vector<std::string>{"SetSolvingState", "SetFirstSolutionText", "PostfixListingChanged"}));
+
+    // The first solution 4 ms into the run; its pump takes 10 s, which the run time leaves out.
+    seconds = 0.004;
+    bench.host.OnPump = [&seconds](int pump) {
+        if (pump == 1) seconds = 10;
+    };
+    s.Assignment = {0, 1, 2, 3};
+    EXPECT_EQ(s.RecordSolution(), RecordGoOn);
+    EXPECT_EQ(s.RecordSolution(), RecordGoOn);  // the same assignment again: dropped
+    seconds = 20;
+    s.Assignment = {0, 2, 1, 3};
+    EXPECT_EQ(s.RecordSolution(), RecordGoOn);
+    EXPECT_EQ(bench.Solutions(), (std::vector<std::string>{"A=1 B=2 C=3", "A=2 B=1 C=3"}));
+    EXPECT_EQ(s.SolutionGrid.Cell(2, 0), "#2");
+    EXPECT_EQ(s.SolutionGrid.FixedCols, 1);
+    EXPECT_EQ(bench.host.TextsOf("SetFirstSolutionText"),
+              (std::vector<std::string>{"", " 1st solution found in 0.00 seconds"}));
+    EXPECT_NEAR(s.FirstSolutionTime * kSecondsPerDay, 0.004, 1e-9);
+
+    seconds = 1244.496;  // 0.004 + 10 + 1224.496 = 1234.5 seconds of run time
+    s.ShowRunSummary();
+    EXPECT_NEAR(s.RunTime * kSecondsPerDay, 1234.5, 1e-6);
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary"),
+              (std::vector<std::string>{"2 solutions found\r Run time was 1234.50 seconds"}));
+
+    s.SetSolving(false);
+    EXPECT_FALSE(s.Running());
+    EXPECT_EQ(bench.host.Calls.back().Name, "SetSolvingState");
+    EXPECT_EQ(bench.host.Calls.back().Number, 0);
+}
+
+TEST(RunControl, CuttingAndClearingTheTable) {
+    TSolveBench bench;
+    bench.Solve(TEngine::Exhaustive, "1-3", {"A+B=C"});
+    ASSERT_EQ(bench.session->SolutionGrid.ColCount(), 3);
+    TSolveSession& s = *bench.session;
+
+    s.CutSolutionTableToLabels();
+    EXPECT_EQ(s.SolutionGrid.ColCount(), 1);
+    EXPECT_EQ(s.SolutionGrid.Cell(0, 3), "C=");
+    s.ClearSolutionTable();
+    EXPECT_EQ(s.SolutionGrid.ColCount(), 1);
+    for (int r = 0; r < s.SolutionGrid.RowCount(); ++r) EXPECT_EQ(s.SolutionGrid.Cell(0, r), "");
+    EXPECT_EQ(bench.host.Calls.back().Name, "SetSaveCsvEnabled");
+    EXPECT_EQ(bench.host.Calls.back().Number, 0);
+}
+
+// A grid whose rows are a label and one cell, under a header row.
+TStringGrid GridOf(const std::vector<std::string>& labels) {
+    TStringGrid grid(2, static_cast<int>(labels.size()) + 1);
+    grid.SetCell(1, 0, "#1");
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        grid.SetCell(0, static_cast<int>(i) + 1, labels[i]);
+        grid.SetCell(1, static_cast<int>(i) + 1, "v" + labels[i]);
+    }
+    return grid;
+}
+
+TEST(GridSort, ExchangeSortMovesWholeRowsBelowTheHeader) {
+    struct TCase {
+        std::vector<std::string> labels;
+        bool ascending;
+        std::vector<std::string> sorted;
+    };
+    const TCase cases[] = {
+        {{"b=", "A=", "c="}, true, {"A=", "b=", "c="}},
+        {{"b=", "A=", "c="}, false, {"c=", "b=", "A="}},
+        {{"a=", "B=", "A="}, true, {"a=", "A=", "B="}},  // a= and A= compare equal: never exchanged
+        {{"Z1=", "z10=", "z2="}, true, {"z10=", "Z1=", "z2="}},
+        {{"x="}, true, {"x="}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.labels.front() + (c.ascending ? " ascending" : " descending"));
+        TStringGrid grid = GridOf(c.labels);
+        SortGridRows(grid, 0, c.ascending, TLocaleTextCompare(std::locale::classic()));
+        EXPECT_EQ(grid.Cell(1, 0), "#1");
+        for (std::size_t i = 0; i < c.sorted.size(); ++i) {
+            EXPECT_EQ(grid.Cell(0, static_cast<int>(i) + 1), c.sorted[i]);
+            EXPECT_EQ(grid.Cell(1, static_cast<int>(i) + 1), "v" + c.sorted[i]);
+        }
+    }
+}
+
+TEST(GridSort, CallersMayPassTheirOwnComparison) {
+    TStringGrid grid = GridOf({"bb=", "a=", "ccc="});
+    const auto byLength = [](const std::string& a, const std::string& b) {
+        return static_cast<int>(b.size()) - static_cast<int>(a.size());  // longest first
+    };
+    SortGridAscending(grid, 0, byLength);
+    EXPECT_EQ(grid.Cell(0, 1), "ccc=");
+    EXPECT_EQ(grid.Cell(1, 3), "va=");
+    SortGridAscending(grid, 0);  // the user's locale: A before b before c
+    EXPECT_EQ(grid.Cell(0, 1), "a=");
+}
+
+}  // namespace
