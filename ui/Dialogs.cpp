@@ -1,0 +1,114 @@
+#include "Dialogs.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include "U_GetTitle.h"
+
+namespace {
+
+// The messages break lines with a lone carriage return, which a label does not show.
+QString DisplayText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+TAnswer AnswerOf(int button) {
+    switch (button) {
+    case QMessageBox::Yes: return TAnswer::Yes;
+    case QMessageBox::No: return TAnswer::No;
+    case QMessageBox::Cancel: return TAnswer::Cancel;
+    default: return TAnswer::Closed;
+    }
+}
+
+TAnswer Ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), DisplayText(text), buttons, parent);
+    return AnswerOf(box.exec());
+}
+
+// Shared set-up of the open and save dialogs.
+void Prepare(QFileDialog& dialog, const TFileDialogRequest& request) {
+    dialog.setWindowTitle(request.Title);
+    QStringList filters;
+    for (const auto& filter : request.Filters) filters << QtFilterString(filter);
+    dialog.setNameFilters(filters);
+    if (request.SelectedFilter >= 0 && request.SelectedFilter < filters.size())
+        dialog.selectNameFilter(filters[request.SelectedFilter]);
+    dialog.setDefaultSuffix(request.DefaultExtension);
+    const QFileInfo preset(request.FileName);
+    const bool hasFolder = request.FileName.contains(QLatin1Char('/'));
+    dialog.setDirectory(hasFolder ? preset.absolutePath() : request.InitialFolder);
+    if (!request.FileName.isEmpty()) dialog.selectFile(preset.fileName());
+}
+
+std::optional<QString> Run(QFileDialog& dialog) {
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
+}
+
+}  // namespace
+
+QString QtFilterString(const TFileFilter& filter) {
+    const QString patterns = filter.Patterns.join(QLatin1Char(' '));
+    static const QRegularExpression lastGroup(QStringLiteral("\\(([^()]*)\\)\\s*$"));
+    const auto match = lastGroup.match(filter.Text);
+    if (match.hasMatch() && match.captured(1).trimmed() == patterns) return filter.Text;
+    return filter.Text + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+void TQtDialogs::Message(QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), DisplayText(text), QMessageBox::Ok, parent);
+    box.exec();
+}
+
+void TQtDialogs::ConfirmAt(QWidget* parent, const QString& text, QPoint topLeft) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), DisplayText(text), QMessageBox::Ok, parent);
+    box.move(topLeft);
+    box.exec();
+}
+
+TAnswer TQtDialogs::AskYesNo(QWidget* parent, const QString& text) {
+    return Ask(parent, text, QMessageBox::Yes | QMessageBox::No);
+}
+
+TAnswer TQtDialogs::AskYesNoCancel(QWidget* parent, const QString& text) {
+    return Ask(parent, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+}
+
+std::optional<QString> TQtDialogs::OpenFile(QWidget* parent, const TFileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    Prepare(dialog, request);
+    return Run(dialog);
+}
+
+std::optional<QString> TQtDialogs::SaveFile(QWidget* parent, const TFileDialogRequest& request) {
+    QFileDialog dialog(parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmReplace);
+    Prepare(dialog, request);
+    return Run(dialog);
+}
+
+std::optional<QString> TQtDialogs::EditTitle(QWidget* /*parent*/, const QString& title) {
+    if (titleDialog_ == nullptr) return std::nullopt;
+    titleDialog_->TitleEdt->setText(title);
+    titleDialog_->TitleEdt->selectAll();
+    titleDialog_->TitleEdt->setFocus();
+    if (titleDialog_->exec() != QDialog::Accepted) return std::nullopt;
+    return titleDialog_->TitleEdt->text();
+}
+
+void TQtDialogs::OpenAddress(const QUrl& address) {
+    QDesktopServices::openUrl(address);
+}

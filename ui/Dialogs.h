@@ -1,0 +1,85 @@
+#pragma once
+
+#include <optional>
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVector>
+
+class QWidget;
+class TGetTitle;
+
+// Answers of the question boxes. Closed means the box was closed without a
+// button (Escape, the window's close box).
+enum class TAnswer { Yes, No, Cancel, Closed };
+
+// One entry of a file dialog's filter list: the text the user sees and the
+// patterns it stands for ("*" for every file).
+struct TFileFilter {
+    QString Text;
+    QStringList Patterns;
+};
+
+// Everything a file dialog is told before it runs.
+struct TFileDialogRequest {
+    QString Title;
+    QVector<TFileFilter> Filters;
+    int SelectedFilter = 0;   // index into Filters
+    QString FileName;         // preset name; a name with a folder opens that folder
+    QString InitialFolder;
+    QString DefaultExtension; // appended (after a dot) to a typed name without one
+    bool ConfirmReplace = false;
+};
+
+// The window's only way to ask the user anything. The program passes the Qt
+// implementation; tests pass a scripted one, so no modal box ever blocks them.
+class TDialogs {
+public:
+    virtual ~TDialogs() = default;
+
+    // A plain modal box with an OK button; returns when it is dismissed.
+    virtual void Message(QWidget* parent, const QString& text) = 0;
+    // A confirmation-kind box ("Confirm", question icon, only OK) with its top
+    // left corner at a screen position.
+    virtual void ConfirmAt(QWidget* parent, const QString& text, QPoint topLeft) = 0;
+    virtual TAnswer AskYesNo(QWidget* parent, const QString& text) = 0;
+    virtual TAnswer AskYesNoCancel(QWidget* parent, const QString& text) = 0;
+
+    // The chosen file's full path, or nothing when the dialog was cancelled.
+    virtual std::optional<QString> OpenFile(QWidget* parent, const TFileDialogRequest& request) = 0;
+    virtual std::optional<QString> SaveFile(QWidget* parent, const TFileDialogRequest& request) = 0;
+
+    // The title dialog: shows title in its field; the edited text on OK.
+    virtual std::optional<QString> EditTitle(QWidget* parent, const QString& title) = 0;
+
+    // Hands an address to the desktop's default handler.
+    virtual void OpenAddress(const QUrl& address) = 0;
+};
+
+// The real dialogs: thin wrappers over QMessageBox, QFileDialog, TGetTitle and
+// QDesktopServices.
+class TQtDialogs final : public TDialogs {
+public:
+    // The title dialog is created at program start after the main window, so it
+    // is attached later.
+    void AttachTitleDialog(TGetTitle* dialog) { titleDialog_ = dialog; }
+
+    void Message(QWidget* parent, const QString& text) override;
+    void ConfirmAt(QWidget* parent, const QString& text, QPoint topLeft) override;
+    TAnswer AskYesNo(QWidget* parent, const QString& text) override;
+    TAnswer AskYesNoCancel(QWidget* parent, const QString& text) override;
+    std::optional<QString> OpenFile(QWidget* parent, const TFileDialogRequest& request) override;
+    std::optional<QString> SaveFile(QWidget* parent, const TFileDialogRequest& request) override;
+    std::optional<QString> EditTitle(QWidget* parent, const QString& title) override;
+    void OpenAddress(const QUrl& address) override;
+
+private:
+    TGetTitle* titleDialog_ = nullptr;
+};
+
+// The filter string QFileDialog parses: the text as it stands when its own
+// parenthesised patterns are the real ones, else the text with the real
+// patterns appended (Qt takes the last parenthesised group).
+QString QtFilterString(const TFileFilter& filter);

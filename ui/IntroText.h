@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// The help text of the Introduction page, one paragraph per line.
+QString IntroductionText();

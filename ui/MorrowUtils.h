@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QMargins>
+#include <QPlainTextEdit>
+#include <QString>
+#include <QStringList>
+
+#include "StringGrid.h"
+
+// A multi-line text control whose formatting rectangle (the area in which it
+// lays out and wraps its text) can be set apart from its client area.
+class TMemo : public QPlainTextEdit {
+public:
+    using QPlainTextEdit::QPlainTextEdit;
+
+    // Distances of the formatting rectangle from the client area's edges.
+    void SetFormattingMargins(const QMargins& margins) { setViewportMargins(margins); }
+    QMargins FormattingMargins() const { return viewportMargins(); }
+};
+
+// Joins the lines of each paragraph of a CR LF text by one blank; paragraphs
+// stay separated by one empty line. Reflowing twice changes nothing more.
+QString ReflowText(const QString& crlfText);
+
+// Reflows the control's text (see ReflowText) and turns word wrap on, so the
+// control wraps each paragraph at its own width.
+void ReflowMemo(QPlainTextEdit* memo);
+
+// Sets the formatting rectangle: left and top are positions from the client
+// area's top left corner, right and bottom distances from its right and bottom
+// edges; a negative number leaves that side on the client area's edge. Then
+// reflows the text.
+void SetMemoMargins(TMemo* memo, int left, int top, int right, int bottom);
+
+// Caret before the first character, nothing selected, first line in view.
+void ScrollMemoToTop(QPlainTextEdit* memo);
+// The same operation under its other name.
+void MemoScrollToTop(QPlainTextEdit* memo);
+
+// The lines as the control displays them: a wrapped paragraph gives one entry
+// per visual line. The blanks at which a line wraps are not kept, so reading
+// the lines back and reflowing them restores the paragraph exactly.
+QStringList DisplayedLines(const QPlainTextEdit* memo);
+
+// Exchange sort of the grid's non-fixed rows by the text in one column,
+// compared case-insensitively by the user's locale; rows move whole, two rows
+// with equal keys are never exchanged. A column outside the grid sorts nothing.
+void SortGridRows(TStringGrid& grid, int column, bool ascending);
+void SortGridAscending(TStringGrid& grid, int column);

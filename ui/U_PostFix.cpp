@@ -1,0 +1,50 @@
+#include "U_PostFix.h"
+
+#include <QFont>
+
+#include "MorrowUtils.h"
+
+namespace {
+
+const char* const kExplanation =
+    "Postfix notation (also called Reverse Polish notation) puts each operator after its operands, so an "
+    "expression needs no parentheses and can be evaluated from left to right with a stack.\n"
+    "\n"
+    "Each token of the equation is taken in turn. A variable pushes its current value onto the stack and "
+    "a constant pushes itself. An operator pops the top two entries, applies its operation to them and "
+    "pushes the result; the absolute value operator pops and pushes one entry. The relation (=, <, >, <>, "
+    "<= or >=) comes last: it compares the two remaining entries and decides whether the equation holds.\n"
+    "\n"
+    "For example A+B*C=D becomes  A B C * + D =  : push A, B and C, multiply B by C, add A, push D and "
+    "compare. Below is the postfix form of each equation as it was last compiled.";
+
+}  // namespace
+
+TPostFixForm::TPostFixForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("PostFixForm"));
+    setWindowTitle(QStringLiteral("PostFix form of equations"));
+    setFixedSize(717, 457);
+    setAttribute(Qt::WA_QuitOnClose, false);
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(17);
+    setFont(font);
+
+    Memo1 = new TMemo(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(2, 0, 715, 174);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setReadOnly(true);
+    Memo1->setPlainText(QString::fromUtf8(kExplanation));
+
+    PostFixMemo = new TMemo(this);
+    PostFixMemo->setObjectName(QStringLiteral("PostFixMemo"));
+    PostFixMemo->setGeometry(0, 226, 717, 231);
+    PostFixMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PostFixMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PostFixMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+}
+
+void TPostFixForm::SetListing(const QStringList& lines) {
+    PostFixMemo->setPlainText(lines.join(QLatin1Char('\n')));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QWidget>
+
+class TMemo;
+
+// The postfix window: a fixed explanation above the listing of the compiled
+// equations. Modeless; created once at program start and shown on request.
+class TPostFixForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit TPostFixForm(QWidget* parent = nullptr);
+
+    TMemo* Memo1 = nullptr;
+    TMemo* PostFixMemo = nullptr;
+
+    // Replaces the listing, one line per equation.
+    void SetListing(const QStringList& lines);
+};

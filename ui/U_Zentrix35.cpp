@@ -1,0 +1,316 @@
+#include "U_Zentrix35.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QUrl>
+
+#include "MorrowUtils.h"
+#include "SolveSession.h"
+#include "U_PostFix.h"
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs), session_(std::make_unique<TSolveSession>(*this)) {
+    BuildControls();
+    FormCreate();
+}
+
+TForm1::~TForm1() {
+    if (busyPointer_) QApplication::restoreOverrideCursor();
+}
+
+void TForm1::AttachPostFixForm(TPostFixForm* form) {
+    postFixForm_ = form;
+    PostfixListingChanged();
+}
+
+QString TForm1::Title() const {
+    return PageControl1->tabText(PageControl1->indexOf(ProbSheet));
+}
+
+void TForm1::SetTitle(const QString& title) {
+    PageControl1->setTabText(PageControl1->indexOf(ProbSheet), title);
+}
+
+QStringList TForm1::EquationEditorLines() const {
+    return EquEdt->toPlainText().split(QLatin1Char('\n'));
+}
+
+std::vector<std::string> TForm1::EquationLinesForCompile() const {
+    std::vector<std::string> lines;
+    for (const QString& line : EquationEditorLines()) lines.push_back(line.toStdString());
+    return lines;
+}
+
+QString TForm1::AttributionPath() {
+    // Installed beside the program's share folder; in a build tree, beside the program.
+    const QString programFolder = QCoreApplication::applicationDirPath();
+    const QString installed = QDir(programFolder).filePath(QStringLiteral("../share/doc/zentrix/zentrix.html"));
+    if (QFileInfo::exists(installed)) return QFileInfo(installed).absoluteFilePath();
+    return QDir(programFolder).filePath(QStringLiteral("zentrix.html"));
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void TForm1::FormCreate() {
+    TProgramChange quiet(*this);
+    FirstActivation = true;
+    ReflowMemo(Memo1);
+    SetMemoMargins(Memo2, 16, 16, 16, 16);
+    ReflowMemo(Memo2);
+}
+
+void TForm1::FormActivate() {
+    if (!FirstActivation) return;
+    TProgramChange quiet(*this);
+    SetTitle(QStringLiteral("New"));
+    FirstActivation = false;
+    InitialFolder = QCoreApplication::applicationDirPath();
+    PageControl1->setCurrentWidget(IntroSheet);
+    StopBtn->raise();
+    ReflowMemo(Memo2);
+    Modified = false;
+}
+
+bool TForm1::event(QEvent* event) {
+    // The one-time set-up runs when the window first becomes visible or active,
+    // whichever the platform reports first.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) FormActivate();
+    return QMainWindow::event(event);
+}
+
+bool TForm1::FormCloseQuery() {
+    session_->StopRequested = 1;
+    QCoreApplication::processEvents();
+    return AskToSave();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    if (session_->Running()) {
+        // The engine is still on the stack below this event: close once it has unwound.
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
+    if (postFixForm_ != nullptr) postFixForm_->close();
+    event->accept();
+}
+
+void TForm1::Exit1Click() {
+    close();
+}
+
+void TForm1::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu1->popup(event->globalPos());
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EquEdt && event->type() == QEvent::FocusOut) {
+        // Only a move to another control of this window counts as leaving the editor.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason)
+            EquEdtChange();
+    } else if (watched == StaticText1 && event->type() == QEvent::MouseButtonRelease) {
+        StaticText1Click();
+        return true;
+    } else if (watched == StopBtn && busyPointer_) {
+        // The application-wide hourglass would hide the Stop button's own pointer.
+        if (event->type() == QEvent::Enter) QApplication::changeOverrideCursor(Qt::ArrowCursor);
+        if (event->type() == QEvent::Leave) QApplication::changeOverrideCursor(Qt::WaitCursor);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- edits
+
+void TForm1::CaseChange() {
+    if (programChanges_ == 0) Modified = true;
+}
+
+void TForm1::BoxClick() {
+    if (programChanges_ == 0) Modified = true;
+}
+
+void TForm1::EquEdtChange() {
+    // A compile during a run would replace the equations the engine is reading;
+    // the edits still count.
+    if (!session_->Running() && !Digitsedt->text().isEmpty())
+        session_->CompileEquations(EquationLinesForCompile(), Digitsedt->text().toStdString());
+    Modified = true;
+}
+
+void TForm1::StaticText1Click() {
+    dialogs_.OpenAddress(QUrl::fromLocalFile(AttributionPath()));
+}
+
+bool TForm1::RefuseDuringRun() const {
+    if (!session_->Running()) return false;
+    QApplication::beep();
+    return true;
+}
+
+// ---------------------------------------------------------------- solving
+
+void TForm1::ZentrixSolveBtnClick() {
+    if (RefuseDuringRun()) return;
+    session_->ZentrixSolveBtnClick(Digitsedt->text().toStdString(), EquationLinesForCompile());
+    AfterRun();
+}
+
+void TForm1::IncSolveBtnClick() {
+    if (RefuseDuringRun()) return;
+    session_->IncSolveBtnClick(Digitsedt->text().toStdString(), EquationLinesForCompile());
+    AfterRun();
+}
+
+void TForm1::AfterRun() {
+    if (!closeAfterRun_) return;
+    closeAfterRun_ = false;
+    close();
+}
+
+void TForm1::StopBtnClick() {
+    session_->StopRequested = 1;
+}
+
+void TForm1::PostfixExecute() {
+    if (postFixForm_ == nullptr) return;
+    postFixForm_->show();
+    postFixForm_->raise();
+    postFixForm_->activateWindow();
+}
+
+// ---------------------------------------------------------------- TSolveHost
+
+void TForm1::ShowMessage(std::string_view text) {
+    dialogs_.Message(this, FromUtf8(text));
+}
+
+void TForm1::ShowSummary(std::string_view text) {
+    dialogs_.ConfirmAt(this, FromUtf8(text), frameGeometry().topLeft() + QPoint(5, 5));
+}
+
+void TForm1::SetProgressText(std::string_view text) {
+    Label3->setText(FromUtf8(text));
+}
+
+void TForm1::SetProgressMaximum(std::int32_t maximum) {
+    ProgressBar1->setMaximum(maximum);
+}
+
+void TForm1::SetProgressPosition(std::int32_t position) {
+    ProgressBar1->setValue(position);
+}
+
+void TForm1::SetFirstSolutionText(std::string_view text) {
+    FirstSoltimeLbl->setText(FromUtf8(text));
+}
+
+void TForm1::PumpEvents() {
+    QCoreApplication::processEvents();
+}
+
+bool TForm1::OptionChecked(TSolveOption which) const {
+    const auto index = static_cast<std::size_t>(which);
+    if (runOptions_) return (*runOptions_)[index];
+    const QCheckBox* boxes[] = {VarSingle, RepeatBox, DivideBox};
+    return boxes[index]->isChecked();
+}
+
+void TForm1::SetSolvingState(bool solving) {
+    if (solving) {
+        // The engines keep reading the options; they see the state the run began with.
+        runOptions_ = std::array<bool, 3>{VarSingle->isChecked(), RepeatBox->isChecked(), DivideBox->isChecked()};
+        StopBtn->show();
+        StopBtn->raise();
+        SetBusyPointer(true);
+        StopBtn->setCursor(Qt::ArrowCursor);
+    } else {
+        runOptions_.reset();
+        StopBtn->hide();
+        SetBusyPointer(false);
+    }
+    for (QAction* action : ActionList1) action->setEnabled(!solving);
+}
+
+void TForm1::SetBusyPointer(bool busy) {
+    if (busy == busyPointer_) return;
+    busyPointer_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void TForm1::PostfixListingChanged() {
+    if (postFixForm_ == nullptr) return;
+    QStringList lines;
+    for (const auto& line : session_->PostfixListing) lines << QString::fromStdString(line);
+    postFixForm_->SetListing(lines);
+}
+
+void TForm1::SolutionTableChanged() {
+    ShowSolutionGrid();
+}
+
+void TForm1::SetSaveCsvEnabled(bool enabled) {
+    SaveCSVBtn->setEnabled(enabled);
+}
+
+std::string TForm1::FormatGrouped(std::int64_t value) const {
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    return locale.toString(static_cast<qlonglong>(value)).toStdString();
+}
+
+std::string TForm1::FormatFixed(double value, int decimals, int width) const {
+    QLocale locale = QLocale::system();
+    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals).rightJustified(width, QLatin1Char(' ')).toStdString();
+}
+
+void TForm1::ShowSolutionGrid() {
+    const TStringGrid& grid = session_->SolutionGrid;
+    SolutionGrid->setColumnCount(grid.ColCount());
+    SolutionGrid->setRowCount(grid.RowCount());
+    const QBrush fixed = palette().brush(QPalette::Button);
+    const QBrush plain = palette().brush(QPalette::Base);
+    for (int col = 0; col < grid.ColCount(); ++col) {
+        for (int row = 0; row < grid.RowCount(); ++row) {
+            QTableWidgetItem* item = SolutionGrid->item(row, col);
+            if (item == nullptr) {
+                item = new QTableWidgetItem;
+                SolutionGrid->setItem(row, col, item);
+            }
+            item->setText(QString::fromStdString(grid.Cell(col, row)));
+            item->setBackground(row < grid.FixedRows || col < grid.FixedCols ? fixed : plain);
+        }
+    }
+    SolutionGrid->setColumnWidth(0, 38);
+}

@@ -1,0 +1,214 @@
+#pragma once
+
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+
+#include "Dialogs.h"
+#include "ProblemDocument.h"
+#include "SolveHost.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableWidget;
+class TMemo;
+class TPostFixForm;
+class TSolveSession;
+
+// The values, equations and options of the last problem file read; shown only
+// when the user asks (prefill question or ShowSetupBtn).
+struct TSavedSetup {
+    QString NumbersText;
+    QStringList EquationLines;
+    bool SingleCharacterVariables = true;
+    bool DuplicateVarValuesOK = false;
+    bool DividesMustBeExact = true;
+};
+
+// How a Save ended, for AskToSave.
+enum class TSaveOutcome { Written, NotWritten, Failed };
+
+// The main window. It owns the solver session and is its host: the session's
+// progress, messages and state switches arrive here and go to the widgets. All
+// questions go through the dialogs object it was given.
+class TForm1 : public QMainWindow, public TSolveHost {
+    Q_OBJECT
+public:
+    explicit TForm1(TDialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The postfix window is created after the main window; it receives every
+    // listing from then on.
+    void AttachPostFixForm(TPostFixForm* form);
+    TSolveSession& Session() { return *session_; }
+
+    // ---- Problem state of the window
+    QString ProblemFileName;
+    QString SaveTargetName;
+    QString PictureFileName;
+    TSavedSetup SavedSetup;
+    TProblemPicture ShownPicture;
+    bool Modified = false;
+    bool FirstActivation = false;
+    QString InitialFolder;  // where the three file dialogs start
+
+    // The title is the caption of the Problems page.
+    QString Title() const;
+    void SetTitle(const QString& title);
+
+    // ---- Controls (objectName equals the member name)
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* IntroSheet = nullptr;
+    TMemo* Memo2 = nullptr;
+    QWidget* ProbSheet = nullptr;
+    TMemo* Memo1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* FileNameLbl = nullptr;
+    QLabel* Solution = nullptr;
+    QTableWidget* SolutionGrid = nullptr;
+    QPushButton* ShowSetupBtn = nullptr;
+    QLabel* Label1 = nullptr;
+    QLineEdit* Digitsedt = nullptr;
+    QCheckBox* VarSingle = nullptr;
+    QCheckBox* RepeatBox = nullptr;
+    QCheckBox* DivideBox = nullptr;
+    QLabel* Label2 = nullptr;
+    TMemo* EquEdt = nullptr;
+    QPushButton* ZentrixSolveBtn = nullptr;
+    QPushButton* IncSolveBtn = nullptr;
+    QPushButton* StopBtn = nullptr;
+    QPushButton* SaveCSVBtn = nullptr;
+    QLabel* Label3 = nullptr;
+    QProgressBar* ProgressBar1 = nullptr;
+    QLabel* FirstSoltimeLbl = nullptr;
+    QLabel* StaticText1 = nullptr;
+
+    // ---- Named commands, disabled together during a run
+    QAction* NewAction = nullptr;
+    QAction* LoadAction = nullptr;
+    QAction* SaveAction = nullptr;
+    QAction* SaveAsAction = nullptr;
+    QAction* Postfix = nullptr;
+    QAction* CloseTab = nullptr;
+    QAction* TitleAction = nullptr;
+    QAction* ImageAction = nullptr;
+    QList<QAction*> ActionList1;
+    // Menu items that call their operations directly.
+    QAction* Exit1 = nullptr;
+    QAction* AddImage1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+
+    // ---- Event handlers
+    void FormActivate();
+    bool FormCloseQuery();
+    void CaseChange();
+    void BoxClick();
+    void EquEdtChange();
+    void StaticText1Click();
+    void ZentrixSolveBtnClick();
+    void IncSolveBtnClick();
+    void StopBtnClick();
+    void SaveCSVBtnClick();
+    void ShowSetupBtnClick();
+    void PostfixExecute();
+    void Exit1Click();
+
+    // ---- Document commands
+    bool AskToSave();
+    void NewActionExecute();
+    void NewProblem();
+    void LoadActionExecute();
+    void LoadProblemFile(const QString& path);
+    void SaveActionExecute();
+    void SaveAsActionExecute();
+    void ChangeTitle1Click();
+    void AddimageClick();
+    void ExportSolutionsCsv();
+
+    // The equations editor's lines, split on line breaks.
+    QStringList EquationEditorLines() const;
+    // Where the attribution line points: the manual page shipped with the program.
+    static QString AttributionPath();
+
+    // ---- TSolveHost
+    void ShowMessage(std::string_view text) override;
+    void ShowSummary(std::string_view text) override;
+    void SetProgressText(std::string_view text) override;
+    void SetProgressMaximum(std::int32_t maximum) override;
+    void SetProgressPosition(std::int32_t position) override;
+    void SetFirstSolutionText(std::string_view text) override;
+    void PumpEvents() override;
+    bool OptionChecked(TSolveOption which) const override;
+    void SetSolvingState(bool solving) override;
+    void SetBusyPointer(bool busy) override;
+    void PostfixListingChanged() override;
+    void SolutionTableChanged() override;
+    void SetSaveCsvEnabled(bool enabled) override;
+    std::string FormatGrouped(std::int64_t value) const override;
+    std::string FormatFixed(double value, int decimals, int width) const override;
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Program-made changes to the editors and boxes do not count as edits
+    // while one of these is alive.
+    class TProgramChange {
+    public:
+        explicit TProgramChange(TForm1& form) : form_(form) { ++form_.programChanges_; }
+        ~TProgramChange() { --form_.programChanges_; }
+        TProgramChange(const TProgramChange&) = delete;
+        TProgramChange& operator=(const TProgramChange&) = delete;
+
+    private:
+        TForm1& form_;
+    };
+
+    // Layout (U_Zentrix35Layout.cpp).
+    void BuildControls();
+    void BuildIntroSheet();
+    void BuildProbSheet();
+    void BuildSolveControls();
+    void BuildMenus();
+    void BuildPopupMenu();
+    void FormCreate();
+
+    // A run reads the problem: commands that would change it wait until it ends.
+    bool RefuseDuringRun() const;
+    void AfterRun();
+    void ShowSolutionGrid();
+    void ShowPicture();
+    void ClearPicture();
+    void ApplyReadDocument(const ProblemDocument& document);
+    ProblemDocument DocumentFromWindow() const;
+    TSaveOutcome Save();
+    TSaveOutcome SaveAs();
+    TSaveOutcome WriteTo(const QString& path);
+    TFileDialogRequest OpenRequest(const QString& title, int selectedFilter, const QString& fileName) const;
+    std::vector<std::string> EquationLinesForCompile() const;
+
+    TDialogs& dialogs_;
+    std::unique_ptr<TSolveSession> session_;
+    TPostFixForm* postFixForm_ = nullptr;
+    int programChanges_ = 0;
+    bool busyPointer_ = false;
+    bool closeAfterRun_ = false;
+    // The options as they stood when the run started; a run reads these.
+    std::optional<std::array<bool, 3>> runOptions_;
+};

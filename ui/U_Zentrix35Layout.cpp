@@ -1,0 +1,277 @@
+// Building the main window's controls and menus; the handlers live elsewhere.
+#include <QAction>
+#include <QCheckBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "IntroText.h"
+#include "MorrowUtils.h"
+#include "U_Zentrix35.h"
+
+namespace {
+
+const QColor kPaleYellow(255, 255, 221);
+
+QFont ArialFont(int pixels) {
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixels);
+    return font;
+}
+
+template <typename Widget>
+Widget* Place(Widget* widget, const char* name, int left, int top, int width, int height) {
+    widget->setObjectName(QString::fromLatin1(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+void PaintPaleYellow(QWidget* widget) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Base, kPaleYellow);
+    palette.setColor(QPalette::Window, kPaleYellow);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+}  // namespace
+
+void TForm1::BuildControls() {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Zentrix,  Version 3.5.2"));
+
+    auto* client = new QWidget(this);
+    auto* layout = new QVBoxLayout(client);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    PageControl1 = new QTabWidget(client);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    PageControl1->setFont(ArialFont(15));
+    layout->addWidget(PageControl1, 1);
+
+    StaticText1 = new QLabel(QStringLiteral("Zentrix 3.5.2 - click here for the user's guide"), client);
+    StaticText1->setObjectName(QStringLiteral("StaticText1"));
+    StaticText1->setFixedHeight(25);
+    StaticText1->setAlignment(Qt::AlignCenter);
+    QFont linkFont = ArialFont(18);
+    linkFont.setUnderline(true);
+    StaticText1->setFont(linkFont);
+    StaticText1->setStyleSheet(QStringLiteral("color: blue;"));
+    StaticText1->setCursor(Qt::PointingHandCursor);
+    StaticText1->installEventFilter(this);
+    layout->addWidget(StaticText1);
+    setCentralWidget(client);
+
+    BuildIntroSheet();
+    BuildProbSheet();
+    BuildSolveControls();
+    BuildMenus();
+    BuildPopupMenu();
+
+    // The client area below the menu bar is 921 x 731, plus the height of the
+    // tab row, which Qt draws inside the page control: the bottom controls of
+    // the Problems page would be cut off otherwise.
+    resize(921, 731 + menuBar()->sizeHint().height() + PageControl1->tabBar()->sizeHint().height());
+}
+
+void TForm1::BuildIntroSheet() {
+    IntroSheet = new QWidget;
+    IntroSheet->setObjectName(QStringLiteral("IntroSheet"));
+    auto* layout = new QVBoxLayout(IntroSheet);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Memo2 = new TMemo(IntroSheet);
+    Memo2->setObjectName(QStringLiteral("Memo2"));
+    Memo2->setFrameShape(QFrame::NoFrame);
+    Memo2->setFont(ArialFont(18));
+    Memo2->setReadOnly(true);
+    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    PaintPaleYellow(Memo2);
+    Memo2->setPlainText(IntroductionText());
+    layout->addWidget(Memo2);
+    PageControl1->addTab(IntroSheet, QStringLiteral("Introduction"));
+}
+
+void TForm1::BuildProbSheet() {
+    ProbSheet = new QWidget;
+    ProbSheet->setObjectName(QStringLiteral("ProbSheet"));
+    PageControl1->addTab(ProbSheet, QStringLiteral("  Problems  "));
+    QWidget* sheet = ProbSheet;
+
+    Memo1 = Place(new TMemo(sheet), "Memo1", 17, 10, 344, 191);
+    Memo1->setFont(ArialFont(18));
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PaintPaleYellow(Memo1);
+    Memo1->setPlainText(QStringLiteral("Enter new problem description \nhere or click File menu above to \n"
+                                       "load a problem.\n\nRight click for additional options."));
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm1::CaseChange);
+
+    Image1 = Place(new QLabel(sheet), "Image1", 375, 17, 185, 175);
+    Image1->setScaledContents(true);
+
+    FileNameLbl = Place(new QLabel(QStringLiteral("File: None"), sheet), "FileNameLbl", 582, 26, 320, 22);
+    Solution = Place(new QLabel(QStringLiteral("Solutions"), sheet), "Solution", 582, 60, 200, 22);
+
+    SolutionGrid = Place(new QTableWidget(1, 1, sheet), "SolutionGrid", 592, 87, 281, 410);
+    SolutionGrid->horizontalHeader()->hide();
+    SolutionGrid->verticalHeader()->hide();
+    SolutionGrid->horizontalHeader()->setDefaultSectionSize(32);
+    SolutionGrid->verticalHeader()->setDefaultSectionSize(22);
+    SolutionGrid->setColumnWidth(0, 38);
+    SolutionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+
+    ShowSetupBtn = Place(new QPushButton(QStringLiteral("Show previouslt saved Setup and Equations"), sheet),
+                         "ShowSetupBtn", 25, 217, 536, 24);
+    ShowSetupBtn->setFont(ArialFont(18));
+    ShowSetupBtn->setEnabled(false);
+    connect(ShowSetupBtn, &QPushButton::clicked, this, &TForm1::ShowSetupBtnClick);
+
+    Label1 = Place(new QLabel(QStringLiteral("Allowable solution integers.  Use commas to separate values  or hyphen "
+                                             "for a range. e.g 0-9  "),
+                              sheet),
+                   "Label1", 26, 249, 183, 72);
+    Label1->setWordWrap(true);
+
+    Digitsedt = Place(new QLineEdit(sheet), "Digitsedt", 226, 273, 313, 25);
+    Digitsedt->setToolTip(QStringLiteral("Enter allowable solution values, separated by commas"));
+    connect(Digitsedt, &QLineEdit::textChanged, this, &TForm1::CaseChange);
+
+    VarSingle = Place(new QCheckBox(QStringLiteral("Variables are single letter (i.e  ABC is interpreted as a 3 digit "
+                                                   "integer)"),
+                                    sheet),
+                      "VarSingle", 26, 327, 527, 18);
+    VarSingle->setChecked(true);
+    RepeatBox = Place(new QCheckBox(QStringLiteral("Multiple variables may have the same value"), sheet), "RepeatBox",
+                      26, 356, 410, 18);
+    DivideBox = Place(new QCheckBox(QStringLiteral("Divide operations must have no remainder (remainders ignored if "
+                                                   "not checked)"),
+                                    sheet),
+                      "DivideBox", 26, 385, 555, 32);
+    DivideBox->setChecked(true);
+    for (QCheckBox* box : {VarSingle, RepeatBox, DivideBox}) connect(box, &QCheckBox::toggled, this, &TForm1::BoxClick);
+
+    Label2 = Place(new QLabel(QStringLiteral("Equations"), sheet), "Label2", 34, 434, 200, 20);
+    EquEdt = Place(new TMemo(sheet), "EquEdt", 34, 455, 514, 149);
+    EquEdt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EquEdt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    EquEdt->setLineWrapMode(QPlainTextEdit::NoWrap);
+    EquEdt->installEventFilter(this);
+}
+
+void TForm1::BuildSolveControls() {
+    QWidget* sheet = ProbSheet;
+    ZentrixSolveBtn = Place(new QPushButton(QStringLiteral("Zentrix Solve"), sheet), "ZentrixSolveBtn", 34, 623,
+                            143, 27);
+    ZentrixSolveBtn->setToolTip(QStringLiteral("Solve by generating all permutations"));
+    connect(ZentrixSolveBtn, &QPushButton::clicked, this, &TForm1::ZentrixSolveBtnClick);
+
+    IncSolveBtn = Place(new QPushButton(QStringLiteral("Incremental Solve (faster?)"), sheet), "IncSolveBtn", 337,
+                        623, 203, 27);
+    IncSolveBtn->setToolTip(QStringLiteral("Solve equation by equation"));
+    connect(IncSolveBtn, &QPushButton::clicked, this, &TForm1::IncSolveBtnClick);
+
+    SaveCSVBtn = Place(new QPushButton(QStringLiteral("Save solutions as comma separated (.CSV) file"), sheet),
+                       "SaveCSVBtn", 34, 666, 359, 29);
+    SaveCSVBtn->setEnabled(false);
+    connect(SaveCSVBtn, &QPushButton::clicked, this, &TForm1::SaveCSVBtnClick);
+
+    // Created after the buttons it covers, and raised again whenever shown.
+    StopBtn = Place(new QPushButton(QStringLiteral("Stop Solving"), sheet), "StopBtn", 34, 615, 514, 90);
+    StopBtn->hide();
+    StopBtn->installEventFilter(this);
+    connect(StopBtn, &QPushButton::clicked, this, &TForm1::StopBtnClick);
+
+    Label3 = Place(new QLabel(QStringLiteral("Possible solutions"), sheet), "Label3", 577, 524, 330, 22);
+    ProgressBar1 = Place(new QProgressBar(sheet), "ProgressBar1", 572, 566, 244, 14);
+    ProgressBar1->setTextVisible(false);
+    ProgressBar1->setRange(0, 100);
+    ProgressBar1->setValue(0);
+
+    FirstSoltimeLbl = Place(new QLabel(QStringLiteral("First Solution Time here"), sheet), "FirstSoltimeLbl", 569,
+                            604, 320, 82);
+    FirstSoltimeLbl->setFont(ArialFont(18));
+    FirstSoltimeLbl->setWordWrap(true);
+    FirstSoltimeLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
+
+void TForm1::BuildMenus() {
+    const auto named = [this](const char* name, const QString& text) {
+        auto* action = new QAction(text, this);
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    NewAction = named("NewAction", QStringLiteral("&New..."));
+    LoadAction = named("LoadAction", QStringLiteral("&Open..."));
+    SaveAction = named("SaveAction", QStringLiteral("Save"));
+    SaveAsAction = named("SaveAsAction", QStringLiteral("Save &As..."));
+    Postfix = named("Postfix", QStringLiteral("Show PostFix"));
+    CloseTab = named("CloseTab", QStringLiteral("Close Tab"));
+    TitleAction = named("TitleAction", QStringLiteral("Change &Title... "));
+    ImageAction = named("ImageAction", QStringLiteral("Add/Change Image"));
+    ActionList1 = {NewAction, LoadAction, SaveAction, SaveAsAction, Postfix, CloseTab, TitleAction, ImageAction};
+    Exit1 = named("Exit1", QStringLiteral("&Exit"));
+    AddImage1 = named("AddImage1", QStringLiteral("Add/Change &Image..."));
+
+    connect(NewAction, &QAction::triggered, this, &TForm1::NewActionExecute);
+    connect(LoadAction, &QAction::triggered, this, &TForm1::LoadActionExecute);
+    connect(SaveAction, &QAction::triggered, this, &TForm1::SaveActionExecute);
+    connect(SaveAsAction, &QAction::triggered, this, &TForm1::SaveAsActionExecute);
+    connect(Postfix, &QAction::triggered, this, &TForm1::PostfixExecute);
+    connect(TitleAction, &QAction::triggered, this, &TForm1::ChangeTitle1Click);
+    connect(ImageAction, &QAction::triggered, this, &TForm1::AddimageClick);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(AddImage1, &QAction::triggered, this, &TForm1::AddimageClick);
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    file->setObjectName(QStringLiteral("File1"));
+    file->addAction(NewAction);
+    file->addAction(LoadAction);
+    file->addSeparator();
+    file->addAction(SaveAction);
+    file->addAction(SaveAsAction);
+    file->addSeparator();
+    file->addAction(Exit1);
+    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    options->setObjectName(QStringLiteral("Options1"));
+    options->addAction(Postfix);
+    options->addAction(TitleAction);
+    options->addAction(AddImage1);
+}
+
+void TForm1::BuildPopupMenu() {
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    const auto item = [this](const char* name, const QString& text, void (TForm1::*handler)(), bool changesProblem) {
+        QAction* action = PopupMenu1->addAction(text);
+        action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, [this, handler, changesProblem] {
+            if (changesProblem && RefuseDuringRun()) return;
+            (this->*handler)();
+        });
+        return action;
+    };
+    item("New1", QStringLiteral("New..."), &TForm1::NewActionExecute, true);
+    QAction* load = item("Load1", QStringLiteral("Load..."), &TForm1::LoadActionExecute, true);
+    item("Save1", QStringLiteral("Save"), &TForm1::SaveActionExecute, true);
+    QAction* saveAs = item("SaveAs1", QStringLiteral("Save As..."), &TForm1::SaveAsActionExecute, true);
+    item("ShowPostFix1", QStringLiteral("Show PostFix"), &TForm1::PostfixExecute, false);
+    item("ChangeTitle1", QStringLiteral("Change Title... "), &TForm1::ChangeTitle1Click, true);
+    item("AddImage2", QStringLiteral("Add/Change Image.."), &TForm1::AddimageClick, true);
+
+    // The two shortcuts work from every control of the window, menu closed or not.
+    load->setShortcut(Qt::Key_F3);
+    saveAs->setShortcut(Qt::Key_F2);
+    for (QAction* action : {load, saveAs}) {
+        action->setShortcutContext(Qt::WindowShortcut);
+        addAction(action);
+    }
+}
