@@ -1,6 +1,192 @@
-#include <cstdio>
+// zentrix-solve: solves a Zentrix problem without the window, on the same
+// core, and prints the solution table as the CSV export would write it.
 
-int main() {
-    std::puts("zentrix-solve: not built yet");
-    return 0;
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "CliHost.h"
+#include "ProblemDocument.h"
+#include "SolutionExport.h"
+#include "SolveSession.h"
+
+namespace {
+
+// Exit statuses.
+constexpr int kExitRun = 0;
+constexpr int kExitProblemRefused = 1;  // the values or the equations stopped the command
+constexpr int kExitUsage = 2;           // bad options, unreadable or malformed files
+constexpr int kExitInterrupted = 130;
+
+struct TCommand {
+    std::string File;
+    std::optional<std::string> Values;
+    std::vector<std::string> Equations;
+    std::optional<bool> Single;
+    std::optional<bool> Repeat;
+    std::optional<bool> Exact;
+    std::string Engine = "incremental";
+    std::string CsvFile;
+    bool Quiet = false;
+};
+
+// What to solve: a new problem's defaults, or a file's saved setup, then the options.
+struct TProblem {
+    std::string Title = "New";
+    std::string Values;
+    std::vector<std::string> Equations;
+    bool Single = true;
+    bool Repeat = false;
+    bool Exact = true;
+};
+
+// Messages of the file reader go where the host's go.
+class THostSink final : public TMessageSink {
+public:
+    explicit THostSink(TCliHost& host) : host_(host) {}
+    void ShowMessage(std::string_view text) override { host_.ShowMessage(text); }
+
+private:
+    TCliHost& host_;
+};
+
+// An on/off pair of flags; value stays empty when neither is given.
+struct TSwitch {
+    CLI::Option* On;
+    CLI::Option* Off;
+    std::optional<bool>* Value;
+};
+
+TSwitch AddSwitch(CLI::App& app, const std::string& on, const std::string& off, std::optional<bool>& value,
+                  const std::string& onHelp, const std::string& offHelp) {
+    return {app.add_flag(on, onHelp), app.add_flag(off, offHelp), &value};
+}
+
+// Giving both flags of a pair is a usage error. Checked after parsing, not
+// with CLI11's excludes(), so the help keeps one line per flag.
+void ReadSwitches(const std::vector<TSwitch>& switches) {
+    for (const TSwitch& s : switches) {
+        if (s.On->count() > 0 && s.Off->count() > 0)
+            throw CLI::ValidationError(s.On->get_name() + " and " + s.Off->get_name() + " exclude each other");
+        if (s.On->count() > 0) *s.Value = true;
+        if (s.Off->count() > 0) *s.Value = false;
+    }
+}
+
+std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
+    app.add_option("file", command.File, "Problem file (.prb); without one a new problem's defaults apply");
+    app.add_option("--values", command.Values, "Candidate values, as typed in the values field (e.g. 0-9)");
+    app.add_option("-e,--equation", command.Equations,
+                   "An equation line (repeatable; replaces the file's equations)");
+    std::vector<TSwitch> switches = {
+        AddSwitch(app, "--single", "--no-single", command.Single,
+                  "Variables are single letters (ABC is a 3-digit number)", "Variables are whole names"),
+        AddSwitch(app, "--repeat", "--no-repeat", command.Repeat, "Several variables may have the same value",
+                  "Every variable takes its own entry of the values"),
+        AddSwitch(app, "--exact", "--inexact", command.Exact, "Divisions must leave no remainder",
+                  "Divisions truncate toward zero"),
+    };
+    app.add_option("--engine", command.Engine, "Search engine: exhaustive or incremental (default)")
+        ->check(CLI::IsMember({"exhaustive", "incremental"}));
+    app.add_option("--csv", command.CsvFile, "Also write the solutions to this CSV file");
+    app.add_flag("--quiet", command.Quiet, "No progress display");
+    app.set_version_flag("--version", std::string("zentrix-solve ") + ZENTRIX_VERSION, "Show the version and exit");
+    return switches;
+}
+
+// Reads the file, if any, into problem; false (with the messages shown) when it cannot be used.
+bool LoadProblem(const TCommand& command, TCliHost& host, TProblem& problem) {
+    if (command.File.empty()) return true;
+    THostSink sink(host);
+    const TReadResult read = ReadProblemFile(command.File, sink);
+    switch (read.Outcome) {
+        case TReadOutcome::Complete: break;
+        case TReadOutcome::FormatError: return false;  // its message is already shown
+        case TReadOutcome::ConversionError:
+        case TReadOutcome::OpenError:
+            host.ShowMessage(command.File + ": " + read.ErrorText);
+            return false;
+    }
+    const ProblemDocument& document = read.Document;
+    problem.Title = document.Title.value_or("New");
+    problem.Values = document.NumbersText;
+    problem.Equations = document.EquationLines;
+    problem.Single = document.SingleCharacterVariables;
+    problem.Repeat = document.DuplicateVarValuesOK;
+    problem.Exact = document.DividesMustBeExact;
+    return true;
+}
+
+void ApplyOptions(const TCommand& command, TProblem& problem) {
+    if (command.Values) problem.Values = *command.Values;
+    if (!command.Equations.empty()) problem.Equations = command.Equations;
+    problem.Single = command.Single.value_or(problem.Single);
+    problem.Repeat = command.Repeat.value_or(problem.Repeat);
+    problem.Exact = command.Exact.value_or(problem.Exact);
+}
+
+// The CSV export's lines, each ended by a line feed instead of CR LF.
+std::string TableText(const TStringGrid& table, const std::string& title) {
+    const std::string csv = SolutionsCsvText(table, title);
+    std::string text;
+    text.reserve(csv.size());
+    for (std::size_t i = 0; i < csv.size(); ++i) {
+        if (csv[i] == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') continue;
+        text += csv[i];
+    }
+    return text;
+}
+
+int Solve(const TCommand& command) {
+    TCliHost host(stderr, !command.Quiet && isatty(STDERR_FILENO) == 1);
+    TProblem problem;
+    if (!LoadProblem(command, host, problem)) return kExitUsage;
+    ApplyOptions(command, problem);
+    host.SetOption(TSolveOption::VarSingle, problem.Single);
+    host.SetOption(TSolveOption::RepeatBox, problem.Repeat);
+    host.SetOption(TSolveOption::DivideBox, problem.Exact);
+
+    auto session = std::make_unique<TSolveSession>(host);
+    host.Attach(*session);
+    InstallInterruptHandler();
+    if (command.Engine == "exhaustive")
+        session->ZentrixSolveBtnClick(problem.Values, problem.Equations);
+    else
+        session->IncSolveBtnClick(problem.Values, problem.Equations);
+    host.ClearProgress();
+    if (!host.RunStarted()) return kExitProblemRefused;
+
+    const std::string table = TableText(session->SolutionGrid, problem.Title);
+    std::fwrite(table.data(), 1, table.size(), stdout);
+    std::fflush(stdout);
+    int status = gInterruptRequested != 0 ? kExitInterrupted : kExitRun;
+    if (!command.CsvFile.empty()) {
+        std::string error;
+        if (!ExportSolutionsCsv(command.CsvFile, session->SolutionGrid, problem.Title, error)) {
+            host.ShowMessage(command.CsvFile + ": " + error);
+            if (status == kExitRun) status = kExitUsage;
+        }
+    }
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app("Solves a Zentrix problem and prints its solution table as CSV lines.", "zentrix-solve");
+    TCommand command;
+    const std::vector<TSwitch> switches = AddOptions(app, command);
+    try {
+        app.parse(argc, argv);
+        ReadSwitches(switches);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error) == 0 ? 0 : kExitUsage;
+    }
+    return Solve(command);
 }

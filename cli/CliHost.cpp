@@ -1,0 +1,83 @@
+#include "CliHost.h"
+
+#include <signal.h>
+
+#include <algorithm>
+
+#include "SolveSession.h"
+
+volatile std::sig_atomic_t gInterruptRequested = 0;
+
+namespace {
+
+void OnInterrupt(int) { gInterruptRequested = 1; }
+
+constexpr std::size_t kBarWidth = 20;
+
+}  // namespace
+
+void InstallInterruptHandler() {
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESETHAND;  // the second Ctrl-C gets the default action
+    sigaction(SIGINT, &action, nullptr);
+}
+
+TCliHost::TCliHost(std::FILE* err, bool showProgress) : err_(err), showProgress_(showProgress) {}
+
+void TCliHost::ShowMessage(std::string_view text) {
+    ClearProgress();
+    std::string line(text);
+    for (char& c : line)
+        if (c == '\r') c = '\n';
+    line += '\n';
+    std::fputs(line.c_str(), err_);
+    std::fflush(err_);
+}
+
+void TCliHost::SetProgressText(std::string_view text) {
+    progressText_ = text;
+    DrawProgress();
+}
+
+void TCliHost::SetProgressMaximum(std::int32_t maximum) {
+    maximum_ = maximum;
+    position_ = 0;
+}
+
+void TCliHost::SetProgressPosition(std::int32_t position) {
+    position_ = position;
+    DrawProgress();
+}
+
+void TCliHost::PumpEvents() {
+    if (gInterruptRequested != 0 && session_ != nullptr) session_->StopRequested = 1;
+}
+
+void TCliHost::SetSolvingState(bool solving) {
+    if (solving) runStarted_ = true;
+}
+
+void TCliHost::DrawProgress() {
+    if (!showProgress_) return;
+    std::string line;
+    for (char c : progressText_) line += c == '\r' ? ' ' : c;
+    if (maximum_ > 0) {
+        const double part = static_cast<double>(position_) / static_cast<double>(maximum_);
+        const auto filled = static_cast<std::size_t>(std::min(1.0, std::max(0.0, part)) * kBarWidth);
+        line += "  [" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "]";
+    }
+    const std::size_t width = line.size();
+    if (width < drawnWidth_) line += std::string(drawnWidth_ - width, ' ');
+    std::fputs(("\r" + line).c_str(), err_);
+    std::fflush(err_);
+    drawnWidth_ = width;
+}
+
+void TCliHost::ClearProgress() {
+    if (drawnWidth_ == 0) return;
+    std::fputs(("\r" + std::string(drawnWidth_, ' ') + "\r").c_str(), err_);
+    std::fflush(err_);
+    drawnWidth_ = 0;
+}
