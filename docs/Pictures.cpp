@@ -48,6 +48,13 @@ bool JpegReadHeader(jpeg_decompress_struct& info, TJpegErrors& errors, const uns
     if (setjmp(errors.Jump) != 0) return false;
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
+    // Checked before decompression starts: a progressive picture allocates
+    // its whole coefficient buffer there.
+    if (static_cast<long long>(info.image_width) * info.image_height > kMaxPixels) {
+        std::snprintf(errors.Message, sizeof errors.Message, "JPEG image too large (%ux%u)", info.image_width,
+                      info.image_height);
+        return false;
+    }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_RGBX);
     jpeg_start_decompress(&info);
@@ -133,12 +140,7 @@ bool DecodeJpeg(const QByteArray& bytes, QImage& image, std::string& error) {
     bool ok = JpegReadHeader(info, errors, data, static_cast<unsigned long>(bytes.size()));
     QImage decoded;
     if (ok) {
-        const long long pixels = static_cast<long long>(info.output_width) * info.output_height;
-        if (pixels <= 0 || pixels > kMaxPixels) {
-            std::snprintf(errors.Message, sizeof errors.Message, "JPEG image too large (%ux%u)", info.output_width,
-                          info.output_height);
-            ok = false;
-        } else {
+        {
             const QImage::Format format =
                 info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGBX8888;
             decoded = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), format);

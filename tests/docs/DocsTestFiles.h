@@ -86,7 +86,7 @@ inline std::string BmpBytes(const QImage& image) {
 }
 
 // JPEG bytes made with libjpeg itself, so the tests need no image plugin.
-inline std::string JpegBytes(const QImage& source) {
+inline std::string JpegBytes(const QImage& source, bool progressive = false) {
     const QImage image = source.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -101,6 +101,7 @@ inline std::string JpegBytes(const QImage& source) {
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
+    if (progressive) jpeg_simple_progression(&info);
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         auto* row = const_cast<unsigned char*>(image.constScanLine(static_cast<int>(info.next_scanline)));
@@ -110,5 +111,21 @@ inline std::string JpegBytes(const QImage& source) {
     std::string bytes(reinterpret_cast<const char*>(buffer), size);
     jpeg_destroy_compress(&info);
     std::free(buffer);
+    return bytes;
+}
+
+// The same JPEG with the size in its frame header changed, as a damaged or
+// hostile file might claim.
+inline std::string WithJpegSize(std::string bytes, unsigned width, unsigned height) {
+    for (std::size_t i = 0; i + 9 < bytes.size(); ++i) {
+        const auto marker = static_cast<unsigned char>(bytes[i + 1]);
+        if (static_cast<unsigned char>(bytes[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
+            bytes[i + 5] = static_cast<char>(height >> 8);
+            bytes[i + 6] = static_cast<char>(height & 0xFF);
+            bytes[i + 7] = static_cast<char>(width >> 8);
+            bytes[i + 8] = static_cast<char>(width & 0xFF);
+            break;
+        }
+    }
     return bytes;
 }

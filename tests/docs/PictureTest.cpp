@@ -32,15 +32,21 @@ TEST(LoadPicture, LoadsByExtensionIgnoringCase) {
 TEST(LoadPicture, FailuresLeaveThePictureAsItWas) {
     TTempFolder folder;
     const std::string jpeg = JpegBytes(TestImage(32, 32));
+    const std::string longJpeg = JpegBytes(TestImage(160, 120));
     const std::string bmp = BmpBytes(TestImage(8, 8));
     const struct {
         const char* name;
         std::string bytes;  // not written when empty
+        const char* errorPart = "";
     } cases[] = {
         {"missing.jpg", ""},
         {"text.jpg", "this is no picture"},
-        {"cut.jpg", jpeg.substr(0, jpeg.size() / 2)},  // decodes with a corrupt-data warning
+        // Cut inside the scan data: libjpeg only warns and fills the rest.
+        {"cut.jpg", longJpeg.substr(0, longJpeg.size() * 3 / 4)},
         {"header-only.jpg", jpeg.substr(0, 4)},
+        // Refused before libjpeg allocates for it.
+        {"huge-progressive.jpg", WithJpegSize(JpegBytes(TestImage(16, 16), true), 65000, 65000), "too large"},
+        {"huge.jpg", WithJpegSize(jpeg, 60000, 60000), "too large"},
         {"text.bmp", "BM but nothing more"},
         {"cut.bmp", bmp.substr(0, 30)},
         {"photo.png", jpeg},   // only .bmp and .jpg are pictures
@@ -58,6 +64,7 @@ TEST(LoadPicture, FailuresLeaveThePictureAsItWas) {
         error.clear();
         EXPECT_FALSE(LoadPicture(folder / c.name, picture, error));
         EXPECT_FALSE(error.empty());
+        EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
         EXPECT_EQ(picture.Kind, TPictureKind::Bitmap);
         EXPECT_EQ(picture.Image, keep.Image);
     }
