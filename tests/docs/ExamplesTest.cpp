@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
+#include <set>
 
 #include "DocsTestFiles.h"
 #include "ProblemDocument.h"
+#include "RecordingHost.h"
+#include "SolveSession.h"
 
 namespace {
 
@@ -14,6 +18,15 @@ std::vector<std::filesystem::path> ExampleFiles() {
     }
     std::sort(files.begin(), files.end());
     return files;
+}
+
+// The number of solutions a description states: the first "<n> solution(s)".
+int StatedCount(const ProblemDocument& doc) {
+    std::string description;
+    for (const auto& line : doc.DescriptionLines) description += line + " ";
+    std::smatch match;
+    if (!std::regex_search(description, match, std::regex(R"(\b(\d+|one) solutions?\b)"))) return -1;
+    return match[1] == "one" ? 1 : std::stoi(match[1]);
 }
 
 // Every sample reads completely, with its picture, a title, a description
@@ -34,12 +47,57 @@ TEST(Examples, EveryExampleReadsCompletely) {
         EXPECT_FALSE(doc.Title->empty());
         EXPECT_FALSE(doc.NumbersText.empty());
         EXPECT_FALSE(doc.EquationLines.empty());
-        std::string description;
-        for (const auto& line : doc.DescriptionLines) description += line + " ";
-        EXPECT_TRUE(std::regex_search(description, std::regex(R"(\b(\d+|one) solutions?\b)"))) << description;
+        EXPECT_GE(StatedCount(doc), 0) << "the description states no number of solutions";
         if (doc.Picture.IsShown()) ++withPicture;
     }
     EXPECT_GE(withPicture, 2);
+}
+
+using TSolutions = std::set<std::vector<std::string>>;
+
+// Runs one engine on the document with its own options; the solutions as
+// sets of "label value" cells, so the two engines' tables compare whatever
+// order they were found in.
+TSolutions Solve(const ProblemDocument& doc, bool incremental, std::vector<std::string>& summaries) {
+    TRecordingHost host;
+    host.SetOption(TSolveOption::VarSingle, doc.SingleCharacterVariables);
+    host.SetOption(TSolveOption::RepeatBox, doc.DuplicateVarValuesOK);
+    host.SetOption(TSolveOption::DivideBox, doc.DividesMustBeExact);
+    auto session = std::make_unique<TSolveSession>(host);
+    if (incremental) {
+        session->IncSolveBtnClick(doc.NumbersText, doc.EquationLines);
+    } else {
+        session->ZentrixSolveBtnClick(doc.NumbersText, doc.EquationLines);
+    }
+    EXPECT_EQ(host.Messages(), std::vector<std::string>{});
+    summaries = host.TextsOf("ShowSummary");
+    const TStringGrid& grid = session->SolutionGrid;
+    TSolutions solutions;
+    for (int col = 1; col < grid.ColCount(); ++col) {
+        std::vector<std::string> cells;
+        for (int row = 1; row < grid.RowCount(); ++row) cells.push_back(grid.Cell(0, row) + grid.Cell(col, row));
+        solutions.insert(cells);
+    }
+    return solutions;
+}
+
+// Every sample solves to the number its description states, with both engines.
+TEST(Examples, EveryExampleSolvesToItsStatedCount) {
+    for (const auto& file : ExampleFiles()) {
+        SCOPED_TRACE(file.filename().string());
+        TRecordingSink sink;
+        const ProblemDocument doc = ReadProblemFile(file, sink).Document;
+        const int stated = StatedCount(doc);
+        std::vector<std::string> summaries;
+        const TSolutions exhaustive = Solve(doc, false, summaries);
+        ASSERT_EQ(summaries.size(), 1u);
+        EXPECT_EQ(summaries[0].rfind(std::to_string(stated) + " solutions found\r", 0), 0u) << summaries[0];
+        const TSolutions incremental = Solve(doc, true, summaries);
+        ASSERT_EQ(summaries.size(), 1u);
+        EXPECT_EQ(summaries[0].rfind(std::to_string(stated) + " solutions found\r", 0), 0u) << summaries[0];
+        EXPECT_EQ(exhaustive.size(), static_cast<std::size_t>(stated));
+        EXPECT_EQ(incremental, exhaustive);
+    }
 }
 
 }  // namespace
