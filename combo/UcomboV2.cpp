@@ -1,5 +1,6 @@
 #include "UcomboV2.h"
 
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -97,7 +98,7 @@ std::optional<std::int64_t> OrderedCount(std::int64_t r, std::int64_t n) {
 std::int64_t PowerCount(std::int64_t r, std::int64_t n) {
     const long double logPower =
         static_cast<long double>(r) * std::log(static_cast<long double>(n));
-    // Written as a negation so that a NaN (n = 0) also answers 1.
+    // Written as a negation so that a NaN (n of 0 or less) also answers 1.
     if (!(logPower >= 0.0L && logPower <= 62.999999999L)) return 1;
     const long double rounded = std::exp(logPower) + 0.5L;
     if (!(rounded < kTwoPow63)) return 1;
@@ -131,6 +132,7 @@ void TComboSet::Configure(std::uint16_t r, std::uint16_t n, std::uint8_t kind) {
     Choice.fill(0);
     exhausted_ = false;
     WriteStartingState();
+    MirrorFreeItems();
 
     std::optional<std::int64_t> count = 0;
     switch (kind) {
@@ -161,6 +163,7 @@ void TComboSet::Configure(std::uint16_t r, std::uint16_t n, std::uint8_t kind) {
         if (LimitReporter != nullptr) LimitReporter->ShowMessage(kComboLimitErrorText);
         N = 0;
         R = 0;
+        freeMask_ = 0;
     }
     SelectionCount = count.value_or(0);
 }
@@ -220,9 +223,17 @@ void TComboSet::WriteStartingState() {
     }
 }
 
+void TComboSet::MirrorFreeItems() {
+    freeMask_ = 0;
+    if (SelectionKind != kindOrderedDistinct || N >= 64) return;
+    for (int k = 1; k <= N; ++k) {
+        if (ItemInUse[k] == 0) freeMask_ |= std::uint64_t{1} << k;
+    }
+}
+
 // ---------------------------------------------------------------- stepping
 
-bool TComboSet::NextSelection() {
+bool TComboSet::Step() {
     if (R == 0) return false;
     switch (SelectionKind) {
         case kindUnorderedDistinct:
@@ -271,6 +282,60 @@ bool TComboSet::NextUnorderedDistinct() {
 }
 
 bool TComboSet::NextOrderedDistinct() {
+    if (R == 0) return false;
+    if (R == N && Choice[1] != 0) return NextFullPermutation();
+    return N < 64 ? NextOrderedDistinctMask() : NextOrderedDistinctScan();
+}
+
+// The rule of kind 1 with the free items held as bits of one word (N < 64,
+// which covers every solver run): the same items are found and ItemInUse is
+// written exactly as by the flag scan below, but a position costs the same
+// whatever N is.
+bool TComboSet::NextOrderedDistinctMask() {
+    std::int64_t* const c = Choice.data();
+    std::int64_t* const u = ItemInUse.data();
+    const int r = R;
+    std::uint64_t freeItems = freeMask_;
+    // Release positions from R down until one can move up. C[0] = 0 ends the
+    // loop without a test per round: once all are released, every item is
+    // above it.
+    int i = r;
+    std::uint64_t above = 0;
+    for (;;) {
+        const std::int64_t held = c[i];
+        above = freeItems & (~std::uint64_t{1} << held);
+        if (above != 0) break;
+        u[held] = 0;
+        freeItems |= std::uint64_t{1} << held;
+        --i;
+    }
+    if (i == 0) {
+        // The flag of C[1] stays set. freeMask_ keeps the items below the
+        // last selection, so a further call ends here again.
+        u[c[1]] = 1;
+        return false;
+    }
+    const std::int64_t held = c[i];
+    const int k = std::countr_zero(above);
+    u[held] = 0;
+    u[k] = 1;
+    c[i] = k;
+    // Bit 0 stays clear: the placeholder item 0 is no item to hand out.
+    freeItems = (freeItems | (std::uint64_t{1} << held)) &
+                ~((std::uint64_t{1} << k) | std::uint64_t{1});
+    // Refill the positions after i with the smallest free items, rising.
+    for (int j = i + 1; j <= r; ++j) {
+        const int next = std::countr_zero(freeItems);
+        freeItems &= freeItems - 1;
+        c[j] = next;
+        u[next] = 1;
+    }
+    freeMask_ = freeItems;
+    return true;
+}
+
+// The rule of kind 1 as a linear scan of the flags, for N of 64 and more.
+bool TComboSet::NextOrderedDistinctScan() {
     if (exhausted_) return false;
     std::int64_t* const c = Choice.data();
     std::int64_t* const u = ItemInUse.data();

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "MessageSink.h"
 
@@ -76,9 +79,20 @@ private:
     bool NextUnorderedRepeat();
     bool NextUnorderedRepeatDown();
 
-    // Kinds 1 and 3 clear their flags on the final false; without this mark
-    // a further call would step from a state whose flags no longer match.
+    bool Step();
+    void MirrorFreeItems();
+    bool NextFullPermutation();
+    bool NextOrderedDistinctMask();
+    bool NextOrderedDistinctScan();
+
+    // Kinds 1 (N of 64 and more) and 3 clear their flags on the final false;
+    // without this mark a further call would step from flags that no longer
+    // match the selection.
     bool exhausted_ = false;
+    // Kind 1 with N < 64: bit k is set while item k (1..N) is free, the
+    // complement of ItemInUse, so that the next free item is found in one
+    // step. 0 for N of 64 and more and after the limit error.
+    std::uint64_t freeMask_ = 0;
 };
 
 // The counts behind SelectionCount, reachable for tests. An empty result means
@@ -95,3 +109,54 @@ std::int64_t FactorialOf(std::int64_t r);
 std::int64_t PowerCount(std::int64_t r, std::int64_t n);
 // CombinationCount(r, n + r - 1).
 std::optional<std::int64_t> MultisetCount(std::int64_t r, std::int64_t n);
+
+// Inline because it is the innermost step of the exhaustive search: the
+// usual step of the solver's two kinds, where only position R moves, costs
+// no call, and so does kind 1 with every item held. Carries, the other kinds
+// and the ends go out of line.
+inline bool TComboSet::NextSelection() {
+    if ((SelectionKind | 1) == kindOrderedRepeat) {  // codes 6 and 7
+        if (Choice[R] < N) {
+            ++Choice[R];
+            return true;
+        }
+    } else if (SelectionKind == kindOrderedDistinct) {
+        // freeMask_ is 0 where it does not apply (N of 64 or more, the limit
+        // error), so a set bit means `held` is below 64. At the end no free
+        // item lies above the last selection's C[R].
+        const std::int64_t held = Choice[R];
+        const std::uint64_t above = freeMask_ & (~std::uint64_t{1} << (held & 63));
+        if (above != 0) {
+            const int k = std::countr_zero(above);
+            ItemInUse[held] = 0;
+            ItemInUse[k] = 1;
+            Choice[R] = k;
+            freeMask_ = (freeMask_ | (std::uint64_t{1} << (held & 63))) &
+                        ~((std::uint64_t{1} << k) | std::uint64_t{1});
+            return true;
+        }
+        if (R == N && Choice[1] != 0) return NextFullPermutation();
+        return NextOrderedDistinct();
+    }
+    return Step();
+}
+
+// Kind 1 once every item is held (R = N, the starting placeholder gone): the
+// rule then yields the next permutation of C[1..R] in lexicographic order and
+// never changes a flag, which the classic swap-and-reverse step does in place.
+inline bool TComboSet::NextFullPermutation() {
+    std::int64_t* const c = Choice.data();
+    const int r = R;
+    // The longest falling run that ends at position R; C[0] = 0 ends the scan.
+    int i = r - 1;
+    while (c[i] > c[i + 1]) --i;
+    if (i == 0) {
+        for (int j = 2; j <= r; ++j) ItemInUse[c[j]] = 0;  // the flag of C[1] stays set
+        return false;
+    }
+    int j = r;
+    while (c[j] < c[i]) --j;
+    std::swap(c[i], c[j]);
+    std::reverse(c + i + 1, c + r + 1);
+    return true;
+}

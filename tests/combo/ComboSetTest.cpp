@@ -147,10 +147,70 @@ TEST(ComboSet, EveryKindYieldsItsSelectionsInOrder) {
                 }
                 ASSERT_EQ(step, expected.size());
                 EXPECT_EQ(Current(*set), expected.back());
+                if (info.rule == TRule::Distinct) {  // only the flag of C[1] is left
+                    for (int k = 0; k <= n + 1; ++k) {
+                        EXPECT_EQ(set->ItemInUse[k], k == set->Choice[1] ? 1 : 0) << "item " << k;
+                    }
+                }
                 EXPECT_FALSE(set->NextSelection()) << "a further call after the end";
                 EXPECT_EQ(Current(*set), expected.back());
             }
         }
+    }
+}
+
+// Kind 1 on both sides of 64 items (where its search for a free item changes
+// form) and kinds 1 and 3 with every item held: each selection valid,
+// strictly after the one before in the kind's order, the flags matching, and
+// the count right; so the sequence is the sorted list of all selections.
+TEST(ComboSet, OrderedDistinctAroundSixtyFourItems) {
+    struct TCase {
+        std::uint8_t kind;
+        int n, r;
+        std::int64_t steps;  // all of them, unless `whole` is false
+        bool whole = true;
+    };
+    const TCase cases[] = {
+        {kindOrderedDistinct, 63, 2, 63 * 62},
+        {kindOrderedDistinct, 64, 2, 64 * 63},
+        {kindOrderedDistinct, 65, 2, 65 * 64},
+        {kindOrderedDistinct, 64, 1, 64},
+        {kindOrderedDistinct, 64, 3, 8000, false},  // past the first carry into position 1
+        {kindOrderedDistinct, 8, 8, 40320},
+        {kindOrderedDistinct, 70, 70, 5000, false},
+        {kindOrderedDistinctDown, 8, 8, 40320},
+    };
+    auto set = MakeSet();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + " N=" + std::to_string(c.n) +
+                     " R=" + std::to_string(c.r));
+        set->Configure(static_cast<std::uint16_t>(c.r), static_cast<std::uint16_t>(c.n), c.kind);
+        const bool rising = c.kind == kindOrderedDistinct;
+        TSelection previous;
+        std::size_t steps = 0;
+        std::vector<int> holders(static_cast<std::size_t>(c.n) + 2);
+        while (static_cast<std::int64_t>(steps) < c.steps && set->NextSelection()) {
+            TSelection current = Current(*set);
+            std::fill(holders.begin(), holders.end(), 0);
+            for (const std::int64_t item : current) {
+                ASSERT_TRUE(item >= 1 && item <= c.n) << "item " << item;
+                ++holders[item];
+            }
+            for (int k = 0; k <= c.n + 1; ++k) {
+                ASSERT_LE(holders[k], 1) << "item " << k << " twice";
+                ASSERT_EQ(set->ItemInUse[k], holders[k]) << "flag of item " << k;
+            }
+            if (steps > 0) {
+                ASSERT_TRUE(rising ? previous < current : previous > current);
+            }
+            previous = std::move(current);
+            ++steps;
+        }
+        EXPECT_EQ(static_cast<std::int64_t>(steps), c.steps);
+        if (!c.whole) continue;
+        EXPECT_EQ(set->SelectionCount, c.steps);
+        EXPECT_FALSE(set->NextSelection());
+        EXPECT_EQ(Current(*set), previous);
     }
 }
 
