@@ -1,0 +1,160 @@
+// Problems at and just past every table size: each gets its defined outcome,
+// quickly, with nothing read or written outside a table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ProblemDocument.h"
+#include "SolveHelpers.h"
+
+namespace {
+
+std::string Repeat(std::string_view piece, int times) {
+    std::string text;
+    text.reserve(piece.size() * static_cast<std::size_t>(times));
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
+// "V1", "V2", ... as one equation each: Vk=1.
+std::vector<std::string> OneEquationPerVariable(int count) {
+    std::vector<std::string> lines;
+    for (int k = 1; k <= count; ++k) lines.push_back("V" + std::to_string(k) + "=1");
+    return lines;
+}
+
+class TNullSink final : public TMessageSink {
+public:
+    std::vector<std::string> Messages;
+    void ShowMessage(std::string_view text) override { Messages.emplace_back(text); }
+};
+
+}  // namespace
+
+TEST(Limits, CandidateValuesStopAtFifty) {
+    struct TCase {
+        const char* text;
+        int messages;
+        std::int64_t first;
+        std::int64_t last;
+    };
+    const TCase cases[] = {
+        {"1-50", 0, 1, 50},
+        {"1-51", 1, 1, 50},
+        // The whole 32-bit range: stops at 50 values without walking four billion.
+        {"$80000000-2147483647", 1, INT64_C(-2147483648), INT64_C(-2147483599)},
+        {"0-2147483647,5", 2, 0, 49},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        TSolveBench bench;
+        EXPECT_TRUE(bench.session->ParseDigits(c.text));
+        EXPECT_EQ(bench.session->DigitCount, 50);
+        EXPECT_EQ(bench.host.Messages().size(), static_cast<std::size_t>(c.messages));
+        EXPECT_EQ(bench.session->Digits[1], c.first);
+        EXPECT_EQ(bench.session->Digits[50], c.last);
+    }
+}
+
+TEST(Limits, FiftyEquationsCompileAndTheFiftyFirstIsRefused) {
+    TSolveBench bench;
+    bench.host.SetOption(TSolveOption::VarSingle, false);
+    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    EXPECT_TRUE(bench.session->CompileEquations(OneEquationPerVariable(50), "1-2"));
+    EXPECT_EQ(bench.session->EquationSet.EquationCount, 50);
+
+    bench.host.ClearCalls();
+    EXPECT_FALSE(bench.session->CompileEquations(OneEquationPerVariable(51), "1-2"));
+    const auto messages = bench.host.Messages();
+    ASSERT_FALSE(messages.empty());
+    EXPECT_EQ(messages.back(), "Error reported in equation V51=1");
+}
+
+TEST(Limits, FiftyVariablesWithRepeatsSolveAndFiftyOneAreRefused) {
+    for (TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
+        TSolveBench bench;
+        bench.host.SetOption(TSolveOption::VarSingle, false);
+        bench.host.SetOption(TSolveOption::RepeatBox, true);
+        // Fifty variables in one equation each; the incremental engine walks
+        // them level by level, the exhaustive one over a single value.
+        const std::string values = engine == TEngine::Exhaustive ? "1" : "1-2";
+        bench.Solve(engine, values, OneEquationPerVariable(50));
+        EXPECT_EQ(bench.session->VariableTable.Count(), 50);
+        ASSERT_EQ(bench.Solutions().size(), 1u);
+        EXPECT_EQ(bench.session->SolutionGrid.Cell(1, 50), "1");
+
+        bench.host.ClearCalls();
+        bench.Solve(engine, values, OneEquationPerVariable(51));
+        EXPECT_EQ(bench.host.CountOf("SetSolvingState"), 0) << "no run may start";
+    }
+
+    TSolveBench bench;
+    bench.host.SetOption(TSolveOption::VarSingle, false);
+    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    std::string sum = "V1";
+    for (int k = 2; k <= 51; ++k) sum += "+V" + std::to_string(k);
+    EXPECT_FALSE(bench.session->CompileEquations({sum + "=51"}, "1"));
+    EXPECT_EQ(bench.host.Messages().back(), "Number of variables (51) exceeds the maximum of 50");
+}
+
+TEST(Limits, OperandsPendingPastFiftyAreRefused) {
+    // Each "1+(" leaves one operand waiting for the group that follows.
+    auto nested = [](int depth) { return "A=" + Repeat("1+(", depth - 1) + "1" + Repeat(")", depth - 1); };
+    TSolveBench bench;
+    EXPECT_TRUE(bench.session->CompileEquations({nested(49)}, "0-9"));
+    bench.session->Assignment[1] = 49;
+    EXPECT_TRUE(EvaluateEquation(bench.session->EquationSet.Lists[1], bench.session->Assignment, true,
+                                 bench.session->OperandStack));
+
+    for (int depth : {51, 200}) {
+        bench.host.ClearCalls();
+        EXPECT_FALSE(bench.session->CompileEquations({nested(depth)}, "0-9"));
+        ASSERT_GE(bench.host.Messages().size(), 1u);
+        EXPECT_EQ(bench.host.Messages().front(), "More than 50 operands pending at once");
+    }
+
+    // Plain nesting keeps few operands pending, however deep.
+    bench.host.ClearCalls();
+    EXPECT_TRUE(bench.session->CompileEquations({"A=" + Repeat("(", 500) + "7" + Repeat(")", 500)}, "0-9"));
+}
+
+TEST(Limits, HundredThousandCharacterLine) {
+    TSolveBench bench;
+    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    // A=1+1+...+1 with 50,000 ones: long, but shallow.
+    const std::string line = "A=" + Repeat("1+", 49'999) + "1";
+    ASSERT_GE(line.size(), 100'000u);
+    bench.Solve(TEngine::Incremental, "49999-50001", {line});
+    ASSERT_EQ(bench.Solutions().size(), 1u);
+    EXPECT_EQ(bench.Solutions().front(), "A=50000");
+
+    // And a 100,000-character variable name with single letters off.
+    bench.host.SetOption(TSolveOption::VarSingle, false);
+    EXPECT_TRUE(bench.session->CompileEquations({Repeat("Q", 100'000) + "=1"}, "1"));
+    EXPECT_EQ(bench.session->VariableTable.Count(), 1);
+}
+
+TEST(Limits, TenMegabyteProblemFile) {
+    const auto folder = std::filesystem::temp_directory_path() / "zentrix-limits-test";
+    std::filesystem::create_directories(folder);
+    const auto path = folder / "big.prb";
+    const std::string longLine = Repeat("0123456789", 100'000);  // 1 MB
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "\x01" "Title\r\nBig\r\n\x02" "Description\r\n";
+        for (int i = 0; i < 9; ++i) out << longLine << "\r\n";
+        out << "\x03" "Numbers\r\n1-3\r\n\x04" "Equations\r\nA+B=C\r\n";
+    }
+    ASSERT_GE(std::filesystem::file_size(path), 9'000'000u);
+    TNullSink sink;
+    const TReadResult result = ReadProblemFile(path, sink);
+    EXPECT_EQ(result.Outcome, TReadOutcome::Complete);
+    EXPECT_TRUE(sink.Messages.empty());
+    ASSERT_EQ(result.Document.DescriptionLines.size(), 9u);
+    EXPECT_EQ(result.Document.DescriptionLines[8], longLine);
+    EXPECT_EQ(result.Document.NumbersText, "1-3");
+    std::filesystem::remove_all(folder);
+}
