@@ -10,6 +10,14 @@ constexpr std::int64_t kBarModulus = 2147483647;
 
 std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(value % kBarModulus); }
 
+// The values of the set's current selection into the assignment.
+[[gnu::always_inline]] inline void WriteAssignment(const TComboSet& set, const ValueArray& digits,
+                                                   ValueArray& assignment, int variables) {
+    const std::int64_t* choice = set.Choice.data();
+    for (int r = 1; r <= variables; ++r)
+        assignment[static_cast<std::size_t>(r)] = digits[static_cast<std::size_t>(choice[r])];
+}
+
 }  // namespace
 
 void TSolveSession::ZentrixSolveBtnClick(std::string_view digitsText, const std::vector<std::string>& lines) {
@@ -30,19 +38,19 @@ void TSolveSession::ZentrixSolveBtnClick(std::string_view digitsText, const std:
     SetSolving(false);
 }
 
+// No candidate values give no assignment: Configure would lift N to 1 and
+// hand out slot 1, which holds no value.
+bool TSolveSession::MainSetUsable() const {
+    return runVariables_ == 0 || (DigitCount > 0 && MainSet.ChoiceCount() >= runVariables_);
+}
+
 bool TSolveSession::NextAssignment() {
-    const int variables = runVariables_;
-    // No candidate values give no assignment (Configure would lift N to 1 and
-    // hand out slot 1, which holds no value).
-    if (variables > 0 && (DigitCount <= 0 || MainSet.ChoiceCount() < variables)) return false;
-    if (!MainSet.NextSelection()) return false;
-    const std::int64_t* choice = MainSet.Choice.data();
-    for (int r = 1; r <= variables; ++r)
-        Assignment[static_cast<std::size_t>(r)] = Digits[static_cast<std::size_t>(choice[r])];
+    if (!MainSetUsable() || !MainSet.NextSelection()) return false;
+    WriteAssignment(MainSet, Digits, Assignment, runVariables_);
     return true;
 }
 
-void TSolveSession::ShowSearchProgress() {
+[[gnu::noinline]] void TSolveSession::ShowSearchProgress() {
     const auto remaining = static_cast<std::int64_t>(static_cast<std::uint64_t>(MainSet.SelectionCount) -
                                                      static_cast<std::uint64_t>(SelectionsTried));
     host_.SetProgressText(host_.FormatGrouped(remaining) + std::string(kMsgRemainingTail));
@@ -54,33 +62,57 @@ void TSolveSession::ShowSearchProgress() {
 // equation (true, Assignment holds it) or none is left or a stop was asked
 // for after a rejected selection (false). Allocates nothing; the host is
 // reached only every 2^20 evaluations.
-bool TSolveSession::SearchNextSolution() {
+// Flattened: the selection step and the equations' quick form are inlined
+// into the loop, which is where the whole run's time goes.
+//
+// The loop is NextAssignment followed by the equations in order, with one
+// shortcut that changes nothing anyone sees: when the first equation is a
+// plain sum, it is tested straight from the selection, and Assignment is
+// written only for selections it lets through, before any pump, and for the
+// last selection tried when the search returns.
+[[gnu::flatten]] bool TSolveSession::SearchNextSolution() {
     TriesSinceUpdate = 0;
     host_.SetProgressMaximum(BarValue(MainSet.SelectionCount));
     const int equations = EquationSet.EquationCount;
     const TPreparedEquation* prepared = prepared_.data();
+    const int variables = runVariables_;
+    const bool usable = MainSetUsable();
+    const bool firstFromSelection = equations >= 1 && prepared[1].Linear();
+    const std::int64_t* choice = MainSet.Choice.data();
     // Locals, so the loop keeps them in registers; written back before the host sees them.
     std::int32_t tries = 0;
     bool exact = exactDivision_;
     bool found = false;
+    bool written = true;
     for (;;) {
-        if (!NextAssignment()) {
+        if (!usable || !MainSet.NextSelection()) {
             found = false;
             break;
         }
         ++SelectionsTried;
+        written = false;
         found = true;
         for (int e = 1; e <= equations && found; ++e) {
             if (++tries == kProgressInterval) {
+                if (!written) WriteAssignment(MainSet, Digits, Assignment, variables);
+                written = true;
                 TriesSinceUpdate = tries;
                 ShowSearchProgress();
                 tries = 0;
                 exact = exactDivision_;
             }
+            if (e == 1 && firstFromSelection && !written) {
+                found = prepared[1].HoldsForSelection(Digits, choice);
+                continue;
+            }
+            if (!written) WriteAssignment(MainSet, Digits, Assignment, variables);
+            written = true;
             found = prepared[e].Evaluate(Assignment, exact, OperandStack);
         }
         if (found || StopRequested > 0) break;
     }
+    // Choice still holds the last selection tried, also after exhaustion.
+    if (!written && usable) WriteAssignment(MainSet, Digits, Assignment, variables);
     TriesSinceUpdate = tries;
     host_.SetProgressText(kMsgNoneRemaining);
     if (found) EnableSaveCsv();

@@ -205,10 +205,27 @@ void TPreparedEquation::Prepare(const PostfixList& list) {
     right_ = TSum{};
     steps_.clear();
     terms_.clear();
+    linear_ = false;
     fast_ = TEquationPreparer(*this).Run(list);
     if (!fast_) {
         alwaysFalse_ = false;
         steps_.clear();
         terms_.clear();
+        return;
     }
+    MakeLinear();
+}
+
+void TPreparedEquation::MakeLinear() {
+    if (alwaysFalse_ || !steps_.empty() || (relation_ != opEq && relation_ != opNe)) return;
+    if (left_.VariableCount > linearCoef_.size() || left_.TemporaryCount != 0) return;
+    linearCount_ = left_.VariableCount;
+    linearConstant_ = left_.Constant;
+    linearWantsZero_ = relation_ == opEq;
+    for (std::uint32_t i = 0; i < linearCount_; ++i) {
+        const TTerm& term = terms_[left_.FirstVariable + i];
+        linearCoef_[i] = term.Coef;
+        linearSlot_[i] = static_cast<std::uint8_t>(term.Source);
+    }
+    linear_ = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -36,8 +37,27 @@ public:
     // What EvaluateEquation(list, assignment, exactDivision, stack) returns.
     // Allocates nothing.
     bool Evaluate(const ValueArray& assignment, bool exactDivision, TOperandStack& stack) const {
+        if (linear_) {
+            // The common case, kept small enough to inline into the engines.
+            std::uint64_t total = linearConstant_;
+            for (std::uint32_t i = 0; i < linearCount_; ++i)
+                total += linearCoef_[i] * static_cast<std::uint64_t>(assignment[linearSlot_[i]]);
+            return (total == 0) == linearWantsZero_;
+        }
         if (!fast_) return EvaluateEquation(*list_, assignment, exactDivision, stack);
         return EvaluateFast(assignment, exactDivision);
+    }
+
+    // Whether the equation is one sum tested against 0, which
+    // HoldsForSelection can test straight from a selection.
+    bool Linear() const { return linear_; }
+    // Linear equations only: what Evaluate gives for the assignment
+    // values[choice[v]] of every variable v, without writing it anywhere.
+    bool HoldsForSelection(const ValueArray& values, const std::int64_t* choice) const {
+        std::uint64_t total = linearConstant_;
+        for (std::uint32_t i = 0; i < linearCount_; ++i)
+            total += linearCoef_[i] * static_cast<std::uint64_t>(values[static_cast<std::size_t>(choice[linearSlot_[i]])]);
+        return (total == 0) == linearWantsZero_;
     }
 
     static constexpr int kMaxSteps = 64;
@@ -101,8 +121,18 @@ private:
 
     friend class TEquationPreparer;
 
+    void MakeLinear();
+
     const PostfixList* list_ = nullptr;
     bool fast_ = false;
+    // An equation that is one sum tested against 0 (= or <>, no steps): its
+    // terms in fixed tables, in place.
+    bool linear_ = false;
+    bool linearWantsZero_ = false;
+    std::uint32_t linearCount_ = 0;
+    std::uint64_t linearConstant_ = 0;
+    std::array<std::uint64_t, kMaxValues> linearCoef_{};
+    std::array<std::uint8_t, kMaxValues> linearSlot_{};
     bool alwaysFalse_ = false;  // a constant division or remainder by zero
     std::uint8_t relation_ = 0;
     // For = and <>: Left is left side minus right side, Right unused.

@@ -150,6 +150,7 @@ private:
     bool saveCsvEnabled_ = false;  // already enabled in this run
 
     void ReadRunOptions();
+    bool MainSetUsable() const;
     void Pump();
     void EnableSaveCsv();
     void ShowSearchProgress();

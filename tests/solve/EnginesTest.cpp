@@ -156,6 +156,23 @@ TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
     EXPECT_LT(pointer - names.begin(), std::find(names.begin(), names.end(), "ShowSummary") - names.begin());
 }
 
+// The search may test a selection before writing it out; whatever way it
+// ends, Assignment holds the last selection tried.
+TEST(ExhaustiveEngine, AssignmentHoldsTheLastSelectionTried) {
+    TSolveBench exhausted;
+    exhausted.Solve(TEngine::Exhaustive, "1-3", {"A+B=10"});
+    EXPECT_EQ(exhausted.session->Assignment[1], 3);
+    EXPECT_EQ(exhausted.session->Assignment[2], 2);
+
+    TSolveBench stopped;
+    stopped.host.OnPump = [&stopped](int) { stopped.session->StopRequested = 1; };
+    stopped.Solve(TEngine::Exhaustive, "0-9", kHopeless);
+    TComboSet reference;
+    reference.Configure(8, 10, kindOrderedDistinct);
+    for (int i = 0; i < 1048576; ++i) ASSERT_TRUE(reference.NextSelection());
+    for (std::size_t v = 1; v <= 8; ++v) EXPECT_EQ(stopped.session->Assignment[v], reference.Choice[v] - 1);
+}
+
 TEST(ExhaustiveEngine, ProgressAfterASolutionReadsZeroUntilTheNextUpdate) {
     TSolveBench bench;
     bench.Solve(TEngine::Exhaustive, "1-3", {"A+B=C"});
