@@ -32,12 +32,23 @@ void TSolveSession::IncSolveBtnClick(std::string_view digitsText, const std::vec
     SetSolving(false);
 }
 
-void TSolveSession::ShowLevelProgress(int k) {
+[[gnu::noinline]] void TSolveSession::ShowLevelProgress(int k) {
     TotalTries += TriesSinceUpdate;
     host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(TotalTries) + '\r' +
                           std::string(kMsgCurrentEquation) + std::to_string(k));
     Pump();
 }
+
+namespace {
+
+// The values of a level's current selection, in order, into the scratch slots.
+[[gnu::always_inline]] inline void WriteLevelChoice(const TComboSet& set, const ValueArray& B, ValueArray& scratch) {
+    const auto count = static_cast<std::size_t>(set.ChoiceCount());
+    for (std::size_t i = 1; i <= count; ++i) scratch[i] = B[static_cast<std::size_t>(set.Choice[i])];
+    scratch[0] = static_cast<std::int64_t>(count);
+}
+
+}  // namespace
 
 bool TSolveSession::NextLevelSelection(int k, const ValueArray& B, bool usable) {
     TComboSet& set = LevelSet[static_cast<std::size_t>(k)];
@@ -45,9 +56,7 @@ bool TSolveSession::NextLevelSelection(int k, const ValueArray& B, bool usable) 
         Assignment[0] = 0;
         return false;
     }
-    const auto count = static_cast<std::size_t>(set.ChoiceCount());
-    for (std::size_t i = 1; i <= count; ++i) Assignment[i] = B[static_cast<std::size_t>(set.Choice[i])];
-    Assignment[0] = static_cast<std::int64_t>(count);
+    WriteLevelChoice(set, B, Assignment);
     return true;
 }
 
@@ -81,7 +90,10 @@ ValueArray TSolveSession::RemainingValues(const ValueArray& W) const {
 // Ends when the level's selections run out, after the one pass of a level
 // without own variables, when recording answers stop, or at the first pass
 // that finds StopRequested set, so a stop unwinds every level in turn.
-bool TSolveSession::SolveLevel(int k, ValueArray A, ValueArray B, ValueArray C) {
+//
+// Flattened, so the selection step and the equation's quick form are inlined
+// into the pass loop.
+[[gnu::flatten]] bool TSolveSession::SolveLevel(int k, ValueArray A, ValueArray B, ValueArray C) {
     const PostfixList& list = EquationSet.Lists[static_cast<std::size_t>(k)];
     int own = 0;
     for (const TOpObj& obj : list.Ops) {
@@ -108,6 +120,19 @@ bool TSolveSession::SolveLevel(int k, ValueArray A, ValueArray B, ValueArray C) 
 
     const bool last = k == EquationSet.EquationCount;
     const TPreparedEquation& equation = prepared_[static_cast<std::size_t>(k)];
+    // A plain sum is tested straight from each selection, with the values of
+    // the earlier levels folded in once; the scratch slots and W are written
+    // only for the choices it lets through (and before a pump), which
+    // nothing else can tell apart from writing them every time.
+    const bool direct = own > 0 && equation.Linear();
+    TPreparedEquation::TBoundSum bound;
+    if (direct) {
+        std::array<std::uint16_t, kMaxValues + 1> positionOf{};
+        for (int i = 0; i < own; ++i) positionOf[ownVariables[static_cast<std::size_t>(i)]] = static_cast<std::uint16_t>(i + 1);
+        equation.Bind(A, positionOf, bound);
+    }
+    const std::int64_t* choice = set.Choice.data();
+    bool scratchPending = false;
     // W is A plus this level's choice: the slots of A never change during the
     // level, so it is copied once and each pass rewrites only its own slots.
     ValueArray W = A;
@@ -116,20 +141,35 @@ bool TSolveSession::SolveLevel(int k, ValueArray A, ValueArray B, ValueArray C) 
     bool done = false;
     while (StopRequested == 0 && !done) {
         if (++TriesSinceUpdate == kProgressInterval) {
+            if (scratchPending) WriteLevelChoice(set, B, Assignment);
+            scratchPending = false;
             ShowLevelProgress(k);
             TriesSinceUpdate = 0;
         }
         if (own == 0) {
             done = true;
         } else {
-            if (!NextLevelSelection(k, B, usable)) {
+            if (direct) {
+                if (!usable || !set.NextSelection()) {
+                    Assignment[0] = 0;
+                    done = true;
+                    continue;
+                }
+                if (!bound.Holds(B, choice)) {
+                    scratchPending = true;
+                    continue;
+                }
+                WriteLevelChoice(set, B, Assignment);
+                scratchPending = false;
+            } else if (!NextLevelSelection(k, B, usable)) {
                 done = true;
                 continue;
             }
-            for (int i = 0; i < own; ++i) W[ownVariables[static_cast<std::size_t>(i)]] = Assignment[static_cast<std::size_t>(i) + 1];
+            for (int i = 0; i < own; ++i)
+                W[ownVariables[static_cast<std::size_t>(i)]] = Assignment[static_cast<std::size_t>(i) + 1];
             W[0] = A[0] + own;
         }
-        if (!equation.Evaluate(W, exactDivision_, OperandStack)) continue;
+        if (!direct && !equation.Evaluate(W, exactDivision_, OperandStack)) continue;
         if (last && W[0] == runVariables_) {
             Assignment = W;
             if (RecordSolution() != RecordGoOn) done = true;

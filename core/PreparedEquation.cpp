@@ -229,3 +229,20 @@ void TPreparedEquation::MakeLinear() {
     }
     linear_ = true;
 }
+
+void TPreparedEquation::Bind(const ValueArray& known, const std::array<std::uint16_t, kMaxValues + 1>& positionOf,
+                             TBoundSum& bound) const {
+    bound.Constant = linearConstant_;
+    bound.Count = 0;
+    bound.WantsZero = linearWantsZero_;
+    for (std::uint32_t i = 0; i < linearCount_; ++i) {
+        const std::uint16_t position = positionOf[linearSlot_[i]];
+        if (position == 0) {
+            bound.Constant += linearCoef_[i] * static_cast<std::uint64_t>(known[linearSlot_[i]]);
+        } else {
+            bound.Coef[bound.Count] = linearCoef_[i];
+            bound.Position[bound.Count] = position;
+            ++bound.Count;
+        }
+    }
+}

@@ -60,6 +60,30 @@ public:
         return (total == 0) == linearWantsZero_;
     }
 
+    // A linear equation with some variables' values fixed: the fixed part
+    // folded into the constant, the other terms over positions of a
+    // selection. What the incremental engine tests for each choice of a level.
+    struct TBoundSum {
+        std::uint64_t Constant = 0;
+        std::uint32_t Count = 0;
+        bool WantsZero = false;
+        std::array<std::uint64_t, kMaxValues> Coef{};
+        std::array<std::uint16_t, kMaxValues> Position{};
+
+        // values[choice[position]] is the value of the variable at that position.
+        bool Holds(const ValueArray& values, const std::int64_t* choice) const {
+            std::uint64_t total = Constant;
+            for (std::uint32_t i = 0; i < Count; ++i)
+                total += Coef[i] * static_cast<std::uint64_t>(values[static_cast<std::size_t>(choice[Position[i]])]);
+            return (total == 0) == WantsZero;
+        }
+    };
+    // Linear equations only. positionOf[slot] is the selection position that
+    // gives the variable in that Assignment slot its value, or 0 when known
+    // holds it.
+    void Bind(const ValueArray& known, const std::array<std::uint16_t, kMaxValues + 1>& positionOf,
+              TBoundSum& bound) const;
+
     static constexpr int kMaxSteps = 64;
 
 private:

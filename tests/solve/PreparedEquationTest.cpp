@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -111,6 +112,41 @@ TEST(PreparedEquation, AgreesWithTheEvaluatorOnRandomEquations) {
         const std::vector<std::string> batch(lines.begin() + static_cast<std::ptrdiff_t>(first),
                                              lines.begin() + static_cast<std::ptrdiff_t>(first + 40));
         EXPECT_GE(CheckAgainstEvaluator(batch, random, 200), 0) << "batch from " << first << " did not compile";
+    }
+}
+
+// A sum with some variables fixed and the others taken from a selection
+// (the incremental engine's quick test) gives what the whole sum gives.
+TEST(PreparedEquation, BoundSumsAgreeWithTheWholeSum) {
+    TSolveBench bench;
+    bench.host.SetOption(TSolveOption::VarSingle, false);
+    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    TSolveSession& s = *bench.session;
+    s.ParseDigits("1");
+    ASSERT_TRUE(s.CompileEquations({"A*3+B-C*7=D+2-A", "A+B<>C", "0x7FFFFFFFFFFFFFFF*A+B*0=C+E*2"}, "1"));
+    std::mt19937_64 random(5);
+    for (int k = 1; k <= s.EquationSet.EquationCount; ++k) {
+        const PostfixList& list = s.EquationSet.Lists[static_cast<std::size_t>(k)];
+        TPreparedEquation prepared;
+        prepared.Prepare(list);
+        ASSERT_TRUE(prepared.Linear()) << k;
+        for (int trial = 0; trial < 2000; ++trial) {
+            const ValueArray a = RandomAssignment(random);
+            // Each variable either fixed or the value at some position of a selection.
+            std::array<std::uint16_t, kMaxValues + 1> positionOf{};
+            ValueArray values{};
+            std::array<std::int64_t, kMaxValues + 2> choice{};
+            std::uint16_t positions = 0;
+            for (std::size_t v = 1; v <= 5; ++v) {
+                if (random() % 2 == 0) continue;
+                positionOf[v] = ++positions;
+                choice[positions] = 10 - positions;  // values sit in other slots than the variables
+                values[static_cast<std::size_t>(choice[positions])] = a[v];
+            }
+            TPreparedEquation::TBoundSum bound;
+            prepared.Bind(a, positionOf, bound);
+            ASSERT_EQ(bound.Holds(values, choice.data()), EvaluateEquation(list, a, true, s.OperandStack)) << k;
+        }
     }
 }
 
