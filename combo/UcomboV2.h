@@ -63,7 +63,8 @@ public:
     void Configure(std::uint16_t r, std::uint16_t n, std::uint8_t kind);
     // True: Choice[1..R] holds the next selection. False: none is left (and
     // stays so until the next Configure); Choice keeps the last selection.
-    bool NextSelection();
+    // Always inlined: at -O2 the compiler would otherwise keep it a call.
+    [[gnu::always_inline]] bool NextSelection();
     std::int64_t ChoiceCount() const { return R; }
 
 private:
@@ -121,6 +122,9 @@ inline bool TComboSet::NextSelection() {
             return true;
         }
     } else if (SelectionKind == kindOrderedDistinct) {
+        // Choice[1] is 0 in the starting state, and so also while R = N = 0
+        // after the limit error.
+        if (R == N && Choice[1] != 0) return NextFullPermutation();
         // freeMask_ is 0 where it does not apply (N of 64 or more, the limit
         // error), so a set bit means `held` is below 64. At the end no free
         // item lies above the last selection's C[R].
@@ -135,7 +139,6 @@ inline bool TComboSet::NextSelection() {
                         ~((std::uint64_t{1} << k) | std::uint64_t{1});
             return true;
         }
-        if (R == N && Choice[1] != 0) return NextFullPermutation();
         return NextOrderedDistinct();
     }
     return Step();
