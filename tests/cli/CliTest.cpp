@@ -1,0 +1,232 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TRun {
+    int Status = -1;  // exit status, or 128 + signal
+    std::string Out;
+    std::string Err;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// A folder of its own for each test.
+class Cli : public testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("zentrix-cli-" + std::to_string(::getpid()) + "-" +
+                   testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    fs::path Path(const std::string& name) const { return folder_ / name; }
+
+    fs::path WriteFile(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        return Path(name);
+    }
+
+    // Starts the program with standard output and error going to files.
+    pid_t Start(const std::vector<std::string>& args) const {
+        std::vector<std::string> all = {ZENTRIX_SOLVE_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const std::string out = Path("stdout").string();
+        const std::string err = Path("stderr").string();
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        pid_t pid = -1;
+        const int rc = posix_spawn(&pid, ZENTRIX_SOLVE_PATH, &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        return rc == 0 ? pid : -1;
+    }
+
+    TRun Wait(pid_t pid) const {
+        TRun run;
+        int status = 0;
+        if (pid > 0 && waitpid(pid, &status, 0) == pid)
+            run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.Out = ReadFile(Path("stdout"));
+        run.Err = ReadFile(Path("stderr"));
+        return run;
+    }
+
+    TRun Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
+
+private:
+    fs::path folder_;
+};
+
+// Everything but the run time, which varies.
+std::string WithoutRunTime(const std::string& text) {
+    const auto at = text.find(" Run time was ");
+    return at == std::string::npos ? text : text.substr(0, at) + " Run time was (time) seconds\n";
+}
+
+TEST_F(Cli, SendMoreMoneyWithBothEngines) {
+    for (const char* engine : {"incremental", "exhaustive"}) {
+        SCOPED_TRACE(engine);
+        const TRun run = Run({"--values", "0-9", "-e", "SEND+MORE=MONEY", "--engine", engine});
+        EXPECT_EQ(run.Status, 0);
+        std::istringstream lines(run.Out);
+        std::vector<std::string> out;
+        for (std::string line; std::getline(lines, line);) out.push_back(line);
+        ASSERT_EQ(out.size(), 27u);
+        EXPECT_EQ(out[0], "New");
+        EXPECT_EQ(out[1], ",D=,E=,M=,N=,O=,R=,S=,Y=,");
+        bool found = false;
+        for (std::size_t i = 2; i < out.size(); ++i)
+            found = found || out[i] == "#" + std::to_string(i - 1) + ",7,5,1,6,0,8,9,2,";  // 9567+1085=10652
+        EXPECT_TRUE(found);
+        EXPECT_EQ(run.Out.find('\r'), std::string::npos);
+        EXPECT_EQ(WithoutRunTime(run.Err), "25 solutions found\n Run time was (time) seconds\n");
+    }
+}
+
+TEST_F(Cli, ExitStatusesAndMessages) {
+    struct TCase {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;  // run time left out; empty: not checked
+    };
+    const TCase cases[] = {
+        {{"--values", "1-3", "-e", "A+B=10"}, 0, "New\n,A=,B=,\n", "0 solutions found\n Run time was (time) seconds\n"},
+        {{"--values", "1,x,3", "--no-single", "-e", "ab+c=4"},
+         0,
+         "New\n,ab=,c=,\n#1,1,3,\n#2,3,1,\n",
+         "Invalid digit x\n2 solutions found\n Run time was (time) seconds\n"},
+        {{"--values", "1-2", "--repeat", "-e", "A+B=4", "--engine", "exhaustive"},
+         0,
+         "New\n,A=,B=,\n#1,2,2,\n",
+         "1 solutions found\n Run time was (time) seconds\n"},
+        {{"--values", "7", "--inexact", "-e", "A/2=3"}, 0, "New\n,A=,\n#1,7,\n", ""},
+        {{"--values", "7", "--exact", "-e", "A/2=3"}, 0, "New\n,A=,\n", ""},
+        {{"-e", "A=1"}, 1, "", "Fill valid digits first\n"},
+        {{"--values", "1-3", "-e", "A+B"}, 1, "", "Equation must contain one = or < or > sign\nA+B\n"},
+        {{"--values", "1-2", "-e", "A+B=C"}, 1, "", "Number of variables (3) exceeds the number of available digits (2)\n"},
+        {{"--engine", "fast"}, 2, "", ""},
+        {{"--bogus"}, 2, "", ""},
+        {{"--single", "--no-single"}, 2, "", ""},
+        {{"a.prb", "b.prb"}, 2, "", ""},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& a : c.args) trace += a + " ";
+        SCOPED_TRACE(trace);
+        const TRun run = Run(c.args);
+        EXPECT_EQ(run.Status, c.status);
+        EXPECT_EQ(run.Out, c.out);
+        if (!c.err.empty()) {
+            EXPECT_EQ(WithoutRunTime(run.Err), c.err);
+        } else if (c.status == 2) {
+            EXPECT_FALSE(run.Err.empty());
+        }
+    }
+}
+
+TEST_F(Cli, HelpAndVersion) {
+    const TRun help = Run({"--help"});
+    EXPECT_EQ(help.Status, 0);
+    for (const char* option : {"--values", "--equation", "--single", "--no-single", "--repeat", "--no-repeat", "--exact",
+                               "--inexact", "--engine", "--csv", "--quiet", "--version"})
+        EXPECT_NE(help.Out.find(option), std::string::npos) << option;
+    const TRun version = Run({"--version"});
+    EXPECT_EQ(version.Status, 0);
+    EXPECT_EQ(version.Out.rfind("zentrix-solve ", 0), 0u);
+}
+
+// A problem file's setup, the options over it, and the CSV file beside the output.
+TEST_F(Cli, ProblemFileOptionsAndCsv) {
+    const fs::path file = WriteFile("sums.prb",
+                                    "\x01Title\r\nSums\r\n\x02" "Description\r\nTwo sums.\r\n\x03Numbers\r\n1-3\r\n"
+                                    "\x04" "Equations\r\n; a comment\r\nA+B=C\r\n\x06SingleCharacterVariables?\r\n1\r\n"
+                                    "\x07" "DuplicateVarValuesOK?\r\n0\r\n\x08" "Divides must be exact?\r\n1\r\n");
+    const TRun plain = Run({file.string()});
+    EXPECT_EQ(plain.Status, 0);
+    EXPECT_EQ(plain.Out, "Sums\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n");
+
+    const TRun overridden = Run({file.string(), "--values", "1-4", "-e", "A+B=C", "-e", "C>3", "--repeat",
+                                 "--csv", Path("out.csv").string()});
+    EXPECT_EQ(overridden.Status, 0);
+    const std::string expected = "Sums\n,A=,B=,C=,\n#1,1,3,4,\n#2,2,2,4,\n#3,3,1,4,\n";
+    EXPECT_EQ(overridden.Out, expected);
+    std::string crlf;
+    for (char ch : expected) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    EXPECT_EQ(ReadFile(Path("out.csv")), crlf);
+
+    const fs::path untitled = WriteFile("untitled.prb", "\x03Numbers\r\n1-2\r\n\x04" "Equations\r\nA<B\r\n");
+    EXPECT_EQ(Run({untitled.string()}).Out, "New\n,A=,B=,\n#1,1,2,\n");
+}
+
+TEST_F(Cli, UnusableFiles) {
+    const TRun missing = Run({Path("missing.prb").string()});
+    EXPECT_EQ(missing.Status, 2);
+    EXPECT_NE(missing.Err.find("missing.prb"), std::string::npos);
+    EXPECT_EQ(missing.Out, "");
+
+    const TRun malformed = Run({WriteFile("bad.prb", "no marker\r\n\x03Numbers\r\n1-3\r\n").string()});
+    EXPECT_EQ(malformed.Status, 2);
+    EXPECT_EQ(malformed.Err,
+              "Puzzle file format error, no Title, Description, Numbers, or Equations line found before line\n"
+              "no marker\n");
+    EXPECT_EQ(malformed.Out, "");
+
+    const TRun unwritable = Run({"--values", "1-3", "-e", "A+B=C", "--csv", Path("no/such/folder/x.csv").string()});
+    EXPECT_EQ(unwritable.Status, 2);
+    EXPECT_EQ(unwritable.Out, "New\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n");  // the table is still printed
+}
+
+// Whether the process has a handler for SIGINT yet (bit 2 of SigCgt).
+bool CatchesInterrupt(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) & 2) != 0;
+    return false;
+}
+
+// Ctrl-C stops the run as the Stop button does: summary, table, status 130.
+TEST_F(Cli, InterruptStopsTheRun) {
+    // Ten variables over ten values with repeats: 10^10 selections, never finished.
+    const pid_t pid = Start({"--values", "0-9", "--repeat", "-e", "A+B+C+D+E+F+G+H+I+J=1000"});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(CatchesInterrupt(pid));
+    kill(pid, SIGINT);
+    const TRun run = Wait(pid);
+    EXPECT_EQ(run.Status, 130);
+    EXPECT_EQ(run.Out, "New\n,A=,B=,C=,D=,E=,F=,G=,H=,I=,J=,\n");
+    EXPECT_EQ(WithoutRunTime(run.Err), "0 solutions found\n Run time was (time) seconds\n");
+}
+
+}  // namespace
