@@ -18,6 +18,16 @@ run_preset() {
 }
 
 run_preset ci
+
+# The real desktop program, once, on a virtual screen: it must start, show its
+# window and close cleanly when asked (the variable makes it close itself).
+if [ -x build/ci/ui/zentrix ]; then
+  echo "== start check: zentrix under Xvfb"
+  ZENTRIX_START_CHECK_MS=1000 timeout 120 \
+    xvfb-run -a -s "-screen 0 1280x1024x24" build/ci/ui/zentrix
+  echo "== start check passed"
+fi
+
 run_preset sanitize
 
 if [ -x scripts/run-fuzzers.sh ]; then

@@ -28,6 +28,13 @@ QString FromUtf8(std::string_view text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+// Labels do not break lines at the lone carriage returns the core's texts use.
+QString LabelText(std::string_view text) {
+    QString shown = FromUtf8(text);
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
 }  // namespace
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
@@ -64,11 +71,15 @@ std::vector<std::string> TForm1::EquationLinesForCompile() const {
 }
 
 QString TForm1::AttributionPath() {
-    // Installed beside the program's share folder; in a build tree, beside the program.
-    const QString programFolder = QCoreApplication::applicationDirPath();
-    const QString installed = QDir(programFolder).filePath(QStringLiteral("../share/doc/zentrix/zentrix.html"));
-    if (QFileInfo::exists(installed)) return QFileInfo(installed).absoluteFilePath();
-    return QDir(programFolder).filePath(QStringLiteral("zentrix.html"));
+    // Installed under the share folder; in a build tree beside the program, or
+    // in the source tree for programs built elsewhere (the tests).
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    const QString candidates[] = {programFolder.filePath(QStringLiteral("../share/doc/zentrix/zentrix.html")),
+                                  programFolder.filePath(QStringLiteral("zentrix.html")),
+                                  QStringLiteral(ZENTRIX_GUIDE_IN_SOURCES)};
+    for (const QString& candidate : candidates)
+        if (QFileInfo::exists(candidate)) return QFileInfo(candidate).absoluteFilePath();
+    return candidates[1];
 }
 
 // ---------------------------------------------------------------- life cycle
@@ -217,7 +228,7 @@ void TForm1::ShowSummary(std::string_view text) {
 }
 
 void TForm1::SetProgressText(std::string_view text) {
-    Label3->setText(FromUtf8(text));
+    Label3->setText(LabelText(text));
 }
 
 void TForm1::SetProgressMaximum(std::int32_t maximum) {
@@ -229,7 +240,7 @@ void TForm1::SetProgressPosition(std::int32_t position) {
 }
 
 void TForm1::SetFirstSolutionText(std::string_view text) {
-    FirstSoltimeLbl->setText(FromUtf8(text));
+    FirstSoltimeLbl->setText(LabelText(text));
 }
 
 void TForm1::PumpEvents() {

@@ -190,7 +190,8 @@ void TForm1::BuildSolveControls() {
     StopBtn->installEventFilter(this);
     connect(StopBtn, &QPushButton::clicked, this, &TForm1::StopBtnClick);
 
-    Label3 = Place(new QLabel(QStringLiteral("Possible solutions"), sheet), "Label3", 577, 524, 330, 22);
+    Label3 = Place(new QLabel(QStringLiteral("Possible solutions"), sheet), "Label3", 577, 524, 330, 40);
+    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ProgressBar1 = Place(new QProgressBar(sheet), "ProgressBar1", 572, 566, 244, 14);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);

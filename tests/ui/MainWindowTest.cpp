@@ -1,0 +1,241 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "MorrowUtils.h"
+#include "SolveSession.h"
+#include "UiTests.h"
+#include "WindowFixture.h"
+
+namespace {
+
+QStringList TextsOf(const QList<QAction*>& actions) {
+    QStringList texts;
+    for (const QAction* action : actions) texts << action->text();
+    return texts;
+}
+
+// A search long enough to be interrupted: 10! selections, none satisfying.
+void TypeLongProblem(TForm1& form) {
+    QTest::keyClicks(form.Digitsedt, "0-9");
+    QTest::keyClicks(form.EquEdt, "A+B+C+D+E+F+G+H+I+J=1000");
+}
+
+constexpr std::int64_t kLongProblemSelections = 3628800;
+
+}  // namespace
+
+class TMainWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startState() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        QCOMPARE(f.windowTitle(), QString("Zentrix,  Version 3.5.2"));
+        QCOMPARE(f.PageControl1->currentWidget(), f.IntroSheet);
+        QCOMPARE(f.Title(), QString("New"));
+        QCOMPARE(f.FileNameLbl->text(), QString("File: None"));
+        QVERIFY(!f.StopBtn->isVisible());
+        QVERIFY(!f.ShowSetupBtn->isEnabled());
+        QVERIFY(!f.SaveCSVBtn->isEnabled());
+        QVERIFY(f.VarSingle->isChecked() && f.DivideBox->isChecked() && !f.RepeatBox->isChecked());
+        QCOMPARE(f.Memo1->toPlainText(), QString("Enter new problem description  here or click File menu above to  "
+                                                 "load a problem.\n\nRight click for additional options."));
+        QCOMPARE(f.Memo2->FormattingMargins(), QMargins(16, 16, 16, 16));
+        QVERIFY(f.Memo2->toPlainText().split("\n\n").size() > 15);
+        QVERIFY(!f.Modified);
+
+        QStringList withTips;
+        for (const QWidget* widget : f.findChildren<QWidget*>())
+            if (!widget->toolTip().isEmpty()) withTips << widget->objectName();
+        withTips.sort();
+        QCOMPARE(withTips, QStringList({"Digitsedt", "IncSolveBtn", "ZentrixSolveBtn"}));
+
+        QVERIFY(f.close());
+        QVERIFY(w.Dialogs.Calls.empty());
+    }
+
+    void menusAndCommands() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        const QList<QAction*> menus = f.menuBar()->actions();
+        QCOMPARE(TextsOf(menus), QStringList({"File", "Options"}));
+        QCOMPARE(TextsOf(menus[0]->menu()->actions()),
+                 QStringList({"&New...", "&Open...", "", "Save", "Save &As...", "", "&Exit"}));
+        QCOMPARE(TextsOf(menus[1]->menu()->actions()),
+                 QStringList({"Show PostFix", "Change &Title... ", "Add/Change &Image..."}));
+        QCOMPARE(TextsOf(f.PopupMenu1->actions()), QStringList({"New...", "Load...", "Save", "Save As...",
+                                                                "Show PostFix", "Change Title... ",
+                                                                "Add/Change Image.."}));
+        QStringList names;
+        for (const QAction* action : f.ActionList1) names << action->objectName();
+        QCOMPARE(names, QStringList({"NewAction", "LoadAction", "SaveAction", "SaveAsAction", "Postfix", "CloseTab",
+                                     "TitleAction", "ImageAction"}));
+    }
+
+    void shortcutsWorkFromAnyControl_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"Memo1", "Digitsedt", "EquEdt", "SolutionGrid", "RepeatBox", "ZentrixSolveBtn"})
+            QTest::newRow(name) << name;
+    }
+    void shortcutsWorkFromAnyControl() {
+        QFETCH(QString, control);
+        TWindowFixture w;
+        w.Form.PageControl1->setCurrentWidget(w.Form.ProbSheet);
+        auto* widget = w.Form.findChild<QWidget*>(control);
+        QVERIFY(widget != nullptr);
+        FocusOn(widget);
+        QCOMPARE(QApplication::focusWidget(), widget);
+        w.Dialogs.ExpectValue(TDialogKind::OpenFile, std::nullopt);
+        QTest::keyClick(widget, Qt::Key_F3);
+        w.Dialogs.ExpectValue(TDialogKind::SaveFile, std::nullopt);
+        QTest::keyClick(widget, Qt::Key_F2);
+        QCOMPARE(w.Dialogs.Texts(), QStringList({"Select a problem", "Enter new problem file name"}));
+    }
+
+    void leavingTheEquationsEditor_data() {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("equations");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QString>("listing");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("no values: nothing compiled") << "" << "A+B=C" << QStringList() << "" << QStringList({""});
+        QTest::newRow("values: compiled") << "1-3" << "A+B=C" << QStringList() << " A B + C ="
+                                          << QStringList({"", "A=", "B=", "C="});
+        QTest::newRow("values: error shown at once")
+            << "1-3" << "A+B" << QStringList({"Equation must contain one = or < or > sign\rA+B"}) << ""
+            << QStringList({""});
+    }
+    void leavingTheEquationsEditor() {
+        QFETCH(QString, values);
+        QFETCH(QString, equations);
+        QFETCH(QStringList, messages);
+        QFETCH(QString, listing);
+        QFETCH(QStringList, labels);
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        f.Digitsedt->setText(values);
+        f.Modified = false;
+        FocusOn(f.EquEdt);
+        QTest::keyClicks(f.EquEdt, equations);
+        QVERIFY(!f.Modified);  // typing in the editor counts only when it is left
+        for (int i = 0; i < messages.size(); ++i) w.Dialogs.Expect(TDialogKind::Message);
+        FocusOn(f.Digitsedt);
+        QCOMPARE(w.Dialogs.Texts(), messages);
+        QVERIFY(f.Modified);
+        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), listing);
+        QStringList shown;
+        for (int row = 0; row < f.SolutionGrid->rowCount(); ++row) {
+            const QTableWidgetItem* item = f.SolutionGrid->item(row, 0);
+            shown << (item != nullptr ? item->text() : QString());
+        }
+        QCOMPARE(shown, labels);
+
+        w.Dialogs.Expect(TDialogKind::YesNoCancel, TAnswer::Cancel);
+        QVERIFY(!f.close());
+        QCOMPARE(w.Dialogs.Calls.back().Text, QString("Save new file?"));
+    }
+
+    void runStateAndStop() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        TypeLongProblem(f);
+        bool checked = false;
+        QTimer::singleShot(0, &f, [&] {
+            checked = true;
+            QVERIFY(f.Session().Running());
+            QVERIFY(f.StopBtn->isVisible());
+            for (const QAction* action : f.ActionList1) QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+            QVERIFY(QApplication::overrideCursor() != nullptr);
+            QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+            // Problem-changing commands outside the list are refused while the engine reads the problem.
+            f.findChild<QAction*>("New1")->trigger();
+            f.AddimageClick();
+            QCOMPARE(f.Digitsedt->text(), QString("0-9"));
+            QVERIFY(w.Dialogs.Calls.empty());
+            QTest::mouseClick(f.StopBtn, Qt::LeftButton);
+        });
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
+        QVERIFY(checked);
+        QVERIFY(f.Session().SelectionsTried < kLongProblemSelections);
+        QVERIFY(w.Dialogs.Calls.back().Text.startsWith("0 solutions found\r Run time was "));
+        QCOMPARE(w.Dialogs.Calls.back().At, f.frameGeometry().topLeft() + QPoint(5, 5));
+        QVERIFY(!f.Session().Running());
+        QVERIFY(!f.StopBtn->isVisible());
+        QVERIFY(QApplication::overrideCursor() == nullptr);
+        for (const QAction* action : f.ActionList1) QVERIFY(action->isEnabled());
+    }
+
+    void closingDuringARunStopsIt_data() {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("close cancelled") << int(TAnswer::Cancel) << false;
+        QTest::newRow("close accepted") << int(TAnswer::No) << true;
+    }
+    void closingDuringARunStopsIt() {
+        QFETCH(int, answer);
+        QFETCH(bool, closed);
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        TypeLongProblem(f);
+        w.Dialogs.Expect(TDialogKind::YesNoCancel, TAnswer(answer));
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTimer::singleShot(0, &f, [&f] { f.close(); });
+        QTest::mouseClick(f.IncSolveBtn, Qt::LeftButton);
+        QCOMPARE(w.Dialogs.Calls[0].Text, QString("Save new file?"));
+        QVERIFY(w.Dialogs.Calls[1].Text.startsWith("0 solutions found"));
+        QVERIFY(f.Session().TotalTries < kLongProblemSelections);
+        QVERIFY(!f.Session().Running());
+        QCOMPARE(f.isVisible(), !closed);
+    }
+
+    void postfixWindowShowsTheLatestListing() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        f.Digitsedt->setText("1-5");
+        FocusOn(f.EquEdt);
+        QTest::keyClicks(f.EquEdt, "A+B*C=D");
+        FocusOn(f.Digitsedt);
+        f.Postfix->trigger();
+        QVERIFY(w.PostFix.isVisible());
+        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B C * + D ="));
+        w.PostFix.close();
+        f.activateWindow();
+        FocusOn(f.EquEdt);
+        f.EquEdt->moveCursor(QTextCursor::End);
+        QTest::keyClick(f.EquEdt, Qt::Key_Return);
+        QTest::keyClicks(f.EquEdt, "A-B-C=D");
+        FocusOn(f.Digitsedt);
+        f.findChild<QAction*>("ShowPostFix1")->trigger();
+        QVERIFY(w.PostFix.isVisible());
+        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
+    }
+
+    void attributionLineOpensTheShippedGuide() {
+        TWindowFixture w;
+        QTest::mouseClick(w.Form.StaticText1, Qt::LeftButton);
+        QCOMPARE(w.Dialogs.OpenedAddresses.size(), std::size_t(1));
+        const QUrl address = w.Dialogs.OpenedAddresses.front();
+        QVERIFY(address.isLocalFile());
+        QVERIFY2(QFileInfo::exists(address.toLocalFile()), qPrintable(address.toString()));
+    }
+};
+
+QObject* CreateMainWindowTest() {
+    return new TMainWindowTest;
+}
+
+#include "MainWindowTest.moc"

@@ -1,0 +1,99 @@
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include "MorrowUtils.h"
+#include "SolveSession.h"
+#include "UiTests.h"
+#include "WindowFixture.h"
+
+namespace {
+
+QStringList HeaderRow(const QTableWidget* grid) {
+    QStringList cells;
+    for (int col = 0; col < grid->columnCount(); ++col) {
+        const QTableWidgetItem* item = grid->item(0, col);
+        cells << (item != nullptr ? item->text() : QString());
+    }
+    return cells;
+}
+
+}  // namespace
+
+class TSolveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typedProblemSolvedAndExported_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("exhaustive") << "ZentrixSolveBtn";
+        QTest::newRow("incremental") << "IncSolveBtn";
+    }
+    void typedProblemSolvedAndExported() {
+        QFETCH(QString, button);
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("sums.csv");
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        QTest::mouseClick(f.Digitsedt, Qt::LeftButton);
+        QTest::keyClicks(f.Digitsedt, "1-3");
+        QTest::mouseClick(f.EquEdt, Qt::LeftButton);
+        QTest::keyClicks(f.EquEdt, "A+B=C");
+
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
+        const TDialogCall summary = w.Dialogs.Calls.back();
+        QVERIFY2(summary.Text.startsWith("2 solutions found\r Run time was "), qPrintable(summary.Text));
+        QVERIFY(summary.Text.endsWith(" seconds"));
+        QCOMPARE(summary.At, f.frameGeometry().topLeft() + QPoint(5, 5));
+        QCOMPARE(HeaderRow(f.SolutionGrid), QStringList({"", "#1", "#2"}));
+        QVERIFY(f.FirstSoltimeLbl->text().startsWith(" 1st solution found in "));
+        QVERIFY(f.SaveCSVBtn->isEnabled());
+        QVERIFY(!f.StopBtn->isVisible());
+
+        w.Dialogs.ExpectValue(TDialogKind::SaveFile, csv);
+        QTest::mouseClick(f.SaveCSVBtn, Qt::LeftButton);
+        const TFileDialogRequest& request = w.Dialogs.Calls.back().File;
+        QCOMPARE(request.Title, QString("Save solutions as (comma separated) CSV file "));
+        QCOMPARE(request.Filters.size(), 2);
+        QCOMPARE(request.Filters[0].Text, QString("CSV (*.csv)"));
+        QCOMPARE(request.Filters[1].Text, QString("Alld files (*,*)"));
+        QCOMPARE(request.DefaultExtension, QString("CSV"));
+        QCOMPARE(request.FileName, QString(".CSV"));
+        QVERIFY(!request.ConfirmReplace);
+        QCOMPARE(ReadBytes(csv), QByteArray("New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n"));
+    }
+
+    void solutionLimit_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("summary");
+        QTest::newRow("exhaustive: no summary") << "ZentrixSolveBtn" << false;
+        QTest::newRow("incremental: summary") << "IncSolveBtn" << true;
+    }
+    void solutionLimit() {
+        QFETCH(QString, button);
+        QFETCH(bool, summary);
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.Digitsedt->setText("0-9");
+        f.EquEdt->setPlainText("A+B+C>=0");
+        f.RepeatBox->setChecked(true);
+        w.Dialogs.Expect(TDialogKind::Message);
+        if (summary) w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
+        QCOMPARE(w.Dialogs.Calls[0].Text, QString("Max of 100 solutons found"));
+        if (summary) QVERIFY(w.Dialogs.Calls[1].Text.startsWith("100 solutions found\r"));
+        QCOMPARE(f.SolutionGrid->columnCount(), 101);
+        QVERIFY(!f.Session().Running());
+    }
+};
+
+QObject* CreateSolveTest() {
+    return new TSolveTest;
+}
+
+#include "SolveTest.moc"

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+
+// Each test file offers one factory; the test main runs them in this order.
+QObject* CreateMorrowUtilsTest();
+QObject* CreateMainWindowTest();
+QObject* CreateDocumentCommandsTest();
+QObject* CreateSolveTest();
+
+inline QList<QObject*> CreateUiTests() {
+    return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest()};
+}
