@@ -8,6 +8,8 @@
 #include <cstring>
 #include <random>
 
+#include "DocsMessages.h"
+
 namespace {
 
 std::string RandomSuffix() {
@@ -37,8 +39,32 @@ bool WriteAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+namespace {
+
+std::string FileError(std::string_view head, const std::filesystem::path& path, std::string_view reason) {
+    std::string text(head);
+    text += path.string();
+    text += kMsgPathEnd;
+    text += reason;
+    return text;
+}
+
+}  // namespace
+
 std::string CreateFileError(const std::filesystem::path& path, int errorNumber) {
-    return "Cannot create file \"" + path.string() + "\". " + std::strerror(errorNumber);
+    return FileError(kMsgCannotCreate, path, std::strerror(errorNumber));
+}
+
+std::string CreateFileError(const std::filesystem::path& path, std::string_view reason) {
+    return FileError(kMsgCannotCreate, path, reason);
+}
+
+std::string OpenFileError(const std::filesystem::path& path, std::string_view reason) {
+    return FileError(kMsgCannotOpen, path, reason);
+}
+
+std::string ReadFileError(const std::filesystem::path& path, std::string_view reason) {
+    return FileError(kMsgReadError, path, reason);
 }
 
 TAtomicFile::TAtomicFile(std::filesystem::path target) : target_(std::move(target)) {}

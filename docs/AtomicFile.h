@@ -34,3 +34,8 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
 
 // "Cannot create file "<path>". <reason>", the text of a failed write.
 std::string CreateFileError(const std::filesystem::path& path, int errorNumber);
+std::string CreateFileError(const std::filesystem::path& path, std::string_view reason);
+// "Cannot open file "<path>". <reason>", the text of a failed read.
+std::string OpenFileError(const std::filesystem::path& path, std::string_view reason);
+// "Read error on file "<path>". <reason>".
+std::string ReadFileError(const std::filesystem::path& path, std::string_view reason);

@@ -1,7 +1,9 @@
 #include "Pictures.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -10,6 +12,7 @@
 #include <jpeglib.h>
 
 #include "AtomicFile.h"
+#include "DocsMessages.h"
 #include "FileNames.h"
 
 namespace {
@@ -51,7 +54,7 @@ bool JpegReadHeader(jpeg_decompress_struct& info, TJpegErrors& errors, const uns
     // Checked before decompression starts: a progressive picture allocates
     // its whole coefficient buffer there.
     if (static_cast<long long>(info.image_width) * info.image_height > kMaxPixels) {
-        std::snprintf(errors.Message, sizeof errors.Message, "JPEG image too large (%ux%u)", info.image_width,
+        std::snprintf(errors.Message, sizeof errors.Message, kFmtJpegTooLarge, info.image_width,
                       info.image_height);
         return false;
     }
@@ -87,23 +90,22 @@ void CmykToRgb(QImage& image) {
 bool ReadWholeFile(const std::filesystem::path& path, QByteArray& bytes, std::string& error) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(path, ec)) {
-        error = "Cannot open file \"" + path.string() + "\". " +
-                (std::filesystem::exists(path, ec) ? "Not a file" : "No such file or directory");
+        error = OpenFileError(path, std::filesystem::exists(path, ec) ? kMsgNotAFile : std::strerror(ENOENT));
         return false;
     }
     const std::uintmax_t size = std::filesystem::file_size(path, ec);
     if (ec || size > kMaxPictureFileBytes) {
-        error = "Cannot open file \"" + path.string() + "\". " + (ec ? ec.message() : "File too large");
+        error = OpenFileError(path, ec ? ec.message() : std::string(kMsgFileTooLarge));
         return false;
     }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        error = "Cannot open file \"" + path.string() + "\".";
+        error = OpenFileError(path, std::strerror(errno != 0 ? errno : EIO));
         return false;
     }
     std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        error = "Read error on file \"" + path.string() + "\".";
+        error = ReadFileError(path, std::strerror(errno != 0 ? errno : EIO));
         return false;
     }
     bytes = QByteArray(data.data(), static_cast<qsizetype>(data.size()));
@@ -113,7 +115,7 @@ bool ReadWholeFile(const std::filesystem::path& path, QByteArray& bytes, std::st
 bool DecodeBitmap(const QByteArray& bytes, QImage& image, std::string& error) {
     QImage decoded;
     if (!decoded.loadFromData(bytes, "BMP") || decoded.isNull()) {
-        error = "Bitmap image is not valid";
+        error = kMsgBitmapInvalid;
         return false;
     }
     image = decoded;
@@ -145,7 +147,7 @@ bool DecodeJpeg(const QByteArray& bytes, QImage& image, std::string& error) {
                 info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGBX8888;
             decoded = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), format);
             ok = !decoded.isNull();
-            if (!ok) std::snprintf(errors.Message, sizeof errors.Message, "Out of memory for JPEG image");
+            if (!ok) std::snprintf(errors.Message, sizeof errors.Message, "%s", kMsgJpegOutOfMemory);
         }
     }
     if (ok) {
@@ -154,7 +156,7 @@ bool DecodeJpeg(const QByteArray& bytes, QImage& image, std::string& error) {
     }
     jpeg_destroy_decompress(&info);
     if (!ok) {
-        error = errors.Message[0] != '\0' ? errors.Message : "JPEG image is not valid";
+        error = errors.Message[0] != '\0' ? std::string(errors.Message) : std::string(kMsgJpegInvalid);
         return false;
     }
     image = decoded;
@@ -164,7 +166,8 @@ bool DecodeJpeg(const QByteArray& bytes, QImage& image, std::string& error) {
 bool LoadPicture(const std::filesystem::path& path, TProblemPicture& picture, std::string& error) {
     const TPictureKind kind = PictureKindFor(path.string());
     if (kind == TPictureKind::None) {
-        error = "Unknown picture file extension (" + std::string(ExtensionOf(path.string())) + ")";
+        error = std::string(kMsgUnknownPictureKind) + std::string(ExtensionOf(path.string())) +
+                std::string(kMsgUnknownPictureKindTail);
         return false;
     }
     QByteArray bytes;
@@ -180,26 +183,26 @@ bool LoadPicture(const std::filesystem::path& path, TProblemPicture& picture, st
 
 bool PictureFileBytes(const TProblemPicture& picture, QByteArray& bytes, std::string& error) {
     if (!picture.IsShown()) {
-        error = "There is no picture to save";
+        error = kMsgNoPicture;
         return false;
     }
     if (picture.Kind == TPictureKind::Jpeg) {
         if (picture.JpegBytes.isEmpty()) {
-            error = "The JPEG picture has no data to save";
+            error = kMsgNoJpegData;
             return false;
         }
         bytes = picture.JpegBytes;
         return true;
     }
     if (picture.Kind != TPictureKind::Bitmap) {
-        error = "The picture is of no known kind";
+        error = kMsgPictureKindUnknown;
         return false;
     }
     QByteArray encoded;
     QBuffer buffer(&encoded);
     buffer.open(QIODevice::WriteOnly);
     if (!picture.Image.save(&buffer, "BMP")) {
-        error = "The bitmap could not be encoded";
+        error = kMsgBitmapNotEncoded;
         return false;
     }
     bytes = encoded;

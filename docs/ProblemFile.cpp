@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "AtomicFile.h"
+#include "DocsMessages.h"
 #include "FileNames.h"
 #include "Pictures.h"
 #include "ProblemDocument.h"
@@ -14,8 +15,6 @@
 namespace {
 
 constexpr char kCtrlZ = '\x1A';
-constexpr std::string_view kFormatError =
-    "Puzzle file format error, no Title, Description, Numbers, or Equations line found before line";
 
 enum TSection : int {
     kNoSection = -1,
@@ -35,14 +34,13 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::s
     std::ifstream in(path, std::ios::binary);
     std::error_code ec;
     if (!in || std::filesystem::is_directory(path, ec)) {
-        const int number = errno != 0 ? errno : EIO;
-        error = "Cannot open file \"" + path.string() + "\". " +
-                (std::filesystem::is_directory(path, ec) ? std::strerror(EISDIR) : std::strerror(number));
+        const int number = std::filesystem::is_directory(path, ec) ? EISDIR : (errno != 0 ? errno : EIO);
+        error = OpenFileError(path, std::strerror(number));
         return false;
     }
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     if (in.bad()) {
-        error = "Read error on file \"" + path.string() + "\".";
+        error = ReadFileError(path, std::strerror(errno != 0 ? errno : EIO));
         return false;
     }
     return true;
@@ -95,7 +93,7 @@ public:
             case kDuplicateVarValuesOK: return Flag(line, doc.DuplicateVarValuesOK);
             case kDividesMustBeExact: return Flag(line, doc.DividesMustBeExact);
             default:
-                messages_.ShowMessage(std::string(kFormatError) + "\r" + std::string(line));
+                messages_.ShowMessage(std::string(kMsgFormatError) + "\r" + std::string(line));
                 result.Outcome = TReadOutcome::FormatError;
                 return false;
         }
@@ -113,13 +111,13 @@ private:
         }
         std::error_code ec;
         if (file.empty() || !std::filesystem::exists(file, ec)) {
-            messages_.ShowMessage("Image file " + name + " does not exist.");
+            messages_.ShowMessage(std::string(kMsgImageFile) + name + std::string(kMsgImageMissing));
             result.PictureFailed = true;
             return;
         }
         std::string error;
         if (!LoadPicture(file, result.Document.Picture, error)) {
-            messages_.ShowMessage("Image file " + name + " appears to be invalid.");
+            messages_.ShowMessage(std::string(kMsgImageFile) + name + std::string(kMsgImageInvalid));
             result.PictureFailed = true;
             return;
         }
@@ -136,8 +134,8 @@ private:
             return true;
         }
         result.Outcome = TReadOutcome::ConversionError;
-        result.ErrorText = "'" + std::string(line.substr(0, FirstCharacterLength(line))) +
-                           "' is not a valid integer value";
+        result.ErrorText = std::string(kMsgNotAnIntegerHead) + std::string(line.substr(0, FirstCharacterLength(line))) +
+                           std::string(kMsgNotAnIntegerTail);
         return false;
     }
 
@@ -176,21 +174,21 @@ void AppendFlag(std::string& out, int code, std::string_view name, bool on) {
 
 std::string ProblemText(const ProblemDocument& doc, const std::string& imageFileName) {
     std::string out;
-    AppendMarker(out, kTitle, "Title");
+    AppendMarker(out, kTitle, kMarkerTitle);
     AppendLine(out, ContentLine(doc.Title.value_or(std::string())));
-    AppendMarker(out, kDescription, "Description");
+    AppendMarker(out, kDescription, kMarkerDescription);
     for (const std::string& line : doc.DescriptionLines) AppendLine(out, ContentLine(line));
-    AppendMarker(out, kNumbers, "Numbers");
+    AppendMarker(out, kNumbers, kMarkerNumbers);
     AppendLine(out, ContentLine(doc.NumbersText));
-    AppendMarker(out, kEquations, "Equations");
+    AppendMarker(out, kEquations, kMarkerEquations);
     for (const std::string& line : doc.EquationLines) AppendLine(out, ContentLine(line));
     if (!imageFileName.empty()) {
-        AppendMarker(out, kImagefile, "Imagefile");
+        AppendMarker(out, kImagefile, kMarkerImagefile);
         AppendLine(out, ContentLine(imageFileName));
     }
-    AppendFlag(out, kSingleCharacterVariables, "SingleCharacterVariables?", doc.SingleCharacterVariables);
-    AppendFlag(out, kDuplicateVarValuesOK, "DuplicateVarValuesOK?", doc.DuplicateVarValuesOK);
-    AppendFlag(out, kDividesMustBeExact, "Divides must be exact?", doc.DividesMustBeExact);
+    AppendFlag(out, kSingleCharacterVariables, kMarkerSingleCharacterVariables, doc.SingleCharacterVariables);
+    AppendFlag(out, kDuplicateVarValuesOK, kMarkerDuplicateVarValuesOK, doc.DuplicateVarValuesOK);
+    AppendFlag(out, kDividesMustBeExact, kMarkerDividesMustBeExact, doc.DividesMustBeExact);
     return out;
 }
 
@@ -266,8 +264,7 @@ TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDo
         if (!PictureFileBytes(document.Picture, bytes, result.ErrorText)) return result;
         pictureFile.emplace(PicturePathBeside(path, document.ImageFileName, document.Picture.Kind));
         if (pictureFile->Target().lexically_normal() == path.lexically_normal()) {
-            result.ErrorText = "Cannot create file \"" + path.string() +
-                               "\". The picture would be written over the problem file itself.";
+            result.ErrorText = CreateFileError(path, kMsgPictureOverProblem);
             return result;
         }
         if (!pictureFile->Stage(AsView(bytes), result.ErrorText)) return result;
