@@ -43,7 +43,6 @@ void TCliHost::SetProgressText(std::string_view text) {
 
 void TCliHost::SetProgressMaximum(std::int32_t maximum) {
     maximum_ = maximum;
-    position_ = 0;
 }
 
 void TCliHost::SetProgressPosition(std::int32_t position) {

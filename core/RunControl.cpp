@@ -103,7 +103,7 @@ int TSolveSession::RecordSolution() {
 
 void TSolveSession::ShowRunSummary() {
     RunTime += host_.Now() - StartTime;
-    SortGridAscending(SolutionGrid, 0);
+    SortGridAscending(SolutionGrid, 0, host_.TextComparison());
     host_.SolutionTableChanged();
     const std::string text = std::to_string(SolutionGrid.ColCount() - 1) + std::string(kMsgSolutionsFound) + '\r' +
                              std::string(kMsgRunTimeWas) + host_.FormatFixed(RunTime * kSecondsPerDay, 2, 6) +

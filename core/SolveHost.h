@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
+#include "GridSort.h"
 #include "MessageSink.h"
 
 // The three per-problem options, read at their points of use.
@@ -54,4 +56,12 @@ public:
 
     // Local clock in days (fractions of a day); the default reads the system clock.
     virtual double Now() const;
+
+    // How the solution rows are put in label order at the end of a run: a
+    // case-insensitive comparison by the user's locale, <0, 0 or >0. The
+    // default uses the environment's C++ locale; the window may answer with
+    // its own collation, so the table sorts as the rest of the window does.
+    virtual std::function<int(std::string_view, std::string_view)> TextComparison() const {
+        return TLocaleTextCompare();
+    }
 };

@@ -120,4 +120,19 @@ TEST(GridSort, CallersMayPassTheirOwnComparison) {
     EXPECT_EQ(grid.Cell(0, 1), "a=");
 }
 
+// The window sorts the rows with its own collation, through the host.
+TEST(RunControl, TheHostMayOrderTheRows) {
+    class TReverseHost final : public TRecordingHost {
+    public:
+        std::function<int(std::string_view, std::string_view)> TextComparison() const override {
+            return [](std::string_view a, std::string_view b) { return b.compare(a); };
+        }
+    };
+    TReverseHost host;
+    auto session = std::make_unique<TSolveSession>(host);
+    session->IncSolveBtnClick("1-3", {"b+A=c"});
+    EXPECT_EQ(session->SolutionGrid.Cell(0, 1), "c=");
+    EXPECT_EQ(session->SolutionGrid.Cell(0, 3), "A=");
+}
+
 }  // namespace
