@@ -1,6 +1,7 @@
 // Building the main window's controls and menus; the handlers live elsewhere.
 #include <QAction>
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -81,6 +83,8 @@ void TForm1::BuildControls() {
     // tab row, which Qt draws inside the page control: the bottom controls of
     // the Problems page would be cut off otherwise.
     resize(921, 731 + menuBar()->sizeHint().height() + PageControl1->tabBar()->sizeHint().height());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
 
 void TForm1::BuildIntroSheet() {

@@ -1,4 +1,6 @@
+#include <QAction>
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -89,6 +91,46 @@ private slots:
         if (summary) QVERIFY(w.Dialogs.Calls[1].Text.startsWith("100 solutions found\r"));
         QCOMPARE(f.SolutionGrid->columnCount(), 101);
         QVERIFY(!f.Session().Running());
+    }
+
+    // What a new user does first: open a sample, prefill it, solve it both
+    // ways, save it under a new name and open that again.
+    void sampleProblemEndToEnd() {
+        QTemporaryDir dir;
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        w.Dialogs.ExpectValue(TDialogKind::OpenFile, QString(ZENTRIX_EXAMPLES "/Coins.prb"));
+        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
+        f.LoadAction->trigger();
+        QCOMPARE(f.Title(), QString("Fifteen coins"));
+        QVERIFY(!f.Image1->pixmap().isNull());
+        QVERIFY(QFileInfo::exists(f.PictureFileName));
+        QCOMPARE(f.Digitsedt->text(), QString("1-15"));
+        QVERIFY(f.RepeatBox->isChecked());
+        QVERIFY(!f.Modified);
+        const QString description = f.Memo1->toPlainText();
+
+        for (const char* button : {"ZentrixSolveBtn", "IncSolveBtn"}) {
+            w.Dialogs.Expect(TDialogKind::ConfirmAt);
+            QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
+            QVERIFY2(w.Dialogs.Calls.back().Text.startsWith("3 solutions found\r"), button);
+        }
+
+        const QString purse = dir.filePath("Purse.prb");
+        w.Dialogs.ExpectValue(TDialogKind::SaveFile, purse);
+        f.SaveAsAction->trigger();
+        QVERIFY(QFileInfo::exists(dir.filePath("Purse.bmp")));
+
+        f.NewAction->trigger();
+        QCOMPARE(f.EquEdt->toPlainText(), QString());
+        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
+        f.LoadProblemFile(purse);
+        QCOMPARE(f.Title(), QString("Fifteen coins"));
+        QCOMPARE(f.EquEdt->toPlainText(), QString("P+N+D+Q=15\nP+5*N+10*D+25*Q=100"));
+        QVERIFY(!f.Image1->pixmap().isNull());
+        QCOMPARE(f.PictureFileName, dir.filePath("Purse.bmp"));
+        // Saved as the wrapped lines on screen, read back and reflowed: the same paragraphs.
+        QCOMPARE(f.Memo1->toPlainText(), description);
     }
 };
 
