@@ -80,6 +80,52 @@ ValueArray TSolveSession::RemainingValues(const ValueArray& W) const {
     return remaining;
 }
 
+// What one visit of a level works with, settled when it is entered.
+struct TSolveSession::TLevelPlan {
+    int Own = 0;  // variables that this level's equation is the first to use
+    // The own variables in increasing number; they receive the chosen values in order.
+    std::array<std::size_t, kMaxValues> OwnVariables{};
+    bool Usable = true;  // the level's set can fill every own variable
+    // A plain sum is tested straight from each selection, with the values of
+    // the earlier levels folded in once (Bound); the scratch slots and W are
+    // then written only for the choices it lets through (and before a pump),
+    // which nothing else can tell apart from writing them every time.
+    bool Direct = false;
+    TPreparedEquation::TBoundSum Bound;
+};
+
+// Marks the variables level k owns in C, configures its selection set over
+// the B[0] values B holds, and settles how its equation is tested.
+void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, ValueArray& C, TLevelPlan& plan) {
+    for (const TOpObj& obj : EquationSet.Lists[static_cast<std::size_t>(k)].Ops) {
+        if (obj.Kind != okVariable || obj.Value < 0 || obj.Value >= kMaxValues) continue;
+        auto& mark = C[static_cast<std::size_t>(obj.Value + 1)];
+        if (mark == 0) {
+            mark = k;
+            ++plan.Own;
+        }
+    }
+    for (std::size_t v = 1, n = 0; v <= static_cast<std::size_t>(runVariables_); ++v)
+        if (C[v] == k) plan.OwnVariables[n++] = v;
+
+    TComboSet& set = LevelSet[static_cast<std::size_t>(k)];
+    const std::int64_t available = std::clamp<std::int64_t>(B[0], 0, kMaxValues);
+    set.Configure(static_cast<std::uint16_t>(plan.Own), static_cast<std::uint16_t>(available),
+                  repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct);
+    // No values, or fewer distinct ones than variables (after the repeat
+    // option changed under the run): the level has no selections.
+    plan.Usable = plan.Own == 0 || (available > 0 && set.ChoiceCount() == plan.Own);
+
+    const TPreparedEquation& equation = prepared_[static_cast<std::size_t>(k)];
+    plan.Direct = plan.Own > 0 && equation.Linear();
+    if (plan.Direct) {
+        std::array<std::uint16_t, kMaxValues + 1> positionOf{};
+        for (int i = 0; i < plan.Own; ++i)
+            positionOf[plan.OwnVariables[static_cast<std::size_t>(i)]] = static_cast<std::uint16_t>(i + 1);
+        equation.Bind(A, positionOf, plan.Bound);
+    }
+}
+
 // Searches equation k and every later one: chooses values for the variables
 // that equation k is the first to use, from B, and for each choice that
 // satisfies equation k hands the partial assignment on to level k + 1 (or
@@ -94,43 +140,14 @@ ValueArray TSolveSession::RemainingValues(const ValueArray& W) const {
 // Flattened, so the selection step and the equation's quick form are inlined
 // into the pass loop.
 [[gnu::flatten]] bool TSolveSession::SolveLevel(int k, ValueArray A, ValueArray B, ValueArray C) {
-    const PostfixList& list = EquationSet.Lists[static_cast<std::size_t>(k)];
-    int own = 0;
-    for (const TOpObj& obj : list.Ops) {
-        if (obj.Kind != okVariable || obj.Value < 0 || obj.Value >= kMaxValues) continue;
-        auto& mark = C[static_cast<std::size_t>(obj.Value + 1)];
-        if (mark == 0) {
-            mark = k;
-            ++own;
-        }
-    }
-    // The own variables in increasing number; they receive the chosen values in order.
-    std::array<std::size_t, kMaxValues> ownVariables{};
-    for (std::size_t v = 1, n = 0; v <= static_cast<std::size_t>(runVariables_); ++v)
-        if (C[v] == k) ownVariables[n++] = v;
-
-    TComboSet& set = LevelSet[static_cast<std::size_t>(k)];
-    const std::int64_t available = std::clamp<std::int64_t>(B[0], 0, kMaxValues);
-    set.Configure(static_cast<std::uint16_t>(own), static_cast<std::uint16_t>(available),
-                  repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct);
-    // A set that cannot fill every own variable with a value (no values, or
-    // fewer distinct ones than variables after the repeat option changed
-    // under the run) has no selections.
-    const bool usable = own == 0 || (available > 0 && set.ChoiceCount() == own);
-
+    TLevelPlan plan;
+    EnterLevel(k, A, B, C, plan);
+    const int own = plan.Own;
+    const bool usable = plan.Usable;
+    const bool direct = plan.Direct;
     const bool last = k == EquationSet.EquationCount;
     const TPreparedEquation& equation = prepared_[static_cast<std::size_t>(k)];
-    // A plain sum is tested straight from each selection, with the values of
-    // the earlier levels folded in once; the scratch slots and W are written
-    // only for the choices it lets through (and before a pump), which
-    // nothing else can tell apart from writing them every time.
-    const bool direct = own > 0 && equation.Linear();
-    TPreparedEquation::TBoundSum bound;
-    if (direct) {
-        std::array<std::uint16_t, kMaxValues + 1> positionOf{};
-        for (int i = 0; i < own; ++i) positionOf[ownVariables[static_cast<std::size_t>(i)]] = static_cast<std::uint16_t>(i + 1);
-        equation.Bind(A, positionOf, bound);
-    }
+    TComboSet& set = LevelSet[static_cast<std::size_t>(k)];
     const std::int64_t* choice = set.Choice.data();
     bool scratchPending = false;
     // W is A plus this level's choice: the slots of A never change during the
@@ -155,7 +172,7 @@ ValueArray TSolveSession::RemainingValues(const ValueArray& W) const {
                     done = true;
                     continue;
                 }
-                if (!bound.Holds(B, choice)) {
+                if (!plan.Bound.Holds(B, choice)) {
                     scratchPending = true;
                     continue;
                 }
@@ -166,7 +183,7 @@ ValueArray TSolveSession::RemainingValues(const ValueArray& W) const {
                 continue;
             }
             for (int i = 0; i < own; ++i)
-                W[ownVariables[static_cast<std::size_t>(i)]] = Assignment[static_cast<std::size_t>(i) + 1];
+                W[plan.OwnVariables[static_cast<std::size_t>(i)]] = Assignment[static_cast<std::size_t>(i) + 1];
             W[0] = A[0] + own;
         }
         if (!direct && !equation.Evaluate(W, exactDivision_, OperandStack)) continue;

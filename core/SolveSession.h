@@ -160,4 +160,6 @@ private:
     bool NextLevelSelection(int k, const ValueArray& B, bool usable);
     // Digits less one entry per value in W[1..W[0]], slot 0 the count.
     ValueArray RemainingValues(const ValueArray& W) const;
+    struct TLevelPlan;
+    void EnterLevel(int k, const ValueArray& A, const ValueArray& B, ValueArray& C, TLevelPlan& plan);
 };
