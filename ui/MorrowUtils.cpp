@@ -69,13 +69,18 @@ QStringList DisplayedLines(const QPlainTextEdit* memo) {
     return lines;
 }
 
-void SortGridRows(TStringGrid& grid, int column, bool ascending) {
-    if (column < 0 || column >= grid.ColCount()) return;
+std::function<int(std::string_view, std::string_view)> LocaleTextCompare() {
     QCollator collator(QLocale::system());
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    ::SortGridRows(grid, column, ascending, [&collator](const std::string& a, const std::string& b) {
-        return collator.compare(QString::fromStdString(a), QString::fromStdString(b));
-    });
+    return [collator](std::string_view a, std::string_view b) {
+        const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); };
+        return collator.compare(text(a), text(b));
+    };
+}
+
+void SortGridRows(TStringGrid& grid, int column, bool ascending) {
+    if (column < 0 || column >= grid.ColCount()) return;
+    ::SortGridRows(grid, column, ascending, LocaleTextCompare());
 }
 
 void SortGridAscending(TStringGrid& grid, int column) {

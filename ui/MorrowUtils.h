@@ -1,5 +1,8 @@
 #pragma once
 
+#include <functional>
+#include <string_view>
+
 #include <QMargins>
 #include <QPlainTextEdit>
 #include <QString>
@@ -41,6 +44,9 @@ void MemoScrollToTop(QPlainTextEdit* memo);
 // per visual line. The blanks at which a line wraps are not kept, so reading
 // the lines back and reflowing them restores the paragraph exactly.
 QStringList DisplayedLines(const QPlainTextEdit* memo);
+
+// Case-insensitive comparison by the user's locale (Qt's collation): <0, 0 or >0.
+std::function<int(std::string_view, std::string_view)> LocaleTextCompare();
 
 // Exchange sort of the grid's non-fixed rows by the text in one column,
 // compared case-insensitively by the user's locale; rows move whole, two rows

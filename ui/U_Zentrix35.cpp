@@ -306,6 +306,10 @@ std::string TForm1::FormatFixed(double value, int decimals, int width) const {
     return locale.toString(value, 'f', decimals).rightJustified(width, QLatin1Char(' ')).toStdString();
 }
 
+std::function<int(std::string_view, std::string_view)> TForm1::TextComparison() const {
+    return LocaleTextCompare();
+}
+
 void TForm1::ShowSolutionGrid() {
     const TStringGrid& grid = session_->SolutionGrid;
     SolutionGrid->setColumnCount(grid.ColCount());

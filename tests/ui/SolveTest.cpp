@@ -70,6 +70,20 @@ private slots:
         QCOMPARE(ReadBytes(csv), QByteArray("New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n"));
     }
 
+    void rowsSortedByLabelIgnoringCase() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.VarSingle->setChecked(false);
+        f.Digitsedt->setText("1-3");
+        f.EquEdt->setPlainText("B+a=C\nB<a");
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
+        QStringList rows;
+        for (int row = 0; row < f.SolutionGrid->rowCount(); ++row)
+            rows << f.SolutionGrid->item(row, 0)->text() + f.SolutionGrid->item(row, 1)->text();
+        QCOMPARE(rows, QStringList({"#1", "a=2", "B=1", "C=3"}));
+    }
+
     void solutionLimit_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<bool>("summary");
