@@ -174,6 +174,27 @@ private slots:
         QCOMPARE(f.Memo1->toPlainText(), QString("kept"));
         QCOMPARE(f.ProblemFileName, missing);
         QCOMPARE(f.SaveTargetName, bad);
+
+        // A flag line that is no digit: reported, the command abandoned with what was read.
+        const QString badFlag = dir.filePath("badflag.prb");
+        WriteBytes(badFlag, "\x01Title\r\nHalf read\r\n\x06SingleCharacterVariables?\r\nx\r\n");
+        w.Dialogs.Expect(TDialogKind::Message);
+        f.LoadProblemFile(badFlag);
+        QVERIFY(!w.Dialogs.Calls.back().Text.isEmpty());
+        QCOMPARE(f.Title(), QString("Half read"));
+        QCOMPARE(f.ProblemFileName, badFlag);
+        QCOMPARE(f.SaveTargetName, bad);
+        QCOMPARE(f.FileNameLbl->text(), QString("File: bad.prb"));
+        QVERIFY(!f.Modified);
+
+        // A picture line that fails is reported and leaves the problem marked modified.
+        const QString noPicture = dir.filePath("nopicture.prb");
+        WriteBytes(noPicture, "\x01Title\r\nT\r\n\x05Imagefile\r\ngone.jpg\r\n");
+        w.Dialogs.Expect(TDialogKind::Message);
+        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
+        f.LoadProblemFile(noPicture);
+        QCOMPARE(w.Dialogs.Calls.rbegin()[1].Text, QString("Image file gone.jpg does not exist."));
+        QVERIFY(f.Modified);
     }
 
     void titleFromTheFileName_data() {
