@@ -7,16 +7,12 @@
 namespace {
 
 const char* const kExplanation =
-    "Postfix notation (also called Reverse Polish notation) puts each operator after its operands, so an "
-    "expression needs no parentheses and can be evaluated from left to right with a stack.\n"
-    "\n"
-    "Each token of the equation is taken in turn. A variable pushes its current value onto the stack and "
-    "a constant pushes itself. An operator pops the top two entries, applies its operation to them and "
-    "pushes the result; the absolute value operator pops and pushes one entry. The relation (=, <, >, <>, "
-    "<= or >=) comes last: it compares the two remaining entries and decides whether the equation holds.\n"
-    "\n"
-    "For example A+B*C=D becomes  A B C * + D =  : push A, B and C, multiply B by C, add A, push D and "
-    "compare. Below is the postfix form of each equation as it was last compiled.";
+    "Postfix notation puts each operator after its operands, so an expression needs no parentheses and is "
+    "evaluated from left to right with a stack. Each token of the equation is taken in turn: a variable pushes "
+    "its current value and a constant pushes itself; an operator pops the top two entries, applies its operation "
+    "to them and pushes the result (the absolute value pops and pushes one entry). The relation comes last and "
+    "compares the two entries left, which decides whether the equation holds.\n"
+    "Example: A+B*C=D becomes  A B C * + D =  : push A, B and C, multiply B by C, add A, push D, compare.";
 
 }  // namespace
 
