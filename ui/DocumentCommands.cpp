@@ -1,6 +1,8 @@
 // The main window's document commands: New, Open, Save, Save As, the question
 // before discarding changes, the saved setup, the title, the picture and the
 // CSV export.
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
