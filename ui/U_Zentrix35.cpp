@@ -248,22 +248,20 @@ void TForm1::PumpEvents() {
 }
 
 bool TForm1::OptionChecked(TSolveOption which) const {
+    // Read live: the engines look at the options at their points of use, so a
+    // box changed during a run takes effect from then on.
     const auto index = static_cast<std::size_t>(which);
-    if (runOptions_) return (*runOptions_)[index];
     const QCheckBox* boxes[] = {VarSingle, RepeatBox, DivideBox};
     return boxes[index]->isChecked();
 }
 
 void TForm1::SetSolvingState(bool solving) {
     if (solving) {
-        // The engines keep reading the options; they see the state the run began with.
-        runOptions_ = std::array<bool, 3>{VarSingle->isChecked(), RepeatBox->isChecked(), DivideBox->isChecked()};
         StopBtn->show();
         StopBtn->raise();
         SetBusyPointer(true);
         StopBtn->setCursor(Qt::ArrowCursor);
     } else {
-        runOptions_.reset();
         StopBtn->hide();
         SetBusyPointer(false);
     }

@@ -210,6 +210,4 @@ private:
     int programChanges_ = 0;
     bool busyPointer_ = false;
     bool closeAfterRun_ = false;
-    // The options as they stood when the run started; a run reads these.
-    std::optional<std::array<bool, 3>> runOptions_;
 };
