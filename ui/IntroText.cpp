@@ -24,19 +24,25 @@ saved Setup and Equations" fills them in.
 
 Type the allowed values in the field beside the text "Allowable solution
 integers": separate values with commas and use a hyphen for a range, for
-example 0-9 or 1,3,5-8. Negative values are written one by one: -2,-1,0-5.
+example 0-9 or 1,3,5-8. Any hyphen makes a range, so a negative value on
+its own is typed in hexadecimal: $FFFFFFFF is -1 and $FFFFFFFE is -2, and
+$FFFFFFFB-$FFFFFFFF gives -5 to -1.
 
 Type the equations below, one per line. Each equation holds exactly one
 relation: =, <, >, <> (not equal), <= or >=. The operators are + - * /,
 ** (power), mod (or %) for the remainder and abs for the absolute value;
-parentheses group as usual. Write mod with a blank on each side. A line
-that starts with a semicolon is a comment and is skipped. Examples:
+parentheses group as usual. Write mod with a blank on each side. Two
+operators may not follow each other, so write minus three as 0-3 and put
+an abs that follows an operator in parentheses. A line that starts with a
+semicolon is a comment and is skipped. Examples:
 
 A+B=C
 
-2*(X+Y) >= abs(Z-10)
+ABS(A-B)=3
 
-N mod 7 = 3
+2*(X+Y) >= (abs(Z-10))
+
+N mod 7 = 0-3+K
 
 ; this line is a comment
 
