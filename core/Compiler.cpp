@@ -47,9 +47,9 @@ void TSolveSession::ShowError(std::string_view text) {
 }
 
 bool TSolveSession::CheckParens(std::string_view preparedText) {
-    std::string copy(preparedText);
+    std::string_view rest = preparedText;
     int balance = 0;
-    for (std::string tok = NextToken(copy, showErrorSink_); !tok.empty(); tok = NextToken(copy, showErrorSink_)) {
+    for (std::string_view tok = NextToken(rest, showErrorSink_); !tok.empty(); tok = NextToken(rest, showErrorSink_)) {
         if (tok[0] == '(') ++balance;
         if (tok[0] == ')') --balance;
     }
@@ -59,15 +59,15 @@ bool TSolveSession::CheckParens(std::string_view preparedText) {
 }
 
 bool TSolveSession::CheckRelation(std::string_view preparedText) {
-    std::string copy(preparedText);
-    std::string tok = NextToken(copy, showErrorSink_);
+    std::string_view rest = preparedText;
+    std::string_view tok = NextToken(rest, showErrorSink_);
     if (tok.empty()) return true;
     int relations = 0;
-    for (; !tok.empty(); tok = NextToken(copy, showErrorSink_)) {
+    for (; !tok.empty(); tok = NextToken(rest, showErrorSink_)) {
         if (tok[0] != '<' && tok[0] != '=' && tok[0] != '>') continue;
         ++relations;
         // A ">" right after a "<" token is dropped uncounted, so <=> passes here.
-        if (tok[0] == '<' && !copy.empty() && copy[0] == '>') copy.erase(0, 1);
+        if (tok[0] == '<' && !rest.empty() && rest[0] == '>') rest.remove_prefix(1);
     }
     if (relations == 1) return true;
     ShowError(std::string(kMsgOneRelation) + "\r" + std::string(preparedText));
@@ -137,18 +137,19 @@ bool TSolveSession::PassToken(const std::string& tok, TOpObj obj, std::string& p
     return PassOperator(tok, obj);
 }
 
-bool TSolveSession::CompileEquation(std::string text, std::string_view line) {
+bool TSolveSession::CompileEquation(std::string_view text, std::string_view line) {
     passLine_ = line;
     if (EquationSet.EquationCount >= kMaxEquations) return FailEquation(kMsgTooManyEquations);
     LastError.clear();
     operatorStack_.clear();
-    std::string tok = NextToken(text, showErrorSink_);
+    std::string_view rest = text;
+    std::string tok(NextToken(rest, showErrorSink_));
     const int k = ++EquationSet.EquationCount;
     passList_ = &EquationSet.Lists[static_cast<std::size_t>(k)];
     passList_->Clear();
     passDepth_ = 0;
     std::string prev = " ";
-    for (; !tok.empty(); tok = NextToken(text, showErrorSink_)) {
+    for (; !tok.empty(); tok = NextToken(rest, showErrorSink_)) {
         const TOpObj obj = MakeOpObj(tok, VariableTable, showErrorSink_);
         if (!PassToken(tok, obj, prev)) return false;
     }

@@ -128,7 +128,7 @@ private:
 
     // Each returns false when the compile must end at once (the messages are
     // already shown).
-    bool CompileEquation(std::string text, std::string_view line);
+    bool CompileEquation(std::string_view text, std::string_view line);
     bool PassToken(const std::string& tok, TOpObj obj, std::string& prev);
     bool PassCloseParen();
     bool PassOperator(const std::string& tok, const TOpObj& obj);

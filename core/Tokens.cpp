@@ -141,24 +141,27 @@ std::string ExpandWords(std::string_view text) {
     return out;
 }
 
-std::string NextToken(std::string& text, TMessageSink& showError) {
-    if (text.empty()) return {};
-    if (!IsOperatorChar(text[0])) {
-        std::size_t end = 1;
-        while (end < text.size() && !IsOperatorChar(text[end]) && text[end] != ' ') ++end;
-        std::string token = text.substr(0, end);
-        text.erase(0, end);
-        return token;
-    }
-    if (text.size() == 1 && text[0] != ')') {
+std::string_view NextToken(std::string_view& rest, TMessageSink& showError) {
+    if (rest.empty()) return {};
+    std::size_t length = 1;
+    if (!IsOperatorChar(rest[0])) {
+        while (length < rest.size() && !IsOperatorChar(rest[length]) && rest[length] != ' ') ++length;
+    } else if (rest.size() == 1 && rest[0] != ')') {
         showError.ShowMessage(kMsgMissingOperand);
         return {};
+    } else {
+        for (std::string_view pair : {"**", "<>", "<=", ">="})
+            if (rest.substr(0, 2) == pair) length = 2;
     }
-    std::size_t length = 1;
-    for (std::string_view pair : {"**", "<>", "<=", ">="})
-        if (text.compare(0, 2, pair) == 0) length = 2;
-    std::string token = text.substr(0, length);
-    text.erase(0, length);
+    const std::string_view token = rest.substr(0, length);
+    rest.remove_prefix(length);
+    return token;
+}
+
+std::string NextToken(std::string& text, TMessageSink& showError) {
+    std::string_view rest = text;
+    const std::string token(NextToken(rest, showError));
+    text.erase(0, text.size() - rest.size());
     return token;
 }
 

@@ -66,8 +66,11 @@ bool IsEquationLine(std::string_view line);
 std::string PrepareLine(std::string_view line, bool varSingle);
 std::string ExpandWords(std::string_view text);
 
-// Cuts the next token off the front of text; empty at the end. Reports
-// "Missing operand at end" through showError.
+// Cuts the next token off the front of rest, which then views what is left;
+// empty at the end. Reports "Missing operand at end" through showError (and
+// leaves rest as it was). Moving a view keeps tokenizing a line linear.
+std::string_view NextToken(std::string_view& rest, TMessageSink& showError);
+// The same on a string that loses the token from its front.
 std::string NextToken(std::string& text, TMessageSink& showError);
 
 // Classifies one non-empty token; may append to the variable table; reports

@@ -206,6 +206,19 @@ TEST(CompileEquations, NamesKeepFirstSpellingAndRecompileStartsAfresh) {
     EXPECT_EQ(t.session->SolutionGrid.RowCount(), 1);
 }
 
+// Each of the three passes over a line walks it once: a line of a million
+// characters compiles at once (bench/ shows the speed).
+TEST(CompileEquations, MillionCharacterLine) {
+    TCompiler t;
+    const std::string line = "A=" + Repeat("1+", 499'999) + "1";
+    ASSERT_GE(line.size(), 1'000'000u);
+    ASSERT_TRUE(t.Compile({line}));
+    const PostfixList& list = t.session->EquationSet.Lists[1];
+    EXPECT_EQ(list.Size(), 1u + 500'000u + 499'999u + 1u);
+    EXPECT_EQ(list.Texts.back(), "=");
+    EXPECT_EQ(t.host.Messages(), Lines{});
+}
+
 TEST(CompileEquations, FiftyEquationsAtMost) {
     TCompiler t;
     Lines lines(50, "A=1");

@@ -78,6 +78,16 @@ TEST(NextToken, TokenStreams) {
         EXPECT_EQ(tokens, c.tokens);
         EXPECT_EQ(host.Messages(), std::vector<std::string>(c.missingOperandReports, "Missing operand at end"));
         EXPECT_EQ(text, c.rest);
+
+        // The cursor form the compiler uses cuts the same tokens.
+        TRecordingHost viewHost;
+        std::string_view rest = c.text;
+        std::vector<std::string> viewTokens;
+        for (std::string_view tok = NextToken(rest, viewHost); !tok.empty(); tok = NextToken(rest, viewHost))
+            viewTokens.emplace_back(tok);
+        EXPECT_EQ(viewTokens, c.tokens);
+        EXPECT_EQ(viewHost.Messages(), host.Messages());
+        EXPECT_EQ(rest, c.rest);
     }
 }
 
