@@ -88,8 +88,9 @@ struct TSolveSession::TLevelPlan {
     bool Usable = true;  // the level's set can fill every own variable
     // A plain sum is tested straight from each selection, with the values of
     // the earlier levels folded in once (Bound); the scratch slots and W are
-    // then written only for the choices it lets through (and before a pump),
-    // which nothing else can tell apart from writing them every time.
+    // then written only for the choices it lets through (and before a pump,
+    // and when the level runs out), which nothing else can tell apart from
+    // writing them every time.
     bool Direct = false;
     TPreparedEquation::TBoundSum Bound;
 };
@@ -168,6 +169,10 @@ void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, 
         } else {
             if (direct) {
                 if (!usable || !set.NextSelection()) {
+                    // Choice still holds the level's last choice: the scratch
+                    // ends as if every choice had been written.
+                    if (scratchPending) WriteLevelChoice(set, B, Assignment);
+                    scratchPending = false;
                     Assignment[0] = 0;
                     done = true;
                     continue;

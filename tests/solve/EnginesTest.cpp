@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <random>
 #include <set>
 #include <string>
@@ -173,6 +174,67 @@ TEST(ExhaustiveEngine, AssignmentHoldsTheLastSelectionTried) {
     for (std::size_t v = 1; v <= 8; ++v) EXPECT_EQ(stopped.session->Assignment[v], reference.Choice[v] - 1);
 }
 
+// The remaining count is the selection count less the selections tried, as
+// a signed number, even where the count is not the real number of
+// selections; the bar's maximum and position are taken modulo 2^31 - 1.
+TEST(ExhaustiveEngine, ProgressCountsAndBarModulo) {
+    struct TCase {
+        const char* name;
+        const char* values;
+        std::string equation;
+        const char* text;
+        std::int64_t maximum;
+    };
+    const TCase cases[] = {
+        {"P(20,10) past the bar's range", "0-19", "A+B+C+D+E+F+G+H+I+J=1000",
+         "670,441,524,224 possible solutions remaining", 670442572800 % 2147483647},
+        // 21 of 21 distinct: the count reads 1, so what remains goes negative.
+        {"count below the selections", "0-20", "A+B+C+D+E+F+G+H+I+J+K+L+M+N+O+P+Q+R+S+T+U=1000",
+         "-1,048,575 possible solutions remaining", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSolveBench bench;
+        bench.host.Clock = [] { return 0.0; };
+        bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+        bench.Solve(TEngine::Exhaustive, c.values, {c.equation});
+        EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
+                  (std::vector<std::string>{c.text, "0 possible solutions remaining"}));
+        for (const auto& call : bench.host.Calls) {
+            if (call.Name == "SetProgressMaximum") {
+                EXPECT_EQ(call.Number, c.maximum);
+            } else if (call.Name == "SetProgressPosition") {
+                EXPECT_EQ(call.Number, 1048576);
+            }
+        }
+        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+    }
+}
+
+// The stop flag is tested only after a rejected selection: a stop asked for
+// at the progress update while the selection under test satisfies the
+// equation lets that selection be recorded, and the run ends without its
+// summary.
+TEST(ExhaustiveEngine, StopPendingWhileASolutionIsTested) {
+    TComboSet reference;
+    reference.Configure(8, 10, kindOrderedDistinct);
+    for (int i = 0; i < 1048576; ++i) ASSERT_TRUE(reference.NextSelection());
+    std::string number;  // the values of that selection, variable 1 first
+    for (std::size_t v = 1; v <= 8; ++v) number += std::to_string(reference.Choice[v] - 1);
+
+    TSolveBench bench;
+    bench.host.OnPump = [&bench](int pump) {
+        if (pump == 1) bench.session->StopRequested = 1;
+    };
+    bench.Solve(TEngine::Exhaustive, "0-9", {"HGFEDCBA=" + number});
+    ASSERT_EQ(bench.Solutions().size(), 1u);
+    EXPECT_EQ(bench.session->SolutionGrid.Cell(1, 8), number.substr(7));
+    EXPECT_EQ(bench.host.CountOf("ShowSummary"), 0);
+    EXPECT_EQ(bench.session->SolutionGrid.Cell(0, 1), "H=");  // not sorted
+    EXPECT_EQ(bench.host.Calls.back().Name, "SetSolvingState");
+    EXPECT_EQ(bench.session->StopRequested, 0);
+}
+
 TEST(ExhaustiveEngine, ProgressAfterASolutionReadsZeroUntilTheNextUpdate) {
     TSolveBench bench;
     bench.Solve(TEngine::Exhaustive, "1-3", {"A+B=C"});
@@ -188,6 +250,19 @@ TEST(IncrementalEngine, StopDuringAProgressUpdate) {
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
               std::vector<std::string>{"Trying solution 1048576\r Current equation 1"});
     EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+}
+
+// Assignment is the levels' scratch space: once level 1 runs out it holds
+// that level's last choice, with the count 0, however the equation is tested.
+TEST(IncrementalEngine, ScratchHoldsTheLastChoiceOfTheLevel) {
+    for (const char* equation : {"A+B=10", "A*B=10", "A+B=4"}) {
+        SCOPED_TRACE(equation);
+        TSolveBench bench;
+        bench.Solve(TEngine::Incremental, "1-3", {equation});
+        EXPECT_EQ(bench.session->Assignment[0], 0);
+        EXPECT_EQ(bench.session->Assignment[1], 3);
+        EXPECT_EQ(bench.session->Assignment[2], 2);
+    }
 }
 
 // The repeat option is read as each level is entered and at each hand-over:

@@ -56,6 +56,38 @@ TEST(RunControl, RecordingKeepsItsOwnTimeOutOfTheRunAndDropsDuplicates) {
     EXPECT_EQ(bench.host.Calls.back().Number, 0);
 }
 
+// With 100 solutions in the table the next satisfying assignment, a
+// duplicate included, is refused before any comparison: the limit message,
+// StopRequested 1 until the run ends, and the recording clock left alone.
+TEST(RunControl, TheHundredFirstSolutionEndsTheRun) {
+    for (const bool duplicate : {false, true}) {
+        SCOPED_TRACE(duplicate ? "duplicate" : "new");
+        TSolveBench bench;
+        double seconds = 0;
+        bench.host.Clock = [&seconds] { return seconds / kSecondsPerDay; };
+        TSolveSession& s = *bench.session;
+        ASSERT_TRUE(s.ParseDigits("1-200"));
+        ASSERT_TRUE(s.CompileEquations({"A>0"}, "1-200"));
+        s.SetSolving(true);
+        for (std::int64_t v = 1; v <= 100; ++v) {
+            s.Assignment[1] = v;
+            ASSERT_EQ(s.RecordSolution(), RecordGoOn);
+        }
+        const double start = s.StartTime;
+        bench.host.ClearCalls();
+        seconds = 5;
+        s.Assignment[1] = duplicate ? 1 : 101;
+        EXPECT_EQ(s.RecordSolution(), RecordStop);
+        EXPECT_EQ(s.StopRequested, 1);
+        EXPECT_EQ(s.StartTime, start);
+        EXPECT_EQ(s.SolutionGrid.ColCount(), 101);
+        EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Max of 100 solutons found"});
+        EXPECT_EQ(bench.host.CountOf("PumpEvents"), 0);
+        s.SetSolving(false);
+        EXPECT_EQ(s.StopRequested, 0);
+    }
+}
+
 TEST(RunControl, CuttingAndClearingTheTable) {
     TSolveBench bench;
     bench.Solve(TEngine::Exhaustive, "1-3", {"A+B=C"});
