@@ -8,7 +8,8 @@ QObject* CreateMorrowUtilsTest();
 QObject* CreateMainWindowTest();
 QObject* CreateDocumentCommandsTest();
 QObject* CreateSolveTest();
+QObject* CreateNothingLostTest();
 
 inline QList<QObject*> CreateUiTests() {
-    return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest()};
+    return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest()};
 }
