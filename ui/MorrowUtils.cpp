@@ -57,13 +57,17 @@ QStringList DisplayedLines(const QPlainTextEdit* memo) {
             lines << text;
             continue;
         }
+        // Reflowing joins lines with one blank. So a line ends only where the
+        // editor wraps at a blank, which it then drops; where it breaks a word
+        // too long for a line, or after a hyphen, the pieces stay together.
+        QString pending;
         for (int i = 0; i < count; ++i) {
             const QTextLine line = layout->lineAt(i);
-            QString part = text.mid(line.textStart(), line.textLength());
-            if (i + 1 < count) {
-                while (part.endsWith(QLatin1Char(' '))) part.chop(1);
-            }
-            lines << part;
+            pending += text.mid(line.textStart(), line.textLength());
+            if (i + 1 < count && !pending.endsWith(QLatin1Char(' '))) continue;
+            if (i + 1 < count) pending.chop(1);
+            lines << pending;
+            pending.clear();
         }
     }
     return lines;

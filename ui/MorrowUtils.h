@@ -41,8 +41,10 @@ void ScrollMemoToTop(QPlainTextEdit* memo);
 void MemoScrollToTop(QPlainTextEdit* memo);
 
 // The lines as the control displays them: a wrapped paragraph gives one entry
-// per visual line. The blanks at which a line wraps are not kept, so reading
-// the lines back and reflowing them restores the paragraph exactly.
+// per visual line that ends at a blank. That one blank is not kept, and a
+// piece that ends elsewhere (inside a word too long for the line, after a
+// hyphen) stays on one entry with what follows, so reading the lines back and
+// reflowing them restores the paragraph exactly.
 QStringList DisplayedLines(const QPlainTextEdit* memo);
 
 // Case-insensitive comparison by the user's locale (Qt's collation): <0, 0 or >0.

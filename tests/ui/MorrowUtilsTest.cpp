@@ -81,17 +81,22 @@ private slots:
         }
     }
 
+    void displayedLinesFollowTheWrapAndReflowBack_data() {
+        QTest::addColumn<QString>("paragraph");
+        QTest::newRow("words") << "a paragraph long enough to wrap over several lines of this narrow editor";
+        QTest::newRow("two blanks everywhere") << "a  paragraph  long  enough  to  wrap  over  several  lines  here";
+        QTest::newRow("word wider than the editor") << "see " + QString(60, 'w') + " and well-known-hyphenated-words";
+    }
     void displayedLinesFollowTheWrapAndReflowBack() {
+        QFETCH(QString, paragraph);
         TMemo memo;
         memo.resize(160, 200);
         memo.show();
         QVERIFY(QTest::qWaitForWindowExposed(&memo));
-        const QString paragraph = "a paragraph long enough to wrap over several lines of this narrow editor";
         memo.setPlainText(paragraph + "\n\nlast");
         const QStringList lines = DisplayedLines(&memo);
         QVERIFY2(lines.size() > 3, qPrintable(lines.join('|')));
         QCOMPARE(lines.last(), QString("last"));
-        for (const QString& line : lines) QVERIFY(!line.endsWith(' '));
         // What a save writes and a read reflows gives the paragraph back unchanged.
         TMemo reread;
         reread.setPlainText(lines.join('\n'));
