@@ -82,17 +82,25 @@ constexpr TOperatorName kOperatorNames[] = {
 
 }  // namespace
 
+namespace {
+
+std::string FoldedName(std::string_view name) {
+    std::string folded(name);
+    for (char& c : folded) c = ToUpper(c);
+    return folded;
+}
+
+}  // namespace
+
 int TVariableTable::IndexOf(std::string_view name) const {
-    for (std::size_t i = 0; i < names_.size(); ++i)
-        if (EqualNoCase(names_[i], name)) return static_cast<int>(i);
-    return -1;
+    const auto found = index_.find(FoldedName(name));
+    return found == index_.end() ? -1 : found->second;
 }
 
 int TVariableTable::Add(std::string_view name) {
-    const int found = IndexOf(name);
-    if (found >= 0) return found;
-    names_.emplace_back(name);
-    return Count() - 1;
+    const auto [entry, added] = index_.try_emplace(FoldedName(name), Count());
+    if (added) names_.emplace_back(name);
+    return entry->second;
 }
 
 bool IsEquationLine(std::string_view line) {

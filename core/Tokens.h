@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "MessageSink.h"
@@ -47,7 +48,10 @@ struct TOpObj {
 // case; the name as first written is kept.
 class TVariableTable {
 public:
-    void Clear() { names_.clear(); }
+    void Clear() {
+        names_.clear();
+        index_.clear();
+    }
     int Count() const { return static_cast<int>(names_.size()); }
     // 0-based position of the name, or -1.
     int IndexOf(std::string_view name) const;
@@ -57,6 +61,9 @@ public:
 
 private:
     std::vector<std::string> names_;
+    // Positions by name with a..z folded to upper case, so a compile stays
+    // linear however many names an equation holds.
+    std::unordered_map<std::string, int> index_;
 };
 
 // Whether a line of the equations editor is an equation (not blank, not a comment).

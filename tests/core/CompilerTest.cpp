@@ -157,6 +157,10 @@ TEST(CompileEquations, VariablesAgainstDigits) {
     std::string many;
     for (int i = 1; i <= 51; ++i) many += (i > 1 ? "+V" : "V") + std::to_string(i);
     many += "=0";
+    // Each name is looked up once, however many the table holds already.
+    std::string crowd = "v1";
+    for (int i = 2; i <= 50'000; ++i) crowd += "+V" + std::to_string(i) + "+v" + std::to_string(i - 1);
+    crowd += "=0";
     const TCase cases[] = {
         {"five over three", {"A+B+C=D+E"}, "1-3", "", false, false,
          {"Number of variables (5) exceeds the number of available digits (3)"}},
@@ -169,6 +173,8 @@ TEST(CompileEquations, VariablesAgainstDigits) {
         {"51 variables", {many}, "0-49", "", false, false,
          {"Number of variables (51) exceeds the number of available digits (50)"}},
         {"51 variables, repeats", {many}, "0-49", "", true, false, {"Number of variables (51) exceeds the maximum of 50"}},
+        {"50,000 variables", {crowd}, "0-9", "", false, false,
+         {"Number of variables (50000) exceeds the number of available digits (10)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
