@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -60,6 +61,11 @@ struct TReadResult {
 // folder are looked up in the problem file's own folder. An empty flag line
 // leaves its flag as it was.
 TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& messages);
+// The same; opened runs once the file has been read into memory and before
+// its first line is looked at (not at all when it cannot be opened), so a
+// caller can clear what it shows only when the file is really there.
+TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& messages,
+                            const std::function<void()>& opened);
 
 struct TWriteResult {
     bool Ok = false;

@@ -238,12 +238,18 @@ std::string_view AsView(const QByteArray& bytes) {
 }  // namespace
 
 TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& messages) {
+    return ReadProblemFile(path, messages, [] {});
+}
+
+TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& messages,
+                            const std::function<void()>& opened) {
     TProblemReader reader(path, messages);
     std::string bytes;
     if (!ReadFileBytes(path, bytes, reader.result.ErrorText)) {
         reader.result.Outcome = TReadOutcome::OpenError;
         return reader.result;
     }
+    opened();
     const std::size_t end = bytes.find(kCtrlZ);
     if (end != std::string::npos) bytes.resize(end);
     const std::string text = DecodeFileText(bytes);

@@ -135,24 +135,15 @@ void TForm1::LoadProblemFile(const QString& path) {
     if (!AskToSave()) return;
     ProblemFileName = path;
     TDialogMessages messages(dialogs_, this);
-    const TReadResult result = ReadProblemFile(FsPath(path), messages);
+    // The window is cleared once the file is open, before the reader's
+    // messages appear; a file that cannot be opened leaves it as it was.
+    const TReadResult result = ReadProblemFile(FsPath(path), messages, [this] { ResetForRead(); });
     if (result.Outcome == TReadOutcome::OpenError) {
         dialogs_.Message(this, QString::fromStdString(result.ErrorText));
         return;
     }
     {
         TProgramChange quiet(*this);
-        SavedSetup = TSavedSetup{};
-        session_->VariableTable.Clear();
-        EquEdt->clear();
-        Memo1->clear();
-        session_->CutSolutionTableToLabels();
-        ShowSolutionGrid();
-        ClearPicture();
-        PictureFileName.clear();
-        VarSingle->setChecked(true);
-        RepeatBox->setChecked(false);
-        DivideBox->setChecked(true);
         ApplyReadDocument(result.Document);
     }
     // After a stop the window holds no more than the file does, so nothing of
@@ -175,6 +166,21 @@ void TForm1::LoadProblemFile(const QString& path) {
     ShowSetupBtn->setEnabled(true);
     if (dialogs_.AskYesNo(this, QStringLiteral("Prefill setup and equations?")) == TAnswer::Yes) ShowSetupBtnClick();
     Modified = result.PictureFailed;
+}
+
+void TForm1::ResetForRead() {
+    TProgramChange quiet(*this);
+    SavedSetup = TSavedSetup{};
+    session_->VariableTable.Clear();
+    EquEdt->clear();
+    Memo1->clear();
+    session_->CutSolutionTableToLabels();
+    ShowSolutionGrid();
+    ClearPicture();
+    PictureFileName.clear();
+    VarSingle->setChecked(true);
+    RepeatBox->setChecked(false);
+    DivideBox->setChecked(true);
 }
 
 void TForm1::ApplyReadDocument(const ProblemDocument& document) {

@@ -196,6 +196,7 @@ private:
     void ShowSolutionGrid();
     void ShowPicture();
     void ClearPicture();
+    void ResetForRead();
     void ApplyReadDocument(const ProblemDocument& document);
     ProblemDocument DocumentFromWindow() const;
     TSaveOutcome Save();

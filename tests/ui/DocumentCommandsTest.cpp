@@ -197,6 +197,35 @@ private slots:
         QVERIFY(f.Modified);
     }
 
+    // The reader's messages appear over a window already cleared for the new
+    // problem, and only once the file is open.
+    void readingMessagesComeAfterTheReset() {
+        QTemporaryDir dir;
+        const QString knights = dir.filePath("Knights.prb");
+        const QString noPicture = dir.filePath("nopicture.prb");
+        WriteBytes(knights, kKnights);
+        WriteBytes(noPicture, "\x05Imagefile\r\ngone.jpg\r\n\x01Title\r\nT\r\n");
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
+        f.LoadProblemFile(knights);
+        f.Modified = false;
+
+        QStringList seen;
+        w.Dialogs.OnCall = [&](const TDialogCall& call) {
+            if (call.Kind != TDialogKind::Message) return;
+            seen << f.Title() << f.Memo1->toPlainText() << f.EquEdt->toPlainText()
+                 << QString::number(f.RepeatBox->isChecked()) << f.Digitsedt->text();
+        };
+        w.Dialogs.Expect(TDialogKind::Message);
+        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
+        f.LoadProblemFile(noPicture);
+        // The title line comes after the picture line, so it is not read yet;
+        // the values field keeps its text through a read.
+        QCOMPARE(seen, QStringList({"Knights", "", "", "0", "1-4"}));
+        QCOMPARE(f.Title(), QString("T"));
+    }
+
     void titleFromTheFileName_data() {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QString>("fileName");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     }
 
     std::vector<TDialogCall> Calls;
+    // Runs at each request, to look at the window while the dialog would be up.
+    std::function<void(const TDialogCall&)> OnCall;
     std::vector<QUrl> OpenedAddresses;
     bool ScriptUsedUp() const { return script_.empty(); }
     // The texts of every call so far, in order.
@@ -69,6 +72,7 @@ public:
 private:
     TScripted Take(TDialogKind kind, const QString& text) {
         Calls.push_back({kind, text, {}, {}});
+        if (OnCall) OnCall(Calls.back());
         if (script_.empty()) {
             QTest::qFail(qPrintable(QStringLiteral("unscripted dialog: ") + text), __FILE__, __LINE__);
             return {kind, TAnswer::Cancel, {}};
