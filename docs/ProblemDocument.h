@@ -57,8 +57,8 @@ struct TReadResult {
 
 // Reads a .prb file, UTF-8 or (when it is not valid UTF-8) Windows-1252; the
 // document's strings are UTF-8. Messages (format error, missing or invalid
-// picture) go to messages at once, in line order. Picture names without a
-// folder are looked up in the problem file's own folder. An empty flag line
+// picture) go to messages at once, in line order. Relative picture names are
+// looked up from the problem file's own folder. An empty flag line
 // leaves its flag as it was.
 TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& messages);
 // The same; opened runs once the file has been read into memory and before

@@ -107,7 +107,9 @@ private:
         std::filesystem::path file;
         if (!name.empty()) {
             const std::filesystem::path given(name);
-            file = given.has_parent_path() ? given : path_.parent_path() / given;
+            // Relative names, with a folder or without, start beside the problem
+            // file, as they would from the folder the open dialog made current.
+            file = given.is_absolute() ? given : path_.parent_path() / given;
         }
         std::error_code ec;
         if (file.empty() || !std::filesystem::exists(file, ec)) {

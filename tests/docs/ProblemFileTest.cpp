@@ -159,6 +159,8 @@ TEST(ReadProblemFile, PictureLinesResolveBesideTheProblemAndLastGoodOneWins) {
     WriteBytes(folder / "good.jpg", jpeg);
     WriteBytes(folder / "other.bmp", BmpBytes(TestImage(5, 7)));
     WriteBytes(folder / "broken.jpg", jpeg.substr(0, 20));
+    std::filesystem::create_directory(folder / "pictures");
+    WriteBytes(folder / "pictures" / "inner.bmp", BmpBytes(TestImage(3, 4)));
     // The names have no folder and the working folder is elsewhere: they
     // must be found beside the problem file.
     ASSERT_NE(std::filesystem::current_path(), folder.Path());
@@ -176,6 +178,7 @@ TEST(ReadProblemFile, PictureLinesResolveBesideTheProblemAndLastGoodOneWins) {
          true, "good.jpg", 8},
         {"second good replaces first", {"good.jpg", "other.bmp"}, {}, false, "other.bmp", 7},
         {"a name with a folder is used as it is", {(folder / "other.bmp").string()}, {}, false, "", 7},
+        {"a relative folder starts beside the problem", {"pictures/inner.bmp"}, {}, false, "", 4},
         {"empty name", {""}, {"Image file  does not exist."}, true, "", 0},
     };
     for (const auto& c : cases) {
@@ -192,7 +195,10 @@ TEST(ReadProblemFile, PictureLinesResolveBesideTheProblemAndLastGoodOneWins) {
         const std::string expectedName = *c.imageFileName ? c.imageFileName : c.pictureLines.back();
         if (c.height > 0) {
             EXPECT_EQ(result.Document.ImageFileName, expectedName);
-            EXPECT_TRUE(std::filesystem::equivalent(result.PictureFilePath, folder.Path() / std::filesystem::path(expectedName).filename()));
+            const std::filesystem::path expectedPath = std::filesystem::path(expectedName).is_absolute()
+                                                           ? std::filesystem::path(expectedName)
+                                                           : folder.Path() / expectedName;
+            EXPECT_TRUE(std::filesystem::equivalent(result.PictureFilePath, expectedPath));
         }
     }
 }
