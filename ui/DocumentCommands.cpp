@@ -46,8 +46,9 @@ QString WithExtension(const QString& path, const QString& extension) {
     return (dot > slash ? path.left(dot) : path) + extension;
 }
 
-bool Exists(const QString& path) {
-    return !path.isEmpty() && QFileInfo::exists(path);
+// A folder of that name is no picture to offer or remove.
+bool FileExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 std::vector<std::string> WithoutEmptyLastLine(const QStringList& lines) {
@@ -297,11 +298,11 @@ void TForm1::ChangeTitle1Click() {
 void TForm1::AddimageClick() {
     if (RefuseDuringRun()) return;
     QString preset = !PictureFileName.isEmpty() ? PictureFileName : WithExtension(ProblemFileName, QStringLiteral(".jpg"));
-    if (!Exists(preset)) {
+    if (!FileExists(preset)) {
         preset = WithExtension(ProblemFileName, QStringLiteral(".bmp"));
-        if (!Exists(preset)) preset.clear();
+        if (!FileExists(preset)) preset.clear();
     }
-    if (Exists(preset) && dialogs_.AskYesNo(this, QStringLiteral("Remove current image?")) == TAnswer::Yes) {
+    if (FileExists(preset) && dialogs_.AskYesNo(this, QStringLiteral("Remove current image?")) == TAnswer::Yes) {
         PictureFileName.clear();
         ClearPicture();
         Modified = true;

@@ -348,7 +348,9 @@ private slots:
         TWindowFixture w;
         TForm1& f = w.Form;
 
-        // No picture, no file name, nothing beside: straight to the dialog.
+        // No picture, no file name, nothing beside (a folder is no picture
+        // file): straight to the dialog.
+        QVERIFY(QDir(dir.path()).mkdir(".jpg"));
         w.Dialogs.ExpectValue(TDialogKind::OpenFile, photo);
         f.AddImage1->trigger();
         const TFileDialogRequest& request = w.Dialogs.Calls.back().File;
