@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QUrl>
 
 #include "MorrowUtils.h"
@@ -61,7 +62,11 @@ void TForm1::SetTitle(const QString& title) {
 }
 
 QStringList TForm1::EquationEditorLines() const {
-    return EquEdt->toPlainText().split(QLatin1Char('\n'));
+    // The raw text: the plain text would turn non-breaking spaces into blanks.
+    QString text = EquEdt->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+    return text.split(QLatin1Char('\n'));
 }
 
 std::vector<std::string> TForm1::EquationLinesForCompile() const {

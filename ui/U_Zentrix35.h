@@ -138,7 +138,7 @@ public:
     void AddimageClick();
     void ExportSolutionsCsv();
 
-    // The equations editor's lines, split on line breaks.
+    // The equations editor's lines, split on line breaks, every other character kept.
     QStringList EquationEditorLines() const;
     // Where the attribution line points: the manual page shipped with the program.
     static QString AttributionPath();

@@ -200,8 +200,8 @@ struct TWindowProblem {
     QStringList Grid;
 
     explicit TWindowProblem(const TForm1& f)
-        : Title(f.Title()), Description(f.Memo1->toPlainText()), Values(f.Digitsedt->text()),
-          Equations(f.EquEdt->toPlainText()), FileLabel(f.FileNameLbl->text()), ProblemFileName(f.ProblemFileName),
+        : Title(f.Title()), Description(f.Memo1->document()->toRawText()), Values(f.Digitsedt->text()),
+          Equations(f.EquEdt->document()->toRawText()), FileLabel(f.FileNameLbl->text()), ProblemFileName(f.ProblemFileName),
           SaveTargetName(f.SaveTargetName), PictureFileName(f.PictureFileName), Single(f.VarSingle->isChecked()),
           Repeat(f.RepeatBox->isChecked()), Divide(f.DivideBox->isChecked()),
           PictureShown(!f.Image1->pixmap().isNull()), Modified(f.Modified) {
@@ -343,11 +343,11 @@ private slots:
         QTest::newRow("Windows-1252")
             << QByteArray("\x01Title\r\nCaf\xE9 \x80 \x93quoted\x94 \x8A \xFF\x81\r\n"
                           "\x02" "Description\r\n"
-                          "Le na\xEFve gar\xE7on  mange  une cr\xEApe \xE0 la cr\xE8me br\xFBl\xE9" "e, "
+                          "Le\xA0na\xEFve gar\xE7on  mange  une cr\xEApe \xE0 la cr\xE8me br\xFBl\xE9" "e, "
                           "well-known jusqu'\xE0 la fin du jour et encore un peu plus tard dans la soir\xE9" "e.\r\n"
                           "\r\n" + longWord + " fin\r\n"
                           "\x03Numbers\r\n1-3, \xB1" "5\r\n"
-                          "\x04" "Equations\r\n; Gr\xF6\xDF" "e \xA9 \xBD\r\nA+B=C\r\n"
+                          "\x04" "Equations\r\n; Gr\xF6\xDF" "e \xA9 \xBD\xA0\xA0|\r\nA+B=C\r\n"
                           "\x06SingleCharacterVariables?\r\n0\r\n"
                           "\x07" "DuplicateVarValuesOK?\r\n1\r\n"
                           "\x08" "Divides must be exact?\r\n0\r\n");
