@@ -10,26 +10,10 @@
 #include <random>
 #include <vector>
 
+#include "SilentHost.h"
 #include "SolveSession.h"
 
 namespace {
-
-class TQuietHost final : public TSolveHost {
-public:
-    void ShowMessage(std::string_view) override {}
-    void ShowSummary(std::string_view) override {}
-    void SetProgressText(std::string_view) override {}
-    void SetProgressMaximum(std::int32_t) override {}
-    void SetProgressPosition(std::int32_t) override {}
-    void SetFirstSolutionText(std::string_view) override {}
-    void PumpEvents() override {}
-    bool OptionChecked(TSolveOption which) const override { return which == TSolveOption::VarSingle; }
-    void SetSolvingState(bool) override {}
-    void SetBusyPointer(bool) override {}
-    void PostfixListingChanged() override {}
-    void SolutionTableChanged() override {}
-    void SetSaveCsvEnabled(bool) override {}
-};
 
 // Random orderings of 0..9 for S E N D M O R Y, one in 4096 the solution.
 std::vector<ValueArray> AssignmentStream() {
@@ -47,7 +31,7 @@ std::vector<ValueArray> AssignmentStream() {
 }
 
 void BM_EvaluateSendMoreMoney(benchmark::State& state) {
-    TQuietHost host;
+    TSilentHost host;
     auto session = std::make_unique<TSolveSession>(host);
     session->ParseDigits("0-9");
     if (!session->CompileEquations({"SEND+MORE=MONEY"}, "")) {

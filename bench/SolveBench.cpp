@@ -13,27 +13,10 @@
 #include <string>
 #include <vector>
 
+#include "SilentHost.h"
 #include "SolveSession.h"
 
 namespace {
-
-// A host that shows nothing: only the engines' own cost is measured.
-class TSilentHost final : public TSolveHost {
-public:
-    void ShowMessage(std::string_view) override {}
-    void ShowSummary(std::string_view) override {}
-    void SetProgressText(std::string_view) override {}
-    void SetProgressMaximum(std::int32_t) override {}
-    void SetProgressPosition(std::int32_t) override {}
-    void SetFirstSolutionText(std::string_view) override {}
-    void PumpEvents() override {}
-    bool OptionChecked(TSolveOption which) const override { return which != TSolveOption::RepeatBox; }
-    void SetSolvingState(bool) override {}
-    void SetBusyPointer(bool) override {}
-    void PostfixListingChanged() override {}
-    void SolutionTableChanged() override {}
-    void SetSaveCsvEnabled(bool) override {}
-};
 
 using TClock = std::chrono::steady_clock;
 

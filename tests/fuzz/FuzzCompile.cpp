@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "FuzzInput.h"
-#include "QuietHost.h"
+#include "SilentHost.h"
 #include "SolveSession.h"
 
 // Equation lines through the compiler, the three options from the first byte;
@@ -9,11 +9,9 @@
 // input bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static TQuietHost host;
+    static TSilentHost host;
     static auto session = std::make_unique<TSolveSession>(host);
-    host.VarSingle = (data[0] & 1) != 0;
-    host.RepeatBox = (data[0] & 2) != 0;
-    host.DivideBox = (data[0] & 4) != 0;
+    host.SetOptionsFromBits(data[0]);
     const std::string_view text = AsText(data + 1, size - 1);
     session->ParseDigits("0-9");
     if (!session->CompileEquations(SplitLines(text), "0-9")) return 0;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "FuzzInput.h"
-#include "QuietHost.h"
+#include "SilentHost.h"
 #include "SolveSession.h"
 
 namespace {
@@ -38,11 +38,9 @@ TSolutionSet Solutions(const TStringGrid& grid) {
 // A whole small solve with both engines: they must find the same solutions.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static TQuietHost host;
+    static TSilentHost host;
     static auto session = std::make_unique<TSolveSession>(host);
-    host.VarSingle = (data[0] & 1) != 0;
-    host.RepeatBox = (data[0] & 2) != 0;
-    host.DivideBox = (data[0] & 4) != 0;
+    host.SetOptionsFromBits(data[0]);
     std::vector<std::string> lines = SplitLines(AsText(data + 1, size - 1));
     const std::string values = lines.front();
     lines.erase(lines.begin());

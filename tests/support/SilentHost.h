@@ -5,14 +5,23 @@
 
 #include "SolveHost.h"
 
-// A host that shows nothing and answers options from fixed flags; counts the
-// messages so a target can tell whether anything was reported.
-class TQuietHost final : public TSolveHost {
+// A host that shows nothing and answers options from fixed flags (a new
+// problem's defaults); counts the messages so a caller can tell whether
+// anything was reported. For benchmarks and fuzz targets, where only the
+// core's own work should run.
+class TSilentHost final : public TSolveHost {
 public:
     bool VarSingle = true;
     bool RepeatBox = false;
     bool DivideBox = true;
     int Messages = 0;
+
+    // Bit 0 VarSingle, bit 1 RepeatBox, bit 2 DivideBox.
+    void SetOptionsFromBits(unsigned bits) {
+        VarSingle = (bits & 1) != 0;
+        RepeatBox = (bits & 2) != 0;
+        DivideBox = (bits & 4) != 0;
+    }
 
     void ShowMessage(std::string_view) override { ++Messages; }
     void ShowSummary(std::string_view) override {}
