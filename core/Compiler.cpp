@@ -85,7 +85,7 @@ bool TSolveSession::FailEquation(std::string_view message) {
 // operand slots may be pending.
 bool TSolveSession::Emit(const std::string& text, const TOpObj& obj) {
     // Only a relation takes a "(" off the stack; its ")" would then find none.
-    if (obj.Op == opLParen) return FailEquation(kMsgNoOpenParen);
+    if (obj.Op == opLParen) return FailEquation(kMsgRelationInParens);
     if (obj.Kind != okOperator) {
         if (++passDepth_ > kOperandSlots) return FailEquation(kMsgTooDeep);
     } else {
@@ -102,8 +102,9 @@ bool TSolveSession::PassCloseParen() {
         if (!Emit(operatorStack_.back().Text, operatorStack_.back().Obj)) return false;
         operatorStack_.pop_back();
     }
-    // A ")" before its "(", or a relation inside parentheses, which took the "(" away.
-    if (operatorStack_.empty()) return FailEquation(kMsgNoOpenParen);
+    // A relation inside parentheses fails before its ")" (Emit), so this is
+    // a ")" before its "(".
+    if (operatorStack_.empty()) return FailEquation(kMsgCloseBeforeOpen);
     operatorStack_.pop_back();
     return true;
 }
