@@ -223,7 +223,7 @@ TEST(CompileEquations, MillionCharacterLine) {
     ASSERT_TRUE(t.Compile({line}));
     const PostfixList& list = t.session->EquationSet.Lists[1];
     EXPECT_EQ(list.Size(), 1u + 500'000u + 499'999u + 1u);
-    EXPECT_EQ(list.Texts.back(), "=");
+    EXPECT_TRUE(t.session->PostfixListing.front().ends_with(" 1 + ="));
     EXPECT_EQ(t.host.Messages(), Lines{});
 }
 
