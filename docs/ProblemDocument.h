@@ -82,6 +82,11 @@ struct TWriteResult {
 // breaks inside a line, Ctrl-Z, a marker character 0..8 at the start of a
 // content line) are written as blanks.
 TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document);
+// The same; pictureLanded runs when the picture file has replaced its target
+// and the problem file has not yet (not at all without a picture), the one
+// moment at which a failure must take the new picture back.
+TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document,
+                              const std::function<void()>& pictureLanded);
 
 // Loads a picture by its extension (".bmp" or ".jpg", any case). On success
 // replaces picture and returns true; on failure leaves it unchanged, sets error.
