@@ -220,8 +220,10 @@ bool TAtomicFile::StageBeside(std::string_view bytes, std::string& error) {
     }
     temp_ = temp;
     mode_ = TMode::Staged;
-    if (hadOld_) KeepOwnerAndMode(fd, old_);
-    const bool ok = WriteAll(fd, bytes) && ::fsync(fd) == 0;
+    // After the bytes: a write by an ordinary user clears the set-user and set-group bits.
+    bool ok = WriteAll(fd, bytes);
+    if (ok && hadOld_) KeepOwnerAndMode(fd, old_);
+    ok = ok && ::fsync(fd) == 0;
     const int writeErrno = errno;
     const bool closed = ::close(fd) == 0;
     if (!ok || !closed) {
@@ -287,8 +289,9 @@ bool TAtomicFile::KeepCopyOfPrevious(std::string& error) {
     std::filesystem::path copy;
     const int out = read ? CreateSibling(real_, ".old", copy) : -1;
     if (out < 0) return Refuse(error, target_, errno);
-    KeepOwnerAndMode(out, old_);
-    const bool ok = WriteAll(out, bytes) && ::fsync(out) == 0;
+    bool ok = WriteAll(out, bytes);
+    if (ok) KeepOwnerAndMode(out, old_);
+    ok = ok && ::fsync(out) == 0;
     const int errorNumber = errno;
     ::close(out);
     kept_ = copy;
@@ -319,9 +322,12 @@ bool TAtomicFile::CommitInPlace(std::string& error) {
 }
 
 bool TAtomicFile::CommitRewrite(std::string& error) {
-    if (!OverwriteWhole(fd_, bytes_)) {
-        const int errorNumber = errno;
-        (void)OverwriteWhole(fd_, oldBytes_);
+    const bool ok = OverwriteWhole(fd_, bytes_);
+    const int errorNumber = errno;
+    if (!ok) (void)OverwriteWhole(fd_, oldBytes_);
+    // The write may have cleared the set-user and set-group bits.
+    (void)::fchmod(fd_, old_.st_mode & 07777);
+    if (!ok) {
         Discard();
         return Refuse(error, target_, errorNumber);
     }

@@ -149,14 +149,14 @@ TEST(AtomicFile, ReplacedFileKeepsItsPermissionsAndOwner) {
     }
 }
 
-// Runs write as a user whom permission bits stop: this process, or a child
-// that has given up root. Whether write succeeded; nothing when no such
-// user could run it.
+// Runs write in a child process (so its limits stay there) as a user whom
+// permission bits stop: root gives up its rights first. Whether write
+// succeeded; nothing when it could not be run so.
 std::optional<bool> AsUnprivileged(const std::function<bool()>& write) {
-    if (::geteuid() != 0) return write();
     const pid_t child = ::fork();
     if (child == 0) {
-        const bool dropped = ::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0;
+        const bool dropped = ::geteuid() != 0 ||
+                             (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
         ::_exit(!dropped ? 2 : write() ? 0 : 1);
     }
     int status = 0;
