@@ -178,10 +178,11 @@ TAtomicFile::~TAtomicFile() { Discard(); }
 
 void TAtomicFile::Discard() {
     if (!temp_.empty()) ::unlink(temp_.c_str());
-    if (!kept_.empty()) ::unlink(kept_.c_str());
+    if (!kept_.empty() && !keepOnDisk_) ::unlink(kept_.c_str());
     if (fd_ >= 0) ::close(fd_);
     temp_.clear();
     kept_.clear();
+    keepOnDisk_ = false;
     fd_ = -1;
     bytes_.clear();
     oldBytes_.clear();
@@ -343,6 +344,7 @@ bool TAtomicFile::Revert() {
             if (!kept_.empty()) {
                 ok = ::rename(kept_.c_str(), real_.c_str()) == 0;
                 if (ok) kept_.clear();
+                keepOnDisk_ = !ok;
             } else {
                 ok = !hadOld_ && ::unlink(real_.c_str()) == 0;
             }

@@ -39,8 +39,9 @@ public:
     bool CommitKeepingPrevious(std::string& error);
     // After CommitKeepingPrevious: the previous file back in place, or the new
     // one removed when there was none. Bytes sent to a FIFO or a device stay
-    // sent.
+    // sent. Should that fail, the kept copy stays on disk under KeptCopy().
     bool Revert();
+    const std::filesystem::path& KeptCopy() const { return kept_; }
     // Removes the staged file and any kept copy; the target stays as it is.
     void Discard();
 
@@ -61,6 +62,7 @@ private:
     bool hadOld_ = false;
     std::filesystem::path temp_;    // the staged file
     std::filesystem::path kept_;    // the previous file, kept for Revert
+    bool keepOnDisk_ = false;       // a failed Revert leaves kept_ for the user
     bool committed_ = false;
     std::string bytes_;             // in-place modes: the new bytes
     std::string oldBytes_;          // Rewrite: what the file held

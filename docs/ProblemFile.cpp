@@ -230,7 +230,9 @@ TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDo
         if (!pictureFile->CommitKeepingPrevious(result.ErrorText)) return result;
         pictureLanded();
         if (!problemFile.Commit(result.ErrorText)) {
-            pictureFile->Revert();
+            if (!pictureFile->Revert() && !pictureFile->KeptCopy().empty()) {
+                result.ErrorText += std::string(kMsgPreviousPictureKept) + pictureFile->KeptCopy().string();
+            }
             return result;
         }
     } else if (!problemFile.Commit(result.ErrorText)) {

@@ -416,33 +416,55 @@ ProblemDocument WithJpegPicture(ProblemDocument doc) {
     return doc;
 }
 
+// A folder in a file's place: a rename over it fails.
+void BlockWithAFolder(const std::filesystem::path& path) {
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    WriteBytes(path / "inside", "");
+}
+
 // The picture lands first; when the problem file then cannot, the picture
-// that belongs to the old problem file must come back.
+// that belongs to the old problem file must come back, or at least stay
+// on disk under a name the message gives.
 TEST(WriteProblemFile, PictureIsPutBackWhenTheProblemFileCannotLand) {
-    for (const bool oldPicture : {true, false}) {
-        SCOPED_TRACE(oldPicture ? "an old picture" : "no old picture");
+    const struct {
+        const char* name;
+        bool oldPicture;
+        bool pictureBlocked;  // the old picture cannot go back either
+    } cases[] = {
+        {"an old picture", true, false},
+        {"no old picture", false, false},
+        {"an old picture that cannot go back", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         TTempFolder folder;
         const auto problem = folder / "Knights.prb";
         const auto picture = folder / "Knights.jpg";
         WriteBytes(problem, "old problem");
-        if (oldPicture) WriteBytes(picture, "old picture");
+        if (c.oldPicture) WriteBytes(picture, "old picture");
         bool landed = false;
         const TWriteResult result = WriteProblemFile(problem, WithJpegPicture(SumsDocument()), [&] {
             landed = ReadBytes(picture) != "old picture";
-            // A folder in the problem file's place: the rename over it fails.
-            std::filesystem::remove(problem);
-            std::filesystem::create_directory(problem);
-            WriteBytes(problem / "inside", "");
+            BlockWithAFolder(problem);
+            if (c.pictureBlocked) BlockWithAFolder(picture);
         });
         EXPECT_TRUE(landed);
         EXPECT_FALSE(result.Ok);
         EXPECT_NE(result.ErrorText.find("Knights.prb"), std::string::npos) << result.ErrorText;
-        EXPECT_EQ(std::filesystem::exists(picture), oldPicture);
-        if (oldPicture) {
+        if (c.pictureBlocked) {
+            const std::string head = "The previous picture is kept as ";
+            const auto at = result.ErrorText.find(head);
+            ASSERT_NE(at, std::string::npos) << result.ErrorText;
+            EXPECT_EQ(ReadBytes(result.ErrorText.substr(at + head.size())), "old picture");
+            continue;
+        }
+        EXPECT_EQ(std::filesystem::exists(picture), c.oldPicture);
+        if (c.oldPicture) {
             EXPECT_EQ(ReadBytes(picture), "old picture");
         }
-        EXPECT_EQ(folder.Names(), oldPicture ? (std::vector<std::string>{"Knights.jpg", "Knights.prb"})
-                                             : (std::vector<std::string>{"Knights.prb"}));
+        EXPECT_EQ(folder.Names(), c.oldPicture ? (std::vector<std::string>{"Knights.jpg", "Knights.prb"})
+                                               : (std::vector<std::string>{"Knights.prb"}));
     }
 }
 
