@@ -147,6 +147,11 @@ int Solve(const TCommand& command) {
     TCliHost host(stderr, !command.Quiet && isatty(STDERR_FILENO) == 1);
     TProblem problem;
     if (!LoadProblem(command, host, problem)) return kExitUsage;
+    std::string refusal;
+    if (!command.CsvFile.empty() && !CheckExportTarget(command.CsvFile, command.File, refusal)) {
+        host.ShowMessage(command.CsvFile + ": " + refusal);
+        return kExitUsage;
+    }
     ApplyOptions(command, problem);
     host.SetOption(TSolveOption::VarSingle, problem.Single);
     host.SetOption(TSolveOption::RepeatBox, problem.Repeat);

@@ -13,6 +13,7 @@
 
 #include "AtomicFile.h"
 #include "DocsMessages.h"
+#include "FileBytes.h"
 #include "FileNames.h"
 
 namespace {
@@ -88,26 +89,8 @@ void CmykToRgb(QImage& image) {
 }
 
 bool ReadWholeFile(const std::filesystem::path& path, QByteArray& bytes, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = OpenFileError(path, std::filesystem::exists(path, ec) ? kMsgNotAFile : std::strerror(ENOENT));
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxPictureFileBytes) {
-        error = OpenFileError(path, ec ? ec.message() : std::string(kMsgFileTooLarge));
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = OpenFileError(path, std::strerror(errno != 0 ? errno : EIO));
-        return false;
-    }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = ReadFileError(path, std::strerror(errno != 0 ? errno : EIO));
-        return false;
-    }
+    std::string data;
+    if (!ReadFileBytes(path, kMaxPictureFileBytes, data, error)) return false;
     bytes = QByteArray(data.data(), static_cast<qsizetype>(data.size()));
     return true;
 }

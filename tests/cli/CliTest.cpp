@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -202,9 +203,31 @@ TEST_F(Cli, UnusableFiles) {
               "no marker\n");
     EXPECT_EQ(malformed.Out, "");
 
+    // A FIFO would hold the read forever: refused at once.
+    ASSERT_EQ(::mkfifo(Path("pipe.prb").c_str(), 0600), 0);
+    const TRun pipe = Run({Path("pipe.prb").string()});
+    EXPECT_EQ(pipe.Status, 2);
+    EXPECT_NE(pipe.Err.find("Not a regular file"), std::string::npos) << pipe.Err;
+
     const TRun unwritable = Run({"--values", "1-3", "-e", "A+B=C", "--csv", Path("no/such/folder/x.csv").string()});
     EXPECT_EQ(unwritable.Status, 2);
     EXPECT_EQ(unwritable.Out, "New\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n");  // the table is still printed
+}
+
+// The solutions never replace the problem they came from, by any of its names.
+TEST_F(Cli, CsvOverTheProblemFileIsRefused) {
+    const std::string problem = "\x03Numbers\r\n1-2\r\n\x04" "Equations\r\nA<B\r\n";
+    const fs::path file = WriteFile("p.prb", problem);
+    fs::create_symlink("p.prb", Path("link.csv"));
+    fs::create_hard_link(file, Path("hard.csv"));
+    for (const fs::path& target : {file, Path("link.csv"), Path("hard.csv")}) {
+        SCOPED_TRACE(target);
+        const TRun run = Run({file.string(), "--csv", target.string()});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find("would be written over the problem file"), std::string::npos) << run.Err;
+        EXPECT_EQ(ReadFile(file), problem);
+        EXPECT_TRUE(fs::is_symlink(Path("link.csv")));
+    }
 }
 
 // Whether the process has a handler for SIGINT yet (bit 2 of SigCgt).

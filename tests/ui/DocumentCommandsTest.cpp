@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -165,15 +167,19 @@ private slots:
         QVERIFY(!f.Modified);
 
         // A file that cannot be opened: the error is shown and nothing is reset.
-        const QString missing = dir.filePath("missing.prb");
-        f.Memo1->setPlainText("kept");
-        f.Modified = false;
-        w.Dialogs.Expect(TDialogKind::Message);
-        f.LoadProblemFile(missing);
-        QVERIFY(!w.Dialogs.Calls.back().Text.isEmpty());
-        QCOMPARE(f.Memo1->toPlainText(), QString("kept"));
-        QCOMPARE(f.ProblemFileName, missing);
-        QCOMPARE(f.SaveTargetName, bad);
+        // A FIFO is refused at once instead of holding the window.
+        const QString pipe = dir.filePath("pipe.prb");
+        QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+        for (const QString& unopenable : {dir.filePath("missing.prb"), pipe}) {
+            f.Memo1->setPlainText("kept");
+            f.Modified = false;
+            w.Dialogs.Expect(TDialogKind::Message);
+            f.LoadProblemFile(unopenable);
+            QVERIFY(w.Dialogs.Calls.back().Text.startsWith("Cannot open file"));
+            QCOMPARE(f.Memo1->toPlainText(), QString("kept"));
+            QCOMPARE(f.ProblemFileName, unopenable);
+            QCOMPARE(f.SaveTargetName, bad);
+        }
 
         // A flag line that is no digit: reported, the command abandoned with what was read.
         const QString badFlag = dir.filePath("badflag.prb");
