@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVector>
 
+class QFileDialog;
 class QWidget;
 class TGetTitle;
 
@@ -32,6 +33,12 @@ struct TFileDialogRequest {
     QString DefaultExtension; // appended (after a dot) to a typed name without one
     bool ConfirmReplace = false;
 };
+
+enum class TFileDialogMode { Open, Save };
+
+// Sets a file dialog up as the request says, without running it: the real
+// dialogs use it, and a test can look at a dialog that is never shown.
+void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, TFileDialogMode mode);
 
 // The window's only way to ask the user anything. The program passes the Qt
 // implementation; tests pass a scripted one, so no modal box ever blocks them.
