@@ -110,6 +110,6 @@ std::optional<QString> TQtDialogs::EditTitle(QWidget* /*parent*/, const QString&
     return titleDialog_->TitleEdt->text();
 }
 
-void TQtDialogs::OpenAddress(const QUrl& address) {
-    QDesktopServices::openUrl(address);
+bool TQtDialogs::OpenAddress(const QUrl& address) {
+    return QDesktopServices::openUrl(address);
 }

@@ -61,8 +61,8 @@ public:
     // The title dialog: shows title in its field; the edited text on OK.
     virtual std::optional<QString> EditTitle(QWidget* parent, const QString& title) = 0;
 
-    // Hands an address to the desktop's default handler.
-    virtual void OpenAddress(const QUrl& address) = 0;
+    // Hands an address to the desktop's default handler; false when none took it.
+    virtual bool OpenAddress(const QUrl& address) = 0;
 };
 
 // The real dialogs: thin wrappers over QMessageBox, QFileDialog, TGetTitle and
@@ -80,7 +80,7 @@ public:
     std::optional<QString> OpenFile(QWidget* parent, const TFileDialogRequest& request) override;
     std::optional<QString> SaveFile(QWidget* parent, const TFileDialogRequest& request) override;
     std::optional<QString> EditTitle(QWidget* parent, const QString& title) override;
-    void OpenAddress(const QUrl& address) override;
+    bool OpenAddress(const QUrl& address) override;
 
 private:
     TGetTitle* titleDialog_ = nullptr;

@@ -182,7 +182,12 @@ void TForm1::EquEdtChange() {
 }
 
 void TForm1::StaticText1Click() {
-    dialogs_.OpenAddress(QUrl::fromLocalFile(AttributionPath()));
+    const QString guide = AttributionPath();
+    if (dialogs_.OpenAddress(QUrl::fromLocalFile(guide))) return;
+    // Without a browser set up nothing would show: say where the guide is.
+    dialogs_.Message(this, QStringLiteral("The user's guide could not be opened: no web browser is set up.\n"
+                                          "The guide is the file ") +
+                               QDir::toNativeSeparators(guide));
 }
 
 bool TForm1::RefuseDuringRun() const {

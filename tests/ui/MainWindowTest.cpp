@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -224,13 +225,25 @@ private slots:
         QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
     }
 
+    void attributionLineOpensTheShippedGuide_data() {
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("browser shows it") << true;
+        QTest::newRow("no browser: the file is named") << false;
+    }
     void attributionLineOpensTheShippedGuide() {
+        QFETCH(bool, browser);
         TWindowFixture w;
+        w.Dialogs.AddressesOpen = browser;
+        if (!browser) w.Dialogs.Expect(TDialogKind::Message);
         QTest::mouseClick(w.Form.StaticText1, Qt::LeftButton);
         QCOMPARE(w.Dialogs.OpenedAddresses.size(), std::size_t(1));
         const QUrl address = w.Dialogs.OpenedAddresses.front();
         QVERIFY(address.isLocalFile());
         QVERIFY2(QFileInfo::exists(address.toLocalFile()), qPrintable(address.toString()));
+        QCOMPARE(w.Dialogs.Calls.size(), std::size_t(browser ? 0 : 1));
+        if (!browser)
+            QVERIFY2(w.Dialogs.Calls[0].Text.endsWith(QDir::toNativeSeparators(address.toLocalFile())),
+                     qPrintable(w.Dialogs.Calls[0].Text));
     }
 };
 
