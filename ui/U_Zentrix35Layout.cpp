@@ -114,6 +114,9 @@ void TForm1::BuildProbSheet() {
     Memo1 = Place(new TMemo(sheet), "Memo1", 17, 10, 344, 191);
     Memo1->setFont(ArialFont(18));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves the focus on, as in any desktop form: a typed tab only spoils
+    // the text (before a comment's ';' it even makes the line an equation).
+    Memo1->setTabChangesFocus(true);
     PaintPaleYellow(Memo1);
     Memo1->setPlainText(QStringLiteral("Enter new problem description \nhere or click File menu above to \n"
                                        "load a problem.\n\nRight click for additional options."));
@@ -132,6 +135,8 @@ void TForm1::BuildProbSheet() {
     SolutionGrid->verticalHeader()->setDefaultSectionSize(22);
     SolutionGrid->setColumnWidth(0, 38);
     SolutionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid at once instead of walking its cells.
+    SolutionGrid->setTabKeyNavigation(false);
 
     ShowSetupBtn = Place(new QPushButton(QStringLiteral("Show previouslt saved Setup and Equations"), sheet),
                          "ShowSetupBtn", 25, 217, 536, 24);
@@ -168,6 +173,7 @@ void TForm1::BuildProbSheet() {
     EquEdt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EquEdt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EquEdt->setLineWrapMode(QPlainTextEdit::NoWrap);
+    EquEdt->setTabChangesFocus(true);
     EquEdt->installEventFilter(this);
 }
 

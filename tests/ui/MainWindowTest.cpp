@@ -245,6 +245,36 @@ private slots:
             QVERIFY2(w.Dialogs.Calls[0].Text.endsWith(QDir::toNativeSeparators(address.toLocalFile())),
                      qPrintable(w.Dialogs.Calls[0].Text));
     }
+
+    // Tab moves the focus on and Shift+Tab back, out of and into each editor
+    // and the grid in one step; nothing is typed.
+    void tabMovesTheFocus_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"Memo1", "EquEdt", "SolutionGrid"}) QTest::newRow(name) << name;
+    }
+    void tabMovesTheFocus() {
+        QFETCH(QString, control);
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.EquEdt->setPlainText("; a comment\nA+B=C");
+        f.SolutionGrid->setRowCount(4);
+        f.SolutionGrid->setColumnCount(4);
+        f.SolutionGrid->setCurrentCell(1, 1);
+        auto* widget = f.findChild<QWidget*>(control);
+        QVERIFY(widget != nullptr);
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        const auto texts = [&f] { return QStringList({f.Memo1->toPlainText(), f.EquEdt->toPlainText()}); };
+        const QStringList before = texts();
+        FocusOn(widget);
+        QTest::keyClick(widget, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next != nullptr && next != widget);
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), widget);
+        QTest::keyClick(widget, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != widget);
+        QCOMPARE(texts(), before);
+    }
 };
 
 QObject* CreateMainWindowTest() {
