@@ -276,6 +276,13 @@ void TForm1::SetSolvingState(bool solving) {
         SetBusyPointer(false);
     }
     for (QAction* action : ActionList1) action->setEnabled(!solving);
+    for (QAction* action : RunRefused) action->setEnabled(!solving);
+    if (solving == solvingShown_) return;
+    solvingShown_ = solving;
+    // The saved-setup button is enabled only once a problem was read, so it
+    // gets back the state it had.
+    if (solving) showSetupBeforeRun_ = ShowSetupBtn->isEnabled();
+    ShowSetupBtn->setEnabled(!solving && showSetupBeforeRun_);
 }
 
 void TForm1::SetBusyPointer(bool busy) {

@@ -231,6 +231,7 @@ void TForm1::BuildMenus() {
     ActionList1 = {NewAction, LoadAction, SaveAction, SaveAsAction, Postfix, CloseTab, TitleAction, ImageAction};
     Exit1 = named("Exit1", QStringLiteral("&Exit"));
     AddImage1 = named("AddImage1", QStringLiteral("Add/Change &Image..."));
+    RunRefused << AddImage1;
 
     connect(NewAction, &QAction::triggered, this, &TForm1::NewActionExecute);
     connect(LoadAction, &QAction::triggered, this, &TForm1::LoadActionExecute);
@@ -268,6 +269,7 @@ void TForm1::BuildPopupMenu() {
             if (changesProblem && RefuseDuringRun()) return;
             (this->*handler)();
         });
+        if (changesProblem) RunRefused << action;
         return action;
     };
     item("New1", QStringLiteral("New..."), &TForm1::NewActionExecute, true);

@@ -275,6 +275,42 @@ private slots:
         QVERIFY(QApplication::focusWidget() != widget);
         QCOMPARE(texts(), before);
     }
+
+    // What a run refuses is shown disabled for the run, and back as it was after.
+    void runDisablesWhatItRefuses_data() {
+        QTest::addColumn<bool>("setupShown");
+        QTest::newRow("saved setup button off") << false;
+        QTest::newRow("saved setup button on") << true;
+    }
+    void runDisablesWhatItRefuses() {
+        QFETCH(bool, setupShown);
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        TypeLongProblem(f);
+        f.ShowSetupBtn->setEnabled(setupShown);
+        const QStringList refused({"New1", "Load1", "Save1", "SaveAs1", "ChangeTitle1", "AddImage2", "AddImage1"});
+        const QStringList available({"ShowPostFix1", "Exit1"});
+        const auto enabledOf = [&f](const QStringList& names) {
+            QList<bool> states;
+            for (const QString& name : names) states << f.findChild<QAction*>(name)->isEnabled();
+            return states;
+        };
+        bool checked = false;
+        QTimer::singleShot(0, &f, [&] {
+            checked = true;
+            QVERIFY(f.Session().Running());
+            QCOMPARE(enabledOf(refused), QList<bool>(refused.size(), false));
+            QCOMPARE(enabledOf(available), QList<bool>(available.size(), true));
+            QVERIFY(!f.ShowSetupBtn->isEnabled());
+            f.StopBtnClick();
+        });
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
+        QVERIFY(checked);
+        QCOMPARE(enabledOf(refused + available), QList<bool>(refused.size() + available.size(), true));
+        QCOMPARE(f.ShowSetupBtn->isEnabled(), setupShown);
+    }
 };
 
 QObject* CreateMainWindowTest() {
