@@ -200,8 +200,11 @@ void TForm1::BuildSolveControls() {
     StopBtn->installEventFilter(this);
     connect(StopBtn, &QPushButton::clicked, this, &TForm1::StopBtnClick);
 
+    // Two lines above the progress bar: the largest count and its words wrap
+    // into them, and so does the incremental engine's two-line text.
     Label3 = Place(new QLabel(QStringLiteral("Possible solutions"), sheet), "Label3", 577, 524, 330, 40);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setWordWrap(true);
     ProgressBar1 = Place(new QProgressBar(sheet), "ProgressBar1", 572, 566, 244, 14);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);

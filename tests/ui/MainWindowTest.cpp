@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -31,6 +32,15 @@ void TypeLongProblem(TForm1& form) {
 }
 
 constexpr std::int64_t kLongProblemSelections = 3628800;
+
+// Whether the label's box holds its whole text as the label lays it out, and
+// the box lies inside the page.
+bool ShowsWholeText(const QLabel* label) {
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect room = label->contentsRect();
+    const QRect needed = label->fontMetrics().boundingRect(room, flags, label->text());
+    return room.contains(needed) && label->geometry().right() < label->parentWidget()->width();
+}
 
 }  // namespace
 
@@ -310,6 +320,31 @@ private slots:
         QVERIFY(checked);
         QCOMPARE(enabledOf(refused + available), QList<bool>(refused.size() + available.size(), true));
         QCOMPARE(f.ShowSetupBtn->isEnabled(), setupShown);
+    }
+
+    // The widest texts the run writes fit their labels.
+    void progressTextsShowWhole_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("largest count") << "Label3" << "-9,223,372,036,854,775,808 possible solutions remaining";
+        QTest::newRow("incremental") << "Label3" << "Trying solution 9223372036854775807\r Current equation 50";
+        QTest::newRow("first solution") << "FirstSoltimeLbl" << " 1st solution found in 86399999.99 seconds";
+    }
+    void progressTextsShowWhole() {
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        const std::string shown = text.toStdString();
+        if (label == "Label3")
+            f.SetProgressText(shown);
+        else
+            f.SetFirstSolutionText(shown);
+        const auto* widget = f.findChild<QLabel*>(label);
+        QVERIFY2(ShowsWholeText(widget), qPrintable(widget->text()));
+        QVERIFY(f.Label3->geometry().bottom() < f.ProgressBar1->geometry().top());
+        QCOMPARE(f.Label3->pos(), QPoint(577, 524));
     }
 };
 
