@@ -310,13 +310,14 @@ void TForm1::SetSaveCsvEnabled(bool enabled) {
 }
 
 std::string TForm1::FormatGrouped(std::int64_t value) const {
-    QLocale locale = QLocale::system();
+    // The default locale is the user's unless a test fixes one.
+    QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return locale.toString(static_cast<qlonglong>(value)).toStdString();
 }
 
 std::string TForm1::FormatFixed(double value, int decimals, int width) const {
-    QLocale locale = QLocale::system();
+    QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', decimals).rightJustified(width, QLatin1Char(' ')).toStdString();
 }
