@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -338,6 +339,39 @@ private slots:
         f.findChild<QAction*>("ChangeTitle1")->trigger();
         QCOMPARE(f.Title(), QString("Coins"));
         QVERIFY(f.Modified);
+    }
+
+    // The filter each command asks for, and the one a real dialog set up from
+    // that request shows when it opens.
+    void fileDialogsOpenOnTheirFilter_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("patterns");
+        QTest::newRow("open") << "LoadAction" << int(TDialogKind::OpenFile) << 0 << QStringList({"*.prb"});
+        QTest::newRow("picture") << "AddImage1" << int(TDialogKind::OpenFile) << 1 << QStringList({"*.bmp", "*.jpg"});
+        QTest::newRow("save as") << "SaveAsAction" << int(TDialogKind::SaveFile) << 0 << QStringList({"*.prb"});
+    }
+    void fileDialogsOpenOnTheirFilter() {
+        QFETCH(QString, command);
+        QFETCH(int, kind);
+        QFETCH(int, selected);
+        QFETCH(QStringList, patterns);
+        TWindowFixture w;
+        w.Dialogs.ExpectValue(TDialogKind(kind), std::nullopt);
+        w.Form.findChild<QAction*>(command)->trigger();
+        const TFileDialogRequest request = w.Dialogs.Calls.back().File;
+        QCOMPARE(request.SelectedFilter, selected);
+        QCOMPARE(request.Filters.value(selected).Patterns, patterns);
+
+        QFileDialog dialog;
+        const bool save = TDialogKind(kind) == TDialogKind::SaveFile;
+        PrepareFileDialog(dialog, request, save ? TFileDialogMode::Save : TFileDialogMode::Open);
+        QCOMPARE(dialog.windowTitle(), request.Title);
+        QCOMPARE(dialog.nameFilters().size(), request.Filters.size());
+        QCOMPARE(dialog.selectedNameFilter(), dialog.nameFilters().value(selected));
+        QVERIFY2(dialog.selectedNameFilter().endsWith("(" + patterns.join(' ') + ")"),
+                 qPrintable(dialog.selectedNameFilter()));
     }
 
     void pictureCommand() {
