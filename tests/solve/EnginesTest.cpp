@@ -189,6 +189,33 @@ TEST_P(EngineCases, PumpsBetweenUpdatesLeaveTheProgressAlone) {
     }
 }
 
+// The division option is read again after every pump, the update's and those
+// in between. Turned off at the first pump, it lets the odd values of A
+// satisfy the equation from the next evaluation on; the recording's pump
+// stops the run. A changes every 181,440 selections: the update (at the
+// 1,048,576th) finds A=5, a pump on the running clock comes while A is 0.
+TEST_P(EngineCases, DivisionOptionReadAfterEachPump) {
+    struct TCase {
+        const char* name;
+        bool clockRuns;
+        const char* first;
+    };
+    const TCase cases[] = {{"at the progress update", false, "A=5 "}, {"between updates", true, "A=1 "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSolveBench bench;
+        if (c.clockRuns) bench.ClockRunsWithTheWork(GetParam(), [] { return 1e-6; });
+        bench.host.OnPump = [&bench](int pump) {
+            if (pump == 1) bench.host.SetOption(TSolveOption::DivideBox, false);
+            if (pump == 2) bench.session->StopRequested = 1;
+        };
+        bench.Solve(GetParam(), "0-9", {"A/2*2+1+B*0+C*0+D*0+E*0+F*0+G*0+H*0=A"});
+        const auto solutions = bench.Solutions();
+        ASSERT_EQ(solutions.size(), 1u);
+        EXPECT_EQ(solutions[0].rfind(c.first, 0), 0u) << solutions[0];
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothEngines, EngineCases, testing::Values(TEngine::Exhaustive, TEngine::Incremental),
                          [](const testing::TestParamInfo<TEngine>& param) {
                              return param.param == TEngine::Exhaustive ? "Exhaustive" : "Incremental";
