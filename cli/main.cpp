@@ -82,8 +82,11 @@ void ReadSwitches(const std::vector<TSwitch>& switches) {
 std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
     app.add_option("file", command.File, "Problem file (.prb); without one a new problem's defaults apply");
     app.add_option("--values", command.Values, "Candidate values, as typed in the values field (e.g. 0-9)");
+    // One line per -e, as grep -e takes its patterns, so a problem file may
+    // follow an equation.
     app.add_option("-e,--equation", command.Equations,
-                   "An equation line (repeatable; replaces the file's equations)");
+                   "An equation line (repeatable; replaces the file's equations)")
+        ->allow_extra_args(false);
     std::vector<TSwitch> switches = {
         AddSwitch(app, "--single", "--no-single", command.Single,
                   "Variables are single letters (ABC is a 3-digit number)", "Variables are whole names"),

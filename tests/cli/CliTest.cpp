@@ -155,6 +155,33 @@ TEST_F(Cli, ExitStatusesAndMessages) {
     }
 }
 
+// -e takes one line, as grep -e does, so the problem file may stand anywhere
+// on the line; a line that starts with "-" is still the equation's.
+TEST_F(Cli, EachEquationOptionTakesOneLine) {
+    const std::string file =
+        WriteFile("sums.prb", "\x01Title\r\nSums\r\n\x03Numbers\r\n1-4\r\n\x04" "Equations\r\nA<B\r\n").string();
+    struct TCase {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const TCase cases[] = {
+        {{"--values", "1-3", "-e", "A+B=C", file}, 0, "Sums\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n"},
+        {{"-e", "A+B=C", file, "-e", "C>3"}, 0, "Sums\n,A=,B=,C=,\n#1,1,3,4,\n#2,3,1,4,\n"},
+        {{"--values", "1-3", "-e", "A=1", Path("missing.prb").string()}, 2, ""},
+        {{"--equation=A<B", "--values", "1-2"}, 0, "New\n,A=,B=,\n#1,1,2,\n"},
+        {{"--values", "1-3", "-e", "-A=B"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& a : c.args) trace += a + " ";
+        SCOPED_TRACE(trace);
+        const TRun run = Run(c.args);
+        EXPECT_EQ(run.Status, c.status);
+        EXPECT_EQ(run.Out, c.out);
+    }
+}
+
 TEST_F(Cli, HelpAndVersion) {
     const TRun help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
