@@ -56,7 +56,9 @@ private:
     TCliHost& host_;
 };
 
-// An on/off pair of flags; value stays empty when neither is given.
+// An on/off pair of flags; value stays empty when neither is given. Each
+// flag takes an optional true/false value (--repeat=no is --no-repeat,
+// --no-repeat=false is --repeat); any other value is a usage error.
 struct TSwitch {
     CLI::Option* On;
     CLI::Option* Off;
@@ -74,8 +76,9 @@ void ReadSwitches(const std::vector<TSwitch>& switches) {
     for (const TSwitch& s : switches) {
         if (s.On->count() > 0 && s.Off->count() > 0)
             throw CLI::ValidationError(s.On->get_name() + " and " + s.Off->get_name() + " exclude each other");
-        if (s.On->count() > 0) *s.Value = true;
-        if (s.Off->count() > 0) *s.Value = false;
+        // as<bool>() reads the last value given and refuses one that is not true or false.
+        if (s.On->count() > 0) *s.Value = s.On->as<bool>();
+        if (s.Off->count() > 0) *s.Value = !s.Off->as<bool>();
     }
 }
 

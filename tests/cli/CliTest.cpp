@@ -182,6 +182,42 @@ TEST_F(Cli, EachEquationOptionTakesOneLine) {
     }
 }
 
+// Each flag of an on/off pair takes an optional true/false value (the off
+// flag's value is negated); any other value is a usage error.
+TEST_F(Cli, SwitchValues) {
+    struct TSwitchCase {
+        const char* on;
+        const char* off;
+        std::vector<std::string> problem;
+        std::string whenOn;
+        std::string whenOff;
+    };
+    const TSwitchCase switches[] = {
+        {"--repeat", "--no-repeat", {"--values", "1-2", "-e", "A+B=4"}, "New\n,A=,B=,\n#1,2,2,\n", "New\n,A=,B=,\n"},
+        {"--exact", "--inexact", {"--values", "7", "-e", "A/2=3"}, "New\n,A=,\n", "New\n,A=,\n#1,7,\n"},
+        {"--single", "--no-single", {"--values", "1-3", "-e", "AB=12"}, "New\n,A=,B=,\n#1,1,2,\n", "New\n,AB=,\n"},
+    };
+    struct TValue {
+        const char* suffix;
+        int meaning;  // 1 the flag as named, 0 its opposite, -1 refused
+    };
+    const TValue values[] = {{"", 1},     {"=true", 1}, {"=yes", 1},   {"=1", 1},
+                             {"=false", 0}, {"=0", 0},    {"=no", 0}, {"=bogus", -1}};
+    for (const auto& s : switches) {
+        for (const char* flag : {s.on, s.off}) {
+            for (const auto& v : values) {
+                std::vector<std::string> args = s.problem;
+                args.push_back(std::string(flag) + v.suffix);
+                SCOPED_TRACE(args.back());
+                const TRun run = Run(args);
+                const bool on = (flag == s.on) == (v.meaning == 1);
+                EXPECT_EQ(run.Status, v.meaning < 0 ? 2 : 0);
+                EXPECT_EQ(run.Out, v.meaning < 0 ? "" : on ? s.whenOn : s.whenOff);
+            }
+        }
+    }
+}
+
 TEST_F(Cli, HelpAndVersion) {
     const TRun help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
