@@ -95,8 +95,11 @@ bool TSolveSession::NextAssignment() {
     const bool firstFromSelection = equations >= 1 && prepared[1].Linear();
     const std::int64_t* choice = MainSet.Choice.data();
     // Locals, so the loop keeps them in registers; written back before the host sees them.
-    std::int32_t tries = 0;
-    std::int32_t nextCheck = clockCheckInterval_;
+    // The evaluations left until the next checkpoint are counted down, so the
+    // loop keeps one counter; the count since the last update
+    // (TriesSinceUpdate) is checkAt less what is left.
+    std::int32_t checkAt = clockCheckInterval_;
+    std::int32_t untilCheck = checkAt;
     bool exact = exactDivision_;
     bool found = false;
     bool written = true;
@@ -109,12 +112,12 @@ bool TSolveSession::NextAssignment() {
         written = false;
         found = true;
         for (int e = 1; e <= equations && found; ++e) {
-            if (++tries == nextCheck) {
+            if (--untilCheck == 0) {
                 if (!written) WriteAssignment(MainSet, Digits, Assignment, variables);
                 written = true;
-                TriesSinceUpdate = tries;
-                nextCheck = SearchCheckpoint();
-                tries = TriesSinceUpdate;
+                TriesSinceUpdate = checkAt;
+                checkAt = SearchCheckpoint();
+                untilCheck = checkAt - TriesSinceUpdate;
                 exact = exactDivision_;
             }
             if (e == 1 && firstFromSelection && !written) {
@@ -129,7 +132,7 @@ bool TSolveSession::NextAssignment() {
     }
     // Choice still holds the last selection tried, also after exhaustion.
     if (!written && usable) WriteAssignment(MainSet, Digits, Assignment, variables);
-    TriesSinceUpdate = tries;
+    TriesSinceUpdate = checkAt - untilCheck;
     host_.SetProgressText(kMsgNoneRemaining);
     if (found) EnableSaveCsv();
     return found;
