@@ -305,6 +305,28 @@ TEST_F(Cli, UnusableFiles) {
     EXPECT_EQ(unwritable.Out, "New\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n");  // the table is still printed
 }
 
+// Whether the process has a handler for SIGINT yet (bit 2 of SigCgt).
+bool CatchesInterrupt(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) & 2) != 0;
+    return false;
+}
+
+// Ctrl-C stops the run as the Stop button does: summary, table, status 130.
+TEST_F(Cli, InterruptStopsTheRun) {
+    // Ten variables over ten values with repeats: 10^10 selections, never finished.
+    const pid_t pid = Start({"--values", "0-9", "--repeat", "-e", "A+B+C+D+E+F+G+H+I+J=1000"});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(CatchesInterrupt(pid));
+    kill(pid, SIGINT);
+    const TRun run = Wait(pid);
+    EXPECT_EQ(run.Status, 130);
+    EXPECT_EQ(run.Out, "New\n,A=,B=,C=,D=,E=,F=,G=,H=,I=,J=,\n");
+    EXPECT_EQ(WithoutRunTime(run.Err), "0 solutions found\n Run time was (time) seconds\n");
+}
+
 // A table that cannot be written is reported and ends with status 2; a
 // reader that goes away ends the command as SIGPIPE ends any other. Either
 // way the CSV file asked for is written.
@@ -334,28 +356,6 @@ TEST_F(Cli, OutputThatCannotBeWritten) {
     const TRun help = Run({"--help"}, TOutput::FullDisk);
     EXPECT_EQ(help.Status, 2);
     EXPECT_EQ(help.Err, "standard output: No space left on device\n");
-}
-
-// Whether the process has a handler for SIGINT yet (bit 2 of SigCgt).
-bool CatchesInterrupt(pid_t pid) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) & 2) != 0;
-    return false;
-}
-
-// Ctrl-C stops the run as the Stop button does: summary, table, status 130.
-TEST_F(Cli, InterruptStopsTheRun) {
-    // Ten variables over ten values with repeats: 10^10 selections, never finished.
-    const pid_t pid = Start({"--values", "0-9", "--repeat", "-e", "A+B+C+D+E+F+G+H+I+J=1000"});
-    ASSERT_GT(pid, 0);
-    for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(CatchesInterrupt(pid));
-    kill(pid, SIGINT);
-    const TRun run = Wait(pid);
-    EXPECT_EQ(run.Status, 130);
-    EXPECT_EQ(run.Out, "New\n,A=,B=,C=,D=,E=,F=,G=,H=,I=,J=,\n");
-    EXPECT_EQ(WithoutRunTime(run.Err), "0 solutions found\n Run time was (time) seconds\n");
 }
 
 }  // namespace
