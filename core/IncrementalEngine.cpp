@@ -19,6 +19,7 @@ void TSolveSession::IncSolveBtnClick(std::string_view digitsText, const TLineLis
     Digits[0] = DigitCount;
     TotalTries = 0;
     TriesSinceUpdate = 0;
+    nextLevelCheck_ = clockCheckInterval_;
     if (EquationSet.EquationCount > 0) {
         SolveLevel(1, A, Digits, ownerMarks);
     } else {
@@ -37,6 +38,19 @@ void TSolveSession::IncSolveBtnClick(std::string_view digitsText, const TLineLis
     host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(TotalTries) + '\r' +
                           std::string(kMsgCurrentEquation) + std::to_string(k));
     Pump();
+}
+
+// Reached every clockCheckInterval_ passes: the progress update when
+// TriesSinceUpdate reaches 2^20, otherwise a look at the clock.
+[[gnu::noinline]] void TSolveSession::LevelCheckpoint(int k) {
+    if (TriesSinceUpdate == kProgressInterval) {
+        ShowLevelProgress(k);
+        TriesSinceUpdate = 0;
+        nextLevelCheck_ = clockCheckInterval_;
+    } else {
+        nextLevelCheck_ += clockCheckInterval_;
+        PumpIfDue();
+    }
 }
 
 namespace {
@@ -158,11 +172,10 @@ void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, 
     bool found = false;
     bool done = false;
     while (StopRequested == 0 && !done) {
-        if (++TriesSinceUpdate == kProgressInterval) {
+        if (++TriesSinceUpdate == nextLevelCheck_) {
             if (scratchPending) WriteLevelChoice(set, B, Assignment);
             scratchPending = false;
-            ShowLevelProgress(k);
-            TriesSinceUpdate = 0;
+            LevelCheckpoint(k);
         }
         if (own == 0) {
             done = true;

@@ -155,10 +155,21 @@ private:
     bool exactDivision_ = true;
     bool repeatValues_ = false;
     bool saveCsvEnabled_ = false;  // already enabled in this run
+    // Between progress updates the engines look at the clock every
+    // clockCheckInterval_ evaluations or passes (a power of two, smaller for
+    // longer equations, so the work between two looks stays about the same),
+    // and pump events when a while has passed since the last pump: a stop is
+    // then noticed quickly however long one evaluation takes.
+    std::int32_t clockCheckInterval_ = 1;
+    std::int32_t nextLevelCheck_ = 1;  // the incremental run's TriesSinceUpdate at its next look
+    double lastPumpTime_ = 0;          // days
 
     void ReadRunOptions();
     bool MainSetUsable() const;
     void Pump();
+    void PumpIfDue();
+    std::int32_t SearchCheckpoint();
+    void LevelCheckpoint(int k);
     void EnableSaveCsv();
     void ShowSearchProgress();
     void ShowLevelProgress(int k);

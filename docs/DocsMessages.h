@@ -30,9 +30,15 @@ inline constexpr std::string_view kMsgCannotOpen = "Cannot open file \"";
 inline constexpr std::string_view kMsgCannotCreate = "Cannot create file \"";
 inline constexpr std::string_view kMsgReadError = "Read error on file \"";
 inline constexpr std::string_view kMsgPathEnd = "\". ";
-inline constexpr std::string_view kMsgNotAFile = "Not a file";
-inline constexpr std::string_view kMsgFileTooLarge = "File too large";
+inline constexpr std::string_view kMsgNotAFile = "Not a regular file";
+// Followed by the limit: "File too large (more than 64 MB)".
+inline constexpr std::string_view kMsgFileTooLarge = "File too large (more than ";
+inline constexpr std::string_view kMsgFileTooLargeTail = " MB)";
 inline constexpr std::string_view kMsgPictureOverProblem = "The picture would be written over the problem file itself.";
+inline constexpr std::string_view kMsgExportOverProblem = "The solutions would be written over the problem file itself.";
+// After a failed save whose old picture could not be put back, then its path.
+inline constexpr std::string_view kMsgPreviousPictureKept = " The previous picture is kept as ";
+inline constexpr std::string_view kMsgFifoWithoutReader = "No program is reading from this pipe";
 
 // ---- Pictures
 inline constexpr std::string_view kMsgUnknownPictureKind = "Unknown picture file extension (";

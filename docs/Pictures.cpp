@@ -13,6 +13,7 @@
 
 #include "AtomicFile.h"
 #include "DocsMessages.h"
+#include "FileBytes.h"
 #include "FileNames.h"
 
 namespace {
@@ -119,28 +120,9 @@ void CmykToRgb(QImage& image) {
 
 // The whole file, when it is a regular file of at most maxBytes.
 bool ReadWholeFile(const std::filesystem::path& path, long long maxBytes, QByteArray& bytes, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = OpenFileError(path, std::filesystem::exists(path, ec) ? kMsgNotAFile : std::strerror(ENOENT));
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > static_cast<std::uintmax_t>(maxBytes)) {
-        error = OpenFileError(path, ec ? ec.message() : std::string(kMsgFileTooLarge));
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = OpenFileError(path, std::strerror(errno != 0 ? errno : EIO));
-        return false;
-    }
-    QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
-    in.read(data.data(), static_cast<std::streamsize>(size));
-    if (in.bad() || in.gcount() != static_cast<std::streamsize>(size)) {
-        error = ReadFileError(path, std::strerror(errno != 0 ? errno : EIO));
-        return false;
-    }
-    bytes = data;
+    std::string data;
+    if (!ReadFileBytes(path, static_cast<std::uintmax_t>(maxBytes), data, error)) return false;
+    bytes = QByteArray(data.data(), static_cast<qsizetype>(data.size()));
     return true;
 }
 

@@ -1,12 +1,6 @@
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-
 #include "AtomicFile.h"
 #include "DocsMessages.h"
+#include "FileBytes.h"
 #include "FileNames.h"
 #include "Pictures.h"
 #include "ProblemDocument.h"
@@ -29,22 +23,6 @@ enum TSection : int {
 };
 
 bool IsMarkerLine(std::string_view line) { return !line.empty() && static_cast<unsigned char>(line[0]) <= 8; }
-
-bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(path, ec)) {
-        const int number = std::filesystem::is_directory(path, ec) ? EISDIR : (errno != 0 ? errno : EIO);
-        error = OpenFileError(path, std::strerror(number));
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = ReadFileError(path, std::strerror(errno != 0 ? errno : EIO));
-        return false;
-    }
-    return true;
-}
 
 // Cuts text into lines at CR LF, a lone LF or a lone CR; a final line end
 // opens no further line.
@@ -242,45 +220,6 @@ std::string ProblemText(const ProblemDocument& doc, const std::string& imageFile
     return out;
 }
 
-// Keeps the previous picture file aside while the new one is committed, so a
-// problem file that then fails to land can take the old picture back with it.
-class TPictureBackup {
-public:
-    explicit TPictureBackup(std::filesystem::path picture) : picture_(std::move(picture)) {
-        std::error_code ec;
-        if (!std::filesystem::exists(picture_, ec)) return;
-        backup_ = picture_;
-        backup_ += ".zentrix-backup";
-        std::filesystem::remove(backup_, ec);
-        if (::link(picture_.c_str(), backup_.c_str()) != 0 &&
-            !std::filesystem::copy_file(picture_, backup_, ec)) {
-            backup_.clear();
-        }
-        hadOld_ = true;
-    }
-    ~TPictureBackup() {
-        std::error_code ec;
-        if (!backup_.empty()) std::filesystem::remove(backup_, ec);
-    }
-    TPictureBackup(const TPictureBackup&) = delete;
-    TPictureBackup& operator=(const TPictureBackup&) = delete;
-
-    bool Safe() const { return !hadOld_ || !backup_.empty(); }
-    void Restore() {
-        std::error_code ec;
-        if (!hadOld_) {
-            std::filesystem::remove(picture_, ec);
-        } else if (!backup_.empty() && ::rename(backup_.c_str(), picture_.c_str()) == 0) {
-            backup_.clear();
-        }
-    }
-
-private:
-    std::filesystem::path picture_;
-    std::filesystem::path backup_;
-    bool hadOld_ = false;
-};
-
 std::string_view AsView(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
@@ -295,7 +234,7 @@ TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& mes
                             const std::function<void()>& opened) {
     TProblemReader reader(path, messages);
     std::string bytes;
-    if (!ReadFileBytes(path, bytes, reader.result.ErrorText)) {
+    if (!ReadFileBytes(path, kMaxProblemFileBytes, bytes, reader.result.ErrorText)) {
         reader.result.Outcome = TReadOutcome::OpenError;
         return std::move(reader.result);
     }
@@ -312,6 +251,11 @@ TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& mes
 }
 
 TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document) {
+    return WriteProblemFile(path, document, [] {});
+}
+
+TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document,
+                              const std::function<void()>& pictureLanded) {
     TWriteResult result;
     TAtomicFile problemFile(path);
     std::optional<TAtomicFile> pictureFile;
@@ -319,7 +263,7 @@ TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDo
         QByteArray bytes;
         if (!PictureFileBytes(document.Picture, bytes, result.ErrorText)) return result;
         pictureFile.emplace(PicturePathBeside(path, document.ImageFileName, document.Picture.Kind));
-        if (pictureFile->Target().lexically_normal() == path.lexically_normal()) {
+        if (IsSameFile(pictureFile->Target(), path)) {
             result.ErrorText = CreateFileError(path, kMsgPictureOverProblem);
             return result;
         }
@@ -329,14 +273,14 @@ TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDo
     }
     if (!problemFile.Stage(ProblemText(document, result.ImageFileName), result.ErrorText)) return result;
     if (pictureFile) {
-        TPictureBackup backup(pictureFile->Target());
-        if (!backup.Safe()) {
-            result.ErrorText = CreateFileError(pictureFile->Target(), EIO);
-            return result;
-        }
-        if (!pictureFile->Commit(result.ErrorText)) return result;
+        // The old picture is kept until the problem file has landed too, so
+        // the two files never disagree.
+        if (!pictureFile->CommitKeepingPrevious(result.ErrorText)) return result;
+        pictureLanded();
         if (!problemFile.Commit(result.ErrorText)) {
-            backup.Restore();
+            if (!pictureFile->Revert() && !pictureFile->KeptCopy().empty()) {
+                result.ErrorText += std::string(kMsgPreviousPictureKept) + pictureFile->KeptCopy().string();
+            }
             return result;
         }
     } else if (!problemFile.Commit(result.ErrorText)) {

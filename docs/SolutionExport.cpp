@@ -1,6 +1,7 @@
 #include "SolutionExport.h"
 
 #include "AtomicFile.h"
+#include "DocsMessages.h"
 #include "FileNames.h"
 
 std::string SolutionsCsvText(const TStringGrid& table, std::string_view title) {
@@ -17,6 +18,13 @@ std::string SolutionsCsvText(const TStringGrid& table, std::string_view title) {
 }
 
 std::string CsvFileNameFor(std::string_view saveTargetName) { return ReplaceExtension(saveTargetName, ".CSV"); }
+
+bool CheckExportTarget(const std::filesystem::path& path, const std::filesystem::path& problemFile,
+                       std::string& error) {
+    if (problemFile.empty() || !IsSameFile(path, problemFile)) return true;
+    error = CreateFileError(path, kMsgExportOverProblem);
+    return false;
+}
 
 bool ExportSolutionsCsv(const std::filesystem::path& path, const TStringGrid& table, std::string_view title,
                         std::string& error) {

@@ -14,6 +14,12 @@ std::string SolutionsCsvText(const TStringGrid& table, std::string_view title);
 // by ".CSV" (".CSV" alone for an empty name).
 std::string CsvFileNameFor(std::string_view saveTargetName);
 
+// Whether the export may go to path while problemFile (empty for none) is
+// the problem in use: never over that file, under any of its names. False
+// with the error text.
+bool CheckExportTarget(const std::filesystem::path& path, const std::filesystem::path& problemFile,
+                       std::string& error);
+
 // Writes the export atomically; false with error text on failure.
 bool ExportSolutionsCsv(const std::filesystem::path& path, const TStringGrid& table, std::string_view title,
                         std::string& error);

@@ -27,21 +27,6 @@ TAnswer Ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons b
     return AnswerOf(box.exec());
 }
 
-// Shared set-up of the open and save dialogs.
-void Prepare(QFileDialog& dialog, const TFileDialogRequest& request) {
-    dialog.setWindowTitle(request.Title);
-    QStringList filters;
-    for (const auto& filter : request.Filters) filters << QtFilterString(filter);
-    dialog.setNameFilters(filters);
-    if (request.SelectedFilter >= 0 && request.SelectedFilter < filters.size())
-        dialog.selectNameFilter(filters[request.SelectedFilter]);
-    dialog.setDefaultSuffix(request.DefaultExtension);
-    const QFileInfo preset(request.FileName);
-    const bool hasFolder = request.FileName.contains(QLatin1Char('/'));
-    dialog.setDirectory(hasFolder ? preset.absolutePath() : request.InitialFolder);
-    if (!request.FileName.isEmpty()) dialog.selectFile(preset.fileName());
-}
-
 std::optional<QString> Run(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return QFileInfo(dialog.selectedFiles().constFirst()).absoluteFilePath();
@@ -62,6 +47,27 @@ QString QtFilterString(const TFileFilter& filter) {
     const auto match = lastGroup.match(filter.Text);
     if (match.hasMatch() && match.captured(1).trimmed() == patterns) return filter.Text;
     return filter.Text + QStringLiteral(" (") + patterns + QLatin1Char(')');
+}
+
+void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, TFileDialogMode mode) {
+    const bool save = mode == TFileDialogMode::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && request.ConfirmReplace));
+    dialog.setWindowTitle(request.Title);
+    QStringList filters;
+    for (const auto& filter : request.Filters) filters << QtFilterString(filter);
+    dialog.setNameFilters(filters);
+    // By position: the dialog keeps its filters with runs of blanks collapsed,
+    // so the texts handed in no longer match its own.
+    const QStringList kept = dialog.nameFilters();
+    if (request.SelectedFilter >= 0 && request.SelectedFilter < kept.size())
+        dialog.selectNameFilter(kept[request.SelectedFilter]);
+    dialog.setDefaultSuffix(request.DefaultExtension);
+    const QFileInfo preset(request.FileName);
+    const bool hasFolder = request.FileName.contains(QLatin1Char('/'));
+    dialog.setDirectory(hasFolder ? preset.absolutePath() : request.InitialFolder);
+    if (!request.FileName.isEmpty()) dialog.selectFile(preset.fileName());
 }
 
 void TQtDialogs::Message(QWidget* parent, const QString& text) {
@@ -85,18 +91,13 @@ TAnswer TQtDialogs::AskYesNoCancel(QWidget* parent, const QString& text) {
 
 std::optional<QString> TQtDialogs::OpenFile(QWidget* parent, const TFileDialogRequest& request) {
     QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    Prepare(dialog, request);
+    PrepareFileDialog(dialog, request, TFileDialogMode::Open);
     return Run(dialog);
 }
 
 std::optional<QString> TQtDialogs::SaveFile(QWidget* parent, const TFileDialogRequest& request) {
     QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmReplace);
-    Prepare(dialog, request);
+    PrepareFileDialog(dialog, request, TFileDialogMode::Save);
     return Run(dialog);
 }
 
@@ -109,6 +110,6 @@ std::optional<QString> TQtDialogs::EditTitle(QWidget* /*parent*/, const QString&
     return titleDialog_->TitleEdt->text();
 }
 
-void TQtDialogs::OpenAddress(const QUrl& address) {
-    QDesktopServices::openUrl(address);
+bool TQtDialogs::OpenAddress(const QUrl& address) {
+    return QDesktopServices::openUrl(address);
 }

@@ -354,6 +354,7 @@ void TForm1::ExportSolutionsCsv() {
     const auto chosen = dialogs_.SaveFile(this, request);
     if (!chosen) return;
     std::string error;
-    if (!::ExportSolutionsCsv(FsPath(*chosen), session_->SolutionGrid, Title().toStdString(), error))
+    if (!CheckExportTarget(FsPath(*chosen), FsPath(ProblemFileName), error) ||
+        !::ExportSolutionsCsv(FsPath(*chosen), session_->SolutionGrid, Title().toStdString(), error))
         dialogs_.Message(this, QString::fromStdString(error));
 }

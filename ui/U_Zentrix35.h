@@ -111,6 +111,9 @@ public:
     QAction* Exit1 = nullptr;
     QAction* AddImage1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // Commands outside ActionList1 that would change the problem under a run:
+    // disabled with it, so they do not look available while refused.
+    QList<QAction*> RunRefused;
 
     // ---- Event handlers
     void FormActivate();
@@ -211,5 +214,7 @@ private:
     TPostFixForm* postFixForm_ = nullptr;
     int programChanges_ = 0;
     bool busyPointer_ = false;
+    bool solvingShown_ = false;
+    bool showSetupBeforeRun_ = false;  // ShowSetupBtn's state when the run began
     bool closeAfterRun_ = false;
 };

@@ -89,6 +89,28 @@ TEST(LoadPicture, FailuresLeaveThePictureAsItWas) {
     }
 }
 
+// Only a regular file within the size limit is read: a FIFO would block,
+// a device or a huge file would fill the memory.
+TEST(LoadPicture, ReadsOnlyRegularFilesOfSensibleSize) {
+    TTempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+    WriteBytes(folder / "huge.bmp", BmpBytes(TestImage(8, 8)));
+    std::filesystem::resize_file(folder / "huge.bmp", kMaxPictureFileBytes + 1);
+    std::vector<std::pair<std::string, const char*>> cases = {
+        {"pipe.jpg", "Not a regular file"},
+        {"huge.bmp", "File too large (more than 64 MB)"},
+    };
+    if (MakeDeviceNode(folder / "zeros.jpg", 1, 5)) cases.push_back({"zeros.jpg", "Not a regular file"});
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
+        TProblemPicture picture;
+        std::string error;
+        EXPECT_FALSE(LoadPicture(folder / name, picture, error));
+        EXPECT_EQ(error, "Cannot open file \"" + (folder / name).string() + "\". " + reason);
+        EXPECT_FALSE(picture.IsShown());
+    }
+}
+
 TEST(SavePictureBeside, JpegIsCopiedByteForByteUnderTheProblemsBaseName) {
     TTempFolder folder;
     const std::string jpeg = JpegBytes(TestImage(10, 10));
