@@ -48,7 +48,7 @@ struct TCommand {
 struct TProblem {
     std::string Title = "New";
     std::string Values;
-    std::vector<std::string> Equations;
+    TLineList Equations;
     bool Single = true;
     bool Repeat = false;
     bool Exact = true;
@@ -118,7 +118,7 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
 bool LoadProblem(const TCommand& command, TCliHost& host, TProblem& problem) {
     if (command.File.empty()) return true;
     THostSink sink(host);
-    const TReadResult read = ReadProblemFile(command.File, sink);
+    TReadResult read = ReadProblemFile(command.File, sink);
     switch (read.Outcome) {
         case TReadOutcome::Complete: break;
         case TReadOutcome::FormatError: return false;  // its message is already shown
@@ -130,7 +130,7 @@ bool LoadProblem(const TCommand& command, TCliHost& host, TProblem& problem) {
     const ProblemDocument& document = read.Document;
     problem.Title = document.Title.value_or("New");
     problem.Values = document.NumbersText;
-    problem.Equations = document.EquationLines;
+    problem.Equations = std::move(read.Document.EquationLines);
     problem.Single = document.SingleCharacterVariables;
     problem.Repeat = document.DuplicateVarValuesOK;
     problem.Exact = document.DividesMustBeExact;

@@ -20,7 +20,7 @@ std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(val
 
 }  // namespace
 
-void TSolveSession::ZentrixSolveBtnClick(std::string_view digitsText, const std::vector<std::string>& lines) {
+void TSolveSession::ZentrixSolveBtnClick(std::string_view digitsText, const TLineList& lines) {
     if (running_) return;  // a run never starts under another
     if (!ParseDigits(digitsText) || !CompileEquations(lines, digitsText)) return;
     SetSolving(true);

@@ -10,7 +10,7 @@ constexpr std::int32_t kProgressInterval = 1 << 20;  // passes between progress 
 
 }  // namespace
 
-void TSolveSession::IncSolveBtnClick(std::string_view digitsText, const std::vector<std::string>& lines) {
+void TSolveSession::IncSolveBtnClick(std::string_view digitsText, const TLineList& lines) {
     if (running_) return;  // a run never starts under another
     if (!ParseDigits(digitsText) || !CompileEquations(lines, digitsText)) return;
     SetSolving(true);
@@ -112,7 +112,7 @@ struct TSolveSession::TLevelPlan {
 // Marks the variables level k owns in C, configures its selection set over
 // the B[0] values B holds, and settles how its equation is tested.
 void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, ValueArray& C, TLevelPlan& plan) {
-    for (const TOpObj& obj : EquationSet.Lists[static_cast<std::size_t>(k)].Ops) {
+    for (const TOpObj obj : EquationSet.Lists[static_cast<std::size_t>(k)]) {
         if (obj.Kind != okVariable || obj.Value < 0 || obj.Value >= kMaxValues) continue;
         auto& mark = C[static_cast<std::size_t>(obj.Value + 1)];
         if (mark == 0) {

@@ -44,8 +44,13 @@ inline constexpr std::string_view kMsgFifoWithoutReader = "No program is reading
 inline constexpr std::string_view kMsgUnknownPictureKind = "Unknown picture file extension (";
 inline constexpr std::string_view kMsgUnknownPictureKindTail = ")";
 inline constexpr std::string_view kMsgBitmapInvalid = "Bitmap image is not valid";
+inline constexpr const char* kFmtBitmapTooLarge = "Bitmap image too large (%dx%d)";
+inline constexpr std::string_view kMsgJpegDataTooLarge = "JPEG image data too large";
 inline constexpr std::string_view kMsgJpegInvalid = "JPEG image is not valid";
 inline constexpr const char* kFmtJpegTooLarge = "JPEG image too large (%ux%u)";
+inline constexpr const char* kFmtJpegTooManyScans = "JPEG image has more than %lld scans";
+inline constexpr const char* kFmtJpegTooMuchScanWork =
+    "JPEG image has too many scans for its size (more than %lld blocks to decode)";
 inline constexpr const char* kMsgJpegOutOfMemory = "Out of memory for JPEG image";
 inline constexpr std::string_view kMsgNoPicture = "There is no picture to save";
 inline constexpr std::string_view kMsgNoJpegData = "The JPEG picture has no data to save";

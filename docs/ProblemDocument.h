@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include "LineList.h"
 #include "MessageSink.h"
 
 enum class TPictureKind { None, Bitmap, Jpeg };
@@ -28,9 +29,9 @@ struct TProblemPicture {
 // The window-free content of one problem, as a .prb file holds it.
 struct ProblemDocument {
     std::optional<std::string> Title;  // absent unless the file has a Title line
-    std::vector<std::string> DescriptionLines;
+    TLineList DescriptionLines;
     std::string NumbersText;
-    std::vector<std::string> EquationLines;
+    TLineList EquationLines;
     TProblemPicture Picture;
     std::string ImageFileName;
     bool SingleCharacterVariables = true;

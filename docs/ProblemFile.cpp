@@ -31,15 +31,11 @@ public:
     explicit TLineCutter(std::string_view text) : text_(text) {}
     bool Next(std::string_view& line) {
         if (at_ >= text_.size()) return false;
-        const std::size_t end = text_.find_first_of("\r\n", at_);
-        if (end == std::string_view::npos) {
-            line = text_.substr(at_);
-            at_ = text_.size();
-            return true;
-        }
+        std::size_t end = at_;
+        while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
         line = text_.substr(at_, end - at_);
         at_ = end + 1;
-        if (text_[end] == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
+        if (end < text_.size() && text_[end] == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
         return true;
     }
 
@@ -48,9 +44,50 @@ private:
     std::size_t at_ = 0;
 };
 
+// How many lines, and how much text, the reader will append to a list.
+struct TListSize {
+    std::size_t Lines = 0;
+    std::size_t TextBytes = 0;
+};
+
+// A first walk over the lines with the reader's sections, counting what
+// the two lists will take (more, when reading stops early), so each list
+// is allocated once at its full size: a list that grows by doubling holds
+// up to three times its text while it moves.
+void SizeLists(std::string_view bytes, bool utf8, TListSize& description, TListSize& equations) {
+    TLineCutter lines(bytes);
+    int section = kNoSection;
+    for (std::string_view line; lines.Next(line);) {
+        if (IsMarkerLine(line)) {
+            section = static_cast<unsigned char>(line[0]);
+            continue;
+        }
+        if (section == kNoSection || section == 0) return;  // the reader stops here
+        TListSize* size = section == kDescription ? &description : section == kEquations ? &equations : nullptr;
+        if (size == nullptr || (section == kEquations && line.empty())) continue;
+        ++size->Lines;
+        size->TextBytes += utf8 ? line.size() : Windows1252AsUtf8Length(line);
+    }
+}
+
+// Takes the lines of a file as they come. Lines stay in the file's bytes
+// until a field takes them; a file that is not valid UTF-8 is read as
+// Windows-1252, line by line, straight into its field, so no decoded copy of
+// the whole text is ever held.
 class TProblemReader {
 public:
     TProblemReader(const std::filesystem::path& path, TMessageSink& messages) : path_(path), messages_(messages) {}
+
+    // Decides, once before the lines, whether the whole file is valid UTF-8,
+    // and makes room for the lists.
+    void Prepare(std::string_view bytes) {
+        utf8_ = IsValidUtf8(bytes);
+        TListSize description;
+        TListSize equations;
+        SizeLists(bytes, utf8_, description, equations);
+        result.Document.DescriptionLines.Reserve(description.Lines, description.TextBytes);
+        result.Document.EquationLines.Reserve(equations.Lines, equations.TextBytes);
+    }
 
     // Handles one line; false when reading stops there.
     bool Line(std::string_view line) {
@@ -60,18 +97,18 @@ public:
         }
         ProblemDocument& doc = result.Document;
         switch (section_) {
-            case kTitle: doc.Title = std::string(line); return true;
-            case kDescription: doc.DescriptionLines.emplace_back(line); return true;
-            case kNumbers: doc.NumbersText = std::string(line); return true;
+            case kTitle: doc.Title = Text(line); return true;
+            case kDescription: AppendTo(doc.DescriptionLines, line); return true;
+            case kNumbers: doc.NumbersText = Text(line); return true;
             case kEquations:
-                if (!line.empty()) doc.EquationLines.emplace_back(line);
+                if (!line.empty()) AppendTo(doc.EquationLines, line);
                 return true;
             case kImagefile: Picture(line); return true;
             case kSingleCharacterVariables: return Flag(line, doc.SingleCharacterVariables);
             case kDuplicateVarValuesOK: return Flag(line, doc.DuplicateVarValuesOK);
             case kDividesMustBeExact: return Flag(line, doc.DividesMustBeExact);
             default:
-                messages_.ShowMessage(std::string(kMsgFormatError) + "\r" + std::string(line));
+                messages_.ShowMessage(std::string(kMsgFormatError) + "\r" + Text(line));
                 result.Outcome = TReadOutcome::FormatError;
                 return false;
         }
@@ -80,8 +117,18 @@ public:
     TReadResult result;
 
 private:
+    std::string Text(std::string_view bytes) const { return utf8_ ? std::string(bytes) : Windows1252ToUtf8(bytes); }
+
+    void AppendTo(TLineList& lines, std::string_view bytes) const {
+        if (utf8_) {
+            lines.Append(bytes);
+        } else {
+            lines.AppendWritten([bytes](std::string& text) { AppendWindows1252AsUtf8(text, bytes); });
+        }
+    }
+
     void Picture(std::string_view line) {
-        const std::string name(line);
+        const std::string name = Text(line);
         std::filesystem::path file;
         if (!name.empty()) {
             const std::filesystem::path given(name);
@@ -114,14 +161,15 @@ private:
             return true;
         }
         result.Outcome = TReadOutcome::ConversionError;
-        result.ErrorText = std::string(kMsgNotAnIntegerHead) + std::string(line.substr(0, FirstCharacterLength(line))) +
-                           std::string(kMsgNotAnIntegerTail);
+        const std::string first = Text(line.substr(0, utf8_ ? FirstCharacterLength(line) : 1));
+        result.ErrorText = std::string(kMsgNotAnIntegerHead) + first + std::string(kMsgNotAnIntegerTail);
         return false;
     }
 
     const std::filesystem::path& path_;
     TMessageSink& messages_;
     int section_ = kNoSection;
+    bool utf8_ = true;
 };
 
 // ---- Writing
@@ -157,11 +205,11 @@ std::string ProblemText(const ProblemDocument& doc, const std::string& imageFile
     AppendMarker(out, kTitle, kMarkerTitle);
     AppendLine(out, ContentLine(doc.Title.value_or(std::string())));
     AppendMarker(out, kDescription, kMarkerDescription);
-    for (const std::string& line : doc.DescriptionLines) AppendLine(out, ContentLine(line));
+    for (std::string_view line : doc.DescriptionLines) AppendLine(out, ContentLine(line));
     AppendMarker(out, kNumbers, kMarkerNumbers);
     AppendLine(out, ContentLine(doc.NumbersText));
     AppendMarker(out, kEquations, kMarkerEquations);
-    for (const std::string& line : doc.EquationLines) AppendLine(out, ContentLine(line));
+    for (std::string_view line : doc.EquationLines) AppendLine(out, ContentLine(line));
     if (!imageFileName.empty()) {
         AppendMarker(out, kImagefile, kMarkerImagefile);
         AppendLine(out, ContentLine(imageFileName));
@@ -188,18 +236,18 @@ TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& mes
     std::string bytes;
     if (!ReadFileBytes(path, kMaxProblemFileBytes, bytes, reader.result.ErrorText)) {
         reader.result.Outcome = TReadOutcome::OpenError;
-        return reader.result;
+        return std::move(reader.result);
     }
     opened();
     const std::size_t end = bytes.find(kCtrlZ);
     if (end != std::string::npos) bytes.resize(end);
-    const std::string text = DecodeFileText(bytes);
-    TLineCutter lines(text);
+    reader.Prepare(bytes);
+    TLineCutter lines(bytes);
     std::string_view line;
     while (lines.Next(line)) {
         if (!reader.Line(line)) break;
     }
-    return reader.result;
+    return std::move(reader.result);
 }
 
 TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document) {

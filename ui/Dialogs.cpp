@@ -13,13 +13,6 @@
 
 namespace {
 
-// The messages break lines with a lone carriage return, which a label does not show.
-QString DisplayText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
 TAnswer AnswerOf(int button) {
     switch (button) {
     case QMessageBox::Yes: return TAnswer::Yes;
@@ -30,7 +23,7 @@ TAnswer AnswerOf(int button) {
 }
 
 TAnswer Ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), DisplayText(text), buttons, parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), MessageBoxText(text), buttons, parent);
     return AnswerOf(box.exec());
 }
 
@@ -40,6 +33,13 @@ std::optional<QString> Run(QFileDialog& dialog) {
 }
 
 }  // namespace
+
+QString MessageBoxText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(0), QLatin1Char(' '));
+    return text;
+}
 
 QString QtFilterString(const TFileFilter& filter) {
     const QString patterns = filter.Patterns.join(QLatin1Char(' '));
@@ -71,12 +71,12 @@ void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, T
 }
 
 void TQtDialogs::Message(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), DisplayText(text), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), MessageBoxText(text), QMessageBox::Ok, parent);
     box.exec();
 }
 
 void TQtDialogs::ConfirmAt(QWidget* parent, const QString& text, QPoint topLeft) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), DisplayText(text), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), MessageBoxText(text), QMessageBox::Ok, parent);
     box.move(topLeft);
     box.exec();
 }

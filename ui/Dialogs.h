@@ -90,3 +90,8 @@ private:
 // parenthesised patterns are the real ones, else the text with the real
 // patterns appended (Qt takes the last parenthesised group).
 QString QtFilterString(const TFileFilter& filter);
+
+// A message as a box shows it: the lone carriage returns that break the
+// core's texts become line breaks, which a label shows, and a NUL (from a
+// file's text) a blank, so the box shows the whole text.
+QString MessageBoxText(QString text);

@@ -58,9 +58,9 @@ std::vector<std::string> WithoutEmptyLastLine(const QStringList& lines) {
     return result;
 }
 
-QStringList ToQStringList(const std::vector<std::string>& lines) {
+QStringList ToQStringList(const TLineList& lines) {
     QStringList result;
-    for (const auto& line : lines) result << QString::fromStdString(line);
+    for (std::string_view line : lines) result << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     return result;
 }
 
@@ -186,7 +186,8 @@ void TForm1::ResetForRead() {
 
 void TForm1::ApplyReadDocument(const ProblemDocument& document) {
     if (document.Title) SetTitle(QString::fromStdString(*document.Title));
-    Memo1->setPlainText(ToQStringList(document.DescriptionLines).join(QLatin1Char('\n')));
+    const std::string description = document.DescriptionLines.Joined('\n');
+    Memo1->setPlainText(QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
     if (document.Picture.IsShown()) {
         ShownPicture = document.Picture;
         // Kept as a full path, so the picture command finds the file whatever

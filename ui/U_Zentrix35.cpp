@@ -69,9 +69,9 @@ QStringList TForm1::EquationEditorLines() const {
     return text.split(QLatin1Char('\n'));
 }
 
-std::vector<std::string> TForm1::EquationLinesForCompile() const {
-    std::vector<std::string> lines;
-    for (const QString& line : EquationEditorLines()) lines.push_back(line.toStdString());
+TLineList TForm1::EquationLinesForCompile() const {
+    TLineList lines;
+    for (const QString& line : EquationEditorLines()) lines.Append(line.toStdString());
     return lines;
 }
 

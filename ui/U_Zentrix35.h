@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "Dialogs.h"
+#include "LineList.h"
 #include "ProblemDocument.h"
 #include "SolveHost.h"
 
@@ -206,7 +207,7 @@ private:
     TSaveOutcome SaveAs();
     TSaveOutcome WriteTo(const QString& path);
     TFileDialogRequest OpenRequest(const QString& title, int selectedFilter, const QString& fileName) const;
-    std::vector<std::string> EquationLinesForCompile() const;
+    TLineList EquationLinesForCompile() const;
 
     TDialogs& dialogs_;
     std::unique_ptr<TSolveSession> session_;

@@ -288,6 +288,18 @@ TEST_F(Cli, ProblemFileOptionsAndCsv) {
     EXPECT_EQ(Run({untitled.string()}).Out, "New\n,A=,B=,\n#1,1,2,\n");
 }
 
+// A NUL in the file's text is shown as a blank; the message goes on past it
+// and ends its own line.
+TEST_F(Cli, MessagesKeepTheirWholeText) {
+    const fs::path file = WriteFile("nul.prb", std::string("\x03Numbers\r\n0\0-9\r\n\x04" "Equations\r\nA+B=C\r\n", 35));
+    const TRun run = Run({file.string()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err,
+              "Invalid range specified 0 -9\n"
+              "Invalid range specified 0 -9\n"
+              "Number of variables (3) exceeds the number of available digits (0)\n");
+}
+
 TEST_F(Cli, UnusableFiles) {
     const TRun missing = Run({Path("missing.prb").string()});
     EXPECT_EQ(missing.Status, 2);

@@ -369,7 +369,7 @@ TEST(WriteProblemFile, FailedWriteLeavesThePreviousFiles) {
         WriteBytes(folder / "P.prb", oldText);
         WriteBytes(folder / "P.jpg", oldPicture);
         ProblemDocument big = withPicture;
-        big.DescriptionLines.assign(2000, std::string(100, 'd'));
+        big.DescriptionLines = std::vector<std::string>(2000, std::string(100, 'd'));
         // A file size limit fails the write itself, as a full disk would, even for root.
         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
         rlimit saved{};

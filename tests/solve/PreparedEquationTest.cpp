@@ -169,7 +169,7 @@ TEST(PreparedEquation, HandsListsOutsideItsFormToTheEvaluator) {
     assignment[2] = 3;
     for (const auto& ops : lists) {
         PostfixList list;
-        for (const auto& op : ops) list.Append("x", op);
+        for (const auto& op : ops) list.Append(op);
         TPreparedEquation prepared;
         prepared.Prepare(list);
         EXPECT_FALSE(prepared.Fast());

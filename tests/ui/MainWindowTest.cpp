@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QTimer>
 
+#include "Dialogs.h"
 #include "MorrowUtils.h"
 #include "SolveSession.h"
 #include "UiTests.h"
@@ -124,6 +125,12 @@ private slots:
         QTest::newRow("values: error shown at once")
             << "1-3" << "A+B" << QStringList({"Equation must contain one = or < or > sign\rA+B"}) << ""
             << QStringList({""});
+        const QString withNul = QStringLiteral("0") + QChar(0) + QStringLiteral("-9");
+        QTest::newRow("values: a NUL stays in its message")
+            << withNul << "A+B=C"
+            << QStringList({"Invalid range specified " + withNul,
+                            "Number of variables (3) exceeds the number of available digits (0)"})
+            << " A B + C =" << QStringList({""});
     }
     void leavingTheEquationsEditor() {
         QFETCH(QString, values);
@@ -233,6 +240,19 @@ private slots:
         f.findChild<QAction*>("ShowPostFix1")->trigger();
         QVERIFY(w.PostFix.isVisible());
         QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
+    }
+
+    void messageBoxText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("lone carriage return") << "Unbalanced\r(A" << "Unbalanced\n(A";
+        QTest::newRow("carriage return, line feed") << "one\r\ntwo" << "one\ntwo";
+        QTest::newRow("NUL") << QStringLiteral("0") + QChar(0) + QStringLiteral("-9") << "0 -9";
+    }
+    void messageBoxText() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(MessageBoxText(text), shown);
     }
 
     void attributionLineOpensTheShippedGuide_data() {
