@@ -20,9 +20,9 @@
 #include <string>
 #include <vector>
 
-#include "ProblemDocument.h"
-#include "SilentHost.h"
-#include "SolveSession.h"
+#include "docs/ProblemDocument.h"
+#include "tests/support/SilentHost.h"
+#include "core/SolveSession.h"
 
 namespace {
 

@@ -22,8 +22,8 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
-#include "Pictures.h"
-#include "ProblemDocument.h"
+#include "docs/Pictures.h"
+#include "docs/ProblemDocument.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "CliHost.h"
+#include "cli/CliHost.h"
 
 #include <signal.h>
 
 #include <algorithm>
 
-#include "SolveSession.h"
+#include "core/SolveSession.h"
 
 volatile std::sig_atomic_t gInterruptRequested = 0;
 

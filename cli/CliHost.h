@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "SolveHost.h"
+#include "core/SolveHost.h"
 
 class TSolveSession;
 

@@ -16,10 +16,10 @@
 
 #include <CLI/CLI.hpp>
 
-#include "CliHost.h"
-#include "ProblemDocument.h"
-#include "SolutionExport.h"
-#include "SolveSession.h"
+#include "cli/CliHost.h"
+#include "docs/ProblemDocument.h"
+#include "docs/SolutionExport.h"
+#include "core/SolveSession.h"
 
 namespace {
 

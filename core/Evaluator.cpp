@@ -1,4 +1,4 @@
-#include "Evaluator.h"
+#include "core/Evaluator.h"
 
 #include <array>
 #include <cstdint>

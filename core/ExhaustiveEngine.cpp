@@ -1,7 +1,7 @@
 #include <string>
 
-#include "Messages.h"
-#include "SolveSession.h"
+#include "core/Messages.h"
+#include "core/SolveSession.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <string>
 
-#include "Messages.h"
-#include "SolveSession.h"
+#include "core/Messages.h"
+#include "core/SolveSession.h"
 
 namespace {
 

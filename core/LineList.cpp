@@ -1,4 +1,4 @@
-#include "LineList.h"
+#include "core/LineList.h"
 
 TLineList::TLineList(std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) Append(line);

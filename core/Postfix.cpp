@@ -1,4 +1,4 @@
-#include "Postfix.h"
+#include "core/Postfix.h"
 
 void PostfixList::Append(const TOpObj& obj) {
     ++size_;

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <vector>
 
-#include "Tokens.h"
+#include "core/Tokens.h"
 
 inline constexpr int kMaxEquations = 50;
 

@@ -1,4 +1,4 @@
-#include "PreparedEquation.h"
+#include "core/PreparedEquation.h"
 
 #include <array>
 #include <iterator>

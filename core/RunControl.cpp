@@ -2,9 +2,9 @@
 #include <charconv>
 #include <string>
 
-#include "GridSort.h"
-#include "Messages.h"
-#include "SolveSession.h"
+#include "core/GridSort.h"
+#include "core/Messages.h"
+#include "core/SolveSession.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "SolveHost.h"
+#include "core/SolveHost.h"
 
 #include <chrono>
 #include <cstdio>

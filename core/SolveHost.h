@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "GridSort.h"
-#include "MessageSink.h"
+#include "core/GridSort.h"
+#include "combo/MessageSink.h"
 
 // The three per-problem options, read at their points of use.
 enum class TSolveOption {

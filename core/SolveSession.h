@@ -6,15 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "Evaluator.h"
-#include "LineList.h"
-#include "Postfix.h"
-#include "PreparedEquation.h"
-#include "SolveHost.h"
-#include "StringGrid.h"
-#include "Tokens.h"
-#include "UcomboV2.h"
-#include "ValueArray.h"
+#include "core/Evaluator.h"
+#include "core/LineList.h"
+#include "core/Postfix.h"
+#include "core/PreparedEquation.h"
+#include "core/SolveHost.h"
+#include "core/StringGrid.h"
+#include "core/Tokens.h"
+#include "combo/UcomboV2.h"
+#include "core/ValueArray.h"
 
 // RecordSolution's answers.
 inline constexpr int RecordGoOn = 6;

@@ -1,10 +1,10 @@
-#include "Tokens.h"
+#include "core/Tokens.h"
 
 #include <array>
 #include <cstddef>
 #include <string>
 
-#include "Messages.h"
+#include "core/Messages.h"
 
 namespace {
 

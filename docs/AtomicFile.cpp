@@ -1,4 +1,4 @@
-#include "AtomicFile.h"
+#include "docs/AtomicFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <random>
 
-#include "DocsMessages.h"
+#include "docs/DocsMessages.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "FileBytes.h"
+#include "docs/FileBytes.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "AtomicFile.h"
-#include "DocsMessages.h"
+#include "docs/AtomicFile.h"
+#include "docs/DocsMessages.h"
 
 namespace {
 

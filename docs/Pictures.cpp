@@ -1,4 +1,4 @@
-#include "Pictures.h"
+#include "docs/Pictures.h"
 
 #include <cerrno>
 #include <csetjmp>
@@ -11,10 +11,10 @@
 
 #include <jpeglib.h>
 
-#include "AtomicFile.h"
-#include "DocsMessages.h"
-#include "FileBytes.h"
-#include "FileNames.h"
+#include "docs/AtomicFile.h"
+#include "docs/DocsMessages.h"
+#include "docs/FileBytes.h"
+#include "docs/FileNames.h"
 
 namespace {
 

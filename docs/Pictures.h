@@ -7,7 +7,7 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "ProblemDocument.h"
+#include "docs/ProblemDocument.h"
 
 // Pictures past these caps are refused, most before they are decoded, so
 // none takes long to load (bench/picture_bench shows the hardest ones).

@@ -10,8 +10,8 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "LineList.h"
-#include "MessageSink.h"
+#include "core/LineList.h"
+#include "combo/MessageSink.h"
 
 enum class TPictureKind { None, Bitmap, Jpeg };
 

@@ -1,10 +1,10 @@
-#include "AtomicFile.h"
-#include "DocsMessages.h"
-#include "FileBytes.h"
-#include "FileNames.h"
-#include "Pictures.h"
-#include "ProblemDocument.h"
-#include "TextEncoding.h"
+#include "docs/AtomicFile.h"
+#include "docs/DocsMessages.h"
+#include "docs/FileBytes.h"
+#include "docs/FileNames.h"
+#include "docs/Pictures.h"
+#include "docs/ProblemDocument.h"
+#include "docs/TextEncoding.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "SolutionExport.h"
+#include "docs/SolutionExport.h"
 
-#include "AtomicFile.h"
-#include "DocsMessages.h"
-#include "FileNames.h"
+#include "docs/AtomicFile.h"
+#include "docs/DocsMessages.h"
+#include "docs/FileNames.h"
 
 std::string SolutionsCsvText(const TStringGrid& table, std::string_view title) {
     std::string out(title);

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "StringGrid.h"
+#include "core/StringGrid.h"
 
 // The CSV export's bytes: the title line, then one line per column of the
 // table, every cell followed by ",", CR LF line ends, nothing quoted.

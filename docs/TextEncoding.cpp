@@ -1,4 +1,4 @@
-#include "TextEncoding.h"
+#include "docs/TextEncoding.h"
 
 #include <array>
 #include <cstdint>

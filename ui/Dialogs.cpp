@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
-#include "U_GetTitle.h"
+#include "ui/U_GetTitle.h"
 
 namespace {
 

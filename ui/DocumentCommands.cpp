@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "MorrowUtils.h"
-#include "SolutionExport.h"
-#include "SolveSession.h"
-#include "U_Zentrix35.h"
+#include "ui/MorrowUtils.h"
+#include "docs/SolutionExport.h"
+#include "core/SolveSession.h"
+#include "ui/U_Zentrix35.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "U_Zentrix35.h"
+#include "ui/U_Zentrix35.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +19,9 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include "MorrowUtils.h"
-#include "SolveSession.h"
-#include "U_PostFix.h"
+#include "ui/MorrowUtils.h"
+#include "core/SolveSession.h"
+#include "ui/U_PostFix.h"
 
 namespace {
 

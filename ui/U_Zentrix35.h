@@ -11,10 +11,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "Dialogs.h"
-#include "LineList.h"
-#include "ProblemDocument.h"
-#include "SolveHost.h"
+#include "ui/Dialogs.h"
+#include "core/LineList.h"
+#include "docs/ProblemDocument.h"
+#include "core/SolveHost.h"
 
 class QAction;
 class QCheckBox;

@@ -15,9 +15,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "IntroText.h"
-#include "MorrowUtils.h"
-#include "U_Zentrix35.h"
+#include "ui/IntroText.h"
+#include "ui/MorrowUtils.h"
+#include "ui/U_Zentrix35.h"
 
 namespace {
 

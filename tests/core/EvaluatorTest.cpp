@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Evaluator.h"
-#include "RecordingHost.h"
-#include "SolveSession.h"
+#include "core/Evaluator.h"
+#include "tests/core/RecordingHost.h"
+#include "core/SolveSession.h"
 
 namespace {
 

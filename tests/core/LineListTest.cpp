@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "LineList.h"
+#include "core/LineList.h"
 
 namespace {
 

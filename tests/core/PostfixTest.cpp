@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "Postfix.h"
+#include "core/Postfix.h"
 
 namespace {
 

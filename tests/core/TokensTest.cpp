@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordingHost.h"
-#include "Tokens.h"
+#include "tests/core/RecordingHost.h"
+#include "core/Tokens.h"
 
 namespace {
 

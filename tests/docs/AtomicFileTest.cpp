@@ -12,8 +12,8 @@
 #include <functional>
 #include <optional>
 
-#include "AtomicFile.h"
-#include "DocsTestFiles.h"
+#include "docs/AtomicFile.h"
+#include "tests/docs/DocsTestFiles.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include <jpeglib.h>
 
-#include "MessageSink.h"
+#include "combo/MessageSink.h"
 
 // A fresh folder per test, removed with everything in it afterwards.
 class TTempFolder {

@@ -4,10 +4,10 @@
 #include <regex>
 #include <set>
 
-#include "DocsTestFiles.h"
-#include "ProblemDocument.h"
-#include "RecordingHost.h"
-#include "SolveSession.h"
+#include "tests/docs/DocsTestFiles.h"
+#include "docs/ProblemDocument.h"
+#include "tests/core/RecordingHost.h"
+#include "core/SolveSession.h"
 
 namespace {
 

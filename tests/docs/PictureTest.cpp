@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DocsTestFiles.h"
-#include "Pictures.h"
-#include "ProblemDocument.h"
+#include "tests/docs/DocsTestFiles.h"
+#include "docs/Pictures.h"
+#include "docs/ProblemDocument.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <optional>
 
-#include "DocsTestFiles.h"
-#include "ProblemDocument.h"
+#include "tests/docs/DocsTestFiles.h"
+#include "docs/ProblemDocument.h"
 
 // The case table names only the fields that differ from the defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DocsTestFiles.h"
-#include "SolutionExport.h"
+#include "tests/docs/DocsTestFiles.h"
+#include "docs/SolutionExport.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "FuzzInput.h"
-#include "SilentHost.h"
-#include "SolveSession.h"
+#include "tests/fuzz/FuzzInput.h"
+#include "tests/support/SilentHost.h"
+#include "core/SolveSession.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ProblemDocument.h"
-#include "SolveHelpers.h"
+#include "docs/ProblemDocument.h"
+#include "tests/solve/SolveHelpers.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SolveHelpers.h"
+#include "tests/solve/SolveHelpers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "PreparedEquation.h"
-#include "SolveHelpers.h"
+#include "core/PreparedEquation.h"
+#include "tests/solve/SolveHelpers.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "GridSort.h"
-#include "SolveHelpers.h"
+#include "core/GridSort.h"
+#include "tests/solve/SolveHelpers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordingHost.h"
-#include "SolveSession.h"
+#include "tests/core/RecordingHost.h"
+#include "core/SolveSession.h"
 
 enum class TEngine { Exhaustive, Incremental };
 

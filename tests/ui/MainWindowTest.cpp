@@ -12,11 +12,11 @@
 #include <QTableWidget>
 #include <QTimer>
 
-#include "Dialogs.h"
-#include "MorrowUtils.h"
-#include "SolveSession.h"
-#include "UiTests.h"
-#include "WindowFixture.h"
+#include "ui/Dialogs.h"
+#include "ui/MorrowUtils.h"
+#include "core/SolveSession.h"
+#include "tests/ui/UiTests.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 

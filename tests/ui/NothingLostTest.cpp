@@ -24,9 +24,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "MorrowUtils.h"
-#include "UiTests.h"
-#include "WindowFixture.h"
+#include "ui/MorrowUtils.h"
+#include "tests/ui/UiTests.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTest>
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 enum class TDialogKind { Message, ConfirmAt, YesNo, YesNoCancel, OpenFile, SaveFile, EditTitle };
 

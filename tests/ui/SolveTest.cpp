@@ -9,10 +9,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "MorrowUtils.h"
-#include "SolveSession.h"
-#include "UiTests.h"
-#include "WindowFixture.h"
+#include "ui/MorrowUtils.h"
+#include "core/SolveSession.h"
+#include "tests/ui/UiTests.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 

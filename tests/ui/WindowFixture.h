@@ -4,9 +4,9 @@
 #include <QFile>
 #include <QTest>
 
-#include "ScriptedDialogs.h"
-#include "U_PostFix.h"
-#include "U_Zentrix35.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "ui/U_PostFix.h"
+#include "ui/U_Zentrix35.h"
 
 // A shown, active main window (a TForm1 or a test's variant of it) with
 // scripted dialogs and its postfix window. Leaving a scripted answer unused
