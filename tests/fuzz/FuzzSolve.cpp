@@ -82,7 +82,7 @@ private:
         }
         TColumn column;
         for (int v = 1; v <= variables_; ++v)
-            column.push_back(s_.VariableTable.Name(v - 1) + "=" + std::to_string(assignment_[static_cast<std::size_t>(v)]));
+            column.push_back(std::string(s_.VariableTable.Name(v - 1)) + "=" + std::to_string(assignment_[static_cast<std::size_t>(v)]));
         std::sort(column.begin(), column.end());
         if (std::find(columns_.begin(), columns_.end(), column) == columns_.end()) columns_.push_back(column);
     }
