@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
-  help2man
+  help2man appstream desktop-file-utils shared-mime-info
   xvfb xauth
   fonts-liberation
 )
