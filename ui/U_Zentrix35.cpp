@@ -76,10 +76,10 @@ TLineList TForm1::EquationLinesForCompile() const {
 }
 
 QString TForm1::AttributionPath() {
-    // Installed under the share folder; in a build tree beside the program, or
-    // in the source tree for programs built elsewhere (the tests).
+    // Installed in the program's data folder; in a build tree beside the
+    // program, or in the source tree for programs built elsewhere (the tests).
     const QDir programFolder(QCoreApplication::applicationDirPath());
-    const QString candidates[] = {programFolder.filePath(QStringLiteral("../share/doc/zentrix/zentrix.html")),
+    const QString candidates[] = {programFolder.filePath(QStringLiteral(ZENTRIX_GUIDE_FROM_PROGRAM)),
                                   programFolder.filePath(QStringLiteral("zentrix.html")),
                                   QStringLiteral(ZENTRIX_GUIDE_IN_SOURCES)};
     for (const QString& candidate : candidates)

@@ -136,6 +136,9 @@ public:
     void NewProblem();
     void LoadActionExecute();
     void LoadProblemFile(const QString& path);
+    // A problem file named at program start (a file manager's "open with"):
+    // opened as a file chosen in File > Open is.
+    void OpenFileFromCommandLine(const QString& path);
     void SaveActionExecute();
     void SaveAsActionExecute();
     void ChangeTitle1Click();
