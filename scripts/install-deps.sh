@@ -7,7 +7,7 @@ packages=(
   g++ clang libclang-rt-dev cmake ninja-build pkg-config
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   xvfb xauth
   fonts-liberation
 )
