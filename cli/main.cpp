@@ -113,11 +113,9 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
     app.add_option("--engine", command.Engine, "Search engine: exhaustive or incremental (default)")
         ->check(CLI::IsMember({"exhaustive", "incremental"}));
     app.add_flag("--no-leading-zeros", command.NoLeadingZeros,
-                 "No word starts with 0: adds a line X<>0 for the first letter of each word of two or more "
-                 "letters (with single-letter variables)");
+                 "No word starts with 0 (adds X<>0 for the first letter of each word)");
     app.add_option("--format", command.Format,
-                   "Output: csv (default, the CSV export's lines), equations (each solution as the equations "
-                   "with its values, one a line) or json")
+                   "Output: csv (default), equations (each solution as its equations, one a line) or json")
         ->check(CLI::IsMember({"csv", "equations", "json"}));
     app.add_option("--csv", command.CsvFile, "Also write the solutions to this CSV file");
     app.add_flag("--quiet", command.Quiet, "No progress display");
