@@ -267,6 +267,7 @@ bool TForm1::OptionChecked(TSolveOption which) const {
 
 void TForm1::SetSolvingState(bool solving) {
     if (solving) {
+        KeepSolvedEquations();
         StopBtn->show();
         StopBtn->raise();
         SetBusyPointer(true);
@@ -336,7 +337,7 @@ void TForm1::ShowSolutionGrid() {
         for (int row = 0; row < grid.RowCount(); ++row) {
             QTableWidgetItem* item = SolutionGrid->item(row, col);
             if (item == nullptr) {
-                item = new QTableWidgetItem;
+                item = NewSolutionGridItem(row);
                 SolutionGrid->setItem(row, col, item);
             }
             item->setText(QString::fromStdString(grid.Cell(col, row)));

@@ -10,8 +10,9 @@ QObject* CreateDocumentCommandsTest();
 QObject* CreateSolveTest();
 QObject* CreateNothingLostTest();
 QObject* CreateCommandLineOpenTest();
+QObject* CreateFormatsTest();
 
 inline QList<QObject*> CreateUiTests() {
     return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
-            CreateCommandLineOpenTest()};
+            CreateCommandLineOpenTest(), CreateFormatsTest()};
 }
