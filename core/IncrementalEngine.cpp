@@ -131,8 +131,7 @@ void TIncrementalEngine::EnterLevel(int k, const ValueArray& A, const ValueArray
 
     TComboSet& set = s.LevelSet[static_cast<std::size_t>(k)];
     const std::int64_t available = std::clamp<std::int64_t>(B[0], 0, kMaxValues);
-    set.Configure(static_cast<std::uint16_t>(plan.Own), static_cast<std::uint16_t>(available),
-                  s.repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct);
+    run_.ConfigureSelectionSet(set, plan.Own, available);
     // No values, or fewer distinct ones than variables (after the repeat
     // option changed under the run): the level has no selections.
     plan.Usable = plan.Own == 0 || (available > 0 && set.ChoiceCount() == plan.Own);

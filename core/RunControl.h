@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class TComboSet;
 class TSolveSession;
 
 // Brackets every solve run of a session and keeps its solution table: the
@@ -31,6 +32,10 @@ public:
     void PumpIfDue();
     // Enables the CSV export once per run, at the first solution found.
     void EnableSaveCsv();
+    // Configures a selection set of the run over `values` values for
+    // `variables` variables, repeats as the run's option says; shows the
+    // message when the set's limits do not hold (it then yields nothing).
+    void ConfigureSelectionSet(TComboSet& set, std::int64_t variables, std::int64_t values);
 
 private:
     void ReadRunOptions();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,21 @@ TEST(RunControl, TheHundredFirstSolutionEndsTheRun) {
         run.SetSolving(false);
         EXPECT_EQ(s.StopRequested, 0);
     }
+}
+
+// A selection set the run cannot count is reported once, with the system's
+// text, and yields nothing; one within its limits says nothing.
+TEST(RunControl, ASelectionSetBeyondItsLimitsIsReported) {
+    TSolveBench bench;
+    TRunControl run(*bench.session);
+    auto set = std::make_unique<TComboSet>();
+    run.ConfigureSelectionSet(*set, 33, 67);
+    EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Values for N, R, and selected type exceed max values"});
+    EXPECT_FALSE(set->NextSelection());
+    bench.host.ClearCalls();
+    run.ConfigureSelectionSet(*set, 2, 3);
+    EXPECT_TRUE(bench.host.Messages().empty());
+    EXPECT_TRUE(set->NextSelection());
 }
 
 TEST(RunControl, CuttingAndClearingTheTable) {
