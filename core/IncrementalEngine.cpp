@@ -22,9 +22,7 @@ constexpr std::int32_t kProgressInterval = 1 << 20;  // passes between progress 
 
 void TIncrementalEngine::Run(std::string_view digitsText, const TLineList& lines) {
     TSolveSession& s = session_;
-    if (s.Running()) return;  // a run never starts under another
-    if (!s.ParseDigits(digitsText) || !s.CompileEquations(lines, digitsText)) return;
-    run_.SetSolving(true);
+    if (!run_.StartRun(digitsText, lines)) return;
     ValueArray A{};
     ValueArray ownerMarks{};
     s.Digits[0] = s.DigitCount;

@@ -63,6 +63,13 @@ void TRunControl::EnableSaveCsv() {
     session_.host_.SetSaveCsvEnabled(true);
 }
 
+bool TRunControl::StartRun(std::string_view digitsText, const TLineList& lines) {
+    if (session_.Running()) return false;  // a run never starts under another
+    if (!session_.ParseDigits(digitsText) || !session_.CompileEquations(lines, digitsText)) return false;
+    SetSolving(true);
+    return true;
+}
+
 void TRunControl::ConfigureSelectionSet(TComboSet& set, std::int64_t variables, std::int64_t values) {
     const std::uint8_t kind = session_.repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct;
     if (!set.Configure(static_cast<std::uint16_t>(variables), static_cast<std::uint16_t>(values), kind))

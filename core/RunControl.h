@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "core/LineList.h"
 
 class TComboSet;
 class TSolveSession;
@@ -12,6 +15,11 @@ class TSolveSession;
 class TRunControl {
 public:
     explicit TRunControl(TSolveSession& session) : session_(session) {}
+
+    // How each solve command begins: unless a run is in progress, parses the
+    // values and compiles the lines, and when both succeed enters the solving
+    // state (SetSolving(true)). False when no run started.
+    bool StartRun(std::string_view digitsText, const TLineList& lines);
 
     // On: configures MainSet, starts the clock, fixes what the run reads
     // (variables, options, the equations' quick form) and shows the solving
