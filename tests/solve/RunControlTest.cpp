@@ -7,7 +7,7 @@
 
 #include "core/GridSort.h"
 #include "core/RunControl.h"
-#include "tests/solve/SolveHelpers.h"
+#include "tests/support/SolveBench.h"
 
 namespace {
 
@@ -18,8 +18,7 @@ TEST(RunControl, RecordingKeepsItsOwnTimeOutOfTheRunAndDropsDuplicates) {
     double seconds = 0;
     bench.host.Clock = [&seconds] { return seconds / kSecondsPerDay; };
     TSolveSession& s = *bench.session;
-    ASSERT_TRUE(s.ParseDigits("1-3"));
-    ASSERT_TRUE(s.CompileEquations({"A+B=C"}, "1-3"));
+    ASSERT_TRUE(bench.Compile({"A+B=C"}, "1-3"));
     s.StopRequested = 1;  // a stale request never reaches the run
     bench.host.ClearCalls();
     TRunControl run(s);
@@ -70,8 +69,7 @@ TEST(RunControl, TheHundredFirstSolutionEndsTheRun) {
         double seconds = 0;
         bench.host.Clock = [&seconds] { return seconds / kSecondsPerDay; };
         TSolveSession& s = *bench.session;
-        ASSERT_TRUE(s.ParseDigits("1-200"));
-        ASSERT_TRUE(s.CompileEquations({"A>0"}, "1-200"));
+        ASSERT_TRUE(bench.Compile({"A>0"}, "1-200"));
         TRunControl run(s);
         run.SetSolving(true);
         for (std::int64_t v = 1; v <= 100; ++v) {
