@@ -5,7 +5,7 @@
 
 #include "core/LeadingZeros.h"
 #include "core/SolutionEquations.h"
-#include "tests/solve/SolveHelpers.h"
+#include "tests/support/SolveBench.h"
 
 namespace {
 
