@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/GridCopy.h"
 #include "ui/IntroText.h"
 #include "ui/MorrowUtils.h"
 #include "ui/U_Zentrix35.h"
@@ -78,6 +79,7 @@ void TForm1::BuildControls() {
     BuildSolveControls();
     BuildMenus();
     BuildPopupMenu();
+    InstallGridCopy(*SolutionGrid, PopupMenu1->actions());
 
     // The client area below the menu bar is 921 x 731, plus the height of the
     // tab row, which Qt draws inside the page control: the bottom controls of

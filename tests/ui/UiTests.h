@@ -9,7 +9,9 @@ QObject* CreateMainWindowTest();
 QObject* CreateDocumentCommandsTest();
 QObject* CreateSolveTest();
 QObject* CreateNothingLostTest();
+QObject* CreateGridCopyTest();
 
 inline QList<QObject*> CreateUiTests() {
-    return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest()};
+    return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
+            CreateGridCopyTest()};
 }
