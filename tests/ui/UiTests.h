@@ -10,8 +10,9 @@ QObject* CreateDocumentCommandsTest();
 QObject* CreateSolveTest();
 QObject* CreateNothingLostTest();
 QObject* CreateGridCopyTest();
+QObject* CreateGrowingPageTest();
 
 inline QList<QObject*> CreateUiTests() {
     return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
-            CreateGridCopyTest()};
+            CreateGridCopyTest(), CreateGrowingPageTest()};
 }
