@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include "ui/GrowingPage.h"
 #include "ui/MorrowUtils.h"
 #include "core/SolveSession.h"
 #include "ui/U_PostFix.h"
@@ -100,6 +101,8 @@ void TForm1::FormCreate() {
 void TForm1::FormActivate() {
     if (!FirstActivation) return;
     TProgramChange quiet(*this);
+    // The frames around the pages are known only now that they are laid out.
+    TGrowingPage::FitWindow(*this, *PageControl1->currentWidget());
     SetTitle(QStringLiteral("New"));
     FirstActivation = false;
     InitialFolder = QCoreApplication::applicationDirPath();
