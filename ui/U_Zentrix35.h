@@ -14,6 +14,7 @@
 #include "ui/Dialogs.h"
 #include "core/LineList.h"
 #include "docs/ProblemDocument.h"
+#include "docs/pictures/Pictures.h"
 #include "core/SolveHost.h"
 
 class QAction;
@@ -28,16 +29,6 @@ class QTableWidget;
 class TMemo;
 class TPostFixForm;
 class TSolveSession;
-
-// The values, equations and options of the last problem file read; shown only
-// when the user asks (prefill question or ShowSetupBtn).
-struct TSavedSetup {
-    QString NumbersText;
-    QStringList EquationLines;
-    bool SingleCharacterVariables = true;
-    bool DuplicateVarValuesOK = false;
-    bool DividesMustBeExact = true;
-};
 
 // How a Save ended, for AskToSave.
 enum class TSaveOutcome { Written, NotWritten, Failed };
@@ -60,7 +51,9 @@ public:
     QString ProblemFileName;
     QString SaveTargetName;
     QString PictureFileName;
-    TSavedSetup SavedSetup;
+    // The last problem file read; its values, equations and options are
+    // shown only when the user asks (prefill question or ShowSetupBtn).
+    TProblemSetup SavedSetup;
     TProblemPicture ShownPicture;
     bool Modified = false;
     bool FirstActivation = false;
@@ -201,8 +194,10 @@ private:
     void ShowPicture();
     void ClearPicture();
     void ResetForRead();
-    void ApplyReadDocument(const ProblemDocument& document);
-    ProblemDocument DocumentFromWindow() const;
+    void ApplyReadSetup(const TProblemSetup& setup, const TProblemPicture& picture);
+    TProblemSetup SetupFromWindow() const;
+    // The problem file and the shown picture beside it.
+    TWriteResult WriteWindowTo(const QString& path) const;
     TSaveOutcome Save();
     TSaveOutcome SaveAs();
     TSaveOutcome WriteTo(const QString& path);
