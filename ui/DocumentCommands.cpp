@@ -298,8 +298,7 @@ void TForm1::AddimageClick() {
     if (!chosen) return;
     const QString previous = PictureFileName;
     PictureFileName = *chosen;
-    const QString extension = QFileInfo(*chosen).suffix().toLower();
-    if (extension != QLatin1String("bmp") && extension != QLatin1String("jpg")) {
+    if (PictureKindFor(chosen->toStdString()) == TPictureKind::None) {
         dialogs_.Message(this, QStringLiteral("Ignored - Only \".bmp\" or \".jpg\" image files are allowed"));
         ClearPicture();
         return;
