@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -307,23 +306,6 @@ void TForm1::SolutionTableChanged() {
 
 void TForm1::SetSaveCsvEnabled(bool enabled) {
     SaveCSVBtn->setEnabled(enabled);
-}
-
-std::string TForm1::FormatGrouped(std::int64_t value) const {
-    // The default locale is the user's unless a test fixes one.
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(static_cast<qlonglong>(value)).toStdString();
-}
-
-std::string TForm1::FormatFixed(double value, int decimals, int width) const {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals).rightJustified(width, QLatin1Char(' ')).toStdString();
-}
-
-std::function<int(std::string_view, std::string_view)> TForm1::TextComparison() const {
-    return LocaleTextCompare();
 }
 
 void TForm1::ShowSolutionGrid() {

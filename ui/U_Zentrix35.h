@@ -154,9 +154,6 @@ public:
     void PostfixListingChanged() override;
     void SolutionTableChanged() override;
     void SetSaveCsvEnabled(bool enabled) override;
-    std::string FormatGrouped(std::int64_t value) const override;
-    std::string FormatFixed(double value, int decimals, int width) const override;
-    std::function<int(std::string_view, std::string_view)> TextComparison() const override;
 
 protected:
     bool event(QEvent* event) override;

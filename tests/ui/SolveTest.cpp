@@ -1,7 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 
 #include "ui/MorrowUtils.h"
 #include "core/SolveSession.h"
+#include "tests/support/TestLocales.h"
 #include "tests/ui/UiTests.h"
 #include "tests/ui/WindowFixture.h"
 
@@ -46,17 +46,10 @@ private:
     double clockDays_ = 1.0;
 };
 
-// Makes a locale the default for a test and puts the previous one back.
-class TDefaultLocale {
-public:
-    explicit TDefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~TDefaultLocale() { QLocale::setDefault(previous_); }
-    TDefaultLocale(const TDefaultLocale&) = delete;
-    TDefaultLocale& operator=(const TDefaultLocale&) = delete;
-
-private:
-    QLocale previous_;
-};
+// The locale a data row names.
+std::locale LocaleNamed(const QString& name) {
+    return name == QLatin1String("German") ? GermanNumbers() : std::locale::classic();
+}
 
 }  // namespace
 
@@ -105,20 +98,19 @@ private slots:
     }
 
     void runTimeRightJustified_data() {
-        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("padded to six") << QLocale::c() << 0.05 << "0 solutions found\r Run time was   0.05 seconds";
-        QTest::newRow("decimal comma") << QLocale(QLocale::German, QLocale::Germany) << 0.05
-                                       << "0 solutions found\r Run time was   0,05 seconds";
-        QTest::newRow("wider than six") << QLocale::c() << 1234.5 << "0 solutions found\r Run time was 1234.50 seconds";
+        QTest::newRow("padded to six") << "C" << 0.05 << "0 solutions found\r Run time was   0.05 seconds";
+        QTest::newRow("decimal comma") << "German" << 0.05 << "0 solutions found\r Run time was   0,05 seconds";
+        QTest::newRow("wider than six") << "C" << 1234.5 << "0 solutions found\r Run time was 1234.50 seconds";
     }
     void runTimeRightJustified() {
-        QFETCH(QLocale, locale);
+        QFETCH(QString, locale);
         QFETCH(double, seconds);
         QFETCH(QString, summary);
-        TDefaultLocale fixed(locale);
         TWindowFixtureOf<TClockedForm> w;
+        w.Form.SetLocale(LocaleNamed(locale));
         w.Form.RunSeconds = seconds;
         w.Form.Digitsedt->setText("1-3");
         w.Form.EquEdt->setPlainText("A+B=9");
@@ -129,18 +121,17 @@ private slots:
 
     // 10! selections: the first progress comes after 2^20 of them.
     void progressGroupsDigits_data() {
-        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("progress");
-        QTest::newRow("C") << QLocale::c() << "2,580,224 possible solutions remaining";
-        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
-                                << "2.580.224 possible solutions remaining";
+        QTest::newRow("C") << "C" << "2,580,224 possible solutions remaining";
+        QTest::newRow("German") << "German" << "2.580.224 possible solutions remaining";
     }
     void progressGroupsDigits() {
-        QFETCH(QLocale, locale);
+        QFETCH(QString, locale);
         QFETCH(QString, progress);
-        TDefaultLocale fixed(locale);
         TWindowFixtureOf<TClockedForm> w;
         TClockedForm& f = w.Form;
+        f.SetLocale(LocaleNamed(locale));
         f.Digitsedt->setText("0-9");
         f.EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString shown;
