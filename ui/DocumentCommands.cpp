@@ -65,10 +65,10 @@ bool TForm1::AskToSave() {
         SaveTargetName = ProblemFileName;
         // A save that failed has shown why; the changes are kept, not discarded.
         if (Save() == TSaveOutcome::Failed) return false;
-        Modified = false;
+        SetModified(false);
         return true;
     case TAnswer::No:
-        Modified = false;
+        SetModified(false);
         return true;
     case TAnswer::Cancel:
     case TAnswer::Closed:
@@ -87,8 +87,6 @@ void TForm1::NewProblem() {
         TProgramChange quiet(*this);
         Memo1->clear();
         EquEdt->clear();
-        ProblemFileName.clear();
-        SaveTargetName.clear();
         PictureFileName.clear();
         ClearPicture();
         Digitsedt->clear();
@@ -102,7 +100,7 @@ void TForm1::NewProblem() {
         ShowSetupBtn->setEnabled(false);
         PageControl1->setCurrentWidget(ProbSheet);
     }
-    Modified = false;
+    setCurrentFile(QString());
 }
 
 void TForm1::LoadActionExecute() {
@@ -133,13 +131,12 @@ void TForm1::LoadProblemFile(const QString& path) {
     }
     // After a stop the window holds no more than the file does, so nothing of
     // the user's is at stake: the problem counts as unmodified.
-    Modified = false;
+    SetModified(false);
     if (result.Outcome == TReadOutcome::ConversionError) {
         dialogs_.Message(this, QString::fromStdString(result.ErrorText));
         return;
     }
-    SaveTargetName = ProblemFileName;
-    FileNameLbl->setText(QStringLiteral("File: ") + QFileInfo(ProblemFileName).fileName());
+    setCurrentFile(ProblemFileName);
     PageControl1->setCurrentWidget(ProbSheet);
     if (result.Outcome == TReadOutcome::FormatError) return;
 
@@ -150,7 +147,7 @@ void TForm1::LoadProblemFile(const QString& path) {
     SaveCSVBtn->setEnabled(false);
     ShowSetupBtn->setEnabled(true);
     if (dialogs_.AskYesNo(this, QStringLiteral("Prefill setup and equations?")) == TAnswer::Yes) ShowSetupBtnClick();
-    Modified = result.PictureFailed;
+    SetModified(result.PictureFailed);
 }
 
 void TForm1::ResetForRead() {
@@ -194,7 +191,7 @@ void TForm1::ShowSetupBtnClick() {
         RepeatBox->setChecked(SavedSetup.DuplicateVarValuesOK);
         DivideBox->setChecked(SavedSetup.DividesMustBeExact);
     }
-    Modified = wasModified;
+    SetModified(wasModified);
     ScrollMemoToTop(EquEdt);
 }
 
@@ -246,10 +243,8 @@ TSaveOutcome TForm1::WriteTo(const QString& path) {
         dialogs_.Message(this, QString::fromStdString(result.ErrorText));
         return TSaveOutcome::Failed;
     }
-    ProblemFileName = path;
-    FileNameLbl->setText(QStringLiteral("File: ") + QFileInfo(path).fileName());
     if (!result.PictureFilePath.empty()) PictureFileName = QString::fromStdString(result.PictureFilePath);
-    Modified = false;
+    setCurrentFile(path);
     return TSaveOutcome::Written;
 }
 
@@ -278,7 +273,7 @@ void TForm1::ChangeTitle1Click() {
     const auto title = dialogs_.EditTitle(this, Title());
     if (!title) return;
     SetTitle(*title);
-    Modified = true;
+    SetModified(true);
 }
 
 void TForm1::AddimageClick() {
@@ -291,7 +286,7 @@ void TForm1::AddimageClick() {
     if (FileExists(preset) && dialogs_.AskYesNo(this, QStringLiteral("Remove current image?")) == TAnswer::Yes) {
         PictureFileName.clear();
         ClearPicture();
-        Modified = true;
+        SetModified(true);
         return;
     }
     const auto chosen = dialogs_.OpenFile(this, OpenRequest(QStringLiteral("Select an image"), 1, preset));

@@ -52,6 +52,18 @@ void TForm1::AttachPostFixForm(TPostFixForm* form) {
     PostfixListingChanged();
 }
 
+void TForm1::setCurrentFile(const QString& path, bool modified) {
+    ProblemFileName = path;
+    SaveTargetName = path;
+    if (!path.isEmpty()) FileNameLbl->setText(QStringLiteral("File: ") + QFileInfo(path).fileName());
+    SetModified(modified);
+}
+
+void TForm1::SetModified(bool modified) {
+    Modified = modified;
+    setWindowModified(modified);
+}
+
 QString TForm1::Title() const {
     return PageControl1->tabText(PageControl1->indexOf(ProbSheet));
 }
@@ -105,7 +117,7 @@ void TForm1::FormActivate() {
     PageControl1->setCurrentWidget(IntroSheet);
     StopBtn->raise();
     ReflowMemo(Memo2);
-    Modified = false;
+    SetModified(false);
 }
 
 bool TForm1::event(QEvent* event) {
@@ -165,11 +177,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- edits
 
 void TForm1::CaseChange() {
-    if (programChanges_ == 0) Modified = true;
+    if (programChanges_ == 0) SetModified(true);
 }
 
 void TForm1::BoxClick() {
-    if (programChanges_ == 0) Modified = true;
+    if (programChanges_ == 0) SetModified(true);
 }
 
 void TForm1::EquEdtChange() {
@@ -177,7 +189,7 @@ void TForm1::EquEdtChange() {
     // the edits still count.
     if (!session_->Running() && !Digitsedt->text().isEmpty())
         session_->CompileEquations(EquationLinesForCompile(), Digitsedt->text().toStdString());
-    Modified = true;
+    SetModified(true);
 }
 
 void TForm1::StaticText1Click() {

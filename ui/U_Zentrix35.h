@@ -30,40 +30,9 @@ class TMemo;
 class TPostFixForm;
 class TSolveSession;
 
-// How a Save ended, for AskToSave.
-enum class TSaveOutcome { Written, NotWritten, Failed };
-
-// The main window. It owns the solver session and is its host: the session's
-// progress, messages and state switches arrive here and go to the widgets. All
-// questions go through the dialogs object it was given.
-class TForm1 : public QMainWindow, public TSolveHost {
-    Q_OBJECT
-public:
-    explicit TForm1(TDialogs& dialogs, QWidget* parent = nullptr);
-    ~TForm1() override;
-
-    // The postfix window is created after the main window; it receives every
-    // listing from then on.
-    void AttachPostFixForm(TPostFixForm* form);
-    TSolveSession& Session() { return *session_; }
-
-    // ---- Problem state of the window
-    QString ProblemFileName;
-    QString SaveTargetName;
-    QString PictureFileName;
-    // The last problem file read; its values, equations and options are
-    // shown only when the user asks (prefill question or ShowSetupBtn).
-    TProblemSetup SavedSetup;
-    TProblemPicture ShownPicture;
-    bool Modified = false;
-    bool FirstActivation = false;
-    QString InitialFolder;  // where the three file dialogs start
-
-    // The title is the caption of the Problems page.
-    QString Title() const;
-    void SetTitle(const QString& title);
-
-    // ---- Controls (objectName equals the member name)
+// The main window's controls and commands (objectName equals the member
+// name). Built once by the window; the pointers never change afterwards.
+struct TForm1Controls {
     QTabWidget* PageControl1 = nullptr;
     QWidget* IntroSheet = nullptr;
     TMemo* Memo2 = nullptr;
@@ -90,7 +59,7 @@ public:
     QLabel* FirstSoltimeLbl = nullptr;
     QLabel* StaticText1 = nullptr;
 
-    // ---- Named commands, disabled together during a run
+    // Named commands, disabled together during a run.
     QAction* NewAction = nullptr;
     QAction* LoadAction = nullptr;
     QAction* SaveAction = nullptr;
@@ -107,6 +76,55 @@ public:
     // Commands outside ActionList1 that would change the problem under a run:
     // disabled with it, so they do not look available while refused.
     QList<QAction*> RunRefused;
+};
+
+// The document state of the main window.
+struct TDocumentState {
+    QString ProblemFileName;
+    QString SaveTargetName;
+    QString PictureFileName;
+    // The last problem file read; its values, equations and options are
+    // shown only when the user asks (prefill question or ShowSetupBtn).
+    TProblemSetup SavedSetup;
+    TProblemPicture ShownPicture;
+    bool Modified = false;
+    bool FirstActivation = false;
+    QString InitialFolder;  // where the three file dialogs start
+};
+
+// How a Save ended, for AskToSave.
+enum class TSaveOutcome { Written, NotWritten, Failed };
+
+// The main window. It owns the solver session and is its host: the session's
+// progress, messages and state switches arrive here and go to the widgets. All
+// questions go through the dialogs object it was given. Its controls and
+// document state are its own (private bases, so its code names them
+// directly); others read them through Controls() and Document().
+class TForm1 : public QMainWindow, public TSolveHost, private TForm1Controls, private TDocumentState {
+    Q_OBJECT
+public:
+    explicit TForm1(TDialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The postfix window is created after the main window; it receives every
+    // listing from then on.
+    void AttachPostFixForm(TPostFixForm* form);
+    TSolveSession& Session() { return *session_; }
+    // The widgets, to drive the window as a user would.
+    const TForm1Controls& Controls() const { return *this; }
+    const TDocumentState& Document() const { return *this; }
+
+    // The problem is now the file at path, or no file when path is empty:
+    // ProblemFileName and SaveTargetName name it, the file label shows its
+    // name (without a file the label keeps its text), and Modified is set
+    // as given.
+    void setCurrentFile(const QString& path, bool modified = false);
+    // Modified, and the caption's modified marker with it.
+    void SetModified(bool modified);
+
+    // The title is the caption of the Problems page.
+    QString Title() const;
+    void SetTitle(const QString& title);
 
     // ---- Event handlers
     void FormActivate();

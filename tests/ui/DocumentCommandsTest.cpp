@@ -43,7 +43,7 @@ QByteArray LineAfterMarker(const QByteArray& file, char code) {
 }
 
 bool HasPicture(const TForm1& form) {
-    return !form.Image1->pixmap().isNull();
+    return !form.Controls().Image1->pixmap().isNull();
 }
 
 // Makes the working folder a fresh one for a test and puts the old one back.
@@ -83,21 +83,21 @@ private slots:
         const QString path = dir.filePath("Mine.prb");
         TWindowFixture w;
         TForm1& f = w.Form;
-        if (hasFile) f.ProblemFileName = f.SaveTargetName = path;
-        QTest::keyClicks(f.Digitsedt, "1-2");
-        QVERIFY(f.Modified);
+        if (hasFile) f.setCurrentFile(path);
+        QTest::keyClicks(f.Controls().Digitsedt, "1-2");
+        QVERIFY(f.Document().Modified);
 
         w.Dialogs.Expect(TDialogKind::YesNoCancel, TAnswer(answer));
         if (answer == int(TAnswer::Yes) && !hasFile) w.Dialogs.ExpectValue(TDialogKind::SaveFile, std::nullopt);
-        f.NewAction->trigger();
+        f.Controls().NewAction->trigger();
 
         QCOMPARE(w.Dialogs.Calls[0].Text, hasFile ? "Save file " + path + "?" : QString("Save new file?"));
-        QCOMPARE(f.Digitsedt->text(), goesOn ? QString() : QString("1-2"));
-        QCOMPARE(f.Modified, !goesOn);
-        QCOMPARE(f.ProblemFileName, goesOn || !hasFile ? QString() : path);
+        QCOMPARE(f.Controls().Digitsedt->text(), goesOn ? QString() : QString("1-2"));
+        QCOMPARE(f.Document().Modified, !goesOn);
+        QCOMPARE(f.Document().ProblemFileName, goesOn || !hasFile ? QString() : path);
         QCOMPARE(QFileInfo::exists(path), written);
         if (written) QCOMPARE(LineAfterMarker(ReadBytes(path), '\x03'), QByteArray("1-2"));
-        if (goesOn) QCOMPARE(f.PageControl1->currentWidget(), f.ProbSheet);
+        if (goesOn) QCOMPARE(f.Controls().PageControl1->currentWidget(), f.Controls().ProbSheet);
     }
 
     void openWithoutPrefillThenShowSetup() {
@@ -106,12 +106,12 @@ private slots:
         WriteBytes(path, kKnights);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.Digitsedt->setText("5-7");
-        f.Modified = false;
+        f.Controls().Digitsedt->setText("5-7");
+        f.SetModified(false);
 
         w.Dialogs.ExpectValue(TDialogKind::OpenFile, path);
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        QTest::keyClick(f.Memo1, Qt::Key_F3);
+        QTest::keyClick(f.Controls().Memo1, Qt::Key_F3);
         const TFileDialogRequest& request = w.Dialogs.Calls[0].File;
         QCOMPARE(FilterTexts(request), QStringList({"Problem Definition(*.prb)", "Image files   (*.bmp,  *.jpg)",
                                                     "Any file (*.*)"}));
@@ -120,31 +120,31 @@ private slots:
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Prefill setup and equations?"));
 
         QCOMPARE(f.Title(), QString("Knights"));
-        QCOMPARE(f.Memo1->toPlainText(), QString("A knight's tour puzzle."));
-        QCOMPARE(f.Digitsedt->text(), QString("5-7"));
-        QCOMPARE(f.EquEdt->toPlainText(), QString());
-        QCOMPARE(f.FileNameLbl->text(), QString("File: Knights.prb"));
-        QCOMPARE(f.ProblemFileName, path);
-        QCOMPARE(f.SaveTargetName, path);
-        QCOMPARE(f.PageControl1->currentWidget(), f.ProbSheet);
-        QVERIFY(f.ShowSetupBtn->isEnabled());
-        QVERIFY(!f.Modified);
+        QCOMPARE(f.Controls().Memo1->toPlainText(), QString("A knight's tour puzzle."));
+        QCOMPARE(f.Controls().Digitsedt->text(), QString("5-7"));
+        QCOMPARE(f.Controls().EquEdt->toPlainText(), QString());
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: Knights.prb"));
+        QCOMPARE(f.Document().ProblemFileName, path);
+        QCOMPARE(f.Document().SaveTargetName, path);
+        QCOMPARE(f.Controls().PageControl1->currentWidget(), f.Controls().ProbSheet);
+        QVERIFY(f.Controls().ShowSetupBtn->isEnabled());
+        QVERIFY(!f.Document().Modified);
 
         const QString savedEquations = "; comment line\nA+B=C\nC<5";
-        QTest::mouseClick(f.ShowSetupBtn, Qt::LeftButton);
-        QCOMPARE(f.Digitsedt->text(), QString("1-4"));
-        QCOMPARE(f.EquEdt->toPlainText(), savedEquations);
-        QVERIFY(f.VarSingle->isChecked() && f.RepeatBox->isChecked() && !f.DivideBox->isChecked());
-        QCOMPARE(f.EquEdt->textCursor().position(), 0);
-        QVERIFY(!f.Modified);
+        QTest::mouseClick(f.Controls().ShowSetupBtn, Qt::LeftButton);
+        QCOMPARE(f.Controls().Digitsedt->text(), QString("1-4"));
+        QCOMPARE(f.Controls().EquEdt->toPlainText(), savedEquations);
+        QVERIFY(f.Controls().VarSingle->isChecked() && f.Controls().RepeatBox->isChecked() && !f.Controls().DivideBox->isChecked());
+        QCOMPARE(f.Controls().EquEdt->textCursor().position(), 0);
+        QVERIFY(!f.Document().Modified);
 
         // Leaving the editor compiles and marks the problem modified, typed into or not.
-        FocusOn(f.EquEdt);
-        FocusOn(f.Digitsedt);
-        QVERIFY(f.Modified);
+        FocusOn(f.Controls().EquEdt);
+        FocusOn(f.Controls().Digitsedt);
+        QVERIFY(f.Document().Modified);
         QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B + C =\n C 5 <"));
-        QTest::mouseClick(f.ShowSetupBtn, Qt::LeftButton);
-        QCOMPARE(f.EquEdt->toPlainText(), savedEquations);  // comment lines too, not just the compiled ones
+        QTest::mouseClick(f.Controls().ShowSetupBtn, Qt::LeftButton);
+        QCOMPARE(f.Controls().EquEdt->toPlainText(), savedEquations);  // comment lines too, not just the compiled ones
     }
 
     void openFailures() {
@@ -153,33 +153,33 @@ private slots:
         WriteBytes(bad, "just text\r\n\x01Title\r\nIgnored\r\n");
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.Digitsedt->setText("1-3");
-        f.Modified = false;
+        f.Controls().Digitsedt->setText("1-3");
+        f.SetModified(false);
 
         w.Dialogs.Expect(TDialogKind::Message);
         f.LoadProblemFile(bad);
         QCOMPARE(w.Dialogs.Calls.size(), std::size_t(1));  // no prefill question after a format error
         QCOMPARE(w.Dialogs.Calls[0].Text, QString("Puzzle file format error, no Title, Description, Numbers, or "
                                                   "Equations line found before line\rjust text"));
-        QCOMPARE(f.FileNameLbl->text(), QString("File: bad.prb"));
-        QCOMPARE(f.SaveTargetName, bad);
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: bad.prb"));
+        QCOMPARE(f.Document().SaveTargetName, bad);
         QCOMPARE(f.Title(), QString("New"));
-        QVERIFY(!f.ShowSetupBtn->isEnabled());
-        QVERIFY(!f.Modified);
+        QVERIFY(!f.Controls().ShowSetupBtn->isEnabled());
+        QVERIFY(!f.Document().Modified);
 
         // A file that cannot be opened: the error is shown and nothing is reset.
         // A FIFO is refused at once instead of holding the window.
         const QString pipe = dir.filePath("pipe.prb");
         QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
         for (const QString& unopenable : {dir.filePath("missing.prb"), pipe}) {
-            f.Memo1->setPlainText("kept");
-            f.Modified = false;
+            f.Controls().Memo1->setPlainText("kept");
+            f.SetModified(false);
             w.Dialogs.Expect(TDialogKind::Message);
             f.LoadProblemFile(unopenable);
             QVERIFY(w.Dialogs.Calls.back().Text.startsWith("Cannot open file"));
-            QCOMPARE(f.Memo1->toPlainText(), QString("kept"));
-            QCOMPARE(f.ProblemFileName, unopenable);
-            QCOMPARE(f.SaveTargetName, bad);
+            QCOMPARE(f.Controls().Memo1->toPlainText(), QString("kept"));
+            QCOMPARE(f.Document().ProblemFileName, unopenable);
+            QCOMPARE(f.Document().SaveTargetName, bad);
         }
 
         // A flag line that is no digit: reported, the command abandoned with what was read.
@@ -189,10 +189,10 @@ private slots:
         f.LoadProblemFile(badFlag);
         QVERIFY(!w.Dialogs.Calls.back().Text.isEmpty());
         QCOMPARE(f.Title(), QString("Half read"));
-        QCOMPARE(f.ProblemFileName, badFlag);
-        QCOMPARE(f.SaveTargetName, bad);
-        QCOMPARE(f.FileNameLbl->text(), QString("File: bad.prb"));
-        QVERIFY(!f.Modified);
+        QCOMPARE(f.Document().ProblemFileName, badFlag);
+        QCOMPARE(f.Document().SaveTargetName, bad);
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: bad.prb"));
+        QVERIFY(!f.Document().Modified);
 
         // A picture line that fails is reported and leaves the problem marked modified.
         const QString noPicture = dir.filePath("nopicture.prb");
@@ -201,7 +201,7 @@ private slots:
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
         f.LoadProblemFile(noPicture);
         QCOMPARE(w.Dialogs.Calls.rbegin()[1].Text, QString("Image file gone.jpg does not exist."));
-        QVERIFY(f.Modified);
+        QVERIFY(f.Document().Modified);
     }
 
     // The reader's messages appear over a window already cleared for the new
@@ -216,13 +216,13 @@ private slots:
         TForm1& f = w.Form;
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
         f.LoadProblemFile(knights);
-        f.Modified = false;
+        f.SetModified(false);
 
         QStringList seen;
         w.Dialogs.OnCall = [&](const TDialogCall& call) {
             if (call.Kind != TDialogKind::Message) return;
-            seen << f.Title() << f.Memo1->toPlainText() << f.EquEdt->toPlainText()
-                 << QString::number(f.RepeatBox->isChecked()) << f.Digitsedt->text();
+            seen << f.Title() << f.Controls().Memo1->toPlainText() << f.Controls().EquEdt->toPlainText()
+                 << QString::number(f.Controls().RepeatBox->isChecked()) << f.Controls().Digitsedt->text();
         };
         w.Dialogs.Expect(TDialogKind::Message);
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
@@ -251,15 +251,15 @@ private slots:
         TForm1& f = w.Form;
         f.SetTitle(caption);
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, path);
-        QTest::keyClick(f.Digitsedt, Qt::Key_F2);
+        QTest::keyClick(f.Controls().Digitsedt, Qt::Key_F2);
         const TFileDialogRequest& request = w.Dialogs.Calls[0].File;
         QCOMPARE(FilterTexts(request), QStringList({"Zentrix  Problems (*.prb)"}));
         QCOMPARE(request.DefaultExtension, QString("txt"));
         QVERIFY(request.ConfirmReplace);
         QCOMPARE(f.Title(), title);
         QCOMPARE(LineAfterMarker(ReadBytes(path), '\x01'), title.toUtf8());
-        QCOMPARE(f.ProblemFileName, path);
-        QVERIFY(!f.Modified);
+        QCOMPARE(f.Document().ProblemFileName, path);
+        QVERIFY(!f.Document().Modified);
 
         // The CSV export proposes the problem's name with its extension replaced.
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, std::nullopt);
@@ -275,31 +275,31 @@ private slots:
         WriteBytes(other, "old");
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.ProblemFileName = f.SaveTargetName = mine;
-        QTest::keyClicks(f.Digitsedt, "1-9");
+        f.setCurrentFile(mine);
+        QTest::keyClicks(f.Controls().Digitsedt, "1-9");
 
         // The dialog's own replace question declined: the dialog returns nothing.
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, std::nullopt);
-        f.SaveAsAction->trigger();
-        QCOMPARE(f.SaveTargetName, mine);
+        f.Controls().SaveAsAction->trigger();
+        QCOMPARE(f.Document().SaveTargetName, mine);
 
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, other);
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        f.SaveAsAction->trigger();
+        f.Controls().SaveAsAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, "Overwrite " + other + "?");
         QCOMPARE(ReadBytes(other), QByteArray("old"));
         QVERIFY(!QFileInfo::exists(mine));
-        QCOMPARE(f.ProblemFileName, mine);
-        QCOMPARE(f.SaveTargetName, other);
-        QVERIFY(f.Modified);
+        QCOMPARE(f.Document().ProblemFileName, mine);
+        QCOMPARE(f.Document().SaveTargetName, other);
+        QVERIFY(f.Document().Modified);
 
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.SaveAction->trigger();
+        f.Controls().SaveAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, "Overwrite " + other + "?");
         QCOMPARE(LineAfterMarker(ReadBytes(other), '\x03'), QByteArray("1-9"));
-        QCOMPARE(f.ProblemFileName, other);
-        QCOMPARE(f.FileNameLbl->text(), QString("File: Other.prb"));
-        QVERIFY(!f.Modified);
+        QCOMPARE(f.Document().ProblemFileName, other);
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: Other.prb"));
+        QVERIFY(!f.Document().Modified);
     }
 
     void failedSaveKeepsTheProblem() {
@@ -307,38 +307,38 @@ private slots:
         const QString unwritable = dir.filePath("no-such-folder/Knights.prb");
         TWindowFixture w;
         TForm1& f = w.Form;
-        QTest::keyClicks(f.Digitsedt, "1-3");
+        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
 
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, unwritable);
         w.Dialogs.Expect(TDialogKind::Message);
-        f.SaveAsAction->trigger();
+        f.Controls().SaveAsAction->trigger();
         QVERIFY(!w.Dialogs.Calls.back().Text.isEmpty());
-        QVERIFY(f.Modified);
-        QCOMPARE(f.ProblemFileName, QString());
+        QVERIFY(f.Document().Modified);
+        QCOMPARE(f.Document().ProblemFileName, QString());
         QCOMPARE(f.Title(), QString("New"));
-        QCOMPARE(f.FileNameLbl->text(), QString("File: None"));
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: None"));
 
         // Yes to saving before New, and the save fails: the problem stays.
         w.Dialogs.Expect(TDialogKind::YesNoCancel, TAnswer::Yes);
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, unwritable);
         w.Dialogs.Expect(TDialogKind::Message);
-        f.NewAction->trigger();
-        QCOMPARE(f.Digitsedt->text(), QString("1-3"));
-        QVERIFY(f.Modified);
+        f.Controls().NewAction->trigger();
+        QCOMPARE(f.Controls().Digitsedt->text(), QString("1-3"));
+        QVERIFY(f.Document().Modified);
     }
 
     void changeTitle() {
         TWindowFixture w;
         TForm1& f = w.Form;
         w.Dialogs.ExpectValue(TDialogKind::EditTitle, std::nullopt);
-        f.TitleAction->trigger();
+        f.Controls().TitleAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("New"));
         QCOMPARE(f.Title(), QString("New"));
-        QVERIFY(!f.Modified);
+        QVERIFY(!f.Document().Modified);
         w.Dialogs.ExpectValue(TDialogKind::EditTitle, QString("Coins"));
         f.findChild<QAction*>("ChangeTitle1")->trigger();
         QCOMPARE(f.Title(), QString("Coins"));
-        QVERIFY(f.Modified);
+        QVERIFY(f.Document().Modified);
     }
 
     // The filter each command asks for, and the one a real dialog set up from
@@ -392,37 +392,37 @@ private slots:
         // file): straight to the dialog.
         QVERIFY(QDir(dir.path()).mkdir(".jpg"));
         w.Dialogs.ExpectValue(TDialogKind::OpenFile, photo);
-        f.AddImage1->trigger();
+        f.Controls().AddImage1->trigger();
         const TFileDialogRequest& request = w.Dialogs.Calls.back().File;
         QCOMPARE(request.Title, QString("Select an image"));
         QCOMPARE(request.SelectedFilter, 1);
         QCOMPARE(request.FileName, QString());
         QVERIFY(HasPicture(f));  // the extension check ignores case
-        QCOMPARE(f.PictureFileName, photo);
-        QVERIFY(!f.Modified);
+        QCOMPARE(f.Document().PictureFileName, photo);
+        QVERIFY(!f.Document().Modified);
 
         // A picture that fails to load leaves the shown one and its name.
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
         w.Dialogs.ExpectValue(TDialogKind::OpenFile, broken);
         w.Dialogs.Expect(TDialogKind::Message);
-        f.AddImage1->trigger();
+        f.Controls().AddImage1->trigger();
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Remove current image?"));
         QCOMPARE(w.Dialogs.Calls[2].File.FileName, photo);
         QVERIFY(HasPicture(f));
-        QCOMPARE(f.PictureFileName, photo);
+        QCOMPARE(f.Document().PictureFileName, photo);
 
         // Saving copies the picture beside the problem under its name.
         const QString knights = dir.filePath("Knights.prb");
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, knights);
-        f.SaveAsAction->trigger();
+        f.Controls().SaveAsAction->trigger();
         QVERIFY(QFileInfo::exists(dir.filePath("Knights.BMP")));
-        QCOMPARE(f.PictureFileName, dir.filePath("Knights.BMP"));
+        QCOMPARE(f.Document().PictureFileName, dir.filePath("Knights.BMP"));
 
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
         f.findChild<QAction*>("AddImage2")->trigger();
         QVERIFY(!HasPicture(f));
-        QCOMPARE(f.PictureFileName, QString());
-        QVERIFY(f.Modified);
+        QCOMPARE(f.Document().PictureFileName, QString());
+        QVERIFY(f.Document().Modified);
         QVERIFY(QFileInfo::exists(dir.filePath("Knights.BMP")));
 
         // With no picture the command looks beside the problem: .jpg, then .bmp.
@@ -430,17 +430,17 @@ private slots:
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
         w.Dialogs.ExpectValue(TDialogKind::OpenFile, png);
         w.Dialogs.Expect(TDialogKind::Message);
-        f.AddImage1->trigger();
+        f.Controls().AddImage1->trigger();
         QCOMPARE(w.Dialogs.Calls.rbegin()[1].File.FileName, dir.filePath("Knights.bmp"));
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("Ignored - Only \".bmp\" or \".jpg\" image files are allowed"));
         QVERIFY(!HasPicture(f));
-        QCOMPARE(f.PictureFileName, png);
+        QCOMPARE(f.Document().PictureFileName, png);
 
         // The rejected file is now the preset, so the command offers to remove it.
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.AddImage1->trigger();
+        f.Controls().AddImage1->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("Remove current image?"));
-        QCOMPARE(f.PictureFileName, QString());
+        QCOMPARE(f.Document().PictureFileName, QString());
     }
 };
 
