@@ -147,61 +147,73 @@ private slots:
         QCOMPARE(f.Controls().EquEdt->toPlainText(), savedEquations);  // comment lines too, not just the compiled ones
     }
 
+    // Each row opens one faulty file in a window that holds a problem from
+    // previous.prb, and compares what the window holds afterwards.
+    void openFailures_data() {
+        QTest::addColumn<QString>("kind");  // "file", "missing" or "fifo"
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");  // %1 stands for the path
+        QTest::addColumn<bool>("prefillAsked");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("targetMoves");  // SaveTargetName and the label name the new file
+        QTest::addColumn<bool>("descriptionKept");
+        QTest::addColumn<bool>("modified");
+        // A format error: no prefill question, the setup button stays off.
+        QTest::newRow("format error")
+            << "file" << QByteArray("just text\r\n\x01Title\r\nIgnored\r\n")
+            << "Puzzle file format error, no Title, Description, Numbers, or Equations line found before line\r"
+               "just text"
+            << false << "Previous" << true << false << false;
+        // A file that cannot be opened: the error is shown and nothing is
+        // reset. A FIFO is refused at once instead of holding the window.
+        QTest::newRow("missing") << "missing" << QByteArray()
+                                 << "Cannot open file \"%1\". No such file or directory" << false << "Previous"
+                                 << false << true << false;
+        QTest::newRow("fifo") << "fifo" << QByteArray() << "Cannot open file \"%1\". Not a regular file" << false
+                              << "Previous" << false << true << false;
+        // A flag line that is no digit: the command is abandoned with what was read.
+        QTest::newRow("flag not a digit")
+            << "file" << QByteArray("\x01Title\r\nHalf read\r\n\x06SingleCharacterVariables?\r\nx\r\n")
+            << "'x' is not a valid integer value" << false << "Half read" << false << false << false;
+        // A picture line that fails is reported and leaves the problem marked modified.
+        QTest::newRow("picture missing") << "file" << QByteArray("\x01Title\r\nT\r\n\x05Imagefile\r\ngone.jpg\r\n")
+                                         << "Image file gone.jpg does not exist." << true << "T" << true << false
+                                         << true;
+    }
     void openFailures() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QFETCH(bool, prefillAsked);
+        QFETCH(QString, title);
+        QFETCH(bool, targetMoves);
+        QFETCH(bool, descriptionKept);
+        QFETCH(bool, modified);
         QTemporaryDir dir;
-        const QString bad = dir.filePath("bad.prb");
-        WriteBytes(bad, "just text\r\n\x01Title\r\nIgnored\r\n");
+        const QString previous = dir.filePath("previous.prb");
+        const QString path = dir.filePath("faulty.prb");
+        if (kind == "file") WriteBytes(path, content);
+        if (kind == "fifo") QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.Controls().Digitsedt->setText("1-3");
-        f.SetModified(false);
+        f.SetTitle("Previous");
+        f.Controls().Memo1->setPlainText("kept");
+        f.setCurrentFile(previous);
 
         w.Dialogs.Expect(TDialogKind::Message);
-        f.LoadProblemFile(bad);
-        QCOMPARE(w.Dialogs.Calls.size(), std::size_t(1));  // no prefill question after a format error
-        QCOMPARE(w.Dialogs.Calls[0].Text, QString("Puzzle file format error, no Title, Description, Numbers, or "
-                                                  "Equations line found before line\rjust text"));
-        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: bad.prb"));
-        QCOMPARE(f.Document().SaveTargetName, bad);
-        QCOMPARE(f.Title(), QString("New"));
-        QVERIFY(!f.Controls().ShowSetupBtn->isEnabled());
-        QVERIFY(!f.Document().Modified);
-
-        // A file that cannot be opened: the error is shown and nothing is reset.
-        // A FIFO is refused at once instead of holding the window.
-        const QString pipe = dir.filePath("pipe.prb");
-        QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
-        for (const QString& unopenable : {dir.filePath("missing.prb"), pipe}) {
-            f.Controls().Memo1->setPlainText("kept");
-            f.SetModified(false);
-            w.Dialogs.Expect(TDialogKind::Message);
-            f.LoadProblemFile(unopenable);
-            QVERIFY(w.Dialogs.Calls.back().Text.startsWith("Cannot open file"));
-            QCOMPARE(f.Controls().Memo1->toPlainText(), QString("kept"));
-            QCOMPARE(f.Document().ProblemFileName, unopenable);
-            QCOMPARE(f.Document().SaveTargetName, bad);
-        }
-
-        // A flag line that is no digit: reported, the command abandoned with what was read.
-        const QString badFlag = dir.filePath("badflag.prb");
-        WriteBytes(badFlag, "\x01Title\r\nHalf read\r\n\x06SingleCharacterVariables?\r\nx\r\n");
-        w.Dialogs.Expect(TDialogKind::Message);
-        f.LoadProblemFile(badFlag);
-        QVERIFY(!w.Dialogs.Calls.back().Text.isEmpty());
-        QCOMPARE(f.Title(), QString("Half read"));
-        QCOMPARE(f.Document().ProblemFileName, badFlag);
-        QCOMPARE(f.Document().SaveTargetName, bad);
-        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: bad.prb"));
-        QVERIFY(!f.Document().Modified);
-
-        // A picture line that fails is reported and leaves the problem marked modified.
-        const QString noPicture = dir.filePath("nopicture.prb");
-        WriteBytes(noPicture, "\x01Title\r\nT\r\n\x05Imagefile\r\ngone.jpg\r\n");
-        w.Dialogs.Expect(TDialogKind::Message);
-        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        f.LoadProblemFile(noPicture);
-        QCOMPARE(w.Dialogs.Calls.rbegin()[1].Text, QString("Image file gone.jpg does not exist."));
-        QVERIFY(f.Document().Modified);
+        if (prefillAsked) w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
+        f.LoadProblemFile(path);
+        QCOMPARE(w.Dialogs.Calls.size(), std::size_t(prefillAsked ? 2 : 1));
+        QCOMPARE(w.Dialogs.Calls[0].Text, message.contains("%1") ? message.arg(path) : message);
+        QCOMPARE(f.Title(), title);
+        QCOMPARE(f.Document().ProblemFileName, path);
+        const QString target = targetMoves ? path : previous;
+        QCOMPARE(f.Document().SaveTargetName, target);
+        QCOMPARE(f.Controls().FileNameLbl->text(), "File: " + QFileInfo(target).fileName());
+        QCOMPARE(f.Controls().Memo1->toPlainText(), descriptionKept ? QString("kept") : QString());
+        QCOMPARE(f.Controls().ShowSetupBtn->isEnabled(), prefillAsked);
+        QCOMPARE(f.Document().Modified, modified);
+        QCOMPARE(f.isWindowModified(), modified);
     }
 
     // The reader's messages appear over a window already cleared for the new
@@ -374,46 +386,106 @@ private slots:
                  qPrintable(dialog.selectedNameFilter()));
     }
 
+    // Each row brings a window to a start state through the commands
+    // themselves, then runs the picture command once:
+    // - "none": no picture, no file name, nothing beside (the working folder
+    //   holds a folder named .jpg, which is no picture file);
+    // - "photo": photo.BMP shown;
+    // - "beside": saved as Knights.prb, no picture, Knights.bmp beside it;
+    // - "rejected": "beside", then photo.png chosen and refused.
+    void pictureCommand_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("removeAnswer");   // -1: not asked
+        QTest::addColumn<QString>("chosen");     // "": the open dialog is not reached
+        QTest::addColumn<QString>("preset");     // the open dialog's file name
+        QTest::addColumn<QString>("message");    // "": none
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("pictureFileName");
+        QTest::addColumn<bool>("modified");
+        const int no = int(TAnswer::No);
+        const int yes = int(TAnswer::Yes);
+        // The extension check ignores case.
+        QTest::newRow("straight to the dialog") << "none" << -1 << "photo.BMP" << "" << "" << true << "photo.BMP" << false;
+        QTest::newRow("a broken picture keeps the shown one and its name")
+            << "photo" << no << "broken.bmp" << "photo.BMP" << "Bitmap image is not valid" << true << "photo.BMP"
+            << false;
+        QTest::newRow("the shown picture removed") << "photo" << yes << "" << "" << "" << false << "" << true;
+        QTest::newRow("looks beside the problem: .jpg, then .bmp")
+            << "beside" << no << "photo.png" << "Knights.bmp"
+            << "Ignored - Only \".bmp\" or \".jpg\" image files are allowed" << false << "photo.png" << false;
+        QTest::newRow("the rejected file is the next preset") << "rejected" << yes << "" << "" << "" << false << ""
+                                                              << true;
+    }
     void pictureCommand() {
+        QFETCH(QString, start);
+        QFETCH(int, removeAnswer);
+        QFETCH(QString, chosen);
+        QFETCH(QString, preset);
+        QFETCH(QString, message);
+        QFETCH(bool, shown);
+        QFETCH(QString, pictureFileName);
+        QFETCH(bool, modified);
         QTemporaryDir dir;
         TWorkingFolder folder(dir.path());
+        const auto in = [&dir](const QString& name) { return name.isEmpty() ? name : dir.filePath(name); };
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(in("photo.BMP"), "BMP"));
+        QVERIFY(image.save(in("photo.png"), "PNG"));
+        WriteBytes(in("broken.bmp"), "not a bitmap");
+        QVERIFY(QDir(dir.path()).mkdir(".jpg"));
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        if (start == "photo") {
+            w.Dialogs.ExpectValue(TDialogKind::OpenFile, in("photo.BMP"));
+            f.Controls().AddImage1->trigger();
+        }
+        if (start == "beside" || start == "rejected") {
+            w.Dialogs.ExpectValue(TDialogKind::SaveFile, in("Knights.prb"));
+            f.Controls().SaveAsAction->trigger();
+            QVERIFY(image.save(in("Knights.bmp"), "BMP"));
+        }
+        if (start == "rejected") {
+            w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
+            w.Dialogs.ExpectValue(TDialogKind::OpenFile, in("photo.png"));
+            w.Dialogs.Expect(TDialogKind::Message);
+            f.Controls().AddImage1->trigger();
+        }
+        QVERIFY(w.Dialogs.ScriptUsedUp());
+
+        const std::size_t first = w.Dialogs.Calls.size();
+        if (removeAnswer >= 0) w.Dialogs.Expect(TDialogKind::YesNo, TAnswer(removeAnswer));
+        if (!chosen.isEmpty()) w.Dialogs.ExpectValue(TDialogKind::OpenFile, in(chosen));
+        if (!message.isEmpty()) w.Dialogs.Expect(TDialogKind::Message);
+        f.Controls().AddImage1->trigger();
+        std::size_t at = first;
+        if (removeAnswer >= 0) QCOMPARE(w.Dialogs.Calls[at++].Text, QString("Remove current image?"));
+        if (!chosen.isEmpty()) {
+            const TFileDialogRequest& request = w.Dialogs.Calls[at++].File;
+            QCOMPARE(request.Title, QString("Select an image"));
+            QCOMPARE(request.SelectedFilter, 1);
+            QCOMPARE(request.FileName, in(preset));
+        }
+        if (!message.isEmpty()) QCOMPARE(w.Dialogs.Calls[at++].Text, message);
+        QCOMPARE(w.Dialogs.Calls.size(), at);
+        QCOMPARE(HasPicture(f), shown);
+        QCOMPARE(f.Document().PictureFileName, in(pictureFileName));
+        QCOMPARE(f.Document().Modified, modified);
+    }
+
+    // Saving copies the shown picture beside the problem under its name;
+    // removing the picture afterwards leaves that copy on disk.
+    void savingCopiesThePictureBeside() {
+        QTemporaryDir dir;
         QImage image(4, 3, QImage::Format_RGB32);
         image.fill(Qt::red);
         const QString photo = dir.filePath("photo.BMP");
-        const QString png = dir.filePath("photo.png");
-        const QString broken = dir.filePath("broken.bmp");
         QVERIFY(image.save(photo, "BMP"));
-        QVERIFY(image.save(png, "PNG"));
-        WriteBytes(broken, "not a bitmap");
         TWindowFixture w;
         TForm1& f = w.Form;
-
-        // No picture, no file name, nothing beside (a folder is no picture
-        // file): straight to the dialog.
-        QVERIFY(QDir(dir.path()).mkdir(".jpg"));
         w.Dialogs.ExpectValue(TDialogKind::OpenFile, photo);
         f.Controls().AddImage1->trigger();
-        const TFileDialogRequest& request = w.Dialogs.Calls.back().File;
-        QCOMPARE(request.Title, QString("Select an image"));
-        QCOMPARE(request.SelectedFilter, 1);
-        QCOMPARE(request.FileName, QString());
-        QVERIFY(HasPicture(f));  // the extension check ignores case
-        QCOMPARE(f.Document().PictureFileName, photo);
-        QVERIFY(!f.Document().Modified);
-
-        // A picture that fails to load leaves the shown one and its name.
-        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        w.Dialogs.ExpectValue(TDialogKind::OpenFile, broken);
-        w.Dialogs.Expect(TDialogKind::Message);
-        f.Controls().AddImage1->trigger();
-        QCOMPARE(w.Dialogs.Calls[1].Text, QString("Remove current image?"));
-        QCOMPARE(w.Dialogs.Calls[2].File.FileName, photo);
-        QVERIFY(HasPicture(f));
-        QCOMPARE(f.Document().PictureFileName, photo);
-
-        // Saving copies the picture beside the problem under its name.
-        const QString knights = dir.filePath("Knights.prb");
-        w.Dialogs.ExpectValue(TDialogKind::SaveFile, knights);
+        w.Dialogs.ExpectValue(TDialogKind::SaveFile, dir.filePath("Knights.prb"));
         f.Controls().SaveAsAction->trigger();
         QVERIFY(QFileInfo::exists(dir.filePath("Knights.BMP")));
         QCOMPARE(f.Document().PictureFileName, dir.filePath("Knights.BMP"));
@@ -424,23 +496,6 @@ private slots:
         QCOMPARE(f.Document().PictureFileName, QString());
         QVERIFY(f.Document().Modified);
         QVERIFY(QFileInfo::exists(dir.filePath("Knights.BMP")));
-
-        // With no picture the command looks beside the problem: .jpg, then .bmp.
-        QVERIFY(image.save(dir.filePath("Knights.bmp"), "BMP"));
-        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        w.Dialogs.ExpectValue(TDialogKind::OpenFile, png);
-        w.Dialogs.Expect(TDialogKind::Message);
-        f.Controls().AddImage1->trigger();
-        QCOMPARE(w.Dialogs.Calls.rbegin()[1].File.FileName, dir.filePath("Knights.bmp"));
-        QCOMPARE(w.Dialogs.Calls.back().Text, QString("Ignored - Only \".bmp\" or \".jpg\" image files are allowed"));
-        QVERIFY(!HasPicture(f));
-        QCOMPARE(f.Document().PictureFileName, png);
-
-        // The rejected file is now the preset, so the command offers to remove it.
-        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.Controls().AddImage1->trigger();
-        QCOMPARE(w.Dialogs.Calls.back().Text, QString("Remove current image?"));
-        QCOMPARE(f.Document().PictureFileName, QString());
     }
 };
 

@@ -371,6 +371,7 @@ private slots:
     // were typed, and a second save writes the very same bytes.
     void savedAndReopenedKeepsEveryCharacter_data() {
         QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("title");
         // Windows-1252: accents, euro, curly quotes, S caron, y diaeresis and an
         // undefined byte (0x81); a description paragraph long enough to wrap,
         // with two blanks at some places, a hyphenated word and a word longer
@@ -386,7 +387,8 @@ private slots:
                           "\x04" "Equations\r\n; Gr\xF6\xDF" "e \xA9 \xBD\xA0\xA0|\r\nA+B=C\r\n"
                           "\x06SingleCharacterVariables?\r\n0\r\n"
                           "\x07" "DuplicateVarValuesOK?\r\n1\r\n"
-                          "\x08" "Divides must be exact?\r\n0\r\n");
+                          "\x08" "Divides must be exact?\r\n0\r\n")
+            << QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cquoted\xE2\x80\x9D \xC5\xA0 \xC3\xBF\xC2\x81");
         QTest::newRow("UTF-8")
             << QByteArray("\x01Title\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC "
                           "\xF0\x9F\x98\x80\r\n"
@@ -395,10 +397,12 @@ private slots:
                           "\x04" "Equations\r\nSEND+MORE=MONEY ; \xE2\x88\x91\r\n"
                           "\x06SingleCharacterVariables?\r\n1\r\n"
                           "\x07" "DuplicateVarValuesOK?\r\n0\r\n"
-                          "\x08" "Divides must be exact?\r\n1\r\n");
+                          "\x08" "Divides must be exact?\r\n1\r\n")
+            << QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
     }
     void savedAndReopenedKeepsEveryCharacter() {
         QFETCH(QByteArray, file);
+        QFETCH(QString, title);
         QTemporaryDir dir;
         const QString original = dir.filePath("Original.prb");
         const QString first = dir.filePath("First.prb");
@@ -410,7 +414,7 @@ private slots:
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
         f.LoadProblemFile(original);
         QVERIFY(!f.Document().Modified);
-        QVERIFY(f.Title().size() > 5);
+        QCOMPARE(f.Title(), title);
         QVERIFY(!f.Controls().Memo1->toPlainText().contains(QChar::ReplacementCharacter));
         const TWindowProblem opened(f);
 
