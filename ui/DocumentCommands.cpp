@@ -120,14 +120,14 @@ void TForm1::LoadProblemFile(const QString& path) {
         std::string error;
         return ::LoadPicture(file, picture, error);
     };
-    const TReadResult result = ReadProblemFile(FsPath(path), *this, hooks);
+    TReadResult result = ReadProblemFile(FsPath(path), *this, hooks);
     if (result.Outcome == TReadOutcome::OpenError) {
         dialogs_.Message(this, QString::fromStdString(result.ErrorText));
         return;
     }
     {
         TProgramChange quiet(*this);
-        ApplyReadSetup(result.Setup, picture);
+        ApplyReadSetup(std::move(result.Setup), picture);
     }
     // After a stop the window holds no more than the file does, so nothing of
     // the user's is at stake: the problem counts as unmodified.
@@ -165,7 +165,7 @@ void TForm1::ResetForRead() {
     DivideBox->setChecked(true);
 }
 
-void TForm1::ApplyReadSetup(const TProblemSetup& setup, const TProblemPicture& picture) {
+void TForm1::ApplyReadSetup(TProblemSetup setup, const TProblemPicture& picture) {
     if (setup.Title) SetTitle(QString::fromStdString(*setup.Title));
     const std::string description = setup.DescriptionLines.Joined('\n');
     Memo1->setPlainText(QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
@@ -176,7 +176,7 @@ void TForm1::ApplyReadSetup(const TProblemSetup& setup, const TProblemPicture& p
         PictureFileName = QString::fromStdString(setup.PicturePath);
         ShowPicture();
     }
-    SavedSetup = setup;
+    SavedSetup = std::move(setup);
 }
 
 void TForm1::ShowSetupBtnClick() {

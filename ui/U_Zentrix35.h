@@ -209,7 +209,7 @@ private:
     void ShowPicture();
     void ClearPicture();
     void ResetForRead();
-    void ApplyReadSetup(const TProblemSetup& setup, const TProblemPicture& picture);
+    void ApplyReadSetup(TProblemSetup setup, const TProblemPicture& picture);
     TProblemSetup SetupFromWindow() const;
     // The problem file and the shown picture beside it.
     TWriteResult WriteWindowTo(const QString& path) const;
