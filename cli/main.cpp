@@ -17,8 +17,10 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CliHost.h"
+#include "cli/SolutionFormats.h"
 #include "docs/ProblemDocument.h"
 #include "docs/SolutionExport.h"
+#include "core/LeadingZeros.h"
 #include "core/SolveSession.h"
 
 namespace {
@@ -42,6 +44,8 @@ struct TCommand {
     std::string Engine = "incremental";
     std::string CsvFile;
     bool Quiet = false;
+    bool NoLeadingZeros = false;
+    std::string Format = "csv";
 };
 
 // An on/off pair of flags; value stays empty when neither is given. Each
@@ -88,6 +92,11 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
     };
     app.add_option("--engine", command.Engine, "Search engine: exhaustive or incremental (default)")
         ->check(CLI::IsMember({"exhaustive", "incremental"}));
+    app.add_flag("--no-leading-zeros", command.NoLeadingZeros,
+                 "No word starts with 0 (adds X<>0 for the first letter of each word)");
+    app.add_option("--format", command.Format,
+                   "Output: csv (default), equations (each solution as its equations, one a line) or json")
+        ->check(CLI::IsMember({"csv", "equations", "json"}));
     app.add_option("--csv", command.CsvFile, "Also write the solutions to this CSV file");
     app.add_flag("--quiet", command.Quiet, "No progress display");
     app.set_version_flag("--version", std::string("zentrix-solve ") + ZENTRIX_VERSION, "Show the version and exit");
@@ -121,6 +130,9 @@ void ApplyOptions(const TCommand& command, TProblemSetup& problem) {
     problem.SingleCharacterVariables = command.Single.value_or(problem.SingleCharacterVariables);
     problem.DuplicateVarValuesOK = command.Repeat.value_or(problem.DuplicateVarValuesOK);
     problem.DividesMustBeExact = command.Exact.value_or(problem.DividesMustBeExact);
+    if (command.NoLeadingZeros)
+        for (const std::string& line : LeadingZeroLines(problem.EquationLines, problem.SingleCharacterVariables))
+            problem.EquationLines.Append(line);
 }
 
 // The CSV export's lines, each ended by a line feed instead of CR LF.
@@ -133,6 +145,24 @@ std::string TableText(const TStringGrid& table, const std::string& title) {
         text += csv[i];
     }
     return text;
+}
+
+// The solutions in the format asked for.
+std::string OutputText(const TCommand& command, const TProblemSetup& problem, const TSolveSession& session,
+                       const TCliHost& host) {
+    const TStringGrid& table = session.SolutionGrid;
+    if (command.Format == "equations")
+        return EquationsText(table, problem.EquationLines, problem.SingleCharacterVariables);
+    if (command.Format == "json") {
+        TRunSummary summary;
+        summary.Seconds = session.RunTime * 86400.0;
+        if (gInterruptRequested != 0)
+            summary.StoppedBy = "interrupt";
+        else if (host.SolutionLimitReached())
+            summary.StoppedBy = "solution limit";
+        return JsonText(problem, table, summary);
+    }
+    return TableText(table, *problem.Title);
 }
 
 // Writes text to standard output and flushes it; false, with the reason,
@@ -179,15 +209,15 @@ int Solve(const TCommand& command) {
     host.SetOption(TSolveOption::VarSingle, problem.SingleCharacterVariables);
     host.SetOption(TSolveOption::RepeatBox, problem.DuplicateVarValuesOK);
     host.SetOption(TSolveOption::DivideBox, problem.DividesMustBeExact);
-    const std::string title = problem.Title.value_or(kNewTitle);
+    if (!problem.Title) problem.Title = kNewTitle;
 
     auto session = std::make_unique<TSolveSession>(host);
     host.Attach(*session);
     InstallInterruptHandler();
     if (command.Engine == "exhaustive")
-        session->ZentrixSolveBtnClick(problem.NumbersText, problem.EquationLines);
+        session->RunExhaustive(problem.NumbersText, problem.EquationLines);
     else
-        session->IncSolveBtnClick(problem.NumbersText, problem.EquationLines);
+        session->RunIncremental(problem.NumbersText, problem.EquationLines);
     host.ClearProgress();
     if (!host.RunStarted()) return kExitProblemRefused;
 
@@ -195,12 +225,12 @@ int Solve(const TCommand& command) {
     std::string error;
     // The file before the table, so a reader of the table that stops early
     // cannot keep it from being written.
-    if (!command.CsvFile.empty() && !ExportSolutionsCsv(command.CsvFile, session->SolutionGrid, title, error)) {
+    if (!command.CsvFile.empty() && !ExportSolutionsCsv(command.CsvFile, session->SolutionGrid, *problem.Title, error)) {
         host.ShowMessage(command.CsvFile + ": " + error);
         if (status == kExitRun) status = kExitUsage;
     }
     brokenPipes.Restore();
-    if (!WriteStandardOutput(TableText(session->SolutionGrid, title), error)) {
+    if (!WriteStandardOutput(OutputText(command, problem, *session, host), error)) {
         host.ShowMessage(kStandardOutput + error);
         if (status == kExitRun) status = kExitUsage;
     }

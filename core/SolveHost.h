@@ -8,7 +8,7 @@
 
 #include "core/GridSort.h"
 #include "core/LocaleFormat.h"
-#include "combo/MessageSink.h"
+#include "core/MessageSink.h"
 
 // The three per-problem options, read at their points of use.
 enum class TSolveOption {

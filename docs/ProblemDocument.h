@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "combo/MessageSink.h"
+#include "core/MessageSink.h"
 #include "docs/FileNames.h"
 #include "docs/ProblemSetup.h"
 

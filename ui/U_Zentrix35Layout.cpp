@@ -261,6 +261,7 @@ void TForm1::BuildMenus() {
     options->addAction(Postfix);
     options->addAction(TitleAction);
     options->addAction(AddImage1);
+    BuildFormatCommands(options);
 }
 
 void TForm1::BuildPopupMenu() {

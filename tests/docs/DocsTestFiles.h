@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "combo/MessageSink.h"
+#include "core/MessageSink.h"
 
 // A fresh folder per test, removed with everything in it afterwards.
 class TTempFolder {

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+#include "core/LineList.h"
+#include "core/StringGrid.h"
+#include "docs/ProblemSetup.h"
+
+// How a run ended, for the JSON output.
+struct TRunSummary {
+    double Seconds = 0;     // the run time, as the summary shows it
+    std::string StoppedBy;  // empty when the search ran to its end
+};
+
+// One line per solution of the table, in its order: the equations with the
+// solution's values put in (see SolutionAsEquations), each line ended by a
+// line feed.
+std::string EquationsText(const TStringGrid& table, const TLineList& equations, bool varSingle);
+
+// One JSON object on one line, ended by a line feed: "problem" (title,
+// values text, equation lines as solved, comments included, the three
+// options), "variables" (names in
+// table order), "solutions" (one object per column of the table, mapping
+// each name to its value as an integer, in table order) and "summary"
+// (count, run time in seconds, whether the search was complete and what
+// stopped it). Text that is not valid UTF-8 is read as Windows-1252, as an
+// old problem file is, so every byte still shows.
+std::string JsonText(const TProblemSetup& problem, const TStringGrid& table, const TRunSummary& summary);
