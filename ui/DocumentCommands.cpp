@@ -100,7 +100,7 @@ void TForm1::NewProblem() {
         ShowSetupBtn->setEnabled(false);
         PageControl1->setCurrentWidget(ProbSheet);
     }
-    setCurrentFile(QString());
+    SetCurrentFile(QString());
 }
 
 void TForm1::LoadActionExecute() {
@@ -142,7 +142,7 @@ void TForm1::LoadProblemFile(const QString& path) {
         dialogs_.Message(this, QString::fromStdString(result.ErrorText));
         return;
     }
-    setCurrentFile(ProblemFileName);
+    SetCurrentFile(ProblemFileName);
     PageControl1->setCurrentWidget(ProbSheet);
     if (result.Outcome == TReadOutcome::FormatError) return;
 
@@ -250,7 +250,7 @@ TSaveOutcome TForm1::WriteTo(const QString& path) {
         return TSaveOutcome::Failed;
     }
     if (!result.PictureFilePath.empty()) PictureFileName = QString::fromStdString(result.PictureFilePath);
-    setCurrentFile(path);
+    SetCurrentFile(path);
     return TSaveOutcome::Written;
 }
 

@@ -52,7 +52,7 @@ void TForm1::AttachPostFixForm(TPostFixForm* form) {
     PostfixListingChanged();
 }
 
-void TForm1::setCurrentFile(const QString& path, bool modified) {
+void TForm1::SetCurrentFile(const QString& path, bool modified) {
     ProblemFileName = path;
     SaveTargetName = path;
     if (!path.isEmpty()) FileNameLbl->setText(QStringLiteral("File: ") + QFileInfo(path).fileName());

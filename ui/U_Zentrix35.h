@@ -121,7 +121,7 @@ public:
     // ProblemFileName and SaveTargetName name it, the file label shows its
     // name (without a file the label keeps its text), and Modified is set
     // as given.
-    void setCurrentFile(const QString& path, bool modified = false);
+    void SetCurrentFile(const QString& path, bool modified = false);
     // Modified, and the caption's modified marker with it.
     void SetModified(bool modified);
 

@@ -83,7 +83,7 @@ private slots:
         const QString path = dir.filePath("Mine.prb");
         TWindowFixture w;
         TForm1& f = w.Form;
-        if (hasFile) f.setCurrentFile(path);
+        if (hasFile) f.SetCurrentFile(path);
         QTest::keyClicks(f.Controls().Digitsedt, "1-2");
         QVERIFY(f.Document().Modified);
 
@@ -198,7 +198,7 @@ private slots:
         TForm1& f = w.Form;
         f.SetTitle("Previous");
         f.Controls().Memo1->setPlainText("kept");
-        f.setCurrentFile(previous);
+        f.SetCurrentFile(previous);
 
         w.Dialogs.Expect(TDialogKind::Message);
         if (prefillAsked) w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
@@ -287,7 +287,7 @@ private slots:
         WriteBytes(other, "old");
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.setCurrentFile(mine);
+        f.SetCurrentFile(mine);
         QTest::keyClicks(f.Controls().Digitsedt, "1-9");
 
         // The dialog's own replace question declined: the dialog returns nothing.
