@@ -49,7 +49,8 @@ void PaintPaleYellow(QWidget* widget) {
 
 void TForm1::BuildControls() {
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Zentrix,  Version 3.5.2"));
+    // [*] shows an asterisk while the problem is modified (setWindowModified).
+    setWindowTitle(QStringLiteral("Zentrix,  Version 3.5.2[*]"));
 
     auto* client = new QWidget(this);
     auto* layout = new QVBoxLayout(client);
