@@ -79,20 +79,20 @@ private slots:
         QFETCH(bool, selected);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
-        f.Digitsedt->setText("1-4");
-        f.EquEdt->setPlainText("A+B=C");
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        f.Controls().Digitsedt->setText("1-4");
+        f.Controls().EquEdt->setPlainText("A+B=C");
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
-        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
-        QCOMPARE(f.SolutionGrid->columnCount(), 5);
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QCOMPARE(f.Controls().SolutionGrid->columnCount(), 5);
         QGuiApplication::clipboard()->setText(kUntouched);
         // A current cell without a selection: the item view alone would copy it.
-        f.SolutionGrid->setCurrentCell(1, 1, QItemSelectionModel::NoUpdate);
-        f.SolutionGrid->clearSelection();
-        if (selected) Select(*f.SolutionGrid, {{2, 1, 2, 1}});
-        FocusOn(f.SolutionGrid);
+        f.Controls().SolutionGrid->setCurrentCell(1, 1, QItemSelectionModel::NoUpdate);
+        f.Controls().SolutionGrid->clearSelection();
+        if (selected) Select(*f.Controls().SolutionGrid, {{2, 1, 2, 1}});
+        FocusOn(f.Controls().SolutionGrid);
         if (byKey) {
-            QTest::keySequence(f.SolutionGrid, QKeySequence::Copy);
+            QTest::keySequence(f.Controls().SolutionGrid, QKeySequence::Copy);
         } else {
             auto* menu = f.findChild<QMenu*>("SolutionGridMenu");
             QVERIFY(menu != nullptr);
@@ -107,21 +107,21 @@ private slots:
     void gridPopupMenu() {
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         auto* menu = f.findChild<QMenu*>("SolutionGridMenu");
         QVERIFY(menu != nullptr);
         QStringList expected({"Copy", ""});
-        for (const QAction* action : f.PopupMenu1->actions()) expected << action->text();
+        for (const QAction* action : f.Controls().PopupMenu1->actions()) expected << action->text();
         QStringList texts;
         for (const QAction* action : menu->actions()) texts << action->text();
         QCOMPARE(texts, expected);
         QCOMPARE(f.findChild<QAction*>("Copy1")->shortcut(), QKeySequence(QKeySequence::Copy));
 
-        QWidget* viewport = f.SolutionGrid->viewport();
+        QWidget* viewport = f.Controls().SolutionGrid->viewport();
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), viewport->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(viewport, &click);
         QVERIFY(menu->isVisible());
-        QVERIFY(!f.PopupMenu1->isVisible());
+        QVERIFY(!f.Controls().PopupMenu1->isVisible());
         QVERIFY(!f.findChild<QAction*>("Copy1")->isEnabled());  // nothing selected yet
         menu->close();
     }
@@ -130,20 +130,20 @@ private slots:
     void copyDuringARun() {
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
-        f.Digitsedt->setText("0-9");
-        f.EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        f.Controls().Digitsedt->setText("0-9");
+        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString copied;
         QTimer::singleShot(0, &f, [&] {
             QVERIFY(f.Session().Running());
-            Select(*f.SolutionGrid, {{0, 1, 1, 2}});
-            FocusOn(f.SolutionGrid);
-            QTest::keySequence(f.SolutionGrid, QKeySequence::Copy);
+            Select(*f.Controls().SolutionGrid, {{0, 1, 1, 2}});
+            FocusOn(f.Controls().SolutionGrid);
+            QTest::keySequence(f.Controls().SolutionGrid, QKeySequence::Copy);
             copied = QGuiApplication::clipboard()->text();
             f.StopBtnClick();
         });
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
-        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
         QCOMPARE(copied, QString("A=\nB=\n"));
     }
 };

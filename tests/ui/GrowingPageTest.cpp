@@ -34,7 +34,7 @@ QWidget* Control(TForm1& form, const char* name) {
 }
 
 QScrollArea* Page(TForm1& form) {
-    return static_cast<QScrollArea*>(form.ProbSheet);
+    return static_cast<QScrollArea*>(form.Controls().ProbSheet);
 }
 
 // Resizes the window so the Problems page's visible area changes by delta.
@@ -54,7 +54,7 @@ class TGrowingPageTest : public QObject {
 private slots:
     void init() {
         fixture_ = std::make_unique<TWindowFixture>();
-        fixture_->Form.PageControl1->setCurrentWidget(fixture_->Form.ProbSheet);
+        fixture_->Form.Controls().PageControl1->setCurrentWidget(fixture_->Form.Controls().ProbSheet);
         QCoreApplication::processEvents();
     }
     void cleanup() { fixture_.reset(); }
@@ -91,16 +91,16 @@ private slots:
                 if (QLatin1String(p.Control) == QLatin1String(name)) return p.Base;
             return Control(f, name)->geometry();
         };
-        QCOMPARE(f.Memo1->geometry(), place("Memo1").adjusted(0, 0, 0, 100));
-        QCOMPARE(f.EquEdt->geometry(), place("EquEdt").adjusted(0, 100, 0, 201));
-        QCOMPARE(f.SolutionGrid->geometry(), place("SolutionGrid").adjusted(0, 0, 301, 201));
-        QCOMPARE(f.Image1->geometry(), place("Image1"));
-        QCOMPARE(f.Digitsedt->geometry(), place("Digitsedt").translated(0, 100));
+        QCOMPARE(f.Controls().Memo1->geometry(), place("Memo1").adjusted(0, 0, 0, 100));
+        QCOMPARE(f.Controls().EquEdt->geometry(), place("EquEdt").adjusted(0, 100, 0, 201));
+        QCOMPARE(f.Controls().SolutionGrid->geometry(), place("SolutionGrid").adjusted(0, 0, 301, 201));
+        QCOMPARE(f.Controls().Image1->geometry(), place("Image1"));
+        QCOMPARE(f.Controls().Digitsedt->geometry(), place("Digitsedt").translated(0, 100));
         for (const char* name : {"ZentrixSolveBtn", "IncSolveBtn", "StopBtn", "SaveCSVBtn", "ProgressBar1"})
             QVERIFY2(Control(f, name)->geometry() == place(name).translated(0, 201), name);
-        QVERIFY(f.Memo1->geometry().bottom() < f.ShowSetupBtn->geometry().top());
-        QVERIFY(f.EquEdt->geometry().bottom() < f.ZentrixSolveBtn->geometry().top());
-        QVERIFY(f.SolutionGrid->geometry().bottom() < f.Label3->geometry().top());
+        QVERIFY(f.Controls().Memo1->geometry().bottom() < f.Controls().ShowSetupBtn->geometry().top());
+        QVERIFY(f.Controls().EquEdt->geometry().bottom() < f.Controls().ZentrixSolveBtn->geometry().top());
+        QVERIFY(f.Controls().SolutionGrid->geometry().bottom() < f.Controls().Label3->geometry().top());
     }
 
     // A smaller window keeps the base layout whole and scrolls to every part of it.
@@ -114,8 +114,8 @@ private slots:
         QCOMPARE(controls->size(), TGrowingPage::kBaseSize);
         for (QWidget* widget : controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(controls->rect().contains(widget->geometry()), qPrintable(widget->objectName()));
-        for (QWidget* widget : {static_cast<QWidget*>(f.Memo1), static_cast<QWidget*>(f.SaveCSVBtn),
-                                static_cast<QWidget*>(f.FirstSoltimeLbl), static_cast<QWidget*>(f.SolutionGrid)}) {
+        for (QWidget* widget : {static_cast<QWidget*>(f.Controls().Memo1), static_cast<QWidget*>(f.Controls().SaveCSVBtn),
+                                static_cast<QWidget*>(f.Controls().FirstSoltimeLbl), static_cast<QWidget*>(f.Controls().SolutionGrid)}) {
             page->ensureWidgetVisible(widget, 0, 0);
             const QRect shown(widget->mapTo(page->viewport(), QPoint(0, 0)), widget->size());
             QVERIFY2(page->viewport()->rect().contains(shown), qPrintable(widget->objectName()));
