@@ -19,6 +19,7 @@
 #include "cli/CliHost.h"
 #include "docs/ProblemDocument.h"
 #include "docs/SolutionExport.h"
+#include "core/SolutionCounter.h"
 #include "core/SolveSession.h"
 
 namespace {
@@ -42,6 +43,7 @@ struct TCommand {
     std::string Engine = "incremental";
     std::string CsvFile;
     bool Quiet = false;
+    bool Count = false;
 };
 
 // What to solve: a new problem's defaults, or a file's saved setup, then the options.
@@ -110,6 +112,8 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
         ->check(CLI::IsMember({"exhaustive", "incremental"}));
     app.add_option("--csv", command.CsvFile, "Also write the solutions to this CSV file");
     app.add_flag("--quiet", command.Quiet, "No progress display");
+    app.add_flag("--count", command.Count,
+                 "Run on past 100 solutions and end with the number of distinct solutions");
     app.set_version_flag("--version", std::string("zentrix-solve ") + ZENTRIX_VERSION, "Show the version and exit");
     return switches;
 }
@@ -205,7 +209,11 @@ int Solve(const TCommand& command) {
     auto session = std::make_unique<TSolveSession>(host);
     host.Attach(*session);
     InstallInterruptHandler();
-    if (command.Engine == "exhaustive")
+    const TSolveEngine engine = command.Engine == "exhaustive" ? TSolveEngine::Exhaustive : TSolveEngine::Incremental;
+    TCountResult count;
+    if (command.Count)
+        count = session->CountSolutions(engine, problem.Values, problem.Equations);
+    else if (engine == TSolveEngine::Exhaustive)
         session->RunExhaustive(problem.Values, problem.Equations);
     else
         session->RunIncremental(problem.Values, problem.Equations);
@@ -220,6 +228,9 @@ int Solve(const TCommand& command) {
         host.ShowMessage(command.CsvFile + ": " + error);
         if (status == kExitRun) status = kExitUsage;
     }
+    // Before the table, so a reader of the table that stops early cannot keep
+    // it from being said; standard error still ends with it.
+    if (command.Count) host.ShowMessage(CountLine(count));
     brokenPipes.Restore();
     if (!WriteStandardOutput(TableText(session->SolutionGrid, problem.Title), error)) {
         host.ShowMessage(kStandardOutput + error);
