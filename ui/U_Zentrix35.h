@@ -110,6 +110,7 @@ public:
     // Menu items that call their operations directly.
     QAction* Exit1 = nullptr;
     QAction* AddImage1 = nullptr;
+    QAction* CountAllAction = nullptr;  // Options > Count All Solutions
     QMenu* PopupMenu1 = nullptr;
     // Commands outside ActionList1 that would change the problem under a run:
     // disabled with it, so they do not look available while refused.
@@ -124,6 +125,9 @@ public:
     void StaticText1Click();
     void ZentrixSolveBtnClick();
     void IncSolveBtnClick();
+    // Runs the incremental engine past the table's 100 and shows the number
+    // of distinct solutions in a message box.
+    void CountAllActionExecute();
     void StopBtnClick();
     void SaveCSVBtnClick();
     void ShowSetupBtnClick();

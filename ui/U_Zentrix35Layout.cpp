@@ -235,6 +235,9 @@ void TForm1::BuildMenus() {
     Exit1 = named("Exit1", QStringLiteral("&Exit"));
     AddImage1 = named("AddImage1", QStringLiteral("Add/Change &Image..."));
     RunRefused << AddImage1;
+    // Starts a run of its own: no second one under a run.
+    CountAllAction = named("CountAllAction", QStringLiteral("Count All Solutions"));
+    RunRefused << CountAllAction;
 
     connect(NewAction, &QAction::triggered, this, &TForm1::NewActionExecute);
     connect(LoadAction, &QAction::triggered, this, &TForm1::LoadActionExecute);
@@ -245,6 +248,7 @@ void TForm1::BuildMenus() {
     connect(ImageAction, &QAction::triggered, this, &TForm1::AddimageClick);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(AddImage1, &QAction::triggered, this, &TForm1::AddimageClick);
+    connect(CountAllAction, &QAction::triggered, this, &TForm1::CountAllActionExecute);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
@@ -260,6 +264,8 @@ void TForm1::BuildMenus() {
     options->addAction(Postfix);
     options->addAction(TitleAction);
     options->addAction(AddImage1);
+    options->addSeparator();
+    options->addAction(CountAllAction);
 }
 
 void TForm1::BuildPopupMenu() {
