@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "combo/MessageSink.h"
+#include "core/MessageSink.h"
 #include "core/LineList.h"
 #include "core/Postfix.h"
 #include "core/Tokens.h"

@@ -24,9 +24,7 @@ std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(val
 
 void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines) {
     TSolveSession& s = session_;
-    if (s.Running()) return;  // a run never starts under another
-    if (!s.ParseDigits(digitsText) || !s.CompileEquations(lines, digitsText)) return;
-    run_.SetSolving(true);
+    if (!run_.StartRun(digitsText, lines)) return;
     s.SelectionsTried = 0;
     int rc = RecordGoOn;
     do {

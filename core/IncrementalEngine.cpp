@@ -22,9 +22,7 @@ constexpr std::int32_t kProgressInterval = 1 << 20;  // passes between progress 
 
 void TIncrementalEngine::Run(std::string_view digitsText, const TLineList& lines) {
     TSolveSession& s = session_;
-    if (s.Running()) return;  // a run never starts under another
-    if (!s.ParseDigits(digitsText) || !s.CompileEquations(lines, digitsText)) return;
-    run_.SetSolving(true);
+    if (!run_.StartRun(digitsText, lines)) return;
     ValueArray A{};
     ValueArray ownerMarks{};
     s.Digits[0] = s.DigitCount;
@@ -131,8 +129,7 @@ void TIncrementalEngine::EnterLevel(int k, const ValueArray& A, const ValueArray
 
     TComboSet& set = s.LevelSet[static_cast<std::size_t>(k)];
     const std::int64_t available = std::clamp<std::int64_t>(B[0], 0, kMaxValues);
-    set.Configure(static_cast<std::uint16_t>(plan.Own), static_cast<std::uint16_t>(available),
-                  s.repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct);
+    run_.ConfigureSelectionSet(set, plan.Own, available);
     // No values, or fewer distinct ones than variables (after the repeat
     // option changed under the run): the level has no selections.
     plan.Usable = plan.Own == 0 || (available > 0 && set.ChoiceCount() == plan.Own);

@@ -63,6 +63,19 @@ void TRunControl::EnableSaveCsv() {
     session_.host_.SetSaveCsvEnabled(true);
 }
 
+bool TRunControl::StartRun(std::string_view digitsText, const TLineList& lines) {
+    if (session_.Running()) return false;  // a run never starts under another
+    if (!session_.ParseDigits(digitsText) || !session_.CompileEquations(lines, digitsText)) return false;
+    SetSolving(true);
+    return true;
+}
+
+void TRunControl::ConfigureSelectionSet(TComboSet& set, std::int64_t variables, std::int64_t values) {
+    const std::uint8_t kind = session_.repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct;
+    if (!set.Configure(static_cast<std::uint16_t>(variables), static_cast<std::uint16_t>(values), kind))
+        session_.host_.ShowMessage(kMsgSelectionLimit);
+}
+
 void TRunControl::SetSolving(bool on) {
     TSolveSession& s = session_;
     if (!on) {
@@ -76,8 +89,7 @@ void TRunControl::SetSolving(bool on) {
     // Assignment has 50 variable slots; the compiler refuses more variables.
     s.runVariables_ = std::min(s.VariableTable.Count(), kMaxValues);
     ReadRunOptions();
-    s.MainSet.Configure(static_cast<std::uint16_t>(s.runVariables_), static_cast<std::uint16_t>(s.DigitCount),
-                        s.repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct);
+    ConfigureSelectionSet(s.MainSet, s.runVariables_, s.DigitCount);
     s.StartTime = s.host_.Now();
     s.RunTime = 0;
     s.lastPumpTime_ = s.StartTime;

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
+#include "core/LineList.h"
+
+class TComboSet;
 class TSolveSession;
 
 // Brackets every solve run of a session and keeps its solution table: the
@@ -13,6 +17,11 @@ class TSolveSession;
 class TRunControl {
 public:
     explicit TRunControl(TSolveSession& session) : session_(session) {}
+
+    // How each solve command begins: unless a run is in progress, parses the
+    // values and compiles the lines, and when both succeed enters the solving
+    // state (SetSolving(true)). False when no run started.
+    bool StartRun(std::string_view digitsText, const TLineList& lines);
 
     // On: configures MainSet, starts the clock, fixes what the run reads
     // (variables, options, the equations' quick form) and shows the solving
@@ -33,6 +42,10 @@ public:
     void PumpIfDue();
     // Enables the CSV export once per run, at the first solution found.
     void EnableSaveCsv();
+    // Configures a selection set of the run over `values` values for
+    // `variables` variables, repeats as the run's option says; shows the
+    // message when the set's limits do not hold (it then yields nothing).
+    void ConfigureSelectionSet(TComboSet& set, std::int64_t variables, std::int64_t values);
 
 private:
     void ReadRunOptions();

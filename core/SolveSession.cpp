@@ -6,10 +6,7 @@
 #include "core/IncrementalEngine.h"
 #include "core/RunControl.h"
 
-TSolveSession::TSolveSession(TSolveHost& host) : host_(host) {
-    MainSet.LimitReporter = &host_;
-    for (auto& set : LevelSet) set.LimitReporter = &host_;
-}
+TSolveSession::TSolveSession(TSolveHost& host) : host_(host) {}
 
 void TSolveSession::ShowError(std::string_view text) {
     LastError = std::string(text);

@@ -77,10 +77,10 @@ TLineList TForm1::EquationLinesForCompile() const {
 }
 
 QString TForm1::AttributionPath() {
-    // Installed under the share folder; in a build tree beside the program, or
-    // in the source tree for programs built elsewhere (the tests).
+    // Installed in the program's data folder; in a build tree beside the
+    // program, or in the source tree for programs built elsewhere (the tests).
     const QDir programFolder(QCoreApplication::applicationDirPath());
-    const QString candidates[] = {programFolder.filePath(QStringLiteral("../share/doc/zentrix/zentrix.html")),
+    const QString candidates[] = {programFolder.filePath(QStringLiteral(ZENTRIX_GUIDE_FROM_PROGRAM)),
                                   programFolder.filePath(QStringLiteral("zentrix.html")),
                                   QStringLiteral(ZENTRIX_GUIDE_IN_SOURCES)};
     for (const QString& candidate : candidates)
@@ -277,6 +277,7 @@ bool TForm1::OptionChecked(TSolveOption which) const {
 
 void TForm1::SetSolvingState(bool solving) {
     if (solving) {
+        KeepSolvedEquations();
         StopBtn->show();
         StopBtn->raise();
         SetBusyPointer(true);
@@ -346,7 +347,7 @@ void TForm1::ShowSolutionGrid() {
         for (int row = 0; row < grid.RowCount(); ++row) {
             QTableWidgetItem* item = SolutionGrid->item(row, col);
             if (item == nullptr) {
-                item = new QTableWidgetItem;
+                item = NewSolutionGridItem(row);
                 SolutionGrid->setItem(row, col, item);
             }
             item->setText(QString::fromStdString(grid.Cell(col, row)));

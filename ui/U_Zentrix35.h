@@ -25,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
 class TMemo;
 class TPostFixForm;
 class TSolveSession;
@@ -112,6 +113,8 @@ public:
     QAction* AddImage1 = nullptr;
     QAction* CountAllAction = nullptr;  // Options > Count All Solutions
     QMenu* PopupMenu1 = nullptr;
+    // Options > "Forbid Leading Zeros": available with single-letter variables.
+    QAction* ForbidLeadingZeros = nullptr;
     // Commands outside ActionList1 that would change the problem under a run:
     // disabled with it, so they do not look available while refused.
     QList<QAction*> RunRefused;
@@ -133,6 +136,11 @@ public:
     void ShowSetupBtnClick();
     void PostfixExecute();
     void Exit1Click();
+    void ForbidLeadingZerosClick();
+
+    // A solution of the table as its equations read with the values put in
+    // (the tooltip of its header); empty for a column that holds none.
+    QString SolutionTooltip(int column) const;
 
     // ---- Document commands
     bool AskToSave();
@@ -140,6 +148,9 @@ public:
     void NewProblem();
     void LoadActionExecute();
     void LoadProblemFile(const QString& path);
+    // A problem file named at program start (a file manager's "open with"):
+    // opened as a file chosen in File > Open is.
+    void OpenFileFromCommandLine(const QString& path);
     void SaveActionExecute();
     void SaveAsActionExecute();
     void ChangeTitle1Click();
@@ -197,6 +208,7 @@ private:
     void BuildMenus();
     void BuildPopupMenu();
     void FormCreate();
+    void BuildFormatCommands(QMenu* options);  // FormatCommands.cpp
 
     // A run reads the problem: commands that would change it wait until it ends.
     bool RefuseDuringRun() const;
@@ -212,6 +224,8 @@ private:
     TSaveOutcome WriteTo(const QString& path);
     TFileDialogRequest OpenRequest(const QString& title, int selectedFilter, const QString& fileName) const;
     TLineList EquationLinesForCompile() const;
+    QTableWidgetItem* NewSolutionGridItem(int row);
+    void KeepSolvedEquations();
 
     TDialogs& dialogs_;
     std::unique_ptr<TSolveSession> session_;
@@ -221,4 +235,8 @@ private:
     bool solvingShown_ = false;
     bool showSetupBeforeRun_ = false;  // ShowSetupBtn's state when the run began
     bool closeAfterRun_ = false;
+    // The equations and the single-letter option of the last run, which the
+    // solutions in the table satisfy.
+    TLineList solvedLines_;
+    bool solvedSingle_ = true;
 };

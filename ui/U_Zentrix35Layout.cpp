@@ -264,6 +264,7 @@ void TForm1::BuildMenus() {
     options->addAction(Postfix);
     options->addAction(TitleAction);
     options->addAction(AddImage1);
+    BuildFormatCommands(options);
     options->addSeparator();
     options->addAction(CountAllAction);
 }

@@ -6,7 +6,7 @@
 
 #include "tests/docs/DocsTestFiles.h"
 #include "docs/ProblemDocument.h"
-#include "tests/core/RecordingHost.h"
+#include "tests/support/RecordingHost.h"
 #include "core/SolveSession.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/SolutionCounter.h"
-#include "tests/solve/SolveHelpers.h"
+#include "tests/support/SolveBench.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "core/GridSort.h"
 #include "core/RunControl.h"
-#include "tests/solve/SolveHelpers.h"
+#include "tests/support/SolveBench.h"
 
 namespace {
 
@@ -17,8 +18,7 @@ TEST(RunControl, RecordingKeepsItsOwnTimeOutOfTheRunAndDropsDuplicates) {
     double seconds = 0;
     bench.host.Clock = [&seconds] { return seconds / kSecondsPerDay; };
     TSolveSession& s = *bench.session;
-    ASSERT_TRUE(s.ParseDigits("1-3"));
-    ASSERT_TRUE(s.CompileEquations({"A+B=C"}, "1-3"));
+    ASSERT_TRUE(bench.Compile({"A+B=C"}, "1-3"));
     s.StopRequested = 1;  // a stale request never reaches the run
     bench.host.ClearCalls();
     TRunControl run(s);
@@ -69,8 +69,7 @@ TEST(RunControl, TheHundredFirstSolutionEndsTheRun) {
         double seconds = 0;
         bench.host.Clock = [&seconds] { return seconds / kSecondsPerDay; };
         TSolveSession& s = *bench.session;
-        ASSERT_TRUE(s.ParseDigits("1-200"));
-        ASSERT_TRUE(s.CompileEquations({"A>0"}, "1-200"));
+        ASSERT_TRUE(bench.Compile({"A>0"}, "1-200"));
         TRunControl run(s);
         run.SetSolving(true);
         for (std::int64_t v = 1; v <= 100; ++v) {
@@ -90,6 +89,21 @@ TEST(RunControl, TheHundredFirstSolutionEndsTheRun) {
         run.SetSolving(false);
         EXPECT_EQ(s.StopRequested, 0);
     }
+}
+
+// A selection set the run cannot count is reported once, with the system's
+// text, and yields nothing; one within its limits says nothing.
+TEST(RunControl, ASelectionSetBeyondItsLimitsIsReported) {
+    TSolveBench bench;
+    TRunControl run(*bench.session);
+    auto set = std::make_unique<TComboSet>();
+    run.ConfigureSelectionSet(*set, 33, 67);
+    EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Values for N, R, and selected type exceed max values"});
+    EXPECT_FALSE(set->NextSelection());
+    bench.host.ClearCalls();
+    run.ConfigureSelectionSet(*set, 2, 3);
+    EXPECT_TRUE(bench.host.Messages().empty());
+    EXPECT_TRUE(set->NextSelection());
 }
 
 TEST(RunControl, CuttingAndClearingTheTable) {

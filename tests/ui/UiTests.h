@@ -9,7 +9,10 @@ QObject* CreateMainWindowTest();
 QObject* CreateDocumentCommandsTest();
 QObject* CreateSolveTest();
 QObject* CreateNothingLostTest();
+QObject* CreateCommandLineOpenTest();
+QObject* CreateFormatsTest();
 
 inline QList<QObject*> CreateUiTests() {
-    return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest()};
+    return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
+            CreateCommandLineOpenTest(), CreateFormatsTest()};
 }
