@@ -40,8 +40,10 @@ ValueArray RemainingAfter(const ValueArray& digits, int digitCount, const ValueA
     }
     ValueArray remaining{};
     std::int64_t count = 0;
-    for (int d = 1; d <= digitCount; ++d)
-        if (!dropped[static_cast<std::size_t>(d)]) remaining[static_cast<std::size_t>(++count)] = digits[static_cast<std::size_t>(d)];
+    for (int d = 1; d <= digitCount; ++d) {
+        const auto slot = static_cast<std::size_t>(d);
+        if (!dropped[slot]) remaining[static_cast<std::size_t>(++count)] = digits[slot];
+    }
     remaining[0] = count;
     return remaining;
 }
@@ -66,7 +68,8 @@ void TSolutionCounter::Start(const TSolveSession& session) {
     valuesDistinct_ = true;
     for (int d = 2; d <= digits && valuesDistinct_; ++d)
         for (int e = 1; e < d && valuesDistinct_; ++e)
-            valuesDistinct_ = session.Digits[static_cast<std::size_t>(d)] != session.Digits[static_cast<std::size_t>(e)];
+            valuesDistinct_ =
+                session.Digits[static_cast<std::size_t>(d)] != session.Digits[static_cast<std::size_t>(e)];
     // Each level owns the variables its equation is the first to use, as the
     // incremental engine marks them.
     levels_ = std::clamp(session.EquationSet.EquationCount, 0, kMaxEquations);
