@@ -36,7 +36,9 @@ void* Counted(void* block) {
     return block;
 }
 
-void Uncounted(void* block) {
+// Out of line, so that GCC, inlining it into a replaced operator delete,
+// does not take its free() for a mismatch with operator new.
+[[gnu::noinline]] void Uncounted(void* block) {
     if (block == nullptr) return;
     gInUse -= malloc_usable_size(block);
     std::free(block);

@@ -22,8 +22,7 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
-#include "docs/Pictures.h"
-#include "docs/ProblemDocument.h"
+#include "docs/pictures/Pictures.h"
 
 namespace {
 

@@ -21,17 +21,17 @@ std::string_view VariableName(const TStringGrid& table, int row) {
     return label;
 }
 
-TJson ProblemJson(const TSolvedProblem& problem) {
+TJson ProblemJson(const TProblemSetup& problem) {
     TJson equations = TJson::array();
-    for (std::string_view line : problem.Equations) equations.push_back(RepairUtf8(line));
+    for (std::string_view line : problem.EquationLines) equations.push_back(RepairUtf8(line));
     return {
-        {"title", RepairUtf8(problem.Title)},
-        {"values", RepairUtf8(problem.ValuesText)},
+        {"title", RepairUtf8(problem.Title.value_or(std::string()))},
+        {"values", RepairUtf8(problem.NumbersText)},
         {"equations", std::move(equations)},
         {"options",
-         {{"single_letter_variables", problem.Single},
-          {"repeated_values", problem.Repeat},
-          {"exact_division", problem.Exact}}},
+         {{"single_letter_variables", problem.SingleCharacterVariables},
+          {"repeated_values", problem.DuplicateVarValuesOK},
+          {"exact_division", problem.DividesMustBeExact}}},
     };
 }
 
@@ -65,7 +65,7 @@ std::string EquationsText(const TStringGrid& table, const TLineList& equations, 
     return text;
 }
 
-std::string JsonText(const TSolvedProblem& problem, const TStringGrid& table, const TRunSummary& summary) {
+std::string JsonText(const TProblemSetup& problem, const TStringGrid& table, const TRunSummary& summary) {
     TJson variables = TJson::array();
     for (int row = 1; row < table.RowCount(); ++row) variables.push_back(RepairUtf8(VariableName(table, row)));
     TJson document = {

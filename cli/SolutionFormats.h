@@ -4,16 +4,7 @@
 
 #include "core/LineList.h"
 #include "core/StringGrid.h"
-
-// The problem a run solved, as the JSON output describes it.
-struct TSolvedProblem {
-    std::string Title;
-    std::string ValuesText;
-    const TLineList& Equations;  // every line, comments included, as solved
-    bool Single = true;
-    bool Repeat = false;
-    bool Exact = true;
-};
+#include "docs/ProblemSetup.h"
 
 // How a run ended, for the JSON output.
 struct TRunSummary {
@@ -27,10 +18,11 @@ struct TRunSummary {
 std::string EquationsText(const TStringGrid& table, const TLineList& equations, bool varSingle);
 
 // One JSON object on one line, ended by a line feed: "problem" (title,
-// values text, equation lines, the three options), "variables" (names in
+// values text, equation lines as solved, comments included, the three
+// options), "variables" (names in
 // table order), "solutions" (one object per column of the table, mapping
 // each name to its value as an integer, in table order) and "summary"
 // (count, run time in seconds, whether the search was complete and what
 // stopped it). Text that is not valid UTF-8 is read as Windows-1252, as an
 // old problem file is, so every byte still shows.
-std::string JsonText(const TSolvedProblem& problem, const TStringGrid& table, const TRunSummary& summary);
+std::string JsonText(const TProblemSetup& problem, const TStringGrid& table, const TRunSummary& summary);

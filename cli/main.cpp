@@ -50,26 +50,6 @@ struct TCommand {
     bool Count = false;
 };
 
-// What to solve: a new problem's defaults, or a file's saved setup, then the options.
-struct TProblem {
-    std::string Title = "New";
-    std::string Values;
-    TLineList Equations;
-    bool Single = true;
-    bool Repeat = false;
-    bool Exact = true;
-};
-
-// Messages of the file reader go where the host's go.
-class THostSink final : public TMessageSink {
-public:
-    explicit THostSink(TCliHost& host) : host_(host) {}
-    void ShowMessage(std::string_view text) override { host_.ShowMessage(text); }
-
-private:
-    TCliHost& host_;
-};
-
 // An on/off pair of flags; value stays empty when neither is given. Each
 // flag takes an optional true/false value (--repeat=no is --no-repeat,
 // --no-repeat=false is --repeat); any other value is a usage error.
@@ -127,11 +107,15 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
     return switches;
 }
 
-// Reads the file, if any, into problem; false (with the messages shown) when it cannot be used.
-bool LoadProblem(const TCommand& command, TCliHost& host, TProblem& problem) {
+// The title a problem without a Title line is solved and exported under.
+const std::string kNewTitle = "New";
+
+// Reads the file, if any, into problem; false (with the messages shown) when
+// it cannot be used. The picture line is only checked for its file: nothing
+// here shows a picture.
+bool LoadProblem(const TCommand& command, TCliHost& host, TProblemSetup& problem) {
     if (command.File.empty()) return true;
-    THostSink sink(host);
-    TReadResult read = ReadProblemFile(command.File, sink);
+    TReadResult read = ReadProblemFile(command.File, host);
     switch (read.Outcome) {
         case TReadOutcome::Complete: break;
         case TReadOutcome::FormatError: return false;  // its message is already shown
@@ -140,24 +124,19 @@ bool LoadProblem(const TCommand& command, TCliHost& host, TProblem& problem) {
             host.ShowMessage(command.File + ": " + read.ErrorText);
             return false;
     }
-    const ProblemDocument& document = read.Document;
-    problem.Title = document.Title.value_or("New");
-    problem.Values = document.NumbersText;
-    problem.Equations = std::move(read.Document.EquationLines);
-    problem.Single = document.SingleCharacterVariables;
-    problem.Repeat = document.DuplicateVarValuesOK;
-    problem.Exact = document.DividesMustBeExact;
+    problem = std::move(read.Setup);
     return true;
 }
 
-void ApplyOptions(const TCommand& command, TProblem& problem) {
-    if (command.Values) problem.Values = *command.Values;
-    if (!command.Equations.empty()) problem.Equations = command.Equations;
-    problem.Single = command.Single.value_or(problem.Single);
-    problem.Repeat = command.Repeat.value_or(problem.Repeat);
-    problem.Exact = command.Exact.value_or(problem.Exact);
+void ApplyOptions(const TCommand& command, TProblemSetup& problem) {
+    if (command.Values) problem.NumbersText = *command.Values;
+    if (!command.Equations.empty()) problem.EquationLines = command.Equations;
+    problem.SingleCharacterVariables = command.Single.value_or(problem.SingleCharacterVariables);
+    problem.DuplicateVarValuesOK = command.Repeat.value_or(problem.DuplicateVarValuesOK);
+    problem.DividesMustBeExact = command.Exact.value_or(problem.DividesMustBeExact);
     if (command.NoLeadingZeros)
-        for (const std::string& line : LeadingZeroLines(problem.Equations, problem.Single)) problem.Equations.Append(line);
+        for (const std::string& line : LeadingZeroLines(problem.EquationLines, problem.SingleCharacterVariables))
+            problem.EquationLines.Append(line);
 }
 
 // The CSV export's lines, each ended by a line feed instead of CR LF.
@@ -173,22 +152,21 @@ std::string TableText(const TStringGrid& table, const std::string& title) {
 }
 
 // The solutions in the format asked for.
-std::string OutputText(const TCommand& command, const TProblem& problem, const TSolveSession& session,
+std::string OutputText(const TCommand& command, const TProblemSetup& problem, const TSolveSession& session,
                        const TCliHost& host) {
     const TStringGrid& table = session.SolutionGrid;
-    if (command.Format == "equations") return EquationsText(table, problem.Equations, problem.Single);
+    if (command.Format == "equations")
+        return EquationsText(table, problem.EquationLines, problem.SingleCharacterVariables);
     if (command.Format == "json") {
-        const TSolvedProblem solved{problem.Title, problem.Values, problem.Equations,
-                                    problem.Single, problem.Repeat, problem.Exact};
         TRunSummary summary;
         summary.Seconds = session.RunTime * 86400.0;
         if (gInterruptRequested != 0)
             summary.StoppedBy = "interrupt";
         else if (host.SolutionLimitReached())
             summary.StoppedBy = "solution limit";
-        return JsonText(solved, table, summary);
+        return JsonText(problem, table, summary);
     }
-    return TableText(table, problem.Title);
+    return TableText(table, *problem.Title);
 }
 
 // Writes text to standard output and flushes it; false, with the reason,
@@ -224,7 +202,7 @@ private:
 int Solve(const TCommand& command) {
     TBrokenPipeGuard brokenPipes;
     TCliHost host(stderr, !command.Quiet && isatty(STDERR_FILENO) == 1);
-    TProblem problem;
+    TProblemSetup problem;
     if (!LoadProblem(command, host, problem)) return kExitUsage;
     std::string refusal;
     if (!command.CsvFile.empty() && !CheckExportTarget(command.CsvFile, command.File, refusal)) {
@@ -232,9 +210,10 @@ int Solve(const TCommand& command) {
         return kExitUsage;
     }
     ApplyOptions(command, problem);
-    host.SetOption(TSolveOption::VarSingle, problem.Single);
-    host.SetOption(TSolveOption::RepeatBox, problem.Repeat);
-    host.SetOption(TSolveOption::DivideBox, problem.Exact);
+    host.SetOption(TSolveOption::VarSingle, problem.SingleCharacterVariables);
+    host.SetOption(TSolveOption::RepeatBox, problem.DuplicateVarValuesOK);
+    host.SetOption(TSolveOption::DivideBox, problem.DividesMustBeExact);
+    if (!problem.Title) problem.Title = kNewTitle;
 
     auto session = std::make_unique<TSolveSession>(host);
     host.Attach(*session);
@@ -242,11 +221,11 @@ int Solve(const TCommand& command) {
     const TSolveEngine engine = command.Engine == "exhaustive" ? TSolveEngine::Exhaustive : TSolveEngine::Incremental;
     TCountResult count;
     if (command.Count)
-        count = session->CountSolutions(engine, problem.Values, problem.Equations);
+        count = session->CountSolutions(engine, problem.NumbersText, problem.EquationLines);
     else if (engine == TSolveEngine::Exhaustive)
-        session->RunExhaustive(problem.Values, problem.Equations);
+        session->RunExhaustive(problem.NumbersText, problem.EquationLines);
     else
-        session->RunIncremental(problem.Values, problem.Equations);
+        session->RunIncremental(problem.NumbersText, problem.EquationLines);
     host.ClearProgress();
     if (!host.RunStarted()) return kExitProblemRefused;
 
@@ -254,7 +233,7 @@ int Solve(const TCommand& command) {
     std::string error;
     // The file before the table, so a reader of the table that stops early
     // cannot keep it from being written.
-    if (!command.CsvFile.empty() && !ExportSolutionsCsv(command.CsvFile, session->SolutionGrid, problem.Title, error)) {
+    if (!command.CsvFile.empty() && !ExportSolutionsCsv(command.CsvFile, session->SolutionGrid, *problem.Title, error)) {
         host.ShowMessage(command.CsvFile + ": " + error);
         if (status == kExitRun) status = kExitUsage;
     }

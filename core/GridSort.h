@@ -1,11 +1,12 @@
 #pragma once
 
 #include <locale>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "core/LocaleFormat.h"
 
 // Row sorting for any grid of text cells. The window sorts its widget grid,
 // the core and zentrix-solve sort a TStringGrid; both go through one exchange
@@ -44,13 +45,6 @@ public:
     }
 
 private:
-    static std::locale UserLocale() {
-        try {
-            return std::locale("");
-        } catch (const std::runtime_error&) {
-            return std::locale::classic();
-        }
-    }
     std::string Fold(std::string_view text) const {
         std::string folded(text);
         const auto& ctype = std::use_facet<std::ctype<char>>(locale_);

@@ -1,26 +1,13 @@
 #include "core/SolveHost.h"
 
 #include <chrono>
-#include <cstdio>
 
 std::string TSolveHost::FormatGrouped(std::int64_t value) const {
-    const bool negative = value < 0;
-    // Through unsigned arithmetic so INT64_MIN has a magnitude too.
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    std::string digits = std::to_string(magnitude);
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        // A separator before every digit that starts a group of three to its right.
-        if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
-        grouped += digits[i];
-    }
-    return negative ? "-" + grouped : grouped;
+    return ::FormatGrouped(value, locale_);
 }
 
 std::string TSolveHost::FormatFixed(double value, int decimals, int width) const {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-    return buffer;
+    return ::FormatFixed(value, decimals, width, locale_);
 }
 
 double TSolveHost::Now() const {

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <locale>
 #include <string>
 #include <string_view>
 
 #include "core/GridSort.h"
+#include "core/LocaleFormat.h"
 #include "core/MessageSink.h"
 
 // The three per-problem options, read at their points of use.
@@ -51,9 +53,13 @@ public:
     virtual void SolutionTableChanged() = 0;
     virtual void SetSaveCsvEnabled(bool enabled) = 0;
 
-    // Locale-dependent formatting. The defaults use the classic rules
-    // ("," every three digits, "." as decimal point); the window uses the
-    // user's locale.
+    // The locale the defaults below format and sort by: the user's unless a
+    // caller sets another. Both front ends keep the defaults, so a table
+    // groups and sorts alike in the window and in zentrix-solve.
+    void SetLocale(const std::locale& locale) { locale_ = locale; }
+    const std::locale& Locale() const { return locale_; }
+
+    // Number texts by Locale() (see core/LocaleFormat.h).
     virtual std::string FormatGrouped(std::int64_t value) const;              // "%.0n"
     virtual std::string FormatFixed(double value, int decimals, int width) const;  // "%W.Df"
 
@@ -62,10 +68,11 @@ public:
     virtual double Now() const;
 
     // How the solution rows are put in label order at the end of a run: a
-    // case-insensitive comparison by the user's locale, <0, 0 or >0. The
-    // default uses the environment's C++ locale; the window may answer with
-    // its own collation, so the table sorts as the rest of the window does.
+    // case-insensitive comparison by Locale(), <0, 0 or >0.
     virtual std::function<int(std::string_view, std::string_view)> TextComparison() const {
-        return TLocaleTextCompare();
+        return TLocaleTextCompare(locale_);
     }
+
+private:
+    std::locale locale_ = UserLocale();
 };

@@ -25,3 +25,17 @@ std::string LowerAscii(std::string_view text) {
     }
     return lower;
 }
+
+TPictureKind PictureKindFor(std::string_view fileName) {
+    const std::string extension = LowerAscii(ExtensionOf(fileName));
+    if (extension == ".bmp") return TPictureKind::Bitmap;
+    if (extension == ".jpg") return TPictureKind::Jpeg;
+    return TPictureKind::None;
+}
+
+std::filesystem::path PicturePathBeside(const std::filesystem::path& problemFile, std::string_view pictureFileName,
+                                        TPictureKind kind) {
+    std::string extension(ExtensionOf(pictureFileName));
+    if (PictureKindFor(extension) != kind) extension = kind == TPictureKind::Jpeg ? ".jpg" : ".bmp";
+    return ReplaceExtension(problemFile.string(), extension);
+}

@@ -2,7 +2,6 @@
 #include "docs/DocsMessages.h"
 #include "docs/FileBytes.h"
 #include "docs/FileNames.h"
-#include "docs/Pictures.h"
 #include "docs/ProblemDocument.h"
 #include "docs/TextEncoding.h"
 
@@ -76,7 +75,8 @@ void SizeLists(std::string_view bytes, bool utf8, TListSize& description, TListS
 // the whole text is ever held.
 class TProblemReader {
 public:
-    TProblemReader(const std::filesystem::path& path, TMessageSink& messages) : path_(path), messages_(messages) {}
+    TProblemReader(const std::filesystem::path& path, TMessageSink& messages, const TReadHooks& hooks)
+        : path_(path), messages_(messages), hooks_(hooks) {}
 
     // Decides, once before the lines, whether the whole file is valid UTF-8,
     // and makes room for the lists.
@@ -85,8 +85,8 @@ public:
         TListSize description;
         TListSize equations;
         SizeLists(bytes, utf8_, description, equations);
-        result.Document.DescriptionLines.Reserve(description.Lines, description.TextBytes);
-        result.Document.EquationLines.Reserve(equations.Lines, equations.TextBytes);
+        result.Setup.DescriptionLines.Reserve(description.Lines, description.TextBytes);
+        result.Setup.EquationLines.Reserve(equations.Lines, equations.TextBytes);
     }
 
     // Handles one line; false when reading stops there.
@@ -95,7 +95,7 @@ public:
             section_ = static_cast<unsigned char>(line[0]);
             return true;
         }
-        ProblemDocument& doc = result.Document;
+        TProblemSetup& doc = result.Setup;
         switch (section_) {
             case kTitle: doc.Title = Text(line); return true;
             case kDescription: AppendTo(doc.DescriptionLines, line); return true;
@@ -142,14 +142,13 @@ private:
             result.PictureFailed = true;
             return;
         }
-        std::string error;
-        if (!LoadPicture(file, result.Document.Picture, error)) {
+        if (hooks_.LoadPicture && !hooks_.LoadPicture(file)) {
             messages_.ShowMessage(std::string(kMsgImageFile) + name + std::string(kMsgImageInvalid));
             result.PictureFailed = true;
             return;
         }
-        result.Document.ImageFileName = name;
-        result.PictureFilePath = file;
+        result.Setup.ImageFileName = name;
+        result.Setup.PicturePath = file.string();
     }
 
     // The flag is the line's first character read as a digit. An empty line
@@ -168,6 +167,7 @@ private:
 
     const std::filesystem::path& path_;
     TMessageSink& messages_;
+    const TReadHooks& hooks_;
     int section_ = kNoSection;
     bool utf8_ = true;
 };
@@ -200,7 +200,7 @@ void AppendFlag(std::string& out, int code, std::string_view name, bool on) {
     AppendLine(out, on ? "1" : "0");
 }
 
-std::string ProblemText(const ProblemDocument& doc, const std::string& imageFileName) {
+std::string ProblemText(const TProblemSetup& doc, const std::string& imageFileName) {
     std::string out;
     AppendMarker(out, kTitle, kMarkerTitle);
     AppendLine(out, ContentLine(doc.Title.value_or(std::string())));
@@ -220,25 +220,16 @@ std::string ProblemText(const ProblemDocument& doc, const std::string& imageFile
     return out;
 }
 
-std::string_view AsView(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
 }  // namespace
 
-TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& messages) {
-    return ReadProblemFile(path, messages, [] {});
-}
-
-TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& messages,
-                            const std::function<void()>& opened) {
-    TProblemReader reader(path, messages);
+TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& messages, const TReadHooks& hooks) {
+    TProblemReader reader(path, messages, hooks);
     std::string bytes;
     if (!ReadFileBytes(path, kMaxProblemFileBytes, bytes, reader.result.ErrorText)) {
         reader.result.Outcome = TReadOutcome::OpenError;
         return std::move(reader.result);
     }
-    opened();
+    if (hooks.Opened) hooks.Opened();
     const std::size_t end = bytes.find(kCtrlZ);
     if (end != std::string::npos) bytes.resize(end);
     reader.Prepare(bytes);
@@ -250,33 +241,28 @@ TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& mes
     return std::move(reader.result);
 }
 
-TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document) {
-    return WriteProblemFile(path, document, [] {});
-}
-
-TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document,
+TWriteResult WriteProblemFile(const std::filesystem::path& path, const TProblemSetup& setup,
+                              const std::optional<TPictureBytes>& picture,
                               const std::function<void()>& pictureLanded) {
     TWriteResult result;
     TAtomicFile problemFile(path);
     std::optional<TAtomicFile> pictureFile;
-    if (document.Picture.IsShown()) {
-        QByteArray bytes;
-        if (!PictureFileBytes(document.Picture, bytes, result.ErrorText)) return result;
-        pictureFile.emplace(PicturePathBeside(path, document.ImageFileName, document.Picture.Kind));
+    if (picture) {
+        pictureFile.emplace(PicturePathBeside(path, setup.ImageFileName, picture->Kind));
         if (IsSameFile(pictureFile->Target(), path)) {
             result.ErrorText = CreateFileError(path, kMsgPictureOverProblem);
             return result;
         }
-        if (!pictureFile->Stage(AsView(bytes), result.ErrorText)) return result;
+        if (!pictureFile->Stage(picture->Bytes, result.ErrorText)) return result;
         result.PictureFilePath = pictureFile->Target().string();
         result.ImageFileName = pictureFile->Target().filename().string();
     }
-    if (!problemFile.Stage(ProblemText(document, result.ImageFileName), result.ErrorText)) return result;
+    if (!problemFile.Stage(ProblemText(setup, result.ImageFileName), result.ErrorText)) return result;
     if (pictureFile) {
         // The old picture is kept until the problem file has landed too, so
         // the two files never disagree.
         if (!pictureFile->CommitKeepingPrevious(result.ErrorText)) return result;
-        pictureLanded();
+        if (pictureLanded) pictureLanded();
         if (!problemFile.Commit(result.ErrorText)) {
             if (!pictureFile->Revert() && !pictureFile->KeptCopy().empty()) {
                 result.ErrorText += std::string(kMsgPreviousPictureKept) + pictureFile->KeptCopy().string();

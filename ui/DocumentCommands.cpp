@@ -21,29 +21,13 @@ namespace {
 
 const QString kNewTitle = QStringLiteral("New");
 
-// The reader's messages, each shown at once in a modal box.
-class TDialogMessages final : public TMessageSink {
-public:
-    TDialogMessages(TDialogs& dialogs, QWidget* parent) : dialogs_(dialogs), parent_(parent) {}
-    void ShowMessage(std::string_view text) override {
-        dialogs_.Message(parent_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    }
-
-private:
-    TDialogs& dialogs_;
-    QWidget* parent_;
-};
-
 std::filesystem::path FsPath(const QString& path) {
     return std::filesystem::path(path.toStdString());
 }
 
-// path with the last dot of its file name part and what follows replaced by
-// extension (which starts with a dot); a name without a dot gets it appended.
-QString WithExtension(const QString& path, const QString& extension) {
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const qsizetype dot = path.lastIndexOf(QLatin1Char('.'));
-    return (dot > slash ? path.left(dot) : path) + extension;
+// path with the extension of its file name part replaced by extension.
+QString WithExtension(const QString& path, std::string_view extension) {
+    return QString::fromStdString(ReplaceExtension(path.toStdString(), extension));
 }
 
 // A folder of that name is no picture to offer or remove.
@@ -55,12 +39,6 @@ std::vector<std::string> WithoutEmptyLastLine(const QStringList& lines) {
     std::vector<std::string> result;
     for (const QString& line : lines) result.push_back(line.toStdString());
     if (!result.empty() && result.back().empty()) result.pop_back();
-    return result;
-}
-
-QStringList ToQStringList(const TLineList& lines) {
-    QStringList result;
-    for (std::string_view line : lines) result << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     return result;
 }
 
@@ -87,10 +65,10 @@ bool TForm1::AskToSave() {
         SaveTargetName = ProblemFileName;
         // A save that failed has shown why; the changes are kept, not discarded.
         if (Save() == TSaveOutcome::Failed) return false;
-        Modified = false;
+        SetModified(false);
         return true;
     case TAnswer::No:
-        Modified = false;
+        SetModified(false);
         return true;
     case TAnswer::Cancel:
     case TAnswer::Closed:
@@ -109,8 +87,6 @@ void TForm1::NewProblem() {
         TProgramChange quiet(*this);
         Memo1->clear();
         EquEdt->clear();
-        ProblemFileName.clear();
-        SaveTargetName.clear();
         PictureFileName.clear();
         ClearPicture();
         Digitsedt->clear();
@@ -124,7 +100,7 @@ void TForm1::NewProblem() {
         ShowSetupBtn->setEnabled(false);
         PageControl1->setCurrentWidget(ProbSheet);
     }
-    Modified = false;
+    SetCurrentFile(QString());
 }
 
 void TForm1::LoadActionExecute() {
@@ -141,27 +117,32 @@ void TForm1::OpenFileFromCommandLine(const QString& path) {
 void TForm1::LoadProblemFile(const QString& path) {
     if (!AskToSave()) return;
     ProblemFileName = path;
-    TDialogMessages messages(dialogs_, this);
+    TProblemPicture picture;
+    TReadHooks hooks;
     // The window is cleared once the file is open, before the reader's
     // messages appear; a file that cannot be opened leaves it as it was.
-    const TReadResult result = ReadProblemFile(FsPath(path), messages, [this] { ResetForRead(); });
+    hooks.Opened = [this] { ResetForRead(); };
+    hooks.LoadPicture = [&picture](const std::filesystem::path& file) {
+        std::string error;
+        return ::LoadPicture(file, picture, error);
+    };
+    TReadResult result = ReadProblemFile(FsPath(path), *this, hooks);
     if (result.Outcome == TReadOutcome::OpenError) {
         dialogs_.Message(this, QString::fromStdString(result.ErrorText));
         return;
     }
     {
         TProgramChange quiet(*this);
-        ApplyReadDocument(result.Document);
+        ApplyReadSetup(std::move(result.Setup), picture);
     }
     // After a stop the window holds no more than the file does, so nothing of
     // the user's is at stake: the problem counts as unmodified.
-    Modified = false;
+    SetModified(false);
     if (result.Outcome == TReadOutcome::ConversionError) {
         dialogs_.Message(this, QString::fromStdString(result.ErrorText));
         return;
     }
-    SaveTargetName = ProblemFileName;
-    FileNameLbl->setText(QStringLiteral("File: ") + QFileInfo(ProblemFileName).fileName());
+    SetCurrentFile(ProblemFileName);
     PageControl1->setCurrentWidget(ProbSheet);
     if (result.Outcome == TReadOutcome::FormatError) return;
 
@@ -172,12 +153,12 @@ void TForm1::LoadProblemFile(const QString& path) {
     SaveCSVBtn->setEnabled(false);
     ShowSetupBtn->setEnabled(true);
     if (dialogs_.AskYesNo(this, QStringLiteral("Prefill setup and equations?")) == TAnswer::Yes) ShowSetupBtnClick();
-    Modified = result.PictureFailed;
+    SetModified(result.PictureFailed);
 }
 
 void TForm1::ResetForRead() {
     TProgramChange quiet(*this);
-    SavedSetup = TSavedSetup{};
+    SavedSetup = TProblemSetup{};
     session_->VariableTable.Clear();
     EquEdt->clear();
     Memo1->clear();
@@ -190,23 +171,18 @@ void TForm1::ResetForRead() {
     DivideBox->setChecked(true);
 }
 
-void TForm1::ApplyReadDocument(const ProblemDocument& document) {
-    if (document.Title) SetTitle(QString::fromStdString(*document.Title));
-    const std::string description = document.DescriptionLines.Joined('\n');
+void TForm1::ApplyReadSetup(TProblemSetup setup, const TProblemPicture& picture) {
+    if (setup.Title) SetTitle(QString::fromStdString(*setup.Title));
+    const std::string description = setup.DescriptionLines.Joined('\n');
     Memo1->setPlainText(QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
-    if (document.Picture.IsShown()) {
-        ShownPicture = document.Picture;
-        // Kept as a full path, so the picture command finds the file whatever
-        // the working folder is.
-        const QString name = QString::fromStdString(document.ImageFileName);
-        PictureFileName = QFileInfo(name).isRelative() ? QFileInfo(ProblemFileName).dir().filePath(name) : name;
+    if (!setup.PicturePath.empty() && picture.IsShown()) {
+        ShownPicture = picture;
+        // The file as the reader found it, so the picture command finds it
+        // whatever the working folder is.
+        PictureFileName = QString::fromStdString(setup.PicturePath);
         ShowPicture();
     }
-    SavedSetup.NumbersText = QString::fromStdString(document.NumbersText);
-    SavedSetup.EquationLines = ToQStringList(document.EquationLines);
-    SavedSetup.SingleCharacterVariables = document.SingleCharacterVariables;
-    SavedSetup.DuplicateVarValuesOK = document.DuplicateVarValuesOK;
-    SavedSetup.DividesMustBeExact = document.DividesMustBeExact;
+    SavedSetup = std::move(setup);
 }
 
 void TForm1::ShowSetupBtnClick() {
@@ -214,13 +190,14 @@ void TForm1::ShowSetupBtnClick() {
     const bool wasModified = Modified;
     {
         TProgramChange quiet(*this);
-        Digitsedt->setText(SavedSetup.NumbersText);
-        EquEdt->setPlainText(SavedSetup.EquationLines.join(QLatin1Char('\n')));
+        Digitsedt->setText(QString::fromStdString(SavedSetup.NumbersText));
+        const std::string equations = SavedSetup.EquationLines.Joined('\n');
+        EquEdt->setPlainText(QString::fromUtf8(equations.data(), static_cast<qsizetype>(equations.size())));
         VarSingle->setChecked(SavedSetup.SingleCharacterVariables);
         RepeatBox->setChecked(SavedSetup.DuplicateVarValuesOK);
         DivideBox->setChecked(SavedSetup.DividesMustBeExact);
     }
-    Modified = wasModified;
+    SetModified(wasModified);
     ScrollMemoToTop(EquEdt);
 }
 
@@ -265,30 +242,33 @@ TSaveOutcome TForm1::WriteTo(const QString& path) {
         const QString name = QFileInfo(path).fileName();
         SetTitle(name.left(std::max<qsizetype>(0, name.size() - 4)));
     }
-    const TWriteResult result = WriteProblemFile(FsPath(path), DocumentFromWindow());
+    const TWriteResult result = WriteWindowTo(path);
     if (!result.Ok) {
         // Nothing was replaced: the window keeps its title and its unsaved state.
         SetTitle(previousTitle);
         dialogs_.Message(this, QString::fromStdString(result.ErrorText));
         return TSaveOutcome::Failed;
     }
-    ProblemFileName = path;
-    FileNameLbl->setText(QStringLiteral("File: ") + QFileInfo(path).fileName());
     if (!result.PictureFilePath.empty()) PictureFileName = QString::fromStdString(result.PictureFilePath);
-    Modified = false;
+    SetCurrentFile(path);
     return TSaveOutcome::Written;
 }
 
-ProblemDocument TForm1::DocumentFromWindow() const {
-    ProblemDocument document;
+TWriteResult TForm1::WriteWindowTo(const QString& path) const {
+    if (!ShownPicture.IsShown()) return WriteProblemFile(FsPath(path), SetupFromWindow());
+    TWriteResult result;
+    QByteArray bytes;
+    if (!PictureFileBytes(ShownPicture, bytes, result.ErrorText)) return result;
+    return WriteProblemFile(FsPath(path), SetupFromWindow(), PictureBytesView(ShownPicture, bytes));
+}
+
+TProblemSetup TForm1::SetupFromWindow() const {
+    TProblemSetup document;
     document.Title = Title().toStdString();
     document.DescriptionLines = WithoutEmptyLastLine(DisplayedLines(Memo1));
     document.NumbersText = Digitsedt->text().toStdString();
     document.EquationLines = WithoutEmptyLastLine(EquationEditorLines());
-    if (ShownPicture.IsShown()) {
-        document.Picture = ShownPicture;
-        document.ImageFileName = PictureFileName.toStdString();
-    }
+    if (ShownPicture.IsShown()) document.ImageFileName = PictureFileName.toStdString();
     document.SingleCharacterVariables = VarSingle->isChecked();
     document.DuplicateVarValuesOK = RepeatBox->isChecked();
     document.DividesMustBeExact = DivideBox->isChecked();
@@ -299,28 +279,27 @@ void TForm1::ChangeTitle1Click() {
     const auto title = dialogs_.EditTitle(this, Title());
     if (!title) return;
     SetTitle(*title);
-    Modified = true;
+    SetModified(true);
 }
 
 void TForm1::AddimageClick() {
     if (RefuseDuringRun()) return;
-    QString preset = !PictureFileName.isEmpty() ? PictureFileName : WithExtension(ProblemFileName, QStringLiteral(".jpg"));
+    QString preset = !PictureFileName.isEmpty() ? PictureFileName : WithExtension(ProblemFileName, ".jpg");
     if (!FileExists(preset)) {
-        preset = WithExtension(ProblemFileName, QStringLiteral(".bmp"));
+        preset = WithExtension(ProblemFileName, ".bmp");
         if (!FileExists(preset)) preset.clear();
     }
     if (FileExists(preset) && dialogs_.AskYesNo(this, QStringLiteral("Remove current image?")) == TAnswer::Yes) {
         PictureFileName.clear();
         ClearPicture();
-        Modified = true;
+        SetModified(true);
         return;
     }
     const auto chosen = dialogs_.OpenFile(this, OpenRequest(QStringLiteral("Select an image"), 1, preset));
     if (!chosen) return;
     const QString previous = PictureFileName;
     PictureFileName = *chosen;
-    const QString extension = QFileInfo(*chosen).suffix().toLower();
-    if (extension != QLatin1String("bmp") && extension != QLatin1String("jpg")) {
+    if (PictureKindFor(chosen->toStdString()) == TPictureKind::None) {
         dialogs_.Message(this, QStringLiteral("Ignored - Only \".bmp\" or \".jpg\" image files are allowed"));
         ClearPicture();
         return;

@@ -1,7 +1,5 @@
 #include "ui/MorrowUtils.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextLayout>
@@ -73,18 +71,9 @@ QStringList DisplayedLines(const QPlainTextEdit* memo) {
     return lines;
 }
 
-std::function<int(std::string_view, std::string_view)> LocaleTextCompare() {
-    QCollator collator(QLocale::system());
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return [collator](std::string_view a, std::string_view b) {
-        const auto text = [](std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); };
-        return collator.compare(text(a), text(b));
-    };
-}
-
 void SortGridRows(TStringGrid& grid, int column, bool ascending) {
     if (column < 0 || column >= grid.ColCount()) return;
-    ::SortGridRows(grid, column, ascending, LocaleTextCompare());
+    ::SortGridRows(grid, column, ascending, TLocaleTextCompare());
 }
 
 void SortGridAscending(TStringGrid& grid, int column) {

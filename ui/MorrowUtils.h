@@ -47,11 +47,9 @@ void MemoScrollToTop(QPlainTextEdit* memo);
 // reflowing them restores the paragraph exactly.
 QStringList DisplayedLines(const QPlainTextEdit* memo);
 
-// Case-insensitive comparison by the user's locale (Qt's collation): <0, 0 or >0.
-std::function<int(std::string_view, std::string_view)> LocaleTextCompare();
-
 // Exchange sort of the grid's non-fixed rows by the text in one column,
-// compared case-insensitively by the user's locale; rows move whole, two rows
+// compared case-insensitively by the user's locale (TLocaleTextCompare, as the
+// session sorts its table); rows move whole, two rows
 // with equal keys are never exchanged. A column outside the grid sorts nothing.
 void SortGridRows(TStringGrid& grid, int column, bool ascending);
 void SortGridAscending(TStringGrid& grid, int column);

@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -19,6 +18,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include "ui/GrowingPage.h"
 #include "ui/MorrowUtils.h"
 #include "core/SolutionCounter.h"
 #include "core/SolveSession.h"
@@ -52,6 +52,18 @@ TForm1::~TForm1() {
 void TForm1::AttachPostFixForm(TPostFixForm* form) {
     postFixForm_ = form;
     PostfixListingChanged();
+}
+
+void TForm1::SetCurrentFile(const QString& path, bool modified) {
+    ProblemFileName = path;
+    SaveTargetName = path;
+    if (!path.isEmpty()) FileNameLbl->setText(QStringLiteral("File: ") + QFileInfo(path).fileName());
+    SetModified(modified);
+}
+
+void TForm1::SetModified(bool modified) {
+    Modified = modified;
+    setWindowModified(modified);
 }
 
 QString TForm1::Title() const {
@@ -101,13 +113,15 @@ void TForm1::FormCreate() {
 void TForm1::FormActivate() {
     if (!FirstActivation) return;
     TProgramChange quiet(*this);
+    // The frames around the pages are known only now that they are laid out.
+    TGrowingPage::FitWindow(*this, *PageControl1->currentWidget());
     SetTitle(QStringLiteral("New"));
     FirstActivation = false;
     InitialFolder = QCoreApplication::applicationDirPath();
     PageControl1->setCurrentWidget(IntroSheet);
     StopBtn->raise();
     ReflowMemo(Memo2);
-    Modified = false;
+    SetModified(false);
 }
 
 bool TForm1::event(QEvent* event) {
@@ -167,11 +181,11 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- edits
 
 void TForm1::CaseChange() {
-    if (programChanges_ == 0) Modified = true;
+    if (programChanges_ == 0) SetModified(true);
 }
 
 void TForm1::BoxClick() {
-    if (programChanges_ == 0) Modified = true;
+    if (programChanges_ == 0) SetModified(true);
 }
 
 void TForm1::EquEdtChange() {
@@ -179,7 +193,7 @@ void TForm1::EquEdtChange() {
     // the edits still count.
     if (!session_->Running() && !Digitsedt->text().isEmpty())
         session_->CompileEquations(EquationLinesForCompile(), Digitsedt->text().toStdString());
-    Modified = true;
+    SetModified(true);
 }
 
 void TForm1::StaticText1Click() {
@@ -318,23 +332,6 @@ void TForm1::SolutionTableChanged() {
 
 void TForm1::SetSaveCsvEnabled(bool enabled) {
     SaveCSVBtn->setEnabled(enabled);
-}
-
-std::string TForm1::FormatGrouped(std::int64_t value) const {
-    // The default locale is the user's unless a test fixes one.
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
-    return locale.toString(static_cast<qlonglong>(value)).toStdString();
-}
-
-std::string TForm1::FormatFixed(double value, int decimals, int width) const {
-    QLocale locale;
-    locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-    return locale.toString(value, 'f', decimals).rightJustified(width, QLatin1Char(' ')).toStdString();
-}
-
-std::function<int(std::string_view, std::string_view)> TForm1::TextComparison() const {
-    return LocaleTextCompare();
 }
 
 void TForm1::ShowSolutionGrid() {

@@ -14,6 +14,7 @@
 #include "ui/Dialogs.h"
 #include "core/LineList.h"
 #include "docs/ProblemDocument.h"
+#include "docs/pictures/Pictures.h"
 #include "core/SolveHost.h"
 
 class QAction;
@@ -30,48 +31,9 @@ class TMemo;
 class TPostFixForm;
 class TSolveSession;
 
-// The values, equations and options of the last problem file read; shown only
-// when the user asks (prefill question or ShowSetupBtn).
-struct TSavedSetup {
-    QString NumbersText;
-    QStringList EquationLines;
-    bool SingleCharacterVariables = true;
-    bool DuplicateVarValuesOK = false;
-    bool DividesMustBeExact = true;
-};
-
-// How a Save ended, for AskToSave.
-enum class TSaveOutcome { Written, NotWritten, Failed };
-
-// The main window. It owns the solver session and is its host: the session's
-// progress, messages and state switches arrive here and go to the widgets. All
-// questions go through the dialogs object it was given.
-class TForm1 : public QMainWindow, public TSolveHost {
-    Q_OBJECT
-public:
-    explicit TForm1(TDialogs& dialogs, QWidget* parent = nullptr);
-    ~TForm1() override;
-
-    // The postfix window is created after the main window; it receives every
-    // listing from then on.
-    void AttachPostFixForm(TPostFixForm* form);
-    TSolveSession& Session() { return *session_; }
-
-    // ---- Problem state of the window
-    QString ProblemFileName;
-    QString SaveTargetName;
-    QString PictureFileName;
-    TSavedSetup SavedSetup;
-    TProblemPicture ShownPicture;
-    bool Modified = false;
-    bool FirstActivation = false;
-    QString InitialFolder;  // where the three file dialogs start
-
-    // The title is the caption of the Problems page.
-    QString Title() const;
-    void SetTitle(const QString& title);
-
-    // ---- Controls (objectName equals the member name)
+// The main window's controls and commands (objectName equals the member
+// name). Built once by the window; the pointers never change afterwards.
+struct TForm1Controls {
     QTabWidget* PageControl1 = nullptr;
     QWidget* IntroSheet = nullptr;
     TMemo* Memo2 = nullptr;
@@ -98,7 +60,7 @@ public:
     QLabel* FirstSoltimeLbl = nullptr;
     QLabel* StaticText1 = nullptr;
 
-    // ---- Named commands, disabled together during a run
+    // Named commands, disabled together during a run.
     QAction* NewAction = nullptr;
     QAction* LoadAction = nullptr;
     QAction* SaveAction = nullptr;
@@ -118,6 +80,55 @@ public:
     // Commands outside ActionList1 that would change the problem under a run:
     // disabled with it, so they do not look available while refused.
     QList<QAction*> RunRefused;
+};
+
+// The document state of the main window.
+struct TDocumentState {
+    QString ProblemFileName;
+    QString SaveTargetName;
+    QString PictureFileName;
+    // The last problem file read; its values, equations and options are
+    // shown only when the user asks (prefill question or ShowSetupBtn).
+    TProblemSetup SavedSetup;
+    TProblemPicture ShownPicture;
+    bool Modified = false;
+    bool FirstActivation = false;
+    QString InitialFolder;  // where the three file dialogs start
+};
+
+// How a Save ended, for AskToSave.
+enum class TSaveOutcome { Written, NotWritten, Failed };
+
+// The main window. It owns the solver session and is its host: the session's
+// progress, messages and state switches arrive here and go to the widgets. All
+// questions go through the dialogs object it was given. Its controls and
+// document state are its own (private bases, so its code names them
+// directly); others read them through Controls() and Document().
+class TForm1 : public QMainWindow, public TSolveHost, private TForm1Controls, private TDocumentState {
+    Q_OBJECT
+public:
+    explicit TForm1(TDialogs& dialogs, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The postfix window is created after the main window; it receives every
+    // listing from then on.
+    void AttachPostFixForm(TPostFixForm* form);
+    TSolveSession& Session() { return *session_; }
+    // The widgets, to drive the window as a user would.
+    const TForm1Controls& Controls() const { return *this; }
+    const TDocumentState& Document() const { return *this; }
+
+    // The problem is now the file at path, or no file when path is empty:
+    // ProblemFileName and SaveTargetName name it, the file label shows its
+    // name (without a file the label keeps its text), and Modified is set
+    // as given.
+    void SetCurrentFile(const QString& path, bool modified = false);
+    // Modified, and the caption's modified marker with it.
+    void SetModified(bool modified);
+
+    // The title is the caption of the Problems page.
+    QString Title() const;
+    void SetTitle(const QString& title);
 
     // ---- Event handlers
     void FormActivate();
@@ -176,9 +187,6 @@ public:
     void PostfixListingChanged() override;
     void SolutionTableChanged() override;
     void SetSaveCsvEnabled(bool enabled) override;
-    std::string FormatGrouped(std::int64_t value) const override;
-    std::string FormatFixed(double value, int decimals, int width) const override;
-    std::function<int(std::string_view, std::string_view)> TextComparison() const override;
 
 protected:
     bool event(QEvent* event) override;
@@ -217,8 +225,10 @@ private:
     void ShowPicture();
     void ClearPicture();
     void ResetForRead();
-    void ApplyReadDocument(const ProblemDocument& document);
-    ProblemDocument DocumentFromWindow() const;
+    void ApplyReadSetup(TProblemSetup setup, const TProblemPicture& picture);
+    TProblemSetup SetupFromWindow() const;
+    // The problem file and the shown picture beside it.
+    TWriteResult WriteWindowTo(const QString& path) const;
     TSaveOutcome Save();
     TSaveOutcome SaveAs();
     TSaveOutcome WriteTo(const QString& path);

@@ -329,6 +329,29 @@ TEST_F(Cli, UnusableFiles) {
 }
 
 // The solutions never replace the problem they came from, by any of its names.
+// A picture line is only looked for: a missing file is reported as the
+// window reports it, one that is there is never decoded, so even a damaged
+// one passes without a word.
+TEST_F(Cli, PictureFilesAreOnlyLookedFor) {
+    WriteFile("damaged.jpg", "not a JPEG");
+    const std::string head = "\x01Title\r\nPics\r\n\x03Numbers\r\n1-2\r\n\x04" "Equations\r\nA<B\r\n\x05Imagefile\r\n";
+    const struct {
+        const char* picture;
+        const char* messages;
+    } cases[] = {
+        {"damaged.jpg", ""},
+        {"gone.jpg", "Image file gone.jpg does not exist.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        const std::string file = WriteFile("pics.prb", head + c.picture + "\r\n").string();
+        const TRun run = Run({file});
+        EXPECT_EQ(run.Status, 0);
+        EXPECT_EQ(run.Out, "Pics\n,A=,B=,\n#1,1,2,\n");
+        EXPECT_EQ(WithoutRunTime(run.Err), std::string(c.messages) + "1 solutions found\n Run time was (time) seconds\n");
+    }
+}
+
 TEST_F(Cli, CsvOverTheProblemFileIsRefused) {
     const std::string problem = "\x03Numbers\r\n1-2\r\n\x04" "Equations\r\nA<B\r\n";
     const fs::path file = WriteFile("p.prb", problem);

@@ -21,7 +21,7 @@ std::vector<std::filesystem::path> ExampleFiles() {
 }
 
 // The number of solutions a description states: the first "<n> solution(s)".
-int StatedCount(const ProblemDocument& doc) {
+int StatedCount(const TProblemSetup& doc) {
     std::string description;
     for (std::string_view line : doc.DescriptionLines) description.append(line).append(" ");
     std::smatch match;
@@ -30,10 +30,11 @@ int StatedCount(const ProblemDocument& doc) {
 }
 
 // Every sample reads completely, with its picture, a title, a description
-// that states its number of solutions, values and equations.
+// that states its number of solutions, values and equations. (Whether the
+// pictures decode is the pictures tests' part.)
 TEST(Examples, EveryExampleReadsCompletely) {
     const auto files = ExampleFiles();
-    EXPECT_GE(files.size(), 8u);
+    EXPECT_EQ(files.size(), 11u);
     int withPicture = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
@@ -42,15 +43,15 @@ TEST(Examples, EveryExampleReadsCompletely) {
         EXPECT_EQ(result.Outcome, TReadOutcome::Complete);
         EXPECT_FALSE(result.PictureFailed);
         EXPECT_TRUE(sink.Messages.empty());
-        const ProblemDocument& doc = result.Document;
+        const TProblemSetup& doc = result.Setup;
         ASSERT_TRUE(doc.Title.has_value());
         EXPECT_FALSE(doc.Title->empty());
         EXPECT_FALSE(doc.NumbersText.empty());
         EXPECT_FALSE(doc.EquationLines.Empty());
         EXPECT_GE(StatedCount(doc), 0) << "the description states no number of solutions";
-        if (doc.Picture.IsShown()) ++withPicture;
+        if (!doc.PicturePath.empty()) ++withPicture;
     }
-    EXPECT_GE(withPicture, 2);
+    EXPECT_EQ(withPicture, 3);
 }
 
 using TSolutions = std::set<std::vector<std::string>>;
@@ -58,7 +59,7 @@ using TSolutions = std::set<std::vector<std::string>>;
 // Runs one engine on the document with its own options; the solutions as
 // sets of "label value" cells, so the two engines' tables compare whatever
 // order they were found in.
-TSolutions Solve(const ProblemDocument& doc, bool incremental, std::vector<std::string>& summaries) {
+TSolutions Solve(const TProblemSetup& doc, bool incremental, std::vector<std::string>& summaries) {
     TRecordingHost host;
     host.SetOption(TSolveOption::VarSingle, doc.SingleCharacterVariables);
     host.SetOption(TSolveOption::RepeatBox, doc.DuplicateVarValuesOK);
@@ -86,7 +87,7 @@ TEST(Examples, EveryExampleSolvesToItsStatedCount) {
     for (const auto& file : ExampleFiles()) {
         SCOPED_TRACE(file.filename().string());
         TRecordingSink sink;
-        const ProblemDocument doc = ReadProblemFile(file, sink).Document;
+        const TProblemSetup doc = ReadProblemFile(file, sink).Setup;
         const int stated = StatedCount(doc);
         std::vector<std::string> summaries;
         const TSolutions exhaustive = Solve(doc, false, summaries);

@@ -101,7 +101,7 @@ TEST(ReadProblemFile, Cases) {
         WriteBytes(path, c.Bytes);
         TRecordingSink sink;
         const TReadResult result = ReadProblemFile(path, sink);
-        const ProblemDocument& doc = result.Document;
+        const TProblemSetup& doc = result.Setup;
         const TExpect& e = c.Expect;
         EXPECT_EQ(result.Outcome, e.Outcome);
         EXPECT_EQ(doc.Title, e.Title);
@@ -119,18 +119,18 @@ TEST(ReadProblemFile, Cases) {
 TEST(ReadProblemFile, LineEndsOfEveryKindReadAlike) {
     const std::vector<std::string> lines = {kTitle, "Sums", kDescription, "one", "", "two", kNumbers, "", kSingle, "0"};
     TTempFolder folder;
-    std::optional<ProblemDocument> first;
+    std::optional<TProblemSetup> first;
     for (const char* end : {"\r\n", "\n", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(end)));
         WriteBytes(folder / "ends.prb", Join(lines, end));
         TRecordingSink sink;
         const TReadResult result = ReadProblemFile(folder / "ends.prb", sink);
         ASSERT_EQ(result.Outcome, TReadOutcome::Complete);
-        EXPECT_EQ(result.Document.DescriptionLines, (std::vector<std::string>{"one", "", "two"}));
-        EXPECT_FALSE(result.Document.SingleCharacterVariables);
-        if (!first) first = result.Document;
-        EXPECT_EQ(result.Document.Title, first->Title);
-        EXPECT_EQ(result.Document.NumbersText, first->NumbersText);
+        EXPECT_EQ(result.Setup.DescriptionLines, (std::vector<std::string>{"one", "", "two"}));
+        EXPECT_FALSE(result.Setup.SingleCharacterVariables);
+        if (!first) first = result.Setup;
+        EXPECT_EQ(result.Setup.Title, first->Title);
+        EXPECT_EQ(result.Setup.NumbersText, first->NumbersText);
     }
 }
 
@@ -139,7 +139,7 @@ TEST(ReadProblemFile, LinesOfAnyLength) {
     const std::string longLine(3'000'000, 'x');
     WriteBytes(folder / "long.prb", Join({kTitle, longLine}));
     TRecordingSink sink;
-    EXPECT_EQ(ReadProblemFile(folder / "long.prb", sink).Document.Title, longLine);
+    EXPECT_EQ(ReadProblemFile(folder / "long.prb", sink).Setup.Title, longLine);
 }
 
 // Only a regular file of sensible size is read: a FIFO would block the
@@ -178,33 +178,36 @@ TEST(ReadProblemFile, DeviceIsNotRead) {
     EXPECT_NE(result.ErrorText.find("Not a regular file"), std::string::npos) << result.ErrorText;
 }
 
+// The loader stands in for the picture library: a file holding "broken" is
+// no picture.
 TEST(ReadProblemFile, PictureLinesResolveBesideTheProblemAndLastGoodOneWins) {
     TTempFolder folder;
-    const std::string jpeg = JpegBytes(TestImage(12, 8));
-    WriteBytes(folder / "good.jpg", jpeg);
-    WriteBytes(folder / "other.bmp", BmpBytes(TestImage(5, 7)));
-    WriteBytes(folder / "broken.jpg", jpeg.substr(0, 20));
+    WriteBytes(folder / "good.jpg", "good");
+    WriteBytes(folder / "other.bmp", "other");
+    WriteBytes(folder / "broken.jpg", "broken");
     std::filesystem::create_directory(folder / "pictures");
-    WriteBytes(folder / "pictures" / "inner.bmp", BmpBytes(TestImage(3, 4)));
+    WriteBytes(folder / "pictures" / "inner.bmp", "inner");
     // The names have no folder and the working folder is elsewhere: they
     // must be found beside the problem file.
     ASSERT_NE(std::filesystem::current_path(), folder.Path());
+    const std::string otherPath = (folder / "other.bmp").string();
     const struct {
         const char* name;
         std::vector<std::string> pictureLines;
         std::vector<std::string> messages;
         bool failed;
-        const char* imageFileName;
-        int height;
+        const char* imageFileName;  // "" for none
+        const char* loaded;         // what the loader last took
     } cases[] = {
         {"missing then good", {"missing.jpg", "good.jpg"}, {"Image file missing.jpg does not exist."}, true,
-         "good.jpg", 8},
+         "good.jpg", "good"},
         {"good then invalid keeps good", {"good.jpg", "broken.jpg"}, {"Image file broken.jpg appears to be invalid."},
-         true, "good.jpg", 8},
-        {"second good replaces first", {"good.jpg", "other.bmp"}, {}, false, "other.bmp", 7},
-        {"a name with a folder is used as it is", {(folder / "other.bmp").string()}, {}, false, "", 7},
-        {"a relative folder starts beside the problem", {"pictures/inner.bmp"}, {}, false, "", 4},
-        {"empty name", {""}, {"Image file  does not exist."}, true, "", 0},
+         true, "good.jpg", "good"},
+        {"second good replaces first", {"good.jpg", "other.bmp"}, {}, false, "other.bmp", "other"},
+        {"a name with a folder is used as it is", {otherPath}, {}, false, otherPath.c_str(), "other"},
+        {"a relative folder starts beside the problem", {"pictures/inner.bmp"}, {}, false, "pictures/inner.bmp",
+         "inner"},
+        {"empty name", {""}, {"Image file  does not exist."}, true, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -212,24 +215,50 @@ TEST(ReadProblemFile, PictureLinesResolveBesideTheProblemAndLastGoodOneWins) {
         for (const auto& picture : c.pictureLines) lines.insert(lines.end(), {kImagefile, picture});
         WriteBytes(folder / "pic.prb", Join(lines));
         TRecordingSink sink;
-        const TReadResult result = ReadProblemFile(folder / "pic.prb", sink);
+        std::string loaded;
+        TReadHooks hooks;
+        hooks.LoadPicture = [&loaded](const std::filesystem::path& file) {
+            const std::string bytes = ReadBytes(file);
+            if (bytes == "broken") return false;
+            loaded = bytes;
+            return true;
+        };
+        const TReadResult result = ReadProblemFile(folder / "pic.prb", sink, hooks);
         EXPECT_EQ(result.Outcome, TReadOutcome::Complete);
         EXPECT_EQ(sink.Messages, c.messages);
         EXPECT_EQ(result.PictureFailed, c.failed);
-        EXPECT_EQ(result.Document.Picture.Height(), c.height);
-        const std::string expectedName = *c.imageFileName ? c.imageFileName : c.pictureLines.back();
-        if (c.height > 0) {
-            EXPECT_EQ(result.Document.ImageFileName, expectedName);
-            const std::filesystem::path expectedPath = std::filesystem::path(expectedName).is_absolute()
-                                                           ? std::filesystem::path(expectedName)
-                                                           : folder.Path() / expectedName;
-            EXPECT_TRUE(std::filesystem::equivalent(result.PictureFilePath, expectedPath));
+        EXPECT_EQ(loaded, c.loaded);
+        EXPECT_EQ(result.Setup.ImageFileName, c.imageFileName);
+        if (*c.imageFileName) {
+            const std::filesystem::path name(c.imageFileName);
+            const std::filesystem::path expectedPath = name.is_absolute() ? name : folder.Path() / name;
+            EXPECT_TRUE(std::filesystem::equivalent(result.Setup.PicturePath, expectedPath));
+        } else {
+            EXPECT_EQ(result.Setup.PicturePath, "");
         }
     }
 }
 
-ProblemDocument SumsDocument() {
-    ProblemDocument doc;
+// Without a loader (zentrix-solve) a picture is only looked for: one that
+// exists counts as found, whatever it holds.
+TEST(ReadProblemFile, WithoutALoaderAPictureIsOnlyLookedFor) {
+    TTempFolder folder;
+    WriteBytes(folder / "broken.jpg", "broken");
+    WriteBytes(folder / "pic.prb", Join({kImagefile, "broken.jpg", kImagefile, "gone.bmp", kNumbers, "1-3"}));
+    TRecordingSink sink;
+    const TReadResult result = ReadProblemFile(folder / "pic.prb", sink);
+    EXPECT_EQ(result.Outcome, TReadOutcome::Complete);
+    EXPECT_EQ(sink.Messages, std::vector<std::string>{"Image file gone.bmp does not exist."});
+    EXPECT_TRUE(result.PictureFailed);
+    TProblemSetup expected;
+    expected.NumbersText = "1-3";
+    expected.ImageFileName = "broken.jpg";
+    expected.PicturePath = (folder / "broken.jpg").string();
+    EXPECT_EQ(result.Setup, expected);
+}
+
+TProblemSetup SumsDocument() {
+    TProblemSetup doc;
     doc.Title = "Sums";
     doc.DescriptionLines = {"Two numbers and their", "sum."};
     doc.NumbersText = "1-9";
@@ -249,7 +278,7 @@ TEST(WriteProblemFile, WritesTheSixteenLinesOfTheSumsExample) {
 
 TEST(WriteProblemFile, RoundTripKeepsEveryCharacter) {
     TTempFolder folder;
-    ProblemDocument doc;
+    TProblemSetup doc;
     doc.Title = "Caf\xC3\xA9, \xE2\x82\xAC and \xF0\x9F\x98\x80";
     doc.DescriptionLines = {"\xC3\x9C" "ber", "", "\tindented", "last"};
     doc.NumbersText = "";
@@ -261,19 +290,19 @@ TEST(WriteProblemFile, RoundTripKeepsEveryCharacter) {
     TRecordingSink sink;
     const TReadResult back = ReadProblemFile(folder / "round.prb", sink);
     ASSERT_EQ(back.Outcome, TReadOutcome::Complete);
-    EXPECT_EQ(back.Document.Title, doc.Title);
-    EXPECT_EQ(back.Document.DescriptionLines, doc.DescriptionLines);
-    EXPECT_EQ(back.Document.NumbersText, doc.NumbersText);
-    EXPECT_EQ(back.Document.EquationLines, (std::vector<std::string>{"; comment", "A+B=C", "  \xC3\xA9=1"}));
-    EXPECT_FALSE(back.Document.SingleCharacterVariables);
-    EXPECT_TRUE(back.Document.DuplicateVarValuesOK);
-    EXPECT_FALSE(back.Document.DividesMustBeExact);
+    EXPECT_EQ(back.Setup.Title, doc.Title);
+    EXPECT_EQ(back.Setup.DescriptionLines, doc.DescriptionLines);
+    EXPECT_EQ(back.Setup.NumbersText, doc.NumbersText);
+    EXPECT_EQ(back.Setup.EquationLines, (std::vector<std::string>{"; comment", "A+B=C", "  \xC3\xA9=1"}));
+    EXPECT_FALSE(back.Setup.SingleCharacterVariables);
+    EXPECT_TRUE(back.Setup.DuplicateVarValuesOK);
+    EXPECT_FALSE(back.Setup.DividesMustBeExact);
     EXPECT_TRUE(sink.Messages.empty());
 }
 
 TEST(WriteProblemFile, CharactersThatWouldBreakTheLinesBecomeBlanks) {
     TTempFolder folder;
-    ProblemDocument doc;
+    TProblemSetup doc;
     doc.Title = "two\r\nlines";
     doc.DescriptionLines = {"\x01" "not a marker", "stop\x1Ahere"};
     doc.NumbersText = "Caf\xE9";  // not UTF-8: written as what Windows-1252 would mean
@@ -281,51 +310,24 @@ TEST(WriteProblemFile, CharactersThatWouldBreakTheLinesBecomeBlanks) {
     TRecordingSink sink;
     const TReadResult back = ReadProblemFile(folder / "odd.prb", sink);
     ASSERT_EQ(back.Outcome, TReadOutcome::Complete);
-    EXPECT_EQ(back.Document.Title, "two  lines");
-    EXPECT_EQ(back.Document.DescriptionLines, (std::vector<std::string>{" not a marker", "stop here"}));
-    EXPECT_EQ(back.Document.NumbersText, "Caf\xC3\xA9");
+    EXPECT_EQ(back.Setup.Title, "two  lines");
+    EXPECT_EQ(back.Setup.DescriptionLines, (std::vector<std::string>{" not a marker", "stop here"}));
+    EXPECT_EQ(back.Setup.NumbersText, "Caf\xC3\xA9");
 }
 
 TEST(WriteProblemFile, PictureGoesBesideUnderTheProblemsName) {
     TTempFolder folder;
-    const std::string jpeg = JpegBytes(TestImage(16, 10));
-    WriteBytes(folder / "photo.JPG", jpeg);
-    ProblemDocument doc = SumsDocument();
-    std::string error;
-    ASSERT_TRUE(LoadPicture(folder / "photo.JPG", doc.Picture, error)) << error;
-    doc.ImageFileName = (folder / "photo.JPG").string();
-    const TWriteResult result = WriteProblemFile(folder / "Knights.prb", doc);
+    TProblemSetup setup = SumsDocument();
+    setup.ImageFileName = (folder / "photo.JPG").string();
+    const TWriteResult result =
+        WriteProblemFile(folder / "Knights.prb", setup, TPictureBytes{TPictureKind::Jpeg, "jpeg bytes"});
     ASSERT_TRUE(result.Ok) << result.ErrorText;
     EXPECT_EQ(result.ImageFileName, "Knights.JPG");
     EXPECT_EQ(result.PictureFilePath, (folder / "Knights.JPG").string());
-    EXPECT_EQ(ReadBytes(folder / "Knights.JPG"), jpeg);
-    const std::string text = ReadBytes(folder / "Knights.prb");
-    EXPECT_NE(text.find("C<9\r\n" + kImagefile + "\r\nKnights.JPG\r\n" + kSingle), std::string::npos);
-
-    TRecordingSink sink;
-    const TReadResult back = ReadProblemFile(folder / "Knights.prb", sink);
-    EXPECT_FALSE(back.PictureFailed);
-    EXPECT_EQ(back.Document.ImageFileName, "Knights.JPG");
-    EXPECT_EQ(back.Document.Picture.JpegBytes.toStdString(), jpeg);
-}
-
-TEST(WriteProblemFile, BitmapSavedTwiceRewritesTheSameFile) {
-    TTempFolder folder;
-    WriteBytes(folder / "cat.bmp", BmpBytes(TestImage(9, 6)));
-    ProblemDocument doc = SumsDocument();
-    std::string error;
-    ASSERT_TRUE(LoadPicture(folder / "cat.bmp", doc.Picture, error)) << error;
-    doc.ImageFileName = "cat.bmp";
-    for (int i = 0; i < 2; ++i) {
-        const TWriteResult result = WriteProblemFile(folder / "Knights.prb", doc);
-        ASSERT_TRUE(result.Ok) << result.ErrorText;
-        EXPECT_EQ(result.ImageFileName, "Knights.bmp");
-        doc.ImageFileName = result.ImageFileName;
-    }
-    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Knights.bmp", "Knights.prb", "cat.bmp"}));
-    TProblemPicture back;
-    ASSERT_TRUE(LoadPicture(folder / "Knights.bmp", back, error)) << error;
-    EXPECT_EQ(back.Image.convertToFormat(QImage::Format_RGB32), doc.Picture.Image.convertToFormat(QImage::Format_RGB32));
+    EXPECT_EQ(ReadBytes(folder / "Knights.JPG"), "jpeg bytes");
+    EXPECT_EQ(ReadBytes(folder / "Knights.prb"),
+              Join({kTitle, "Sums", kDescription, "Two numbers and their", "sum.", kNumbers, "1-9", kEquations,
+                    "A+B=C", "C<9", kImagefile, "Knights.JPG", kSingle, "1", kDuplicate, "0", kDivides, "1"}));
 }
 
 // Each failure leaves the previous files byte for byte and no temporary file.
@@ -333,11 +335,9 @@ TEST(WriteProblemFile, FailedWriteLeavesThePreviousFiles) {
     TTempFolder folder;
     const std::string oldText = "old problem";
     const std::string oldPicture = "old picture";
-    ProblemDocument withPicture = SumsDocument();
-    withPicture.Picture.Kind = TPictureKind::Jpeg;
-    withPicture.Picture.Image = TestImage(4, 4);
-    withPicture.Picture.JpegBytes = QByteArray::fromStdString(JpegBytes(withPicture.Picture.Image));
+    TProblemSetup withPicture = SumsDocument();
     withPicture.ImageFileName = "x.jpg";
+    const TPictureBytes picture{TPictureKind::Jpeg, "new picture"};
 
     {
         SCOPED_TRACE("the folder does not exist");
@@ -357,7 +357,7 @@ TEST(WriteProblemFile, FailedWriteLeavesThePreviousFiles) {
         SCOPED_TRACE("the picture cannot be written");
         WriteBytes(folder / "P.prb", oldText);
         std::filesystem::create_directory(folder / "P.jpg");
-        const TWriteResult result = WriteProblemFile(folder / "P.prb", withPicture);
+        const TWriteResult result = WriteProblemFile(folder / "P.prb", withPicture, picture);
         EXPECT_FALSE(result.Ok);
         EXPECT_NE(result.ErrorText.find("P.jpg"), std::string::npos) << result.ErrorText;
         EXPECT_EQ(ReadBytes(folder / "P.prb"), oldText);
@@ -368,7 +368,7 @@ TEST(WriteProblemFile, FailedWriteLeavesThePreviousFiles) {
         SCOPED_TRACE("the disk fills up");
         WriteBytes(folder / "P.prb", oldText);
         WriteBytes(folder / "P.jpg", oldPicture);
-        ProblemDocument big = withPicture;
+        TProblemSetup big = withPicture;
         big.DescriptionLines = std::vector<std::string>(2000, std::string(100, 'd'));
         // A file size limit fails the write itself, as a full disk would, even for root.
         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
@@ -377,7 +377,7 @@ TEST(WriteProblemFile, FailedWriteLeavesThePreviousFiles) {
         rlimit tight = saved;
         tight.rlim_cur = 64 * 1024;
         ::setrlimit(RLIMIT_FSIZE, &tight);
-        const TWriteResult result = WriteProblemFile(folder / "P.prb", big);
+        const TWriteResult result = WriteProblemFile(folder / "P.prb", big, picture);
         ::setrlimit(RLIMIT_FSIZE, &saved);
         std::signal(SIGXFSZ, previous);
         EXPECT_FALSE(result.Ok);
@@ -389,7 +389,7 @@ TEST(WriteProblemFile, FailedWriteLeavesThePreviousFiles) {
     {
         SCOPED_TRACE("the picture would replace the problem file");
         WriteBytes(folder / "Q.jpg", oldText);
-        EXPECT_FALSE(WriteProblemFile(folder / "Q.jpg", withPicture).Ok);
+        EXPECT_FALSE(WriteProblemFile(folder / "Q.jpg", withPicture, picture).Ok);
         EXPECT_EQ(ReadBytes(folder / "Q.jpg"), oldText);
     }
 }
@@ -408,13 +408,12 @@ TEST(WriteProblemFile, ReadOnlyFolderAndFileLeaveThePreviousFile) {
     EXPECT_EQ(ReadBytes(folder / "P.prb"), "old");
 }
 
-ProblemDocument WithJpegPicture(ProblemDocument doc) {
-    doc.Picture.Kind = TPictureKind::Jpeg;
-    doc.Picture.Image = TestImage(4, 4);
-    doc.Picture.JpegBytes = QByteArray::fromStdString(JpegBytes(doc.Picture.Image));
+TProblemSetup WithJpegName(TProblemSetup doc) {
     doc.ImageFileName = "x.jpg";
     return doc;
 }
+
+const TPictureBytes kNewJpeg{TPictureKind::Jpeg, "new picture"};
 
 // A folder in a file's place: a rename over it fails.
 void BlockWithAFolder(const std::filesystem::path& path) {
@@ -444,7 +443,7 @@ TEST(WriteProblemFile, PictureIsPutBackWhenTheProblemFileCannotLand) {
         WriteBytes(problem, "old problem");
         if (c.oldPicture) WriteBytes(picture, "old picture");
         bool landed = false;
-        const TWriteResult result = WriteProblemFile(problem, WithJpegPicture(SumsDocument()), [&] {
+        const TWriteResult result = WriteProblemFile(problem, WithJpegName(SumsDocument()), kNewJpeg, [&] {
             landed = ReadBytes(picture) != "old picture";
             BlockWithAFolder(problem);
             if (c.pictureBlocked) BlockWithAFolder(picture);
@@ -475,14 +474,14 @@ TEST(WriteProblemFile, SymlinkedProblemFileIsWrittenThrough) {
     std::filesystem::create_directory(folder / "store");
     WriteBytes(folder / "store" / "Real.prb", "old");
     std::filesystem::create_symlink("store/Real.prb", folder / "Knights.prb");
-    const TWriteResult result = WriteProblemFile(folder / "Knights.prb", WithJpegPicture(SumsDocument()));
+    const TWriteResult result = WriteProblemFile(folder / "Knights.prb", WithJpegName(SumsDocument()), kNewJpeg);
     ASSERT_TRUE(result.Ok) << result.ErrorText;
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "Knights.prb"));
     EXPECT_NE(ReadBytes(folder / "store" / "Real.prb").find("Knights.jpg"), std::string::npos);
     EXPECT_EQ(TTempFolder::NamesIn(folder / "store"), std::vector<std::string>{"Real.prb"});
     TRecordingSink sink;
     const TReadResult back = ReadProblemFile(folder / "Knights.prb", sink);
-    EXPECT_EQ(back.Document.Title, "Sums");
+    EXPECT_EQ(back.Setup.Title, "Sums");
     EXPECT_FALSE(back.PictureFailed);
 }
 

@@ -24,12 +24,6 @@ std::filesystem::path ScratchFolder() {
     return folder;
 }
 
-bool SameFields(const ProblemDocument& a, const ProblemDocument& b) {
-    return a.Title == b.Title && a.DescriptionLines == b.DescriptionLines && a.NumbersText == b.NumbersText &&
-           a.EquationLines == b.EquationLines && a.SingleCharacterVariables == b.SingleCharacterVariables &&
-           a.DuplicateVarValuesOK == b.DuplicateVarValuesOK && a.DividesMustBeExact == b.DividesMustBeExact;
-}
-
 }  // namespace
 
 // .prb bytes through the reader; what reads completely is written and read
@@ -44,14 +38,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TNullSink sink;
     TReadResult first = ReadProblemFile(input, sink);
     if (first.Outcome != TReadOutcome::Complete) return 0;
-    // The picture is not part of the text round trip.
-    first.Document.Picture = TProblemPicture{};
-    if (!WriteProblemFile(copy, first.Document).Ok) __builtin_trap();
+    if (!WriteProblemFile(copy, first.Setup).Ok) __builtin_trap();
     TReadResult second = ReadProblemFile(copy, sink);
     if (second.Outcome != TReadOutcome::Complete) __builtin_trap();
-    ProblemDocument expected = first.Document;
-    // The writer writes one Title line, so an absent title comes back empty.
+    TProblemSetup expected = first.Setup;
+    // The writer writes one Title line, so an absent title comes back empty;
+    // without picture bytes it writes no picture line.
     if (!expected.Title) expected.Title = std::string();
-    if (!SameFields(expected, second.Document)) __builtin_trap();
+    expected.ImageFileName.clear();
+    expected.PicturePath.clear();
+    if (!(expected == second.Setup)) __builtin_trap();
     return 0;
 }

@@ -139,10 +139,10 @@ TEST(Limits, TenMegabyteProblemFile) {
     const TReadResult result = ReadProblemFile(path, sink);
     EXPECT_EQ(result.Outcome, TReadOutcome::Complete);
     EXPECT_TRUE(sink.Messages.empty());
-    const std::vector<std::string_view> lines(result.Document.DescriptionLines.begin(),
-                                              result.Document.DescriptionLines.end());
+    const std::vector<std::string_view> lines(result.Setup.DescriptionLines.begin(),
+                                              result.Setup.DescriptionLines.end());
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[8], longLine);
-    EXPECT_EQ(result.Document.NumbersText, "1-3");
+    EXPECT_EQ(result.Setup.NumbersText, "1-3");
     std::filesystem::remove_all(folder);
 }

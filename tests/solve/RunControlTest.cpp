@@ -8,6 +8,7 @@
 #include "core/GridSort.h"
 #include "core/RunControl.h"
 #include "tests/support/SolveBench.h"
+#include "tests/support/TestLocales.h"
 
 namespace {
 
@@ -143,6 +144,19 @@ TEST(SolveHost, DefaultGroupingOfCounts) {
     };
     const TRecordingHost host;
     for (const auto& c : cases) EXPECT_EQ(host.FormatGrouped(c.value), c.text) << c.value;
+}
+
+// The host's number texts follow the locale it is given, as the window's
+// and zentrix-solve's follow the user's.
+TEST(SolveHost, NumbersFollowTheLocale) {
+    TRecordingHost host;
+    host.SetLocale(GermanNumbers());
+    EXPECT_EQ(host.FormatGrouped(-26858624), "-26.858.624");
+    EXPECT_EQ(host.FormatFixed(0.05, 2, 6), "  0,05");
+    EXPECT_EQ(host.FormatFixed(1234.5, 2, 6), "1234,50");  // no grouping, never cut
+    host.SetLocale(std::locale::classic());
+    EXPECT_EQ(host.FormatFixed(0.125, 2, 0), "0.12");  // as printf rounds: to even on a tie
+    EXPECT_EQ(host.FormatFixed(2.5, 0, 3), "  2");
 }
 
 // A grid whose rows are a label and one cell, under a header row.

@@ -32,6 +32,10 @@ public:
     std::function<double()> Clock;
     int PumpCount = 0;
 
+    // Numbers and labels by the classic rules, whatever the user's locale,
+    // so the expected texts hold on any machine.
+    TRecordingHost() { SetLocale(std::locale::classic()); }
+
     void SetOption(TSolveOption which, bool on) { Options[static_cast<std::size_t>(which)] = on; }
 
     // The texts of the calls with that name, in order.

@@ -43,7 +43,7 @@ QByteArray LineAfterMarker(const QByteArray& file, char code) {
 }
 
 bool HasPicture(const TForm1& form) {
-    return !form.Image1->pixmap().isNull();
+    return !form.Controls().Image1->pixmap().isNull();
 }
 
 // Makes the working folder a fresh one for a test and puts the old one back.
@@ -83,21 +83,21 @@ private slots:
         const QString path = dir.filePath("Mine.prb");
         TWindowFixture w;
         TForm1& f = w.Form;
-        if (hasFile) f.ProblemFileName = f.SaveTargetName = path;
-        QTest::keyClicks(f.Digitsedt, "1-2");
-        QVERIFY(f.Modified);
+        if (hasFile) f.SetCurrentFile(path);
+        QTest::keyClicks(f.Controls().Digitsedt, "1-2");
+        QVERIFY(f.Document().Modified);
 
         w.Dialogs.Expect(TDialogKind::YesNoCancel, TAnswer(answer));
         if (answer == int(TAnswer::Yes) && !hasFile) w.Dialogs.ExpectValue(TDialogKind::SaveFile, std::nullopt);
-        f.NewAction->trigger();
+        f.Controls().NewAction->trigger();
 
         QCOMPARE(w.Dialogs.Calls[0].Text, hasFile ? "Save file " + path + "?" : QString("Save new file?"));
-        QCOMPARE(f.Digitsedt->text(), goesOn ? QString() : QString("1-2"));
-        QCOMPARE(f.Modified, !goesOn);
-        QCOMPARE(f.ProblemFileName, goesOn || !hasFile ? QString() : path);
+        QCOMPARE(f.Controls().Digitsedt->text(), goesOn ? QString() : QString("1-2"));
+        QCOMPARE(f.Document().Modified, !goesOn);
+        QCOMPARE(f.Document().ProblemFileName, goesOn || !hasFile ? QString() : path);
         QCOMPARE(QFileInfo::exists(path), written);
         if (written) QCOMPARE(LineAfterMarker(ReadBytes(path), '\x03'), QByteArray("1-2"));
-        if (goesOn) QCOMPARE(f.PageControl1->currentWidget(), f.ProbSheet);
+        if (goesOn) QCOMPARE(f.Controls().PageControl1->currentWidget(), f.Controls().ProbSheet);
     }
 
     void openWithoutPrefillThenShowSetup() {
@@ -106,12 +106,12 @@ private slots:
         WriteBytes(path, kKnights);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.Digitsedt->setText("5-7");
-        f.Modified = false;
+        f.Controls().Digitsedt->setText("5-7");
+        f.SetModified(false);
 
         w.Dialogs.ExpectValue(TDialogKind::OpenFile, path);
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        QTest::keyClick(f.Memo1, Qt::Key_F3);
+        QTest::keyClick(f.Controls().Memo1, Qt::Key_F3);
         const TFileDialogRequest& request = w.Dialogs.Calls[0].File;
         QCOMPARE(FilterTexts(request), QStringList({"Problem Definition(*.prb)", "Image files   (*.bmp,  *.jpg)",
                                                     "Any file (*.*)"}));
@@ -120,88 +120,100 @@ private slots:
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Prefill setup and equations?"));
 
         QCOMPARE(f.Title(), QString("Knights"));
-        QCOMPARE(f.Memo1->toPlainText(), QString("A knight's tour puzzle."));
-        QCOMPARE(f.Digitsedt->text(), QString("5-7"));
-        QCOMPARE(f.EquEdt->toPlainText(), QString());
-        QCOMPARE(f.FileNameLbl->text(), QString("File: Knights.prb"));
-        QCOMPARE(f.ProblemFileName, path);
-        QCOMPARE(f.SaveTargetName, path);
-        QCOMPARE(f.PageControl1->currentWidget(), f.ProbSheet);
-        QVERIFY(f.ShowSetupBtn->isEnabled());
-        QVERIFY(!f.Modified);
+        QCOMPARE(f.Controls().Memo1->toPlainText(), QString("A knight's tour puzzle."));
+        QCOMPARE(f.Controls().Digitsedt->text(), QString("5-7"));
+        QCOMPARE(f.Controls().EquEdt->toPlainText(), QString());
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: Knights.prb"));
+        QCOMPARE(f.Document().ProblemFileName, path);
+        QCOMPARE(f.Document().SaveTargetName, path);
+        QCOMPARE(f.Controls().PageControl1->currentWidget(), f.Controls().ProbSheet);
+        QVERIFY(f.Controls().ShowSetupBtn->isEnabled());
+        QVERIFY(!f.Document().Modified);
 
         const QString savedEquations = "; comment line\nA+B=C\nC<5";
-        QTest::mouseClick(f.ShowSetupBtn, Qt::LeftButton);
-        QCOMPARE(f.Digitsedt->text(), QString("1-4"));
-        QCOMPARE(f.EquEdt->toPlainText(), savedEquations);
-        QVERIFY(f.VarSingle->isChecked() && f.RepeatBox->isChecked() && !f.DivideBox->isChecked());
-        QCOMPARE(f.EquEdt->textCursor().position(), 0);
-        QVERIFY(!f.Modified);
+        QTest::mouseClick(f.Controls().ShowSetupBtn, Qt::LeftButton);
+        QCOMPARE(f.Controls().Digitsedt->text(), QString("1-4"));
+        QCOMPARE(f.Controls().EquEdt->toPlainText(), savedEquations);
+        QVERIFY(f.Controls().VarSingle->isChecked() && f.Controls().RepeatBox->isChecked() && !f.Controls().DivideBox->isChecked());
+        QCOMPARE(f.Controls().EquEdt->textCursor().position(), 0);
+        QVERIFY(!f.Document().Modified);
 
         // Leaving the editor compiles and marks the problem modified, typed into or not.
-        FocusOn(f.EquEdt);
-        FocusOn(f.Digitsedt);
-        QVERIFY(f.Modified);
+        FocusOn(f.Controls().EquEdt);
+        FocusOn(f.Controls().Digitsedt);
+        QVERIFY(f.Document().Modified);
         QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B + C =\n C 5 <"));
-        QTest::mouseClick(f.ShowSetupBtn, Qt::LeftButton);
-        QCOMPARE(f.EquEdt->toPlainText(), savedEquations);  // comment lines too, not just the compiled ones
+        QTest::mouseClick(f.Controls().ShowSetupBtn, Qt::LeftButton);
+        QCOMPARE(f.Controls().EquEdt->toPlainText(), savedEquations);  // comment lines too, not just the compiled ones
     }
 
+    // Each row opens one faulty file in a window that holds a problem from
+    // previous.prb, and compares what the window holds afterwards.
+    void openFailures_data() {
+        QTest::addColumn<QString>("kind");  // "file", "missing" or "fifo"
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("message");  // %1 stands for the path
+        QTest::addColumn<bool>("prefillAsked");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("targetMoves");  // SaveTargetName and the label name the new file
+        QTest::addColumn<bool>("descriptionKept");
+        QTest::addColumn<bool>("modified");
+        // A format error: no prefill question, the setup button stays off.
+        QTest::newRow("format error")
+            << "file" << QByteArray("just text\r\n\x01Title\r\nIgnored\r\n")
+            << "Puzzle file format error, no Title, Description, Numbers, or Equations line found before line\r"
+               "just text"
+            << false << "Previous" << true << false << false;
+        // A file that cannot be opened: the error is shown and nothing is
+        // reset. A FIFO is refused at once instead of holding the window.
+        QTest::newRow("missing") << "missing" << QByteArray()
+                                 << "Cannot open file \"%1\". No such file or directory" << false << "Previous"
+                                 << false << true << false;
+        QTest::newRow("fifo") << "fifo" << QByteArray() << "Cannot open file \"%1\". Not a regular file" << false
+                              << "Previous" << false << true << false;
+        // A flag line that is no digit: the command is abandoned with what was read.
+        QTest::newRow("flag not a digit")
+            << "file" << QByteArray("\x01Title\r\nHalf read\r\n\x06SingleCharacterVariables?\r\nx\r\n")
+            << "'x' is not a valid integer value" << false << "Half read" << false << false << false;
+        // A picture line that fails is reported and leaves the problem marked modified.
+        QTest::newRow("picture missing") << "file" << QByteArray("\x01Title\r\nT\r\n\x05Imagefile\r\ngone.jpg\r\n")
+                                         << "Image file gone.jpg does not exist." << true << "T" << true << false
+                                         << true;
+    }
     void openFailures() {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, message);
+        QFETCH(bool, prefillAsked);
+        QFETCH(QString, title);
+        QFETCH(bool, targetMoves);
+        QFETCH(bool, descriptionKept);
+        QFETCH(bool, modified);
         QTemporaryDir dir;
-        const QString bad = dir.filePath("bad.prb");
-        WriteBytes(bad, "just text\r\n\x01Title\r\nIgnored\r\n");
+        const QString previous = dir.filePath("previous.prb");
+        const QString path = dir.filePath("faulty.prb");
+        if (kind == "file") WriteBytes(path, content);
+        if (kind == "fifo") QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.Digitsedt->setText("1-3");
-        f.Modified = false;
+        f.SetTitle("Previous");
+        f.Controls().Memo1->setPlainText("kept");
+        f.SetCurrentFile(previous);
 
         w.Dialogs.Expect(TDialogKind::Message);
-        f.LoadProblemFile(bad);
-        QCOMPARE(w.Dialogs.Calls.size(), std::size_t(1));  // no prefill question after a format error
-        QCOMPARE(w.Dialogs.Calls[0].Text, QString("Puzzle file format error, no Title, Description, Numbers, or "
-                                                  "Equations line found before line\rjust text"));
-        QCOMPARE(f.FileNameLbl->text(), QString("File: bad.prb"));
-        QCOMPARE(f.SaveTargetName, bad);
-        QCOMPARE(f.Title(), QString("New"));
-        QVERIFY(!f.ShowSetupBtn->isEnabled());
-        QVERIFY(!f.Modified);
-
-        // A file that cannot be opened: the error is shown and nothing is reset.
-        // A FIFO is refused at once instead of holding the window.
-        const QString pipe = dir.filePath("pipe.prb");
-        QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
-        for (const QString& unopenable : {dir.filePath("missing.prb"), pipe}) {
-            f.Memo1->setPlainText("kept");
-            f.Modified = false;
-            w.Dialogs.Expect(TDialogKind::Message);
-            f.LoadProblemFile(unopenable);
-            QVERIFY(w.Dialogs.Calls.back().Text.startsWith("Cannot open file"));
-            QCOMPARE(f.Memo1->toPlainText(), QString("kept"));
-            QCOMPARE(f.ProblemFileName, unopenable);
-            QCOMPARE(f.SaveTargetName, bad);
-        }
-
-        // A flag line that is no digit: reported, the command abandoned with what was read.
-        const QString badFlag = dir.filePath("badflag.prb");
-        WriteBytes(badFlag, "\x01Title\r\nHalf read\r\n\x06SingleCharacterVariables?\r\nx\r\n");
-        w.Dialogs.Expect(TDialogKind::Message);
-        f.LoadProblemFile(badFlag);
-        QVERIFY(!w.Dialogs.Calls.back().Text.isEmpty());
-        QCOMPARE(f.Title(), QString("Half read"));
-        QCOMPARE(f.ProblemFileName, badFlag);
-        QCOMPARE(f.SaveTargetName, bad);
-        QCOMPARE(f.FileNameLbl->text(), QString("File: bad.prb"));
-        QVERIFY(!f.Modified);
-
-        // A picture line that fails is reported and leaves the problem marked modified.
-        const QString noPicture = dir.filePath("nopicture.prb");
-        WriteBytes(noPicture, "\x01Title\r\nT\r\n\x05Imagefile\r\ngone.jpg\r\n");
-        w.Dialogs.Expect(TDialogKind::Message);
-        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        f.LoadProblemFile(noPicture);
-        QCOMPARE(w.Dialogs.Calls.rbegin()[1].Text, QString("Image file gone.jpg does not exist."));
-        QVERIFY(f.Modified);
+        if (prefillAsked) w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
+        f.LoadProblemFile(path);
+        QCOMPARE(w.Dialogs.Calls.size(), std::size_t(prefillAsked ? 2 : 1));
+        QCOMPARE(w.Dialogs.Calls[0].Text, message.contains("%1") ? message.arg(path) : message);
+        QCOMPARE(f.Title(), title);
+        QCOMPARE(f.Document().ProblemFileName, path);
+        const QString target = targetMoves ? path : previous;
+        QCOMPARE(f.Document().SaveTargetName, target);
+        QCOMPARE(f.Controls().FileNameLbl->text(), "File: " + QFileInfo(target).fileName());
+        QCOMPARE(f.Controls().Memo1->toPlainText(), descriptionKept ? QString("kept") : QString());
+        QCOMPARE(f.Controls().ShowSetupBtn->isEnabled(), prefillAsked);
+        QCOMPARE(f.Document().Modified, modified);
+        QCOMPARE(f.isWindowModified(), modified);
     }
 
     // The reader's messages appear over a window already cleared for the new
@@ -216,13 +228,13 @@ private slots:
         TForm1& f = w.Form;
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
         f.LoadProblemFile(knights);
-        f.Modified = false;
+        f.SetModified(false);
 
         QStringList seen;
         w.Dialogs.OnCall = [&](const TDialogCall& call) {
             if (call.Kind != TDialogKind::Message) return;
-            seen << f.Title() << f.Memo1->toPlainText() << f.EquEdt->toPlainText()
-                 << QString::number(f.RepeatBox->isChecked()) << f.Digitsedt->text();
+            seen << f.Title() << f.Controls().Memo1->toPlainText() << f.Controls().EquEdt->toPlainText()
+                 << QString::number(f.Controls().RepeatBox->isChecked()) << f.Controls().Digitsedt->text();
         };
         w.Dialogs.Expect(TDialogKind::Message);
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
@@ -251,15 +263,15 @@ private slots:
         TForm1& f = w.Form;
         f.SetTitle(caption);
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, path);
-        QTest::keyClick(f.Digitsedt, Qt::Key_F2);
+        QTest::keyClick(f.Controls().Digitsedt, Qt::Key_F2);
         const TFileDialogRequest& request = w.Dialogs.Calls[0].File;
         QCOMPARE(FilterTexts(request), QStringList({"Zentrix  Problems (*.prb)"}));
         QCOMPARE(request.DefaultExtension, QString("txt"));
         QVERIFY(request.ConfirmReplace);
         QCOMPARE(f.Title(), title);
         QCOMPARE(LineAfterMarker(ReadBytes(path), '\x01'), title.toUtf8());
-        QCOMPARE(f.ProblemFileName, path);
-        QVERIFY(!f.Modified);
+        QCOMPARE(f.Document().ProblemFileName, path);
+        QVERIFY(!f.Document().Modified);
 
         // The CSV export proposes the problem's name with its extension replaced.
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, std::nullopt);
@@ -275,31 +287,31 @@ private slots:
         WriteBytes(other, "old");
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.ProblemFileName = f.SaveTargetName = mine;
-        QTest::keyClicks(f.Digitsedt, "1-9");
+        f.SetCurrentFile(mine);
+        QTest::keyClicks(f.Controls().Digitsedt, "1-9");
 
         // The dialog's own replace question declined: the dialog returns nothing.
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, std::nullopt);
-        f.SaveAsAction->trigger();
-        QCOMPARE(f.SaveTargetName, mine);
+        f.Controls().SaveAsAction->trigger();
+        QCOMPARE(f.Document().SaveTargetName, mine);
 
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, other);
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        f.SaveAsAction->trigger();
+        f.Controls().SaveAsAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, "Overwrite " + other + "?");
         QCOMPARE(ReadBytes(other), QByteArray("old"));
         QVERIFY(!QFileInfo::exists(mine));
-        QCOMPARE(f.ProblemFileName, mine);
-        QCOMPARE(f.SaveTargetName, other);
-        QVERIFY(f.Modified);
+        QCOMPARE(f.Document().ProblemFileName, mine);
+        QCOMPARE(f.Document().SaveTargetName, other);
+        QVERIFY(f.Document().Modified);
 
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.SaveAction->trigger();
+        f.Controls().SaveAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, "Overwrite " + other + "?");
         QCOMPARE(LineAfterMarker(ReadBytes(other), '\x03'), QByteArray("1-9"));
-        QCOMPARE(f.ProblemFileName, other);
-        QCOMPARE(f.FileNameLbl->text(), QString("File: Other.prb"));
-        QVERIFY(!f.Modified);
+        QCOMPARE(f.Document().ProblemFileName, other);
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: Other.prb"));
+        QVERIFY(!f.Document().Modified);
     }
 
     void failedSaveKeepsTheProblem() {
@@ -307,38 +319,38 @@ private slots:
         const QString unwritable = dir.filePath("no-such-folder/Knights.prb");
         TWindowFixture w;
         TForm1& f = w.Form;
-        QTest::keyClicks(f.Digitsedt, "1-3");
+        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
 
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, unwritable);
         w.Dialogs.Expect(TDialogKind::Message);
-        f.SaveAsAction->trigger();
+        f.Controls().SaveAsAction->trigger();
         QVERIFY(!w.Dialogs.Calls.back().Text.isEmpty());
-        QVERIFY(f.Modified);
-        QCOMPARE(f.ProblemFileName, QString());
+        QVERIFY(f.Document().Modified);
+        QCOMPARE(f.Document().ProblemFileName, QString());
         QCOMPARE(f.Title(), QString("New"));
-        QCOMPARE(f.FileNameLbl->text(), QString("File: None"));
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: None"));
 
         // Yes to saving before New, and the save fails: the problem stays.
         w.Dialogs.Expect(TDialogKind::YesNoCancel, TAnswer::Yes);
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, unwritable);
         w.Dialogs.Expect(TDialogKind::Message);
-        f.NewAction->trigger();
-        QCOMPARE(f.Digitsedt->text(), QString("1-3"));
-        QVERIFY(f.Modified);
+        f.Controls().NewAction->trigger();
+        QCOMPARE(f.Controls().Digitsedt->text(), QString("1-3"));
+        QVERIFY(f.Document().Modified);
     }
 
     void changeTitle() {
         TWindowFixture w;
         TForm1& f = w.Form;
         w.Dialogs.ExpectValue(TDialogKind::EditTitle, std::nullopt);
-        f.TitleAction->trigger();
+        f.Controls().TitleAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("New"));
         QCOMPARE(f.Title(), QString("New"));
-        QVERIFY(!f.Modified);
+        QVERIFY(!f.Document().Modified);
         w.Dialogs.ExpectValue(TDialogKind::EditTitle, QString("Coins"));
         f.findChild<QAction*>("ChangeTitle1")->trigger();
         QCOMPARE(f.Title(), QString("Coins"));
-        QVERIFY(f.Modified);
+        QVERIFY(f.Document().Modified);
     }
 
     // The filter each command asks for, and the one a real dialog set up from
@@ -374,73 +386,116 @@ private slots:
                  qPrintable(dialog.selectedNameFilter()));
     }
 
+    // Each row brings a window to a start state through the commands
+    // themselves, then runs the picture command once:
+    // - "none": no picture, no file name, nothing beside (the working folder
+    //   holds a folder named .jpg, which is no picture file);
+    // - "photo": photo.BMP shown;
+    // - "beside": saved as Knights.prb, no picture, Knights.bmp beside it;
+    // - "rejected": "beside", then photo.png chosen and refused.
+    void pictureCommand_data() {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("removeAnswer");   // -1: not asked
+        QTest::addColumn<QString>("chosen");     // "": the open dialog is not reached
+        QTest::addColumn<QString>("preset");     // the open dialog's file name
+        QTest::addColumn<QString>("message");    // "": none
+        QTest::addColumn<bool>("shown");
+        QTest::addColumn<QString>("pictureFileName");
+        QTest::addColumn<bool>("modified");
+        const int no = int(TAnswer::No);
+        const int yes = int(TAnswer::Yes);
+        // The extension check ignores case.
+        QTest::newRow("straight to the dialog") << "none" << -1 << "photo.BMP" << "" << "" << true << "photo.BMP" << false;
+        QTest::newRow("a broken picture keeps the shown one and its name")
+            << "photo" << no << "broken.bmp" << "photo.BMP" << "Bitmap image is not valid" << true << "photo.BMP"
+            << false;
+        QTest::newRow("the shown picture removed") << "photo" << yes << "" << "" << "" << false << "" << true;
+        QTest::newRow("looks beside the problem: .jpg, then .bmp")
+            << "beside" << no << "photo.png" << "Knights.bmp"
+            << "Ignored - Only \".bmp\" or \".jpg\" image files are allowed" << false << "photo.png" << false;
+        QTest::newRow("the rejected file is the next preset") << "rejected" << yes << "" << "" << "" << false << ""
+                                                              << true;
+    }
     void pictureCommand() {
+        QFETCH(QString, start);
+        QFETCH(int, removeAnswer);
+        QFETCH(QString, chosen);
+        QFETCH(QString, preset);
+        QFETCH(QString, message);
+        QFETCH(bool, shown);
+        QFETCH(QString, pictureFileName);
+        QFETCH(bool, modified);
         QTemporaryDir dir;
         TWorkingFolder folder(dir.path());
+        const auto in = [&dir](const QString& name) { return name.isEmpty() ? name : dir.filePath(name); };
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QVERIFY(image.save(in("photo.BMP"), "BMP"));
+        QVERIFY(image.save(in("photo.png"), "PNG"));
+        WriteBytes(in("broken.bmp"), "not a bitmap");
+        QVERIFY(QDir(dir.path()).mkdir(".jpg"));
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        if (start == "photo") {
+            w.Dialogs.ExpectValue(TDialogKind::OpenFile, in("photo.BMP"));
+            f.Controls().AddImage1->trigger();
+        }
+        if (start == "beside" || start == "rejected") {
+            w.Dialogs.ExpectValue(TDialogKind::SaveFile, in("Knights.prb"));
+            f.Controls().SaveAsAction->trigger();
+            QVERIFY(image.save(in("Knights.bmp"), "BMP"));
+        }
+        if (start == "rejected") {
+            w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
+            w.Dialogs.ExpectValue(TDialogKind::OpenFile, in("photo.png"));
+            w.Dialogs.Expect(TDialogKind::Message);
+            f.Controls().AddImage1->trigger();
+        }
+        QVERIFY(w.Dialogs.ScriptUsedUp());
+
+        const std::size_t first = w.Dialogs.Calls.size();
+        if (removeAnswer >= 0) w.Dialogs.Expect(TDialogKind::YesNo, TAnswer(removeAnswer));
+        if (!chosen.isEmpty()) w.Dialogs.ExpectValue(TDialogKind::OpenFile, in(chosen));
+        if (!message.isEmpty()) w.Dialogs.Expect(TDialogKind::Message);
+        f.Controls().AddImage1->trigger();
+        std::size_t at = first;
+        if (removeAnswer >= 0) QCOMPARE(w.Dialogs.Calls[at++].Text, QString("Remove current image?"));
+        if (!chosen.isEmpty()) {
+            const TFileDialogRequest& request = w.Dialogs.Calls[at++].File;
+            QCOMPARE(request.Title, QString("Select an image"));
+            QCOMPARE(request.SelectedFilter, 1);
+            QCOMPARE(request.FileName, in(preset));
+        }
+        if (!message.isEmpty()) QCOMPARE(w.Dialogs.Calls[at++].Text, message);
+        QCOMPARE(w.Dialogs.Calls.size(), at);
+        QCOMPARE(HasPicture(f), shown);
+        QCOMPARE(f.Document().PictureFileName, in(pictureFileName));
+        QCOMPARE(f.Document().Modified, modified);
+    }
+
+    // Saving copies the shown picture beside the problem under its name;
+    // removing the picture afterwards leaves that copy on disk.
+    void savingCopiesThePictureBeside() {
+        QTemporaryDir dir;
         QImage image(4, 3, QImage::Format_RGB32);
         image.fill(Qt::red);
         const QString photo = dir.filePath("photo.BMP");
-        const QString png = dir.filePath("photo.png");
-        const QString broken = dir.filePath("broken.bmp");
         QVERIFY(image.save(photo, "BMP"));
-        QVERIFY(image.save(png, "PNG"));
-        WriteBytes(broken, "not a bitmap");
         TWindowFixture w;
         TForm1& f = w.Form;
-
-        // No picture, no file name, nothing beside (a folder is no picture
-        // file): straight to the dialog.
-        QVERIFY(QDir(dir.path()).mkdir(".jpg"));
         w.Dialogs.ExpectValue(TDialogKind::OpenFile, photo);
-        f.AddImage1->trigger();
-        const TFileDialogRequest& request = w.Dialogs.Calls.back().File;
-        QCOMPARE(request.Title, QString("Select an image"));
-        QCOMPARE(request.SelectedFilter, 1);
-        QCOMPARE(request.FileName, QString());
-        QVERIFY(HasPicture(f));  // the extension check ignores case
-        QCOMPARE(f.PictureFileName, photo);
-        QVERIFY(!f.Modified);
-
-        // A picture that fails to load leaves the shown one and its name.
-        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        w.Dialogs.ExpectValue(TDialogKind::OpenFile, broken);
-        w.Dialogs.Expect(TDialogKind::Message);
-        f.AddImage1->trigger();
-        QCOMPARE(w.Dialogs.Calls[1].Text, QString("Remove current image?"));
-        QCOMPARE(w.Dialogs.Calls[2].File.FileName, photo);
-        QVERIFY(HasPicture(f));
-        QCOMPARE(f.PictureFileName, photo);
-
-        // Saving copies the picture beside the problem under its name.
-        const QString knights = dir.filePath("Knights.prb");
-        w.Dialogs.ExpectValue(TDialogKind::SaveFile, knights);
-        f.SaveAsAction->trigger();
+        f.Controls().AddImage1->trigger();
+        w.Dialogs.ExpectValue(TDialogKind::SaveFile, dir.filePath("Knights.prb"));
+        f.Controls().SaveAsAction->trigger();
         QVERIFY(QFileInfo::exists(dir.filePath("Knights.BMP")));
-        QCOMPARE(f.PictureFileName, dir.filePath("Knights.BMP"));
+        QCOMPARE(f.Document().PictureFileName, dir.filePath("Knights.BMP"));
 
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
         f.findChild<QAction*>("AddImage2")->trigger();
         QVERIFY(!HasPicture(f));
-        QCOMPARE(f.PictureFileName, QString());
-        QVERIFY(f.Modified);
+        QCOMPARE(f.Document().PictureFileName, QString());
+        QVERIFY(f.Document().Modified);
         QVERIFY(QFileInfo::exists(dir.filePath("Knights.BMP")));
-
-        // With no picture the command looks beside the problem: .jpg, then .bmp.
-        QVERIFY(image.save(dir.filePath("Knights.bmp"), "BMP"));
-        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        w.Dialogs.ExpectValue(TDialogKind::OpenFile, png);
-        w.Dialogs.Expect(TDialogKind::Message);
-        f.AddImage1->trigger();
-        QCOMPARE(w.Dialogs.Calls.rbegin()[1].File.FileName, dir.filePath("Knights.bmp"));
-        QCOMPARE(w.Dialogs.Calls.back().Text, QString("Ignored - Only \".bmp\" or \".jpg\" image files are allowed"));
-        QVERIFY(!HasPicture(f));
-        QCOMPARE(f.PictureFileName, png);
-
-        // The rejected file is now the preset, so the command offers to remove it.
-        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.AddImage1->trigger();
-        QCOMPARE(w.Dialogs.Calls.back().Text, QString("Remove current image?"));
-        QCOMPARE(f.PictureFileName, QString());
     }
 };
 

@@ -55,19 +55,19 @@ private slots:
         QVERIFY(c.Forbid != nullptr);
         c.Equations->setPlainText(typed);
         c.Values->setText("0-9");
-        w.Form.Modified = false;
+        w.Form.SetModified(false);
 
         c.Forbid->trigger();
         QCOMPARE(c.Equations->toPlainText(), after);
-        QVERIFY(w.Form.Modified);
+        QVERIFY(w.Form.Document().Modified);
         QCOMPARE(w.Form.Session().VariableTable.Count(), 0);  // nothing compiled
         QVERIFY(w.Dialogs.Calls.empty());
 
         // Every word has its line now: a second time adds nothing.
-        w.Form.Modified = false;
+        w.Form.SetModified(false);
         c.Forbid->trigger();
         QCOMPARE(c.Equations->toPlainText(), after);
-        QVERIFY(!w.Form.Modified);
+        QVERIFY(!w.Form.Document().Modified);
 
         // Added as typing would add them: Undo takes them back.
         c.Equations->undo();

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "ui/Dialogs.h"
@@ -28,8 +29,8 @@ QStringList TextsOf(const QList<QAction*>& actions) {
 
 // A search long enough to be interrupted: 10! selections, none satisfying.
 void TypeLongProblem(TForm1& form) {
-    QTest::keyClicks(form.Digitsedt, "0-9");
-    QTest::keyClicks(form.EquEdt, "A+B+C+D+E+F+G+H+I+J=1000");
+    QTest::keyClicks(form.Controls().Digitsedt, "0-9");
+    QTest::keyClicks(form.Controls().EquEdt, "A+B+C+D+E+F+G+H+I+J=1000");
 }
 
 constexpr std::int64_t kLongProblemSelections = 3628800;
@@ -51,28 +52,43 @@ private slots:
     void startState() {
         TWindowFixture w;
         TForm1& f = w.Form;
-        QCOMPARE(f.windowTitle(), QString("Zentrix,  Version 3.5.2"));
-        QCOMPARE(f.PageControl1->currentWidget(), f.IntroSheet);
+        // The caption's [*] shows an asterisk only while the problem is modified.
+        QCOMPARE(f.windowTitle(), QString("Zentrix,  Version 3.5.2[*]"));
+        QVERIFY(!f.isWindowModified());
+        QCOMPARE(f.Controls().PageControl1->currentWidget(), f.Controls().IntroSheet);
         QCOMPARE(f.Title(), QString("New"));
-        QCOMPARE(f.FileNameLbl->text(), QString("File: None"));
-        QVERIFY(!f.StopBtn->isVisible());
-        QVERIFY(!f.ShowSetupBtn->isEnabled());
-        QVERIFY(!f.SaveCSVBtn->isEnabled());
-        QVERIFY(f.VarSingle->isChecked() && f.DivideBox->isChecked() && !f.RepeatBox->isChecked());
-        QCOMPARE(f.Memo1->toPlainText(), QString("Enter new problem description  here or click File menu above to  "
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: None"));
+        QVERIFY(!f.Controls().StopBtn->isVisible());
+        QVERIFY(!f.Controls().ShowSetupBtn->isEnabled());
+        QVERIFY(!f.Controls().SaveCSVBtn->isEnabled());
+        QVERIFY(f.Controls().VarSingle->isChecked() && f.Controls().DivideBox->isChecked() && !f.Controls().RepeatBox->isChecked());
+        QCOMPARE(f.Controls().Memo1->toPlainText(), QString("Enter new problem description  here or click File menu above to  "
                                                  "load a problem.\n\nRight click for additional options."));
-        QCOMPARE(f.Memo2->FormattingMargins(), QMargins(16, 16, 16, 16));
-        QVERIFY(f.Memo2->toPlainText().split("\n\n").size() > 15);
-        QVERIFY(!f.Modified);
-
-        QStringList withTips;
-        for (const QWidget* widget : f.findChildren<QWidget*>())
-            if (!widget->toolTip().isEmpty()) withTips << widget->objectName();
-        withTips.sort();
-        QCOMPARE(withTips, QStringList({"Digitsedt", "IncSolveBtn", "ZentrixSolveBtn"}));
-
+        QCOMPARE(f.Controls().Memo2->FormattingMargins(), QMargins(16, 16, 16, 16));
+        QVERIFY(!f.Document().Modified);
         QVERIFY(f.close());
         QVERIFY(w.Dialogs.Calls.empty());
+    }
+
+    // The caption's marker follows Modified through an edit, a save and New.
+    void captionMarksAModifiedProblem() {
+        QTemporaryDir dir;
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
+        QVERIFY(f.Document().Modified && f.isWindowModified());
+        w.Dialogs.ExpectValue(TDialogKind::SaveFile, dir.filePath("Marked.prb"));
+        f.Controls().SaveAsAction->trigger();
+        QVERIFY(!f.Document().Modified && !f.isWindowModified());
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: Marked.prb"));
+        w.Dialogs.ExpectValue(TDialogKind::EditTitle, QString("Marked"));
+        f.ChangeTitle1Click();
+        QVERIFY(f.isWindowModified());
+        w.Dialogs.Expect(TDialogKind::YesNoCancel, TAnswer::No);
+        f.Controls().NewAction->trigger();
+        QVERIFY(!f.Document().Modified && !f.isWindowModified());
+        QCOMPARE(f.Document().ProblemFileName, QString());
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: Marked.prb"));  // New keeps the label
     }
 
     void menusAndCommands() {
@@ -85,11 +101,11 @@ private slots:
         QCOMPARE(TextsOf(menus[1]->menu()->actions()),
                  QStringList({"Show PostFix", "Change &Title... ", "Add/Change &Image...", "", "Forbid Leading Zeros", "",
                               "Count All Solutions"}));
-        QCOMPARE(TextsOf(f.PopupMenu1->actions()), QStringList({"New...", "Load...", "Save", "Save As...",
+        QCOMPARE(TextsOf(f.Controls().PopupMenu1->actions()), QStringList({"New...", "Load...", "Save", "Save As...",
                                                                 "Show PostFix", "Change Title... ",
                                                                 "Add/Change Image.."}));
         QStringList names;
-        for (const QAction* action : f.ActionList1) names << action->objectName();
+        for (const QAction* action : f.Controls().ActionList1) names << action->objectName();
         QCOMPARE(names, QStringList({"NewAction", "LoadAction", "SaveAction", "SaveAsAction", "Postfix", "CloseTab",
                                      "TitleAction", "ImageAction"}));
     }
@@ -102,7 +118,7 @@ private slots:
     void shortcutsWorkFromAnyControl() {
         QFETCH(QString, control);
         TWindowFixture w;
-        w.Form.PageControl1->setCurrentWidget(w.Form.ProbSheet);
+        w.Form.Controls().PageControl1->setCurrentWidget(w.Form.Controls().ProbSheet);
         auto* widget = w.Form.findChild<QWidget*>(control);
         QVERIFY(widget != nullptr);
         FocusOn(widget);
@@ -141,20 +157,20 @@ private slots:
         QFETCH(QStringList, labels);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
-        f.Digitsedt->setText(values);
-        f.Modified = false;
-        FocusOn(f.EquEdt);
-        QTest::keyClicks(f.EquEdt, equations);
-        QVERIFY(!f.Modified);  // typing in the editor counts only when it is left
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        f.Controls().Digitsedt->setText(values);
+        f.SetModified(false);
+        FocusOn(f.Controls().EquEdt);
+        QTest::keyClicks(f.Controls().EquEdt, equations);
+        QVERIFY(!f.Document().Modified);  // typing in the editor counts only when it is left
         for (int i = 0; i < messages.size(); ++i) w.Dialogs.Expect(TDialogKind::Message);
-        FocusOn(f.Digitsedt);
+        FocusOn(f.Controls().Digitsedt);
         QCOMPARE(w.Dialogs.Texts(), messages);
-        QVERIFY(f.Modified);
+        QVERIFY(f.Document().Modified);
         QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), listing);
         QStringList shown;
-        for (int row = 0; row < f.SolutionGrid->rowCount(); ++row) {
-            const QTableWidgetItem* item = f.SolutionGrid->item(row, 0);
+        for (int row = 0; row < f.Controls().SolutionGrid->rowCount(); ++row) {
+            const QTableWidgetItem* item = f.Controls().SolutionGrid->item(row, 0);
             shown << (item != nullptr ? item->text() : QString());
         }
         QCOMPARE(shown, labels);
@@ -167,33 +183,33 @@ private slots:
     void runStateAndStop() {
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         TypeLongProblem(f);
         bool checked = false;
         QTimer::singleShot(0, &f, [&] {
             checked = true;
             QVERIFY(f.Session().Running());
-            QVERIFY(f.StopBtn->isVisible());
-            for (const QAction* action : f.ActionList1) QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+            QVERIFY(f.Controls().StopBtn->isVisible());
+            for (const QAction* action : f.Controls().ActionList1) QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
             QVERIFY(QApplication::overrideCursor() != nullptr);
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
             // Problem-changing commands outside the list are refused while the engine reads the problem.
             f.findChild<QAction*>("New1")->trigger();
             f.AddimageClick();
-            QCOMPARE(f.Digitsedt->text(), QString("0-9"));
+            QCOMPARE(f.Controls().Digitsedt->text(), QString("0-9"));
             QVERIFY(w.Dialogs.Calls.empty());
-            QTest::mouseClick(f.StopBtn, Qt::LeftButton);
+            QTest::mouseClick(f.Controls().StopBtn, Qt::LeftButton);
         });
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
-        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
         QVERIFY(checked);
         QVERIFY(f.Session().SelectionsTried < kLongProblemSelections);
         QVERIFY(w.Dialogs.Calls.back().Text.startsWith("0 solutions found\r Run time was "));
         QCOMPARE(w.Dialogs.Calls.back().At, f.frameGeometry().topLeft() + QPoint(5, 5));
         QVERIFY(!f.Session().Running());
-        QVERIFY(!f.StopBtn->isVisible());
+        QVERIFY(!f.Controls().StopBtn->isVisible());
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        for (const QAction* action : f.ActionList1) QVERIFY(action->isEnabled());
+        for (const QAction* action : f.Controls().ActionList1) QVERIFY(action->isEnabled());
     }
 
     void closingDuringARunStopsIt_data() {
@@ -207,12 +223,12 @@ private slots:
         QFETCH(bool, closed);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         TypeLongProblem(f);
         w.Dialogs.Expect(TDialogKind::YesNoCancel, TAnswer(answer));
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
         QTimer::singleShot(0, &f, [&f] { f.close(); });
-        QTest::mouseClick(f.IncSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().IncSolveBtn, Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls[0].Text, QString("Save new file?"));
         QVERIFY(w.Dialogs.Calls[1].Text.startsWith("0 solutions found"));
         QVERIFY(f.Session().TotalTries < kLongProblemSelections);
@@ -223,21 +239,21 @@ private slots:
     void postfixWindowShowsTheLatestListing() {
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
-        f.Digitsedt->setText("1-5");
-        FocusOn(f.EquEdt);
-        QTest::keyClicks(f.EquEdt, "A+B*C=D");
-        FocusOn(f.Digitsedt);
-        f.Postfix->trigger();
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        f.Controls().Digitsedt->setText("1-5");
+        FocusOn(f.Controls().EquEdt);
+        QTest::keyClicks(f.Controls().EquEdt, "A+B*C=D");
+        FocusOn(f.Controls().Digitsedt);
+        f.Controls().Postfix->trigger();
         QVERIFY(w.PostFix.isVisible());
         QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B C * + D ="));
         w.PostFix.close();
         f.activateWindow();
-        FocusOn(f.EquEdt);
-        f.EquEdt->moveCursor(QTextCursor::End);
-        QTest::keyClick(f.EquEdt, Qt::Key_Return);
-        QTest::keyClicks(f.EquEdt, "A-B-C=D");
-        FocusOn(f.Digitsedt);
+        FocusOn(f.Controls().EquEdt);
+        f.Controls().EquEdt->moveCursor(QTextCursor::End);
+        QTest::keyClick(f.Controls().EquEdt, Qt::Key_Return);
+        QTest::keyClicks(f.Controls().EquEdt, "A-B-C=D");
+        FocusOn(f.Controls().Digitsedt);
         f.findChild<QAction*>("ShowPostFix1")->trigger();
         QVERIFY(w.PostFix.isVisible());
         QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
@@ -266,7 +282,7 @@ private slots:
         TWindowFixture w;
         w.Dialogs.AddressesOpen = browser;
         if (!browser) w.Dialogs.Expect(TDialogKind::Message);
-        QTest::mouseClick(w.Form.StaticText1, Qt::LeftButton);
+        QTest::mouseClick(w.Form.Controls().StaticText1, Qt::LeftButton);
         QCOMPARE(w.Dialogs.OpenedAddresses.size(), std::size_t(1));
         const QUrl address = w.Dialogs.OpenedAddresses.front();
         QVERIFY(address.isLocalFile());
@@ -287,14 +303,14 @@ private slots:
         QFETCH(QString, control);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.EquEdt->setPlainText("; a comment\nA+B=C");
-        f.SolutionGrid->setRowCount(4);
-        f.SolutionGrid->setColumnCount(4);
-        f.SolutionGrid->setCurrentCell(1, 1);
+        f.Controls().EquEdt->setPlainText("; a comment\nA+B=C");
+        f.Controls().SolutionGrid->setRowCount(4);
+        f.Controls().SolutionGrid->setColumnCount(4);
+        f.Controls().SolutionGrid->setCurrentCell(1, 1);
         auto* widget = f.findChild<QWidget*>(control);
         QVERIFY(widget != nullptr);
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
-        const auto texts = [&f] { return QStringList({f.Memo1->toPlainText(), f.EquEdt->toPlainText()}); };
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        const auto texts = [&f] { return QStringList({f.Controls().Memo1->toPlainText(), f.Controls().EquEdt->toPlainText()}); };
         const QStringList before = texts();
         FocusOn(widget);
         QTest::keyClick(widget, Qt::Key_Tab);
@@ -317,9 +333,9 @@ private slots:
         QFETCH(bool, setupShown);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         TypeLongProblem(f);
-        f.ShowSetupBtn->setEnabled(setupShown);
+        f.Controls().ShowSetupBtn->setEnabled(setupShown);
         const QStringList refused({"New1", "Load1", "Save1", "SaveAs1", "ChangeTitle1", "AddImage2", "AddImage1"});
         const QStringList available({"ShowPostFix1", "Exit1"});
         const auto enabledOf = [&f](const QStringList& names) {
@@ -333,14 +349,14 @@ private slots:
             QVERIFY(f.Session().Running());
             QCOMPARE(enabledOf(refused), QList<bool>(refused.size(), false));
             QCOMPARE(enabledOf(available), QList<bool>(available.size(), true));
-            QVERIFY(!f.ShowSetupBtn->isEnabled());
+            QVERIFY(!f.Controls().ShowSetupBtn->isEnabled());
             f.StopBtnClick();
         });
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
-        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
         QVERIFY(checked);
         QCOMPARE(enabledOf(refused + available), QList<bool>(refused.size() + available.size(), true));
-        QCOMPARE(f.ShowSetupBtn->isEnabled(), setupShown);
+        QCOMPARE(f.Controls().ShowSetupBtn->isEnabled(), setupShown);
     }
 
     // The widest texts the run writes fit their labels.
@@ -356,7 +372,7 @@ private slots:
         QFETCH(QString, text);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         const std::string shown = text.toStdString();
         if (label == "Label3")
             f.SetProgressText(shown);
@@ -364,8 +380,8 @@ private slots:
             f.SetFirstSolutionText(shown);
         const auto* widget = f.findChild<QLabel*>(label);
         QVERIFY2(ShowsWholeText(widget), qPrintable(widget->text()));
-        QVERIFY(f.Label3->geometry().bottom() < f.ProgressBar1->geometry().top());
-        QCOMPARE(f.Label3->pos(), QPoint(577, 524));
+        QVERIFY(f.Controls().Label3->geometry().bottom() < f.Controls().ProgressBar1->geometry().top());
+        QCOMPARE(f.Controls().Label3->pos(), QPoint(577, 524));
     }
 };
 

@@ -204,14 +204,14 @@ struct TWindowProblem {
     QStringList Grid;
 
     explicit TWindowProblem(const TForm1& f)
-        : Title(f.Title()), Description(f.Memo1->document()->toRawText()), Values(f.Digitsedt->text()),
-          Equations(f.EquEdt->document()->toRawText()), FileLabel(f.FileNameLbl->text()), ProblemFileName(f.ProblemFileName),
-          SaveTargetName(f.SaveTargetName), PictureFileName(f.PictureFileName), Single(f.VarSingle->isChecked()),
-          Repeat(f.RepeatBox->isChecked()), Divide(f.DivideBox->isChecked()),
-          PictureShown(!f.Image1->pixmap().isNull()), Modified(f.Modified) {
-        for (int col = 0; col < f.SolutionGrid->columnCount(); ++col)
-            for (int row = 0; row < f.SolutionGrid->rowCount(); ++row) {
-                const QTableWidgetItem* item = f.SolutionGrid->item(row, col);
+        : Title(f.Title()), Description(f.Controls().Memo1->document()->toRawText()), Values(f.Controls().Digitsedt->text()),
+          Equations(f.Controls().EquEdt->document()->toRawText()), FileLabel(f.Controls().FileNameLbl->text()), ProblemFileName(f.Document().ProblemFileName),
+          SaveTargetName(f.Document().SaveTargetName), PictureFileName(f.Document().PictureFileName), Single(f.Controls().VarSingle->isChecked()),
+          Repeat(f.Controls().RepeatBox->isChecked()), Divide(f.Controls().DivideBox->isChecked()),
+          PictureShown(!f.Controls().Image1->pixmap().isNull()), Modified(f.Document().Modified) {
+        for (int col = 0; col < f.Controls().SolutionGrid->columnCount(); ++col)
+            for (int row = 0; row < f.Controls().SolutionGrid->rowCount(); ++row) {
+                const QTableWidgetItem* item = f.Controls().SolutionGrid->item(row, col);
                 Grid << (item != nullptr ? item->text() : QString());
             }
     }
@@ -260,10 +260,10 @@ private slots:
         TForm1& f = w.Form;
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
         f.LoadProblemFile(problem);
-        QVERIFY(!f.Image1->pixmap().isNull());
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
-        QTest::keyClicks(f.Digitsedt, ",7");
-        QVERIFY(f.Modified);
+        QVERIFY(!f.Controls().Image1->pixmap().isNull());
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        QTest::keyClicks(f.Controls().Digitsedt, ",7");
+        QVERIFY(f.Document().Modified);
         const TWindowProblem before(f);
         const QStringList names = folder.Names();
 
@@ -276,7 +276,7 @@ private slots:
         if (byClosing)
             closed = f.close();
         else
-            f.SaveAction->trigger();
+            f.Controls().SaveAction->trigger();
         broken.AfterCommand();
 
         const TDialogCall& shown = w.Dialogs.Calls.back();
@@ -291,8 +291,8 @@ private slots:
         QCOMPARE(folder.Names(), names);  // no temporary file left behind
 
         // Nothing was lost: once the folder is sound again the same save goes through.
-        f.SaveAction->trigger();
-        QVERIFY(!f.Modified);
+        f.Controls().SaveAction->trigger();
+        QVERIFY(!f.Document().Modified);
         QVERIFY(ReadBytes(problem).contains("\x03Numbers\r\n1-4,7\r\n"));
     }
 
@@ -305,12 +305,12 @@ private slots:
         WriteBytes(csv, oldCsv);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
-        QTest::keyClicks(f.Digitsedt, "1-3");
-        f.EquEdt->setPlainText("A+B=C");
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
+        f.Controls().EquEdt->setPlainText("A+B=C");
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
-        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
-        QVERIFY(f.SaveCSVBtn->isEnabled());
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QVERIFY(f.Controls().SaveCSVBtn->isEnabled());
         const TWindowProblem before(f);
         QVERIFY(before.Modified);
         const QStringList names = folder.Names();
@@ -320,18 +320,18 @@ private slots:
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, csv);
         w.Dialogs.Expect(TDialogKind::Message);
         broken.BeforeCommand();
-        QTest::mouseClick(f.SaveCSVBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().SaveCSVBtn, Qt::LeftButton);
         broken.AfterCommand();
 
         QVERIFY2(w.Dialogs.Calls.back().Text.contains(csv), qPrintable(w.Dialogs.Calls.back().Text));
         QCOMPARE(TWindowProblem(f), before);
-        QVERIFY(f.SaveCSVBtn->isEnabled());
+        QVERIFY(f.Controls().SaveCSVBtn->isEnabled());
         broken.Mend();
         QCOMPARE(ReadBytes(csv), oldCsv);
         QCOMPARE(folder.Names(), names);
 
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, csv);
-        QTest::mouseClick(f.SaveCSVBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().SaveCSVBtn, Qt::LeftButton);
         QCOMPARE(ReadBytes(csv), QByteArray("New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n"));
     }
 
@@ -355,12 +355,12 @@ private slots:
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
         f.LoadProblemFile(problem);
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
-        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
-        QVERIFY(f.SaveCSVBtn->isEnabled());
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QVERIFY(f.Controls().SaveCSVBtn->isEnabled());
 
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, target);
         w.Dialogs.Expect(TDialogKind::Message);
-        QTest::mouseClick(f.SaveCSVBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().SaveCSVBtn, Qt::LeftButton);
         const QString shown = w.Dialogs.Calls.back().Text;
         QVERIFY2(shown.contains("would be written over the problem file"), qPrintable(shown));
         QCOMPARE(ReadBytes(problem), problemBytes);
@@ -371,6 +371,7 @@ private slots:
     // were typed, and a second save writes the very same bytes.
     void savedAndReopenedKeepsEveryCharacter_data() {
         QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QString>("title");
         // Windows-1252: accents, euro, curly quotes, S caron, y diaeresis and an
         // undefined byte (0x81); a description paragraph long enough to wrap,
         // with two blanks at some places, a hyphenated word and a word longer
@@ -386,7 +387,8 @@ private slots:
                           "\x04" "Equations\r\n; Gr\xF6\xDF" "e \xA9 \xBD\xA0\xA0|\r\nA+B=C\r\n"
                           "\x06SingleCharacterVariables?\r\n0\r\n"
                           "\x07" "DuplicateVarValuesOK?\r\n1\r\n"
-                          "\x08" "Divides must be exact?\r\n0\r\n");
+                          "\x08" "Divides must be exact?\r\n0\r\n")
+            << QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC \xE2\x80\x9Cquoted\xE2\x80\x9D \xC5\xA0 \xC3\xBF\xC2\x81");
         QTest::newRow("UTF-8")
             << QByteArray("\x01Title\r\n\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC "
                           "\xF0\x9F\x98\x80\r\n"
@@ -395,10 +397,12 @@ private slots:
                           "\x04" "Equations\r\nSEND+MORE=MONEY ; \xE2\x88\x91\r\n"
                           "\x06SingleCharacterVariables?\r\n1\r\n"
                           "\x07" "DuplicateVarValuesOK?\r\n0\r\n"
-                          "\x08" "Divides must be exact?\r\n1\r\n");
+                          "\x08" "Divides must be exact?\r\n1\r\n")
+            << QString::fromUtf8("\xC5\x81\xC3\xB3" "d\xC5\xBA \xE2\x80\x94 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80");
     }
     void savedAndReopenedKeepsEveryCharacter() {
         QFETCH(QByteArray, file);
+        QFETCH(QString, title);
         QTemporaryDir dir;
         const QString original = dir.filePath("Original.prb");
         const QString first = dir.filePath("First.prb");
@@ -409,14 +413,14 @@ private slots:
         TForm1& f = w.Form;
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
         f.LoadProblemFile(original);
-        QVERIFY(!f.Modified);
-        QVERIFY(f.Title().size() > 5);
-        QVERIFY(!f.Memo1->toPlainText().contains(QChar::ReplacementCharacter));
+        QVERIFY(!f.Document().Modified);
+        QCOMPARE(f.Title(), title);
+        QVERIFY(!f.Controls().Memo1->toPlainText().contains(QChar::ReplacementCharacter));
         const TWindowProblem opened(f);
 
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, first);
-        f.SaveAsAction->trigger();
-        QVERIFY(!f.Modified);
+        f.Controls().SaveAsAction->trigger();
+        QVERIFY(!f.Document().Modified);
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
         f.LoadProblemFile(first);
         const TWindowProblem reopened(f);
@@ -429,7 +433,7 @@ private slots:
         QCOMPARE(reopened.Divide, opened.Divide);
 
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, second);
-        f.SaveAsAction->trigger();
+        f.Controls().SaveAsAction->trigger();
         QCOMPARE(ReadBytes(second), ReadBytes(first));
     }
 };

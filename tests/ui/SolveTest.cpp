@@ -1,7 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -11,6 +10,7 @@
 
 #include "ui/MorrowUtils.h"
 #include "core/SolveSession.h"
+#include "tests/support/TestLocales.h"
 #include "tests/ui/UiTests.h"
 #include "tests/ui/WindowFixture.h"
 
@@ -46,17 +46,10 @@ private:
     double clockDays_ = 1.0;
 };
 
-// Makes a locale the default for a test and puts the previous one back.
-class TDefaultLocale {
-public:
-    explicit TDefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
-    ~TDefaultLocale() { QLocale::setDefault(previous_); }
-    TDefaultLocale(const TDefaultLocale&) = delete;
-    TDefaultLocale& operator=(const TDefaultLocale&) = delete;
-
-private:
-    QLocale previous_;
-};
+// The locale a data row names.
+std::locale LocaleNamed(const QString& name) {
+    return name == QLatin1String("German") ? GermanNumbers() : std::locale::classic();
+}
 
 }  // namespace
 
@@ -74,11 +67,11 @@ private slots:
         const QString csv = dir.filePath("sums.csv");
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.PageControl1->setCurrentWidget(f.ProbSheet);
-        QTest::mouseClick(f.Digitsedt, Qt::LeftButton);
-        QTest::keyClicks(f.Digitsedt, "1-3");
-        QTest::mouseClick(f.EquEdt, Qt::LeftButton);
-        QTest::keyClicks(f.EquEdt, "A+B=C");
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        QTest::mouseClick(f.Controls().Digitsedt, Qt::LeftButton);
+        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
+        QTest::mouseClick(f.Controls().EquEdt, Qt::LeftButton);
+        QTest::keyClicks(f.Controls().EquEdt, "A+B=C");
 
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
         QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
@@ -86,13 +79,13 @@ private slots:
         QVERIFY2(summary.Text.startsWith("2 solutions found\r Run time was "), qPrintable(summary.Text));
         QVERIFY(summary.Text.endsWith(" seconds"));
         QCOMPARE(summary.At, f.frameGeometry().topLeft() + QPoint(5, 5));
-        QCOMPARE(HeaderRow(f.SolutionGrid), QStringList({"", "#1", "#2"}));
-        QVERIFY(f.FirstSoltimeLbl->text().startsWith(" 1st solution found in "));
-        QVERIFY(f.SaveCSVBtn->isEnabled());
-        QVERIFY(!f.StopBtn->isVisible());
+        QCOMPARE(HeaderRow(f.Controls().SolutionGrid), QStringList({"", "#1", "#2"}));
+        QVERIFY(f.Controls().FirstSoltimeLbl->text().startsWith(" 1st solution found in "));
+        QVERIFY(f.Controls().SaveCSVBtn->isEnabled());
+        QVERIFY(!f.Controls().StopBtn->isVisible());
 
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, csv);
-        QTest::mouseClick(f.SaveCSVBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().SaveCSVBtn, Qt::LeftButton);
         const TFileDialogRequest& request = w.Dialogs.Calls.back().File;
         QCOMPARE(request.Title, QString("Save solutions as (comma separated) CSV file "));
         QCOMPARE(request.Filters.size(), 2);
@@ -105,66 +98,64 @@ private slots:
     }
 
     void runTimeRightJustified_data() {
-        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<double>("seconds");
         QTest::addColumn<QString>("summary");
-        QTest::newRow("padded to six") << QLocale::c() << 0.05 << "0 solutions found\r Run time was   0.05 seconds";
-        QTest::newRow("decimal comma") << QLocale(QLocale::German, QLocale::Germany) << 0.05
-                                       << "0 solutions found\r Run time was   0,05 seconds";
-        QTest::newRow("wider than six") << QLocale::c() << 1234.5 << "0 solutions found\r Run time was 1234.50 seconds";
+        QTest::newRow("padded to six") << "C" << 0.05 << "0 solutions found\r Run time was   0.05 seconds";
+        QTest::newRow("decimal comma") << "German" << 0.05 << "0 solutions found\r Run time was   0,05 seconds";
+        QTest::newRow("wider than six") << "C" << 1234.5 << "0 solutions found\r Run time was 1234.50 seconds";
     }
     void runTimeRightJustified() {
-        QFETCH(QLocale, locale);
+        QFETCH(QString, locale);
         QFETCH(double, seconds);
         QFETCH(QString, summary);
-        TDefaultLocale fixed(locale);
         TWindowFixtureOf<TClockedForm> w;
+        w.Form.SetLocale(LocaleNamed(locale));
         w.Form.RunSeconds = seconds;
-        w.Form.Digitsedt->setText("1-3");
-        w.Form.EquEdt->setPlainText("A+B=9");
+        w.Form.Controls().Digitsedt->setText("1-3");
+        w.Form.Controls().EquEdt->setPlainText("A+B=9");
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
-        QTest::mouseClick(w.Form.IncSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(w.Form.Controls().IncSolveBtn, Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls.back().Text, summary);
     }
 
     // 10! selections: the first progress comes after 2^20 of them.
     void progressGroupsDigits_data() {
-        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("locale");
         QTest::addColumn<QString>("progress");
-        QTest::newRow("C") << QLocale::c() << "2,580,224 possible solutions remaining";
-        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
-                                << "2.580.224 possible solutions remaining";
+        QTest::newRow("C") << "C" << "2,580,224 possible solutions remaining";
+        QTest::newRow("German") << "German" << "2.580.224 possible solutions remaining";
     }
     void progressGroupsDigits() {
-        QFETCH(QLocale, locale);
+        QFETCH(QString, locale);
         QFETCH(QString, progress);
-        TDefaultLocale fixed(locale);
         TWindowFixtureOf<TClockedForm> w;
         TClockedForm& f = w.Form;
-        f.Digitsedt->setText("0-9");
-        f.EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        f.SetLocale(LocaleNamed(locale));
+        f.Controls().Digitsedt->setText("0-9");
+        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString shown;
         f.OnPump = [&f, &shown] {
             if (!shown.isEmpty()) return;
-            shown = f.Label3->text();
+            shown = f.Controls().Label3->text();
             f.StopBtnClick();
         };
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
-        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
         QCOMPARE(shown, progress);
     }
 
     void rowsSortedByLabelIgnoringCase() {
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.VarSingle->setChecked(false);
-        f.Digitsedt->setText("1-3");
-        f.EquEdt->setPlainText("B+a=C\nB<a");
+        f.Controls().VarSingle->setChecked(false);
+        f.Controls().Digitsedt->setText("1-3");
+        f.Controls().EquEdt->setPlainText("B+a=C\nB<a");
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
-        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
         QStringList rows;
-        for (int row = 0; row < f.SolutionGrid->rowCount(); ++row)
-            rows << f.SolutionGrid->item(row, 0)->text() + f.SolutionGrid->item(row, 1)->text();
+        for (int row = 0; row < f.Controls().SolutionGrid->rowCount(); ++row)
+            rows << f.Controls().SolutionGrid->item(row, 0)->text() + f.Controls().SolutionGrid->item(row, 1)->text();
         QCOMPARE(rows, QStringList({"#1", "a=2", "B=1", "C=3"}));
     }
 
@@ -179,15 +170,15 @@ private slots:
         QFETCH(bool, summary);
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.Digitsedt->setText("0-9");
-        f.EquEdt->setPlainText("A+B+C>=0");
-        f.RepeatBox->setChecked(true);
+        f.Controls().Digitsedt->setText("0-9");
+        f.Controls().EquEdt->setPlainText("A+B+C>=0");
+        f.Controls().RepeatBox->setChecked(true);
         w.Dialogs.Expect(TDialogKind::Message);
         if (summary) w.Dialogs.Expect(TDialogKind::ConfirmAt);
         QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls[0].Text, QString("Max of 100 solutons found"));
         if (summary) QVERIFY(w.Dialogs.Calls[1].Text.startsWith("100 solutions found\r"));
-        QCOMPARE(f.SolutionGrid->columnCount(), 101);
+        QCOMPARE(f.Controls().SolutionGrid->columnCount(), 101);
         QVERIFY(!f.Session().Running());
     }
 
@@ -197,21 +188,21 @@ private slots:
     void countAllSolutions() {
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.Digitsedt->setText("1-32");
-        f.EquEdt->setPlainText("A<B");
+        f.Controls().Digitsedt->setText("1-32");
+        f.Controls().EquEdt->setPlainText("A<B");
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
         w.Dialogs.Expect(TDialogKind::Message);
         bool offDuringRun = false;
         w.Dialogs.OnCall = [&](const TDialogCall& call) {
             if (call.Kind == TDialogKind::ConfirmAt)
-                offDuringRun = f.Session().Running() && !f.CountAllAction->isEnabled();
+                offDuringRun = f.Session().Running() && !f.Controls().CountAllAction->isEnabled();
         };
-        f.CountAllAction->trigger();
+        f.Controls().CountAllAction->trigger();
         QVERIFY(w.Dialogs.Calls[0].Text.startsWith("100 solutions found\r"));
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: 496 (not unique)"));
-        QCOMPARE(f.SolutionGrid->columnCount(), 101);
+        QCOMPARE(f.Controls().SolutionGrid->columnCount(), 101);
         QVERIFY(offDuringRun);
-        QVERIFY(f.CountAllAction->isEnabled());
+        QVERIFY(f.Controls().CountAllAction->isEnabled());
         QVERIFY(!f.Session().Running());
     }
 
@@ -219,16 +210,16 @@ private slots:
     void countAllSolutionsStopped() {
         TWindowFixtureOf<TClockedForm> w;
         TClockedForm& f = w.Form;
-        f.Digitsedt->setText("1-32");
-        f.EquEdt->setPlainText("A<B");
+        f.Controls().Digitsedt->setText("1-32");
+        f.Controls().EquEdt->setPlainText("A<B");
         int pumps = 0;
         f.OnPump = [&] {
-            if (++pumps == 30) QTest::mouseClick(f.StopBtn, Qt::LeftButton);
+            if (++pumps == 30) QTest::mouseClick(f.Controls().StopBtn, Qt::LeftButton);
         };
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
         w.Dialogs.Expect(TDialogKind::Message);
-        f.CountAllAction->trigger();
-        const int table = f.SolutionGrid->columnCount() - 1;
+        f.Controls().CountAllAction->trigger();
+        const int table = f.Controls().SolutionGrid->columnCount() - 1;
         QVERIFY(table > 0 && table < 100);
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: at least %1 (stopped)").arg(table));
     }
@@ -237,10 +228,10 @@ private slots:
     void countAllSolutionsRefused() {
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.Digitsedt->setText("1-3");
-        f.EquEdt->setPlainText("A+B");
+        f.Controls().Digitsedt->setText("1-3");
+        f.Controls().EquEdt->setPlainText("A+B");
         w.Dialogs.Expect(TDialogKind::Message);
-        f.CountAllAction->trigger();
+        f.Controls().CountAllAction->trigger();
         QCOMPARE(w.Dialogs.Texts(), QStringList({"Equation must contain one = or < or > sign\rA+B"}));
     }
 
@@ -252,14 +243,14 @@ private slots:
         TForm1& f = w.Form;
         w.Dialogs.ExpectValue(TDialogKind::OpenFile, QString(ZENTRIX_EXAMPLES "/Coins.prb"));
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.LoadAction->trigger();
+        f.Controls().LoadAction->trigger();
         QCOMPARE(f.Title(), QString("Fifteen coins"));
-        QVERIFY(!f.Image1->pixmap().isNull());
-        QVERIFY(QFileInfo::exists(f.PictureFileName));
-        QCOMPARE(f.Digitsedt->text(), QString("1-15"));
-        QVERIFY(f.RepeatBox->isChecked());
-        QVERIFY(!f.Modified);
-        const QString description = f.Memo1->toPlainText();
+        QVERIFY(!f.Controls().Image1->pixmap().isNull());
+        QVERIFY(QFileInfo::exists(f.Document().PictureFileName));
+        QCOMPARE(f.Controls().Digitsedt->text(), QString("1-15"));
+        QVERIFY(f.Controls().RepeatBox->isChecked());
+        QVERIFY(!f.Document().Modified);
+        const QString description = f.Controls().Memo1->toPlainText();
 
         for (const char* button : {"ZentrixSolveBtn", "IncSolveBtn"}) {
             w.Dialogs.Expect(TDialogKind::ConfirmAt);
@@ -269,19 +260,19 @@ private slots:
 
         const QString purse = dir.filePath("Purse.prb");
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, purse);
-        f.SaveAsAction->trigger();
+        f.Controls().SaveAsAction->trigger();
         QVERIFY(QFileInfo::exists(dir.filePath("Purse.bmp")));
 
-        f.NewAction->trigger();
-        QCOMPARE(f.EquEdt->toPlainText(), QString());
+        f.Controls().NewAction->trigger();
+        QCOMPARE(f.Controls().EquEdt->toPlainText(), QString());
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
         f.LoadProblemFile(purse);
         QCOMPARE(f.Title(), QString("Fifteen coins"));
-        QCOMPARE(f.EquEdt->toPlainText(), QString("P+N+D+Q=15\nP+5*N+10*D+25*Q=100"));
-        QVERIFY(!f.Image1->pixmap().isNull());
-        QCOMPARE(f.PictureFileName, dir.filePath("Purse.bmp"));
+        QCOMPARE(f.Controls().EquEdt->toPlainText(), QString("P+N+D+Q=15\nP+5*N+10*D+25*Q=100"));
+        QVERIFY(!f.Controls().Image1->pixmap().isNull());
+        QCOMPARE(f.Document().PictureFileName, dir.filePath("Purse.bmp"));
         // Saved as the wrapped lines on screen, read back and reflowed: the same paragraphs.
-        QCOMPARE(f.Memo1->toPlainText(), description);
+        QCOMPARE(f.Controls().Memo1->toPlainText(), description);
     }
 };
 

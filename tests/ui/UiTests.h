@@ -11,8 +11,10 @@ QObject* CreateSolveTest();
 QObject* CreateNothingLostTest();
 QObject* CreateCommandLineOpenTest();
 QObject* CreateFormatsTest();
+QObject* CreateGridCopyTest();
+QObject* CreateGrowingPageTest();
 
 inline QList<QObject*> CreateUiTests() {
     return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
-            CreateCommandLineOpenTest(), CreateFormatsTest()};
+            CreateCommandLineOpenTest(), CreateFormatsTest(), CreateGridCopyTest(), CreateGrowingPageTest()};
 }

@@ -10,7 +10,8 @@
 
 // A shown, active main window (a TForm1 or a test's variant of it) with
 // scripted dialogs and its postfix window. Leaving a scripted answer unused
-// fails the test.
+// fails the test. Numbers and labels follow the classic locale, whatever the
+// user's, unless a test sets another.
 template <typename TFormType>
 struct TWindowFixtureOf {
     TScriptedDialogs Dialogs;
@@ -18,6 +19,7 @@ struct TWindowFixtureOf {
     TPostFixForm PostFix;
 
     TWindowFixtureOf() {
+        Form.SetLocale(std::locale::classic());
         Form.AttachPostFixForm(&PostFix);
         Form.show();
         Form.activateWindow();

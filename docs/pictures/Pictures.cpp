@@ -1,4 +1,4 @@
-#include "docs/Pictures.h"
+#include "docs/pictures/Pictures.h"
 
 #include <cerrno>
 #include <csetjmp>
@@ -151,13 +151,6 @@ bool DecodeBitmap(const QByteArray& bytes, QImage& image, std::string& error) {
 
 }  // namespace
 
-TPictureKind PictureKindFor(std::string_view fileName) {
-    const std::string extension = LowerAscii(ExtensionOf(fileName));
-    if (extension == ".bmp") return TPictureKind::Bitmap;
-    if (extension == ".jpg") return TPictureKind::Jpeg;
-    return TPictureKind::None;
-}
-
 bool DecodeJpeg(const QByteArray& bytes, QImage& image, std::string& error) {
     if (bytes.size() > kMaxJpegFileBytes) {
         error = kMsgJpegDataTooLarge;
@@ -238,11 +231,8 @@ bool PictureFileBytes(const TProblemPicture& picture, QByteArray& bytes, std::st
     return true;
 }
 
-std::filesystem::path PicturePathBeside(const std::filesystem::path& problemFile, std::string_view pictureFileName,
-                                        TPictureKind kind) {
-    std::string extension(ExtensionOf(pictureFileName));
-    if (PictureKindFor(extension) != kind) extension = kind == TPictureKind::Jpeg ? ".jpg" : ".bmp";
-    return ReplaceExtension(problemFile.string(), extension);
+TPictureBytes PictureBytesView(const TProblemPicture& picture, const QByteArray& bytes) {
+    return {picture.Kind, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size()))};
 }
 
 std::optional<std::filesystem::path> SavePictureBeside(const std::filesystem::path& problemFile,
@@ -251,8 +241,7 @@ std::optional<std::filesystem::path> SavePictureBeside(const std::filesystem::pa
     QByteArray bytes;
     if (!PictureFileBytes(picture, bytes, error)) return std::nullopt;
     const std::filesystem::path target = PicturePathBeside(problemFile, pictureFileName, picture.Kind);
-    if (!WriteFileAtomically(target, std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
-                             error)) {
+    if (!WriteFileAtomically(target, PictureBytesView(picture, bytes).Bytes, error)) {
         return std::nullopt;
     }
     return target;

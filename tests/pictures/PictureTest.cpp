@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "tests/docs/DocsTestFiles.h"
-#include "docs/Pictures.h"
-#include "docs/ProblemDocument.h"
+#include "tests/pictures/PictureTestFiles.h"
+#include "docs/pictures/Pictures.h"
 
 namespace {
 

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+#include <locale>
+#include <string>
+
+// Number texts by a C++ locale, the same for the window and zentrix-solve,
+// so a run reads alike in both whatever the user's locale. Separators come
+// from the locale's wide numpunct facet, written as UTF-8.
+
+// The user's locale (the environment's), or the classic one when the
+// environment names none that exists.
+std::locale UserLocale();
+
+// "%.0n": the value with the locale's thousands separator before each group
+// of three digits ("26,858,624" in the classic locale).
+std::string FormatGrouped(std::int64_t value, const std::locale& locale);
+
+// "%W.Df": the value with decimals digits after the locale's decimal point,
+// no grouping, right-justified to width characters ("  0.05" for 0.05, 2, 6).
+std::string FormatFixed(double value, int decimals, int width, const std::locale& locale);
