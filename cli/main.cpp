@@ -21,6 +21,7 @@
 #include "docs/ProblemDocument.h"
 #include "docs/SolutionExport.h"
 #include "core/LeadingZeros.h"
+#include "core/SolutionCounter.h"
 #include "core/SolveSession.h"
 
 namespace {
@@ -46,6 +47,7 @@ struct TCommand {
     bool Quiet = false;
     bool NoLeadingZeros = false;
     std::string Format = "csv";
+    bool Count = false;
 };
 
 // An on/off pair of flags; value stays empty when neither is given. Each
@@ -99,6 +101,8 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
         ->check(CLI::IsMember({"csv", "equations", "json"}));
     app.add_option("--csv", command.CsvFile, "Also write the solutions to this CSV file");
     app.add_flag("--quiet", command.Quiet, "No progress display");
+    app.add_flag("--count", command.Count,
+                 "Run on past 100 solutions and end with the number of distinct solutions");
     app.set_version_flag("--version", std::string("zentrix-solve ") + ZENTRIX_VERSION, "Show the version and exit");
     return switches;
 }
@@ -214,7 +218,11 @@ int Solve(const TCommand& command) {
     auto session = std::make_unique<TSolveSession>(host);
     host.Attach(*session);
     InstallInterruptHandler();
-    if (command.Engine == "exhaustive")
+    const TSolveEngine engine = command.Engine == "exhaustive" ? TSolveEngine::Exhaustive : TSolveEngine::Incremental;
+    TCountResult count;
+    if (command.Count)
+        count = session->CountSolutions(engine, problem.NumbersText, problem.EquationLines);
+    else if (engine == TSolveEngine::Exhaustive)
         session->RunExhaustive(problem.NumbersText, problem.EquationLines);
     else
         session->RunIncremental(problem.NumbersText, problem.EquationLines);
@@ -229,6 +237,9 @@ int Solve(const TCommand& command) {
         host.ShowMessage(command.CsvFile + ": " + error);
         if (status == kExitRun) status = kExitUsage;
     }
+    // Before the table, so a reader of the table that stops early cannot keep
+    // it from being said; standard error still ends with it.
+    if (command.Count) host.ShowMessage(CountLine(count));
     brokenPipes.Restore();
     if (!WriteStandardOutput(OutputText(command, problem, *session, host), error)) {
         host.ShowMessage(kStandardOutput + error);

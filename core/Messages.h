@@ -54,3 +54,13 @@ inline constexpr std::string_view kMsgNoneRemaining = "0 possible solutions rema
 // kMsgTryingSolution + passes + CR + kMsgCurrentEquation + level.
 inline constexpr std::string_view kMsgTryingSolution = "Trying solution ";
 inline constexpr std::string_view kMsgCurrentEquation = " Current equation ";
+
+// ---- Counting every solution (our own texts)
+// kMsgDistinctSolutions + count + one of the three verdicts, or, for a run
+// stopped early, kMsgDistinctSolutions + kMsgAtLeast + count + kMsgCountStopped.
+inline constexpr std::string_view kMsgDistinctSolutions = "Distinct solutions: ";
+inline constexpr std::string_view kMsgCountUnique = " (unique)";
+inline constexpr std::string_view kMsgCountNone = " (none)";
+inline constexpr std::string_view kMsgCountNotUnique = " (not unique)";
+inline constexpr std::string_view kMsgAtLeast = "at least ";
+inline constexpr std::string_view kMsgCountStopped = " (stopped)";

@@ -79,6 +79,7 @@ void TRunControl::ConfigureSelectionSet(TComboSet& set, std::int64_t variables, 
 void TRunControl::SetSolving(bool on) {
     TSolveSession& s = session_;
     if (!on) {
+        if (s.counting_ && s.StopRequested != 0) s.countStopped_ = true;
         s.StopRequested = 0;
         s.running_ = false;
         s.host_.SetSolvingState(false);
@@ -100,6 +101,7 @@ void TRunControl::SetSolving(bool on) {
     for (int k = 1; k <= s.EquationSet.EquationCount; ++k)
         s.prepared_[static_cast<std::size_t>(k)].Prepare(s.EquationSet.Lists[static_cast<std::size_t>(k)]);
     s.saveCsvEnabled_ = false;
+    if (s.counting_) s.counter_.Start(s);
 }
 
 int TRunControl::RecordSolution() {
@@ -108,8 +110,10 @@ int TRunControl::RecordSolution() {
     TStringGrid& grid = s.SolutionGrid;
     const double entered = host.Now();
     s.RunTime += entered - s.StartTime;
+    if (s.counting_) s.counter_.Note(s);
     const int columns = grid.ColCount();
     if (columns > kMaxSolutions) {
+        if (s.counting_) return RecordPastFullTable();
         host.ShowMessage(kMsgSolutionLimit);
         s.StopRequested = 1;
         ReadRunOptions();
@@ -140,6 +144,15 @@ int TRunControl::RecordSolution() {
     }
     Pump();
     s.StartTime = host.Now();
+    return RecordGoOn;
+}
+
+// A count goes on past the full table without a word: the solution is only
+// counted, and events are pumped as between two progress updates, not at
+// every solution, so a puzzle with millions of them counts at search speed.
+int TRunControl::RecordPastFullTable() {
+    PumpIfDue();
+    session_.StartTime = session_.host_.Now();
     return RecordGoOn;
 }
 

@@ -11,7 +11,9 @@ class TSolveSession;
 // Brackets every solve run of a session and keeps its solution table: the
 // solving state, the recording of satisfying assignments (duplicates dropped,
 // at most 100, the time spent recording kept out of the run time), the
-// summary, and the event pumps the engines ask for between their steps.
+// summary, and the event pumps the engines ask for between their steps. In a
+// count run it hands every satisfying assignment to the session's counter
+// and lets the run go on past the full table.
 class TRunControl {
 public:
     explicit TRunControl(TSolveSession& session) : session_(session) {}
@@ -47,6 +49,7 @@ public:
 
 private:
     void ReadRunOptions();
+    int RecordPastFullTable();
 
     TSolveSession& session_;
 };

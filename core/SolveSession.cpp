@@ -29,6 +29,20 @@ void TSolveSession::RunIncremental(std::string_view digitsText, const TLineList&
     TIncrementalEngine(*this).Run(digitsText, lines);
 }
 
+TCountResult TSolveSession::CountSolutions(TSolveEngine engine, std::string_view digitsText, const TLineList& lines) {
+    if (running_) return {};
+    counting_ = true;
+    countStopped_ = false;
+    counter_ = TSolutionCounter(engine);  // run control starts it once the equations are compiled
+    if (engine == TSolveEngine::Exhaustive)
+        RunExhaustive(digitsText, lines);
+    else
+        RunIncremental(digitsText, lines);
+    counting_ = false;
+    const bool ran = counter_.Started();
+    return {ran, counter_.Distinct(), ran && countStopped_};
+}
+
 void TSolveSession::ClearSolutionTable() { TRunControl(*this).ClearSolutionTable(); }
 
 void TSolveSession::CutSolutionTableToLabels() { TRunControl(*this).CutSolutionTableToLabels(); }

@@ -11,6 +11,7 @@
 #include "core/LineList.h"
 #include "core/Postfix.h"
 #include "core/PreparedEquation.h"
+#include "core/SolutionCounter.h"
 #include "core/SolveHost.h"
 #include "core/StringGrid.h"
 #include "core/Tokens.h"
@@ -82,6 +83,10 @@ public:
     // TIncrementalEngine). Nothing happens while a run is in progress.
     void RunExhaustive(std::string_view digitsText, const TLineList& lines);
     void RunIncremental(std::string_view digitsText, const TLineList& lines);
+    // The same run with the chosen engine, gone on to the end past the
+    // table's 100 solutions: the table holds the first 100 as usual, and
+    // every distinct solution is counted (TSolutionCounter).
+    TCountResult CountSolutions(TSolveEngine engine, std::string_view digitsText, const TLineList& lines);
     // The solution table edits of the document commands (TRunControl).
     void ClearSolutionTable();        // one column, every cell of it empty
     void CutSolutionTableToLabels();  // first column only, its cells kept
@@ -91,6 +96,7 @@ private:
     friend class TRunControl;
     friend class TExhaustiveEngine;
     friend class TIncrementalEngine;
+    friend class TSolutionCounter;
 
     TSolveHost& host_;
     bool running_ = false;
@@ -104,6 +110,10 @@ private:
     bool exactDivision_ = true;
     bool repeatValues_ = false;
     bool saveCsvEnabled_ = false;  // already enabled in this run
+    // A count run: no stop at the table's limit, every solution noted.
+    bool counting_ = false;
+    bool countStopped_ = false;  // the count run ended on a stop request
+    TSolutionCounter counter_;
     // Between progress updates the engines look at the clock every
     // clockCheckInterval_ evaluations or passes (a power of two, smaller for
     // longer equations, so the work between two looks stays about the same),

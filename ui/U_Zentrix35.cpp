@@ -20,6 +20,7 @@
 
 #include "ui/GrowingPage.h"
 #include "ui/MorrowUtils.h"
+#include "core/SolutionCounter.h"
 #include "core/SolveSession.h"
 #include "ui/U_PostFix.h"
 
@@ -221,6 +222,15 @@ void TForm1::ZentrixSolveBtnClick() {
 void TForm1::IncSolveBtnClick() {
     if (RefuseDuringRun()) return;
     session_->RunIncremental(Digitsedt->text().toStdString(), EquationLinesForCompile());
+    AfterRun();
+}
+
+void TForm1::CountAllActionExecute() {
+    if (RefuseDuringRun()) return;
+    const TCountResult count = session_->CountSolutions(TSolveEngine::Incremental, Digitsedt->text().toStdString(),
+                                                        EquationLinesForCompile());
+    // A window closed during the count goes without it.
+    if (count.Ran && !closeAfterRun_) dialogs_.Message(this, FromUtf8(CountLine(count)));
     AfterRun();
 }
 

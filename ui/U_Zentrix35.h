@@ -73,6 +73,7 @@ struct TForm1Controls {
     // Menu items that call their operations directly.
     QAction* Exit1 = nullptr;
     QAction* AddImage1 = nullptr;
+    QAction* CountAllAction = nullptr;  // Options > Count All Solutions
     QMenu* PopupMenu1 = nullptr;
     // Options > "Forbid Leading Zeros": available with single-letter variables.
     QAction* ForbidLeadingZeros = nullptr;
@@ -138,6 +139,9 @@ public:
     void StaticText1Click();
     void ZentrixSolveBtnClick();
     void IncSolveBtnClick();
+    // Runs the incremental engine past the table's 100 and shows the number
+    // of distinct solutions in a message box.
+    void CountAllActionExecute();
     void StopBtnClick();
     void SaveCSVBtnClick();
     void ShowSetupBtnClick();

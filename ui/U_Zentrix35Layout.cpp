@@ -238,6 +238,9 @@ void TForm1::BuildMenus() {
     Exit1 = named("Exit1", QStringLiteral("&Exit"));
     AddImage1 = named("AddImage1", QStringLiteral("Add/Change &Image..."));
     RunRefused << AddImage1;
+    // Starts a run of its own: no second one under a run.
+    CountAllAction = named("CountAllAction", QStringLiteral("Count All Solutions"));
+    RunRefused << CountAllAction;
 
     connect(NewAction, &QAction::triggered, this, &TForm1::NewActionExecute);
     connect(LoadAction, &QAction::triggered, this, &TForm1::LoadActionExecute);
@@ -248,6 +251,7 @@ void TForm1::BuildMenus() {
     connect(ImageAction, &QAction::triggered, this, &TForm1::AddimageClick);
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(AddImage1, &QAction::triggered, this, &TForm1::AddimageClick);
+    connect(CountAllAction, &QAction::triggered, this, &TForm1::CountAllActionExecute);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
@@ -264,6 +268,8 @@ void TForm1::BuildMenus() {
     options->addAction(TitleAction);
     options->addAction(AddImage1);
     BuildFormatCommands(options);
+    options->addSeparator();
+    options->addAction(CountAllAction);
 }
 
 void TForm1::BuildPopupMenu() {

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -511,6 +512,63 @@ TEST_F(Cli, JsonFormatAfterInterrupt) {
     EXPECT_EQ(summary.at("count"), 0);
     EXPECT_EQ(summary.at("complete"), false);
     EXPECT_EQ(summary.at("stopped_by"), "interrupt");
+}
+
+// The last line of standard error, without its line feed.
+std::string LastLine(const std::string& text) {
+    const std::string body = !text.empty() && text.back() == '\n' ? text.substr(0, text.size() - 1) : text;
+    return body.substr(body.rfind('\n') == std::string::npos ? 0 : body.rfind('\n') + 1);
+}
+
+std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+// --count runs past the table's 100 and ends standard error with the count;
+// the table and the summary are those of the first 100.
+TEST_F(Cli, CountEndsWithTheNumberOfDistinctSolutions) {
+    struct TCase {
+        std::vector<std::string> args;
+        std::string last;
+        std::size_t tableLines;
+    };
+    const TCase cases[] = {
+        {{"--values", "1-32", "-e", "A<B"}, "Distinct solutions: 496 (not unique)", 102},
+        {{"--values", "0-9", "-e", "SEND+MORE=MONEY", "-e", "S<>0", "-e", "M<>0"}, "Distinct solutions: 1 (unique)", 3},
+        {{"--values", "1-3", "-e", "A+B=10"}, "Distinct solutions: 0 (none)", 2},
+        {{"--values", "1,1,2,2", "-e", "A<=B"}, "Distinct solutions: 3 (not unique)", 5},
+    };
+    for (const auto& c : cases) {
+        for (const char* engine : {"incremental", "exhaustive"}) {
+            SCOPED_TRACE(c.last + " " + engine);
+            std::vector<std::string> args = c.args;
+            args.insert(args.end(), {"--count", "--engine", engine});
+            const TRun run = Run(args);
+            EXPECT_EQ(run.Status, 0);
+            EXPECT_EQ(LineCount(run.Out), c.tableLines);
+            EXPECT_EQ(LastLine(run.Err), c.last);
+            EXPECT_EQ(run.Err.find("Max of 100"), std::string::npos);
+            EXPECT_EQ(run.Err.rfind(std::to_string(c.tableLines - 2) + " solutions found\n", 0), 0u);
+        }
+    }
+}
+
+// Ctrl-C during a count: the table, the summary and the count so far, marked stopped.
+TEST_F(Cli, InterruptStopsTheCount) {
+    // 10^10 selections, nearly every one a solution: the count is past the table when the signal comes.
+    const pid_t pid = Start({"--values", "0-9", "--repeat", "--count", "-e", "A+B+C+D+E+F+G+H+I+J>0"});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(CatchesInterrupt(pid));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    kill(pid, SIGINT);
+    const TRun run = Wait(pid);
+    EXPECT_EQ(run.Status, 130);
+    const std::string last = LastLine(run.Err);
+    const std::string head = "Distinct solutions: at least ";
+    const std::string tail = " (stopped)";
+    ASSERT_EQ(last.rfind(head, 0), 0u) << last;
+    ASSERT_GT(last.size(), head.size() + tail.size());
+    EXPECT_EQ(last.substr(last.size() - tail.size()), tail);
+    EXPECT_GE(std::stoull(last.substr(head.size())), 1u);
 }
 
 // A table that cannot be written is reported and ends with status 2; a

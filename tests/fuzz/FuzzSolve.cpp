@@ -2,6 +2,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,20 +50,22 @@ public:
     TReferenceSearch(TSolveSession& session, bool repeat, bool exact)
         : s_(session), repeat_(repeat), exact_(exact), variables_(session.VariableTable.Count()) {}
 
+    // The table's solutions; every assignment is visited, so the distinct
+    // solutions past the limit are known too.
     TColumns Run() {
         Choose(1);
         return columns_;
     }
     bool LimitReached() const { return limitReached_; }
+    std::uint64_t DistinctCount() const { return distinct_.size(); }
 
 private:
     void Choose(int v) {
-        if (limitReached_) return;
         if (v > variables_) {
             Test();
             return;
         }
-        for (int i = 1; i <= s_.DigitCount && !limitReached_; ++i) {
+        for (int i = 1; i <= s_.DigitCount; ++i) {
             const auto slot = static_cast<std::size_t>(i);
             if (!repeat_ && used_[slot]) continue;
             used_[slot] = true;
@@ -76,14 +79,16 @@ private:
         for (int e = 1; e <= s_.EquationSet.EquationCount; ++e)
             if (!EvaluateEquation(s_.EquationSet.Lists[static_cast<std::size_t>(e)], assignment_, exact_, s_.OperandStack))
                 return;
-        if (columns_.size() == static_cast<std::size_t>(kMaxSolutions)) {
-            limitReached_ = true;
-            return;
-        }
         TColumn column;
         for (int v = 1; v <= variables_; ++v)
             column.push_back(std::string(s_.VariableTable.Name(v - 1)) + "=" + std::to_string(assignment_[static_cast<std::size_t>(v)]));
         std::sort(column.begin(), column.end());
+        distinct_.insert(column);
+        if (limitReached_) return;
+        if (columns_.size() == static_cast<std::size_t>(kMaxSolutions)) {
+            limitReached_ = true;
+            return;
+        }
         if (std::find(columns_.begin(), columns_.end(), column) == columns_.end()) columns_.push_back(column);
     }
 
@@ -94,6 +99,7 @@ private:
     ValueArray assignment_{};
     std::array<bool, kMaxValues + 1> used_{};
     TColumns columns_;
+    std::set<TColumn> distinct_;
     bool limitReached_ = false;
 };
 
@@ -138,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Columns(session->SolutionGrid) != expected) __builtin_trap();
 
     session->RunIncremental(values, lines);
-    TColumns incremental = Columns(session->SolutionGrid);
+    const TColumns incrementalTable = Columns(session->SolutionGrid);
+    TColumns incremental = incrementalTable;
     if (sameOrder) {
         if (incremental != expected) __builtin_trap();
     } else if (reference.LimitReached()) {
@@ -149,6 +156,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::sort(sortedExpected.begin(), sortedExpected.end());
         std::sort(incremental.begin(), incremental.end());
         if (incremental != sortedExpected) __builtin_trap();
+    }
+
+    // A count run keeps the plain run's table and counts every distinct solution.
+    for (const TSolveEngine engine : {TSolveEngine::Exhaustive, TSolveEngine::Incremental}) {
+        const TCountResult count = session->CountSolutions(engine, values, lines);
+        if (!count.Ran || count.Stopped || count.Distinct != reference.DistinctCount()) __builtin_trap();
+        const TColumns table = Columns(session->SolutionGrid);
+        if (table != (engine == TSolveEngine::Exhaustive ? expected : incrementalTable)) __builtin_trap();
     }
     return 0;
 }

@@ -182,6 +182,59 @@ private slots:
         QVERIFY(!f.Session().Running());
     }
 
+    // Options > Count All Solutions: the incremental run past the table's
+    // 100, its summary of the table, then the count in a message box; the
+    // command is off while its run goes on.
+    void countAllSolutions() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.Controls().Digitsedt->setText("1-32");
+        f.Controls().EquEdt->setPlainText("A<B");
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        w.Dialogs.Expect(TDialogKind::Message);
+        bool offDuringRun = false;
+        w.Dialogs.OnCall = [&](const TDialogCall& call) {
+            if (call.Kind == TDialogKind::ConfirmAt)
+                offDuringRun = f.Session().Running() && !f.Controls().CountAllAction->isEnabled();
+        };
+        f.Controls().CountAllAction->trigger();
+        QVERIFY(w.Dialogs.Calls[0].Text.startsWith("100 solutions found\r"));
+        QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: 496 (not unique)"));
+        QCOMPARE(f.Controls().SolutionGrid->columnCount(), 101);
+        QVERIFY(offDuringRun);
+        QVERIFY(f.Controls().CountAllAction->isEnabled());
+        QVERIFY(!f.Session().Running());
+    }
+
+    // Stop during a count: the count so far, marked stopped.
+    void countAllSolutionsStopped() {
+        TWindowFixtureOf<TClockedForm> w;
+        TClockedForm& f = w.Form;
+        f.Controls().Digitsedt->setText("1-32");
+        f.Controls().EquEdt->setPlainText("A<B");
+        int pumps = 0;
+        f.OnPump = [&] {
+            if (++pumps == 30) QTest::mouseClick(f.Controls().StopBtn, Qt::LeftButton);
+        };
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        w.Dialogs.Expect(TDialogKind::Message);
+        f.Controls().CountAllAction->trigger();
+        const int table = f.Controls().SolutionGrid->columnCount() - 1;
+        QVERIFY(table > 0 && table < 100);
+        QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: at least %1 (stopped)").arg(table));
+    }
+
+    // A problem the compiler refuses shows its message and no count.
+    void countAllSolutionsRefused() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.Controls().Digitsedt->setText("1-3");
+        f.Controls().EquEdt->setPlainText("A+B");
+        w.Dialogs.Expect(TDialogKind::Message);
+        f.Controls().CountAllAction->trigger();
+        QCOMPARE(w.Dialogs.Texts(), QStringList({"Equation must contain one = or < or > sign\rA+B"}));
+    }
+
     // What a new user does first: open a sample, prefill it, solve it both
     // ways, save it under a new name and open that again.
     void sampleProblemEndToEnd() {

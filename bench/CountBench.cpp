@@ -1,0 +1,76 @@
+// A count run against a run over the same selections that finds nothing:
+// what counting costs per solution past the table, for candidate values
+// listed once (each solution simply counted) and twice (each checked for the
+// first path to it). Prints both times, their ratio, the solutions counted
+// per second, and the process's peak memory after each count, which the
+// number of solutions must not move.
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/SilentHost.h"
+#include "core/SolveSession.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double BestTime(int runs, const std::function<void()>& run) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = TClock::now();
+        run();
+        best = std::min(best, std::chrono::duration<double>(TClock::now() - start).count());
+    }
+    return best;
+}
+
+long PeakKilobytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+struct TCountProblem {
+    const char* Name;
+    const char* Values;
+    bool Repeat;
+    std::vector<std::string> Counted;  // many solutions
+    std::vector<std::string> Empty;    // the same selections, none satisfied
+};
+
+void Compare(const TCountProblem& problem, TSolveEngine engine) {
+    TSilentHost host;
+    host.RepeatBox = problem.Repeat;
+    auto session = std::make_unique<TSolveSession>(host);
+    TCountResult count;
+    const double counted = BestTime(3, [&] { count = session->CountSolutions(engine, problem.Values, problem.Counted); });
+    const double empty = BestTime(3, [&] { session->CountSolutions(engine, problem.Values, problem.Empty); });
+    std::printf("%-34s %-11s %9llu %8.3f s %8.3f s %6.2f %7.2f M/s %7ld kB\n", problem.Name,
+                engine == TSolveEngine::Exhaustive ? "exhaustive" : "incremental",
+                static_cast<unsigned long long>(count.Distinct), counted, empty, counted / empty,
+                static_cast<double>(count.Distinct) / counted / 1e6, PeakKilobytes());
+}
+
+}  // namespace
+
+int main() {
+    const TCountProblem problems[] = {
+        {"7 sums to 30 over 0-9, repeats", "0-9", true, {"A+B+C+D+E+F+G=30"}, {"A+B+C+D+E+F+G=300"}},
+        {"5 sums to 20 over 0-9 twice", "0-9,0-9", false, {"A+B+C+D+E=20"}, {"A+B+C+D+E=200"}},
+        {"two levels over 0-9 twice", "0-9,0-9", false, {"A+B+C=D+9", "D+E<F"}, {"A+B+C=D+90", "D+E<F"}},
+    };
+    std::printf("%-34s %-11s %9s %10s %10s %6s %11s %10s\n", "problem", "engine", "distinct", "count", "no solution",
+                "ratio", "counted", "peak");
+    // Smallest first: the peak of the process stays where the first count put it.
+    Compare({"two solutions over 0-9", "0-9", false, {"A+B=1"}, {"A+B=100"}}, TSolveEngine::Exhaustive);
+    for (const auto& problem : problems)
+        for (const TSolveEngine engine : {TSolveEngine::Exhaustive, TSolveEngine::Incremental}) Compare(problem, engine);
+}

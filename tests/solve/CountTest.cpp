@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/SolutionCounter.h"
+#include "tests/support/SolveBench.h"
+
+namespace {
+
+TSolveEngine CountEngine(TEngine engine) {
+    return engine == TEngine::Exhaustive ? TSolveEngine::Exhaustive : TSolveEngine::Incremental;
+}
+
+struct TCountCase {
+    const char* name;
+    const char* values;
+    std::vector<std::string> lines;
+    bool repeat;
+    std::uint64_t distinct;
+};
+
+// Expected counts worked out apart, over value tuples: a tuple counts once
+// when the candidate list holds each of its values often enough (always, with
+// repeats).
+const TCountCase kCountCases[] = {
+    {"496 pairs, one level", "1-32", {"A<B"}, false, 496},
+    {"496 pairs, two levels", "1-32", {"A>0", "A<B"}, false, 496},
+    {"unique", "0-9", {"SEND+MORE=MONEY", "S<>0", "M<>0"}, false, 1},
+    {"leading zeros allowed", "0-9", {"SEND+MORE=MONEY"}, false, 25},
+    {"none", "1-5", {"A+B=20"}, false, 0},
+    {"no variables", "1-3", {"2+2=4"}, false, 1},
+    {"values listed twice", "1,1,2,2,3", {"A+B=C"}, false, 3},
+    {"values listed twice, repeats", "1,1,2,2,3", {"A+B=C"}, true, 3},
+    {"values listed twice past the table", "1-16,1-16", {"A<=B"}, false, 136},
+    {"values listed twice past the table, repeats", "1-16,1-16", {"A<=B"}, true, 136},
+    {"values listed twice over levels", "0-9,0-9", {"A+B=C", "C<D"}, false, 156},
+    {"values listed twice over levels, repeats", "0-9,0-9", {"A+B=C", "C<D"}, true, 165},
+};
+
+class CountCases : public testing::TestWithParam<TEngine> {};
+
+// The count run's table is the plain run's (the first 100 distinct solutions,
+// same order), no limit message stops it, and it counts every distinct one.
+TEST_P(CountCases, CountEveryDistinctSolutionBesideTheUsualTable) {
+    for (const auto& c : kCountCases) {
+        SCOPED_TRACE(c.name);
+        TSolveBench plain;
+        plain.host.SetOption(TSolveOption::RepeatBox, c.repeat);
+        plain.Solve(GetParam(), c.values, c.lines);
+
+        TSolveBench counted;
+        counted.host.SetOption(TSolveOption::RepeatBox, c.repeat);
+        const TCountResult result = counted.session->CountSolutions(CountEngine(GetParam()), c.values, c.lines);
+        EXPECT_TRUE(result.Ran);
+        EXPECT_FALSE(result.Stopped);
+        EXPECT_EQ(result.Distinct, c.distinct);
+        EXPECT_EQ(counted.Solutions(), plain.Solutions());
+        EXPECT_EQ(counted.Solutions().size(), std::min<std::uint64_t>(c.distinct, 100));
+        EXPECT_EQ(counted.host.Messages(), std::vector<std::string>{});
+        EXPECT_FALSE(counted.session->Running());
+    }
+}
+
+// Random small problems with values listed more than once, over one and
+// several levels, repeats on and off: wherever the table has room for every
+// solution, it is the duplicate rule itself, and the count must match it.
+TEST_P(CountCases, CountMatchesTheTableOnRandomProblems) {
+    const std::vector<std::vector<std::string>> equationSets = {
+        {"A+B=C"}, {"A<B", "B<>C"}, {"A+B=C", "C<=D"}, {"A*B=C+D"}, {"A>0", "B=A", "C<>B"}};
+    std::mt19937 random(13);
+    for (int round = 0; round < 60; ++round) {
+        std::string values;
+        const int entries = 3 + static_cast<int>(random() % 5);
+        for (int i = 0; i < entries; ++i) values += (i > 0 ? "," : "") + std::to_string(random() % 4);
+        const auto& lines = equationSets[random() % equationSets.size()];
+        const bool repeat = random() % 2 == 0;
+        SCOPED_TRACE(values + " " + lines[0] + (repeat ? " repeats" : ""));
+        TSolveBench bench;
+        bench.host.SetOption(TSolveOption::RepeatBox, repeat);
+        const TCountResult result = bench.session->CountSolutions(CountEngine(GetParam()), values, lines);
+        if (!result.Ran) continue;  // more variables than values
+        ASSERT_LE(result.Distinct, 100u);
+        EXPECT_EQ(result.Distinct, bench.Solutions().size());
+    }
+}
+
+TEST_P(CountCases, SummaryReportsTheTable) {
+    TSolveBench bench;
+    const TCountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "1-32", {"A<B"});
+    EXPECT_EQ(result.Distinct, 496u);
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary"),
+              std::vector<std::string>{"100 solutions found\r Run time was   0.00 seconds"});
+    // The next plain run stops at the limit again.
+    bench.Solve(GetParam(), "1-32", {"A<B"});
+    EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Max of 100 solutons found"});
+}
+
+TEST_P(CountCases, StopWhileTheTableFillsGivesTheCountSoFar) {
+    TSolveBench bench;
+    bench.host.OnPump = [&bench](int pump) {
+        if (pump == 40) bench.session->StopRequested = 1;
+    };
+    const TCountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "1-32", {"A<B"});
+    EXPECT_TRUE(result.Ran);
+    EXPECT_TRUE(result.Stopped);
+    EXPECT_EQ(result.Distinct, static_cast<std::uint64_t>(bench.Solutions().size()));
+    EXPECT_EQ(CountLine(result), "Distinct solutions: at least " + std::to_string(result.Distinct) + " (stopped)");
+}
+
+TEST_P(CountCases, StopPastTheFullTable) {
+    TSolveBench bench;
+    double now = 0;
+    bench.host.Clock = [&now] { return now += 1.0 / 86400; };  // a second per look: every due pump runs
+    bench.host.OnPump = [&bench](int) {
+        if (bench.session->SolutionGrid.ColCount() > 100) bench.session->StopRequested = 1;
+    };
+    const TCountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "1-32", {"A<B"});
+    EXPECT_TRUE(result.Stopped);
+    EXPECT_GE(result.Distinct, 100u);
+    EXPECT_LT(result.Distinct, 496u);
+    EXPECT_EQ(bench.Solutions().size(), 100u);
+    EXPECT_EQ(bench.session->StopRequested, 0);
+}
+
+TEST_P(CountCases, RefusedProblemDoesNotRun) {
+    TSolveBench bench;
+    const TCountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "", {"A<B"});
+    EXPECT_FALSE(result.Ran);
+    EXPECT_EQ(result.Distinct, 0u);
+    EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Fill valid digits first"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, CountCases, testing::Values(TEngine::Exhaustive, TEngine::Incremental),
+                         [](const testing::TestParamInfo<TEngine>& param) {
+                             return param.param == TEngine::Exhaustive ? "Exhaustive" : "Incremental";
+                         });
+
+TEST(CountLine, VerdictByCount) {
+    struct TLineCase {
+        TCountResult result;
+        const char* line;
+    };
+    const TLineCase cases[] = {
+        {{true, 0, false}, "Distinct solutions: 0 (none)"},
+        {{true, 1, false}, "Distinct solutions: 1 (unique)"},
+        {{true, 2, false}, "Distinct solutions: 2 (not unique)"},
+        {{true, 1234567, false}, "Distinct solutions: 1234567 (not unique)"},
+        {{true, 18446744073709551615u, false}, "Distinct solutions: 18446744073709551615 (not unique)"},
+        {{true, 0, true}, "Distinct solutions: at least 0 (stopped)"},
+        {{true, 1, true}, "Distinct solutions: at least 1 (stopped)"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CountLine(c.result), c.line);
+}
+
+}  // namespace
