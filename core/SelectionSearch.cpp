@@ -132,13 +132,18 @@ void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
 // Places the prefix's items and runs the tests of depths 0..p; false when the
 // chunk holds no satisfying selection (or, total_ then 0, no selection at all).
 bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
-    if (pruned_ && !Passes(0)) return false;
+    std::uint64_t held = 0;
     for (int q = 1; q <= floor_; ++q) {
         const int item = start.Prefix[static_cast<std::size_t>(q)];
-        if (item < 1 || item > items_ || (free_[static_cast<std::size_t>(q)] & Bit(item)) == 0) {
+        if (item < 1 || item > items_ || (!plan_->Repeat() && (held & Bit(item)) != 0)) {
             total_ = 0;
             return false;
         }
+        held |= Bit(item);
+    }
+    if (pruned_ && !Passes(0)) return false;
+    for (int q = 1; q <= floor_; ++q) {
+        const int item = start.Prefix[static_cast<std::size_t>(q)];
         SaveBases(q);
         const TPlan::TDetermined& determined = plan_->determined_[static_cast<std::size_t>(q)];
         if (pruned_ && determined.Present && values_[static_cast<std::size_t>(item)] != DeterminedValue(determined))
@@ -186,7 +191,7 @@ TSearchResult TSearchWorker::Search() {
             if (pruned_ && ++work_ == interval_) {
                 if (PrunedTick()) return TSearchResult::Stopped;
                 if (done_) return TSearchResult::Done;
-                continue;  // the path may have been cut above d
+                if (depth_ != d) continue;  // the path was cut above d
             }
             SetItem(d, PopLowest(candidates_[static_cast<std::size_t>(d)]));
             if (pruned_ && !Passes(d)) {

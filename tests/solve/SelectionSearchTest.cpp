@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <string>
@@ -271,6 +272,137 @@ TEST(SelectionSearch, AgreesWithTheEnginesLoopOnRandomProblems) {
         EXPECT_EQ(outcomePlain.Tried, flipped.Passed);
         EXPECT_EQ(outcomePlain.Evaluations, flipped.Evaluations / interval);
         if (HasFailure()) return;
+    }
+}
+
+
+// Chunks of the leading positions, taken in enumeration order, give the whole
+// search between them: the same selections in the same order, and counts
+// that add up; a prefix that is no selection (an item held twice) is empty.
+TEST(SelectionSearch, ChunksOfTheLeadingPositionsAddUpToTheWholeSearch) {
+    std::mt19937_64 random(41);
+    for (int trial = 0; trial < 60; ++trial) {
+        TProblem problem = RandomProblem(random);
+        if (problem.Positions < 2) {
+            problem.Positions = 2;
+            problem.Repeat = true;
+        }
+        TCompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines));
+        const int items = static_cast<int>(problem.Values.size());
+        for (TSearchMode mode : {TSearchMode::Plain, TSearchMode::Pruned}) {
+            TScriptedHooks hooks;
+            const TOutcome whole = Search(problem, compiled, mode, hooks, 1 << 20);
+            TOutcome joined;
+            for (int first = 1; first <= items; ++first) {
+                for (int second = 1; second <= items; ++second) {
+                    const TItems prefix = problem.Positions > 2 ? TItems{first, second} : TItems{first};
+                    if (problem.Positions == 2 && second > 1) break;
+                    const TOutcome chunk = Search(problem, compiled, mode, hooks, 1 << 20, prefix);
+                    joined.Found.insert(joined.Found.end(), chunk.Found.begin(), chunk.Found.end());
+                    joined.Passed += chunk.Passed;
+                    joined.Total += chunk.Total;
+                    if (!problem.Repeat && prefix.size() == 2 && first == second) {
+                        EXPECT_EQ(chunk.Total, 0u);
+                    }
+                }
+            }
+            EXPECT_EQ(joined.Found, whole.Found);
+            EXPECT_EQ(joined.Passed, whole.Total);
+            EXPECT_EQ(joined.Total, whole.Total);
+        }
+    }
+}
+
+// A pruned search whose division option changes at its ticks reports only
+// selections that hold with the option in force when each is reported (the
+// divisions found true higher on the path are tested again), misses none
+// that hold either way, and still counts every selection once.
+TEST(SelectionSearch, TestsItsPathAgainWhenTheDivisionOptionChanges) {
+    std::mt19937_64 random(43);
+    for (int trial = 0; trial < 150; ++trial) {
+        TProblem problem = RandomProblem(random);
+        problem.Lines.insert(problem.Lines.begin(), "A/(B+1)*B=A-A%(B+1)*0+0*B");
+        if (problem.Positions < 2) {
+            problem.Positions = 2;
+            problem.Repeat = true;
+        }
+        TCompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines));
+        problem.Exact = true;
+        const TOutcome exact = BruteForce(problem, compiled);
+        problem.Exact = false;
+        const TOutcome inexact = BruteForce(problem, compiled);
+
+        TSearchEquations equations;
+        equations.Prepare(compiled.Set());
+        TSearchPlan plan;
+        ASSERT_TRUE(plan.Build(equations, ShapeOf(problem, TSearchMode::Pruned)));
+        const ValueArray values = ValuesOf(problem);
+        TSearchStart start;
+        start.Values = values.data();
+        start.Items = static_cast<int>(problem.Values.size());
+        start.ExactDivision = false;
+        start.TickInterval = 1 + static_cast<int>(random() % 3);
+        TScriptedHooks hooks;
+        hooks.Exact = false;
+        hooks.Script = [](int tick, TSearchTick& answer) {
+            if (tick % 2 == 0) answer.ExactDivision = !answer.ExactDivision;
+        };
+        TSearchWorker worker;
+        ASSERT_TRUE(worker.Start(plan, hooks, start));
+        std::vector<TItems> found;
+        while (worker.Next() == TSearchResult::Found) {
+            TItems items;
+            for (int r = 1; r <= problem.Positions; ++r) items.push_back(worker.ItemAt(r));
+            const auto& holding = worker.ExactDivision() ? exact.Found : inexact.Found;
+            EXPECT_NE(std::find(holding.begin(), holding.end(), items), holding.end());
+            EXPECT_TRUE(found.empty() || found.back() < items);
+            found.push_back(items);
+        }
+        for (const TItems& items : exact.Found) {
+            if (std::find(inexact.Found.begin(), inexact.Found.end(), items) != inexact.Found.end()) {
+                EXPECT_NE(std::find(found.begin(), found.end(), items), found.end());
+            }
+        }
+        EXPECT_EQ(worker.Passed(), exact.Total);
+    }
+}
+
+// A plain search stops as the exhaustive engine does: at the first selection
+// that fails once a tick has asked for it (one that holds is still reported).
+TEST(SelectionSearch, PlainSearchStopsAtTheFirstFailingSelectionAfterTheTick) {
+    TProblem problem;
+    problem.Values = {1, 2, 3, 4, 5, 6};
+    problem.Positions = 3;
+    problem.Lines = {"A+B=C", "A<B"};
+    TCompiledLines compiled;
+    ASSERT_TRUE(compiled.Compile(problem.Lines));
+    for (int interval : {1, 2, 5, 9, 40}) {
+        SCOPED_TRACE(interval);
+        TScriptedHooks hooks;
+        hooks.Script = [](int, TSearchTick& answer) { answer.Stop = true; };
+        const TOutcome stopped = Search(problem, compiled, TSearchMode::Plain, hooks, interval);
+        // The same by hand: the selection that makes the interval-th evaluation, then the first one that fails.
+        TComboSet set;
+        set.Configure(3, 6, kindOrderedDistinct);
+        int evaluations = 0;
+        std::uint64_t selections = 0;
+        std::vector<TItems> found;
+        while (set.NextSelection()) {
+            ++selections;
+            const auto a = static_cast<int>(set.Choice[1]), b = static_cast<int>(set.Choice[2]),
+                       c = static_cast<int>(set.Choice[3]);
+            evaluations += a + b == c ? 2 : 1;
+            const bool holds = a + b == c && a < b;
+            if (holds) found.push_back({a, b, c});
+            if (evaluations >= interval && !holds) break;
+        }
+        EXPECT_TRUE(stopped.Stopped);
+        EXPECT_EQ(stopped.Passed, selections);
+        EXPECT_EQ(stopped.Found, found);
     }
 }
 
