@@ -406,4 +406,89 @@ TEST(SelectionSearch, PlainSearchStopsAtTheFirstFailingSelectionAfterTheTick) {
     }
 }
 
+
+// An incremental level: positions give B and C, A is fixed by an earlier
+// level, D belongs to a later one. Pruning with the later equations drops a
+// selection only when one of them fails for every value D can still get (an
+// item left free, or any item when the values passed on may repeat), and
+// keeps the plain search's order and counts.
+TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
+    std::mt19937_64 random(47);
+    for (int trial = 0; trial < 200; ++trial) {
+        TProblem problem = RandomProblem(random);
+        problem.Positions = 2;
+        if (problem.Values.size() < 3) problem.Repeat = true;
+        const std::vector<std::string> required = {RandomEquation(random, 2, "ABC"), RandomLinear(random, 3)};
+        const std::vector<std::string> extra = {RandomEquation(random, 2, "ABCD"), RandomLinear(random, 4),
+                                                RandomLinear(random, 4)};
+        std::vector<std::string> lines = required;
+        lines.insert(lines.end(), extra.begin(), extra.end());
+        TCompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(lines) << " values "
+                                        << testing::PrintToString(problem.Values) << " repeat " << problem.Repeat);
+        const bool laterAll = random() % 2 == 0;
+        ValueArray fixed{};
+        fixed[1] = static_cast<std::int64_t>(random() % 7) - 3;
+        const ValueArray values = ValuesOf(problem);
+        const int items = static_cast<int>(problem.Values.size());
+
+        TSearchEquations equations;
+        equations.Prepare(compiled.Set());
+        TSearchShape shape;
+        shape.Positions = 2;
+        shape.SlotOf[1] = 2;
+        shape.SlotOf[2] = 3;
+        shape.FixedSlots = std::uint64_t{1} << 1;
+        shape.Repeat = problem.Repeat;
+        shape.Required = {2, 3};
+        TSearchStart start;
+        start.Values = values.data();
+        start.Items = items;
+        start.Fixed = &fixed;
+        start.ExactDivision = problem.Exact;
+        start.LaterAllItems = laterAll;
+        std::vector<TOutcome> outcomes;
+        for (TSearchMode mode : {TSearchMode::Plain, TSearchMode::Pruned}) {
+            shape.Mode = mode;
+            shape.Extra = mode == TSearchMode::Pruned ? std::vector<int>{4, 5, 6} : std::vector<int>{};
+            TSearchPlan plan;
+            ASSERT_TRUE(plan.Build(equations, shape));
+            TScriptedHooks hooks;
+            hooks.Exact = problem.Exact;
+            hooks.LaterAll = laterAll;
+            TSearchWorker worker;
+            ASSERT_TRUE(worker.Start(plan, hooks, start));
+            outcomes.push_back(Drain(worker, 2, hooks));
+        }
+        const TOutcome& plain = outcomes[0];
+        const TOutcome& pruned = outcomes[1];
+        EXPECT_EQ(pruned.Passed, plain.Passed);
+        EXPECT_EQ(pruned.Total, plain.Total);
+        std::size_t next = 0;
+        for (const TItems& items2 : plain.Found) {
+            if (next < pruned.Found.size() && pruned.Found[next] == items2) {
+                ++next;
+                continue;
+            }
+            // Dropped: some later equation fails for every value D can get.
+            ValueArray a = fixed;
+            a[2] = values[static_cast<std::size_t>(items2[0])];
+            a[3] = values[static_cast<std::size_t>(items2[1])];
+            bool someFails = false;
+            for (int e = 0; e < 3 && !someFails; ++e) {
+                bool completes = false;
+                for (int i = 1; i <= items; ++i) {
+                    if (!problem.Repeat && !laterAll && (i == items2[0] || i == items2[1])) continue;
+                    a[4] = values[static_cast<std::size_t>(i)];
+                    completes = completes || EvaluateEquation(compiled.List(2 + e), a, problem.Exact, compiled.Stack());
+                }
+                someFails = !completes;
+            }
+            EXPECT_TRUE(someFails) << "B, C = items " << items2[0] << ", " << items2[1];
+        }
+        EXPECT_EQ(next, pruned.Found.size());  // nothing reported that the plain search does not report
+    }
+}
+
 }  // namespace
