@@ -15,7 +15,7 @@
 #include <numeric>
 #include <vector>
 
-#include "UcomboV2.h"
+#include "combo/UcomboV2.h"
 
 namespace {
 

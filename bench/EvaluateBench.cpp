@@ -10,8 +10,8 @@
 #include <random>
 #include <vector>
 
-#include "SilentHost.h"
-#include "SolveSession.h"
+#include "tests/support/SilentHost.h"
+#include "core/SolveSession.h"
 
 namespace {
 

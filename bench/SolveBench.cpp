@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "SilentHost.h"
-#include "SolveSession.h"
+#include "tests/support/SilentHost.h"
+#include "core/SolveSession.h"
 
 namespace {
 

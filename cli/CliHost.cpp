@@ -1,10 +1,10 @@
-#include "CliHost.h"
+#include "cli/CliHost.h"
 
 #include <signal.h>
 
 #include <algorithm>
 
-#include "SolveSession.h"
+#include "core/SolveSession.h"
 
 volatile std::sig_atomic_t gInterruptRequested = 0;
 
@@ -13,6 +13,12 @@ namespace {
 void OnInterrupt(int) { gInterruptRequested = 1; }
 
 constexpr std::size_t kBarWidth = 20;
+
+// Writes every byte: a text may hold a NUL, where fputs would stop.
+void Write(std::FILE* file, std::string_view text) {
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fflush(file);
+}
 
 }  // namespace
 
@@ -29,11 +35,12 @@ TCliHost::TCliHost(std::FILE* err, bool showProgress) : err_(err), showProgress_
 void TCliHost::ShowMessage(std::string_view text) {
     ClearProgress();
     std::string line(text);
-    for (char& c : line)
+    for (char& c : line) {
         if (c == '\r') c = '\n';
+        if (c == '\0') c = ' ';  // shown, so the reader sees where it stood
+    }
     line += '\n';
-    std::fputs(line.c_str(), err_);
-    std::fflush(err_);
+    Write(err_, line);
 }
 
 void TCliHost::SetProgressText(std::string_view text) {
@@ -69,14 +76,12 @@ void TCliHost::DrawProgress() {
     }
     const std::size_t width = line.size();
     if (width < drawnWidth_) line += std::string(drawnWidth_ - width, ' ');
-    std::fputs(("\r" + line).c_str(), err_);
-    std::fflush(err_);
+    Write(err_, "\r" + line);
     drawnWidth_ = width;
 }
 
 void TCliHost::ClearProgress() {
     if (drawnWidth_ == 0) return;
-    std::fputs(("\r" + std::string(drawnWidth_, ' ') + "\r").c_str(), err_);
-    std::fflush(err_);
+    Write(err_, "\r" + std::string(drawnWidth_, ' ') + "\r");
     drawnWidth_ = 0;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "SolveHost.h"
+#include "core/SolveHost.h"
 
 class TSolveSession;
 
@@ -18,7 +18,8 @@ extern volatile std::sig_atomic_t gInterruptRequested;
 void InstallInterruptHandler();
 
 // The host of zentrix-solve: every message on standard error, one per
-// message, its carriage returns as line breaks; progress on standard error
+// message, its carriage returns as line breaks and a NUL as a blank, so no
+// message is cut short or runs into the next; progress on standard error
 // only when it is a terminal, redrawn on one line.
 class TCliHost final : public TSolveHost {
 public:

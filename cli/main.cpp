@@ -1,20 +1,25 @@
 // zentrix-solve: solves a Zentrix problem without the window, on the same
 // core, and prints the solution table as the CSV export would write it.
 
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <CLI/CLI.hpp>
 
-#include "CliHost.h"
-#include "ProblemDocument.h"
-#include "SolutionExport.h"
-#include "SolveSession.h"
+#include "cli/CliHost.h"
+#include "docs/ProblemDocument.h"
+#include "docs/SolutionExport.h"
+#include "core/SolveSession.h"
 
 namespace {
 
@@ -23,6 +28,9 @@ constexpr int kExitRun = 0;
 constexpr int kExitProblemRefused = 1;  // the values or the equations stopped the command
 constexpr int kExitUsage = 2;           // bad options, unreadable or malformed files
 constexpr int kExitInterrupted = 130;
+
+// Heads the message of a failed write of the table, as a file name heads the CSV file's.
+const std::string kStandardOutput = "standard output: ";
 
 struct TCommand {
     std::string File;
@@ -40,7 +48,7 @@ struct TCommand {
 struct TProblem {
     std::string Title = "New";
     std::string Values;
-    std::vector<std::string> Equations;
+    TLineList Equations;
     bool Single = true;
     bool Repeat = false;
     bool Exact = true;
@@ -56,7 +64,9 @@ private:
     TCliHost& host_;
 };
 
-// An on/off pair of flags; value stays empty when neither is given.
+// An on/off pair of flags; value stays empty when neither is given. Each
+// flag takes an optional true/false value (--repeat=no is --no-repeat,
+// --no-repeat=false is --repeat); any other value is a usage error.
 struct TSwitch {
     CLI::Option* On;
     CLI::Option* Off;
@@ -74,16 +84,20 @@ void ReadSwitches(const std::vector<TSwitch>& switches) {
     for (const TSwitch& s : switches) {
         if (s.On->count() > 0 && s.Off->count() > 0)
             throw CLI::ValidationError(s.On->get_name() + " and " + s.Off->get_name() + " exclude each other");
-        if (s.On->count() > 0) *s.Value = true;
-        if (s.Off->count() > 0) *s.Value = false;
+        // as<bool>() reads the last value given and refuses one that is not true or false.
+        if (s.On->count() > 0) *s.Value = s.On->as<bool>();
+        if (s.Off->count() > 0) *s.Value = !s.Off->as<bool>();
     }
 }
 
 std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
     app.add_option("file", command.File, "Problem file (.prb); without one a new problem's defaults apply");
     app.add_option("--values", command.Values, "Candidate values, as typed in the values field (e.g. 0-9)");
+    // One line per -e, as grep -e takes its patterns, so a problem file may
+    // follow an equation.
     app.add_option("-e,--equation", command.Equations,
-                   "An equation line (repeatable; replaces the file's equations)");
+                   "An equation line (repeatable; replaces the file's equations)")
+        ->allow_extra_args(false);
     std::vector<TSwitch> switches = {
         AddSwitch(app, "--single", "--no-single", command.Single,
                   "Variables are single letters (ABC is a 3-digit number)", "Variables are whole names"),
@@ -104,7 +118,7 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
 bool LoadProblem(const TCommand& command, TCliHost& host, TProblem& problem) {
     if (command.File.empty()) return true;
     THostSink sink(host);
-    const TReadResult read = ReadProblemFile(command.File, sink);
+    TReadResult read = ReadProblemFile(command.File, sink);
     switch (read.Outcome) {
         case TReadOutcome::Complete: break;
         case TReadOutcome::FormatError: return false;  // its message is already shown
@@ -116,7 +130,7 @@ bool LoadProblem(const TCommand& command, TCliHost& host, TProblem& problem) {
     const ProblemDocument& document = read.Document;
     problem.Title = document.Title.value_or("New");
     problem.Values = document.NumbersText;
-    problem.Equations = document.EquationLines;
+    problem.Equations = std::move(read.Document.EquationLines);
     problem.Single = document.SingleCharacterVariables;
     problem.Repeat = document.DuplicateVarValuesOK;
     problem.Exact = document.DividesMustBeExact;
@@ -143,10 +157,46 @@ std::string TableText(const TStringGrid& table, const std::string& title) {
     return text;
 }
 
+// Writes text to standard output and flushes it; false, with the reason,
+// when any of it could not be written (a full disk, a closed stream).
+bool WriteStandardOutput(std::string_view text, std::string& error) {
+    errno = 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
+    if (std::fflush(stdout) == 0 && written && std::ferror(stdout) == 0) return true;
+    error = std::strerror(errno != 0 ? errno : EIO);
+    return false;
+}
+
+// Until the --csv file is written, a reader of standard error that has gone
+// away must not end the command: SIGPIPE is ignored and such writes just
+// fail. The table, printed last, gets the signal's previous handling back,
+// so "| head" ends the command there as it ends any other.
+class TBrokenPipeGuard {
+public:
+    TBrokenPipeGuard() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, &previous_);
+    }
+    TBrokenPipeGuard(const TBrokenPipeGuard&) = delete;
+    TBrokenPipeGuard& operator=(const TBrokenPipeGuard&) = delete;
+    void Restore() { sigaction(SIGPIPE, &previous_, nullptr); }
+
+private:
+    struct sigaction previous_ {};
+};
+
 int Solve(const TCommand& command) {
+    TBrokenPipeGuard brokenPipes;
     TCliHost host(stderr, !command.Quiet && isatty(STDERR_FILENO) == 1);
     TProblem problem;
     if (!LoadProblem(command, host, problem)) return kExitUsage;
+    std::string refusal;
+    if (!command.CsvFile.empty() && !CheckExportTarget(command.CsvFile, command.File, refusal)) {
+        host.ShowMessage(command.CsvFile + ": " + refusal);
+        return kExitUsage;
+    }
     ApplyOptions(command, problem);
     host.SetOption(TSolveOption::VarSingle, problem.Single);
     host.SetOption(TSolveOption::RepeatBox, problem.Repeat);
@@ -162,16 +212,18 @@ int Solve(const TCommand& command) {
     host.ClearProgress();
     if (!host.RunStarted()) return kExitProblemRefused;
 
-    const std::string table = TableText(session->SolutionGrid, problem.Title);
-    std::fwrite(table.data(), 1, table.size(), stdout);
-    std::fflush(stdout);
     int status = gInterruptRequested != 0 ? kExitInterrupted : kExitRun;
-    if (!command.CsvFile.empty()) {
-        std::string error;
-        if (!ExportSolutionsCsv(command.CsvFile, session->SolutionGrid, problem.Title, error)) {
-            host.ShowMessage(command.CsvFile + ": " + error);
-            if (status == kExitRun) status = kExitUsage;
-        }
+    std::string error;
+    // The file before the table, so a reader of the table that stops early
+    // cannot keep it from being written.
+    if (!command.CsvFile.empty() && !ExportSolutionsCsv(command.CsvFile, session->SolutionGrid, problem.Title, error)) {
+        host.ShowMessage(command.CsvFile + ": " + error);
+        if (status == kExitRun) status = kExitUsage;
+    }
+    brokenPipes.Restore();
+    if (!WriteStandardOutput(TableText(session->SolutionGrid, problem.Title), error)) {
+        host.ShowMessage(kStandardOutput + error);
+        if (status == kExitRun) status = kExitUsage;
     }
     return status;
 }
@@ -186,7 +238,14 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         ReadSwitches(switches);
     } catch (const CLI::ParseError& error) {
-        return app.exit(error) == 0 ? 0 : kExitUsage;
+        std::ostringstream out;  // the help or the version, written below so a failure is seen
+        const int status = app.exit(error, out, std::cerr) == 0 ? kExitRun : kExitUsage;
+        std::string writeError;
+        if (!WriteStandardOutput(out.str(), writeError)) {
+            std::cerr << kStandardOutput << writeError << '\n';
+            return kExitUsage;
+        }
+        return status;
     }
     return Solve(command);
 }

@@ -1,4 +1,4 @@
-#include "UcomboV2.h"
+#include "combo/UcomboV2.h"
 
 #include <bit>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "MessageSink.h"
+#include "combo/MessageSink.h"
 
 // Selection kinds of TComboSet.
 enum TSelectionKind : std::uint8_t {

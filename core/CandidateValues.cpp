@@ -2,8 +2,8 @@
 #include <string>
 #include <string_view>
 
-#include "Messages.h"
-#include "SolveSession.h"
+#include "core/Messages.h"
+#include "core/SolveSession.h"
 
 namespace {
 

@@ -2,42 +2,61 @@
 #include <string>
 #include <string_view>
 
-#include "Messages.h"
-#include "SolveSession.h"
+#include "core/Messages.h"
+#include "core/SolveSession.h"
 
 namespace {
 
 struct TPriority {
-    std::string_view token;
     std::int64_t stack;
     std::int64_t input;
 };
 
-// Searched in this order by exact token text. "**" groups from the right
-// (stack 3 < input 4); "(" and "|" are pushed whatever is on the stack; a
-// relation (input 0) empties the stack, "(" included.
+// By operator code; -1 for a code with no entry (")", opBad), which never
+// reaches a lookup. "**" groups from the right (stack 3 < input 4); "(" and
+// "|" are pushed whatever is on the stack; a relation (input 0) empties the
+// stack, "(" included.
 constexpr TPriority kPriorities[] = {
-    {"**", 3, 4}, {"*", 2, 2}, {"/", 2, 2}, {"+", 1, 1}, {"-", 1, 1}, {"(", 0, 4}, {"=", 0, 0},
-    {">", 0, 0},  {"<", 0, 0}, {"<>", 0, 0}, {">=", 0, 0}, {"<=", 0, 0}, {"%", 2, 2}, {"|", 2, 4},
+    {1, 1},   {1, 1},   {2, 2}, {2, 2}, {3, 4}, {0, 4}, {-1, -1}, {0, 0},  // + - * / ** ( ) =
+    {-1, -1}, {0, 0},   {0, 0}, {0, 0}, {0, 0}, {0, 0}, {2, 2},   {2, 4},  // bad > < <> <= >= % |
 };
 
-const TPriority* FindPriority(std::string_view token) {
-    for (const auto& p : kPriorities)
-        if (p.token == token) return &p;
-    return nullptr;
-}
-
-std::int64_t StackPriority(std::string_view token) {
-    const TPriority* p = FindPriority(token);
-    return p ? p->stack : -1;
-}
-
-std::int64_t InputPriority(std::string_view token) {
-    const TPriority* p = FindPriority(token);
-    return p ? p->input : -1;
-}
+std::int64_t StackPriority(std::uint8_t op) { return op < std::size(kPriorities) ? kPriorities[op].stack : -1; }
+std::int64_t InputPriority(std::uint8_t op) { return op < std::size(kPriorities) ? kPriorities[op].input : -1; }
 
 std::string Quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+TOpObj OperatorObj(std::uint8_t op) {
+    TOpObj obj;
+    obj.Kind = okOperator;
+    obj.Op = op;
+    return obj;
+}
+
+// What an equation's pass will need room for, so its list and listing line
+// are allocated once: a byte of list per token but the parentheses (nine for
+// a constant too wide for one byte), and in the listing a blank and the text
+// of each. A variable past the 63rd takes more, and its list grows.
+struct TCensus {
+    std::size_t ListBytes = 0;
+    std::size_t ListingBytes = 0;
+};
+
+class TSilentSink final : public TMessageSink {
+public:
+    void ShowMessage(std::string_view) override {}
+};
+
+TCensus CensusOf(std::string_view text) {
+    TSilentSink silent;
+    TCensus census;
+    for (std::string_view tok = NextToken(text, silent); !tok.empty(); tok = NextToken(text, silent)) {
+        if (tok == "(" || tok == ")") continue;
+        census.ListBytes += (tok[0] >= '0' && tok[0] <= '9' && tok.size() > 2) ? 9 : 1;
+        census.ListingBytes += 1 + tok.size();
+    }
+    return census;
+}
 
 }  // namespace
 
@@ -80,12 +99,10 @@ bool TSolveSession::FailEquation(std::string_view message) {
     return false;
 }
 
-// Appends to the list being built, keeping the operand depth that evaluation
-// will reach: an operator must find its operands, and no more than the 50
-// operand slots may be pending.
-bool TSolveSession::Emit(const std::string& text, const TOpObj& obj) {
-    // Only a relation takes a "(" off the stack; its ")" would then find none.
-    if (obj.Op == opLParen) return FailEquation(kMsgNoOpenParen);
+// Appends to the list being built, and to its listing line, keeping the
+// operand depth that evaluation will reach: an operator must find its
+// operands, and no more than the 50 operand slots may be pending.
+bool TSolveSession::Emit(std::string_view text, const TOpObj& obj) {
     if (obj.Kind != okOperator) {
         if (++passDepth_ > kOperandSlots) return FailEquation(kMsgTooDeep);
     } else {
@@ -93,28 +110,37 @@ bool TSolveSession::Emit(const std::string& text, const TOpObj& obj) {
         if (passDepth_ < needed) return FailEquation(std::string(kMsgMissingOperandFor) + Quoted(text));
         passDepth_ -= needed - 1;
     }
-    passList_->Append(text, obj);
+    passList_->Append(obj);
+    *passListing_ += ' ';
+    *passListing_ += text;
     return true;
 }
 
+bool TSolveSession::EmitOperator(std::uint8_t op) {
+    // Only a relation takes a "(" off the stack; its ")" would then find none.
+    if (op == opLParen) return FailEquation(kMsgRelationInParens);
+    return Emit(OperatorText(op), OperatorObj(op));
+}
+
 bool TSolveSession::PassCloseParen() {
-    while (!operatorStack_.empty() && operatorStack_.back().Obj.Op != opLParen) {
-        if (!Emit(operatorStack_.back().Text, operatorStack_.back().Obj)) return false;
+    while (!operatorStack_.empty() && operatorStack_.back() != opLParen) {
+        if (!EmitOperator(operatorStack_.back())) return false;
         operatorStack_.pop_back();
     }
-    // A ")" before its "(", or a relation inside parentheses, which took the "(" away.
-    if (operatorStack_.empty()) return FailEquation(kMsgNoOpenParen);
+    // A relation inside parentheses fails before its ")" (EmitOperator), so
+    // this is a ")" before its "(".
+    if (operatorStack_.empty()) return FailEquation(kMsgCloseBeforeOpen);
     operatorStack_.pop_back();
     return true;
 }
 
-bool TSolveSession::PassOperator(const std::string& tok, const TOpObj& obj) {
-    const std::int64_t input = InputPriority(tok);
-    while (!operatorStack_.empty() && StackPriority(operatorStack_.back().Text) >= input) {
-        if (!Emit(operatorStack_.back().Text, operatorStack_.back().Obj)) return false;
+bool TSolveSession::PassOperator(const TOpObj& obj) {
+    const std::int64_t input = InputPriority(obj.Op);
+    while (!operatorStack_.empty() && StackPriority(operatorStack_.back()) >= input) {
+        if (!EmitOperator(operatorStack_.back())) return false;
         operatorStack_.pop_back();
     }
-    operatorStack_.push_back({tok, obj});
+    operatorStack_.push_back(obj.Op);
     return true;
 }
 
@@ -123,18 +149,20 @@ bool TSolveSession::PassOperator(const std::string& tok, const TOpObj& obj) {
 // its ")" or the end of the equation moves it to the list. Two operators in a
 // row (parentheses aside) and a token that failed classification end the
 // whole compile. Returns false, messages shown, when the compile must end.
-bool TSolveSession::PassToken(const std::string& tok, TOpObj obj, std::string& prev) {
+bool TSolveSession::PassToken(std::string_view tok, TOpObj obj) {
     const bool isOperator = obj.Kind == okOperator;
     const bool isParen = isOperator && (obj.Op == opLParen || obj.Op == opRParen);
-    if (prev != " " && prev != "(" && prev != ")" && isOperator && !isParen) {
-        ShowError(std::string(kMsgAdjacentOperators) + Quoted(prev) + std::string(kMsgAdjacentAnd) + Quoted(tok));
+    const bool afterOperator = passPrevious_ != opNone && passPrevious_ != opLParen && passPrevious_ != opRParen;
+    if (afterOperator && isOperator && !isParen) {
+        ShowError(std::string(kMsgAdjacentOperators) + Quoted(OperatorText(passPrevious_)) +
+                  std::string(kMsgAdjacentAnd) + Quoted(tok));
         obj.Kind = okError;
     }
     if (obj.Kind == okError) return FailEquation({});
-    prev = isOperator ? tok : " ";
+    passPrevious_ = isOperator ? obj.Op : std::uint8_t{opNone};
     if (!isOperator) return Emit(tok, obj);
     if (obj.Op == opRParen) return PassCloseParen();
-    return PassOperator(tok, obj);
+    return PassOperator(obj);
 }
 
 bool TSolveSession::CompileEquation(std::string_view text, std::string_view line) {
@@ -143,36 +171,46 @@ bool TSolveSession::CompileEquation(std::string_view text, std::string_view line
     LastError.clear();
     operatorStack_.clear();
     std::string_view rest = text;
-    std::string tok(NextToken(rest, showErrorSink_));
+    std::string_view tok = NextToken(rest, showErrorSink_);
     const int k = ++EquationSet.EquationCount;
     passList_ = &EquationSet.Lists[static_cast<std::size_t>(k)];
-    passList_->Clear();
+    *passList_ = PostfixList();  // the old list and its room go
+    const TCensus census = CensusOf(text);
+    passList_->Reserve(census.ListBytes);
+    passListing_ = &listing_.emplace_back();
+    passListing_->reserve(census.ListingBytes);
     passDepth_ = 0;
-    std::string prev = " ";
+    passPrevious_ = opNone;
     for (; !tok.empty(); tok = NextToken(rest, showErrorSink_)) {
         const TOpObj obj = MakeOpObj(tok, VariableTable, showErrorSink_);
-        if (!PassToken(tok, obj, prev)) return false;
+        if (!PassToken(tok, obj)) return false;
     }
     while (!operatorStack_.empty()) {
-        if (!Emit(operatorStack_.back().Text, operatorStack_.back().Obj)) return false;
+        if (!EmitOperator(operatorStack_.back())) return false;
         operatorStack_.pop_back();
     }
     return true;
 }
 
-bool TSolveSession::CompileEquations(const std::vector<std::string>& lines, std::string_view digitsText) {
+bool TSolveSession::CompileEquations(const TLineList& lines, std::string_view digitsText) {
     // The engines read the tables a compile rebuilds: never under a run.
     if (running_) return false;
     bool result = true;
     EquationSet.EquationCount = 0;
     operatorStack_.clear();
+    listing_.clear();
     VariableTable.Clear();
-    for (const std::string& line : lines) {
+    const bool varSingle = host_.OptionChecked(TSolveOption::VarSingle);
+    for (std::string_view line : lines) {
         if (!IsEquationLine(line)) continue;
-        const std::string text = PrepareLine(line, host_.OptionChecked(TSolveOption::VarSingle));
+        // Most long lines need no rewriting: then the line itself is read.
+        const bool unchanged = PreparesUnchanged(line, varSingle);
+        const std::string prepared = unchanged ? std::string() : PrepareLine(line, varSingle);
+        const std::string_view text = unchanged ? line : std::string_view(prepared);
         if (CheckParens(text) && CheckRelation(text)) {
             if (!CompileEquation(text, line)) {
-                operatorStack_.clear();
+                operatorStack_ = {};
+                listing_ = {};
                 return false;
             }
         }
@@ -189,23 +227,15 @@ bool TSolveSession::CompileEquations(const std::vector<std::string>& lines, std:
         ShowError(std::string(kMsgVariableCountHead) + std::to_string(variables) + std::string(kMsgVariableLimitTail));
         result = false;
     }
-    operatorStack_.clear();
+    operatorStack_ = {};
+    PostfixListing = std::move(listing_);
+    listing_ = {};
     ListPostfix();
     if (result) ResetSolutionLabels();
     return result;
 }
 
 void TSolveSession::ListPostfix() {
-    PostfixListing.clear();
-    for (int k = 1; k <= EquationSet.EquationCount; ++k) {
-        const PostfixList& list = EquationSet.Lists[static_cast<std::size_t>(k)];
-        std::string text;
-        for (const std::string& token : list.Texts) {
-            text += ' ';
-            text += token;
-        }
-        PostfixListing.push_back(std::move(text));
-    }
     host_.PostfixListingChanged();
 }
 
@@ -213,7 +243,7 @@ void TSolveSession::ResetSolutionLabels() {
     const int variables = VariableTable.Count();
     SolutionGrid.SetSize(1, variables + 1);
     SolutionGrid.FixedCols = 0;
-    for (int r = 1; r <= variables; ++r) SolutionGrid.SetCell(0, r, VariableTable.Name(r - 1) + "=");
+    for (int r = 1; r <= variables; ++r) SolutionGrid.SetCell(0, r, std::string(VariableTable.Name(r - 1)) + "=");
     host_.SolutionTableChanged();
     host_.SetSaveCsvEnabled(false);
 }

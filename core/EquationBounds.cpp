@@ -1,9 +1,9 @@
-#include "EquationBounds.h"
+#include "core/EquationBounds.h"
 
 #include <algorithm>
 
-#include "Evaluator.h"
-#include "PreparedEquation.h"
+#include "core/Evaluator.h"
+#include "core/PreparedEquation.h"
 
 namespace {
 
@@ -236,9 +236,8 @@ TOutcome OperatorStep(std::uint8_t op, std::array<TRange, kOperandSlots + 1>& st
 bool TEquationBounds::RefutesOverIntervals(const TBoundsBox& box) const {
     std::array<TRange, kOperandSlots + 1> stack{};
     int depth = 0;
-    const std::size_t size = list_->Ops.size();
-    for (std::size_t i = 0; i < size; ++i) {
-        const TOpObj& obj = list_->Ops[i];
+    for (auto it = list_->begin(); it != list_->end();) {
+        const TOpObj obj = *it++;
         if (obj.Kind == okVariable || obj.Kind == okConstant) {
             if (depth == kOperandSlots) return false;
             if (obj.Kind == okConstant) {
@@ -253,7 +252,7 @@ bool TEquationBounds::RefutesOverIntervals(const TBoundsBox& box) const {
         }
         if (obj.Kind != okOperator) return false;
         if (IsRelationOp(obj.Op)) {
-            return i + 1 == size && depth >= 2 &&
+            return it == list_->end() && depth >= 2 &&
                    RelationRefuted(obj.Op, stack[static_cast<std::size_t>(depth - 1)],
                                    stack[static_cast<std::size_t>(depth)]);
         }

@@ -3,9 +3,9 @@
 #include <array>
 #include <cstdint>
 
-#include "LinearForm.h"
-#include "Postfix.h"
-#include "ValueArray.h"
+#include "core/LinearForm.h"
+#include "core/Postfix.h"
+#include "core/ValueArray.h"
 
 // Exact integers wide enough for the sums of products of 64-bit numbers that
 // the checks below let through (overflow is tested, never assumed away), and

@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "Postfix.h"
-#include "ValueArray.h"
+#include "core/Postfix.h"
+#include "core/ValueArray.h"
 
 inline constexpr int kOperandSlots = 50;
 

@@ -1,7 +1,7 @@
 #include <string>
 
-#include "Messages.h"
-#include "SolveSession.h"
+#include "core/Messages.h"
+#include "core/SolveSession.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(val
 
 }  // namespace
 
-void TSolveSession::ZentrixSolveBtnClick(std::string_view digitsText, const std::vector<std::string>& lines) {
+void TSolveSession::ZentrixSolveBtnClick(std::string_view digitsText, const TLineList& lines) {
     if (running_) return;  // a run never starts under another
     if (!ParseDigits(digitsText) || !CompileEquations(lines, digitsText)) return;
     SetSolving(true);
@@ -58,10 +58,25 @@ bool TSolveSession::NextAssignment() {
     Pump();
 }
 
+// Reached every clockCheckInterval_ evaluations, TriesSinceUpdate holding the
+// count since the last progress update: the progress update when that count
+// reaches 2^20, otherwise a look at the clock. Returns the count of the next
+// checkpoint.
+[[gnu::noinline]] std::int32_t TSolveSession::SearchCheckpoint() {
+    if (TriesSinceUpdate == kProgressInterval) {
+        ShowSearchProgress();
+        TriesSinceUpdate = 0;
+    } else {
+        PumpIfDue();
+    }
+    return TriesSinceUpdate + clockCheckInterval_;
+}
+
 // Runs selections from where the last call stopped until one satisfies every
 // equation (true, Assignment holds it) or none is left or a stop was asked
 // for after a rejected selection (false). Allocates nothing; the host is
-// reached only every 2^20 evaluations.
+// reached only at the checkpoints: the progress update every 2^20
+// evaluations, and between them a look at the clock, which may pump events.
 // Flattened: the selection step and the equations' quick form are inlined
 // into the loop, which is where the whole run's time goes.
 //
@@ -80,7 +95,11 @@ bool TSolveSession::NextAssignment() {
     const bool firstFromSelection = equations >= 1 && prepared[1].Linear();
     const std::int64_t* choice = MainSet.Choice.data();
     // Locals, so the loop keeps them in registers; written back before the host sees them.
-    std::int32_t tries = 0;
+    // The evaluations left until the next checkpoint are counted down, so the
+    // loop keeps one counter; the count since the last update
+    // (TriesSinceUpdate) is checkAt less what is left.
+    std::int32_t checkAt = clockCheckInterval_;
+    std::int32_t untilCheck = checkAt;
     bool exact = exactDivision_;
     bool found = false;
     bool written = true;
@@ -93,12 +112,12 @@ bool TSolveSession::NextAssignment() {
         written = false;
         found = true;
         for (int e = 1; e <= equations && found; ++e) {
-            if (++tries == kProgressInterval) {
+            if (--untilCheck == 0) {
                 if (!written) WriteAssignment(MainSet, Digits, Assignment, variables);
                 written = true;
-                TriesSinceUpdate = tries;
-                ShowSearchProgress();
-                tries = 0;
+                TriesSinceUpdate = checkAt;
+                checkAt = SearchCheckpoint();
+                untilCheck = checkAt - TriesSinceUpdate;
                 exact = exactDivision_;
             }
             if (e == 1 && firstFromSelection && !written) {
@@ -113,7 +132,7 @@ bool TSolveSession::NextAssignment() {
     }
     // Choice still holds the last selection tried, also after exhaustion.
     if (!written && usable) WriteAssignment(MainSet, Digits, Assignment, variables);
-    TriesSinceUpdate = tries;
+    TriesSinceUpdate = checkAt - untilCheck;
     host_.SetProgressText(kMsgNoneRemaining);
     if (found) EnableSaveCsv();
     return found;

@@ -1,8 +1,8 @@
 #include <algorithm>
 #include <string>
 
-#include "Messages.h"
-#include "SolveSession.h"
+#include "core/Messages.h"
+#include "core/SolveSession.h"
 
 namespace {
 
@@ -10,7 +10,7 @@ constexpr std::int32_t kProgressInterval = 1 << 20;  // passes between progress 
 
 }  // namespace
 
-void TSolveSession::IncSolveBtnClick(std::string_view digitsText, const std::vector<std::string>& lines) {
+void TSolveSession::IncSolveBtnClick(std::string_view digitsText, const TLineList& lines) {
     if (running_) return;  // a run never starts under another
     if (!ParseDigits(digitsText) || !CompileEquations(lines, digitsText)) return;
     SetSolving(true);
@@ -19,6 +19,7 @@ void TSolveSession::IncSolveBtnClick(std::string_view digitsText, const std::vec
     Digits[0] = DigitCount;
     TotalTries = 0;
     TriesSinceUpdate = 0;
+    nextLevelCheck_ = clockCheckInterval_;
     if (EquationSet.EquationCount > 0) {
         SolveLevel(1, A, Digits, ownerMarks);
     } else {
@@ -37,6 +38,19 @@ void TSolveSession::IncSolveBtnClick(std::string_view digitsText, const std::vec
     host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(TotalTries) + '\r' +
                           std::string(kMsgCurrentEquation) + std::to_string(k));
     Pump();
+}
+
+// Reached every clockCheckInterval_ passes: the progress update when
+// TriesSinceUpdate reaches 2^20, otherwise a look at the clock.
+[[gnu::noinline]] void TSolveSession::LevelCheckpoint(int k) {
+    if (TriesSinceUpdate == kProgressInterval) {
+        ShowLevelProgress(k);
+        TriesSinceUpdate = 0;
+        nextLevelCheck_ = clockCheckInterval_;
+    } else {
+        nextLevelCheck_ += clockCheckInterval_;
+        PumpIfDue();
+    }
 }
 
 namespace {
@@ -98,7 +112,7 @@ struct TSolveSession::TLevelPlan {
 // Marks the variables level k owns in C, configures its selection set over
 // the B[0] values B holds, and settles how its equation is tested.
 void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, ValueArray& C, TLevelPlan& plan) {
-    for (const TOpObj& obj : EquationSet.Lists[static_cast<std::size_t>(k)].Ops) {
+    for (const TOpObj obj : EquationSet.Lists[static_cast<std::size_t>(k)]) {
         if (obj.Kind != okVariable || obj.Value < 0 || obj.Value >= kMaxValues) continue;
         auto& mark = C[static_cast<std::size_t>(obj.Value + 1)];
         if (mark == 0) {
@@ -158,11 +172,10 @@ void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, 
     bool found = false;
     bool done = false;
     while (StopRequested == 0 && !done) {
-        if (++TriesSinceUpdate == kProgressInterval) {
+        if (++TriesSinceUpdate == nextLevelCheck_) {
             if (scratchPending) WriteLevelChoice(set, B, Assignment);
             scratchPending = false;
-            ShowLevelProgress(k);
-            TriesSinceUpdate = 0;
+            LevelCheckpoint(k);
         }
         if (own == 0) {
             done = true;

@@ -1,9 +1,9 @@
-#include "LinearForm.h"
+#include "core/LinearForm.h"
 
 #include <vector>
 
-#include "Evaluator.h"
-#include "PreparedEquation.h"
+#include "core/Evaluator.h"
+#include "core/PreparedEquation.h"
 
 namespace {
 
@@ -39,15 +39,14 @@ public:
     explicit TLinearReader(TLinearForm& form) : form_(form), stack_(kOperandSlots + 1) {}
 
     bool Run(const PostfixList& list) {
-        const std::size_t size = list.Ops.size();
-        for (std::size_t i = 0; i < size; ++i) {
-            const TOpObj& obj = list.Ops[i];
+        for (auto it = list.begin(); it != list.end();) {
+            const TOpObj obj = *it++;
             if (obj.Kind == okVariable || obj.Kind == okConstant) {
                 if (!Push(obj)) return false;
             } else if (obj.Kind != okOperator) {
                 return false;
             } else if (IsRelation(obj.Op)) {
-                return i + 1 == size && Relation(obj.Op);
+                return it == list.end() && Relation(obj.Op);
             } else if (!Operate(obj.Op)) {
                 return false;
             }

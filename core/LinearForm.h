@@ -3,8 +3,8 @@
 #include <array>
 #include <cstdint>
 
-#include "Postfix.h"
-#include "ValueArray.h"
+#include "core/Postfix.h"
+#include "core/ValueArray.h"
 
 // One side of an equation as a ring expression of the variables: constant +
 // sum of Coef[v] * Assignment[v], every number taken modulo 2^64.

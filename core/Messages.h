@@ -30,8 +30,8 @@ inline constexpr std::string_view kMsgVariableCountTail = ")";
 
 // Our own texts for the limits of the compiled tables and for equations
 // evaluation could not run safely; worded like the texts above.
-inline constexpr std::string_view kMsgNoOpenParen =
-    "A \")\" has no matching \"(\" (a relation cannot stand inside parentheses)";
+inline constexpr std::string_view kMsgCloseBeforeOpen = "A \")\" stands before its \"(\"";
+inline constexpr std::string_view kMsgRelationInParens = "A relation cannot stand inside parentheses";
 // Followed by the operator in double quotes.
 inline constexpr std::string_view kMsgMissingOperandFor = "Missing operand for operator ";
 inline constexpr std::string_view kMsgTooDeep = "More than 50 operands pending at once";

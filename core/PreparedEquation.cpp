@@ -1,6 +1,7 @@
-#include "PreparedEquation.h"
+#include "core/PreparedEquation.h"
 
 #include <array>
+#include <iterator>
 
 namespace {
 
@@ -44,15 +45,14 @@ public:
 
     // False when the list is outside the fast form.
     bool Run(const PostfixList& list) {
-        const std::size_t size = list.Ops.size();
-        for (std::size_t i = 0; i < size; ++i) {
-            const TOpObj& obj = list.Ops[i];
+        for (auto it = list.begin(); it != list.end(); ++it) {
+            const TOpObj obj = *it;
             if (obj.Kind == okVariable || obj.Kind == okConstant) {
                 if (!PushOperand(obj)) return false;
             } else if (obj.Kind != okOperator) {
                 return false;
             } else if (IsRelation(obj.Op)) {
-                return i + 1 == size && Relation(obj.Op);
+                return std::next(it) == list.end() && Relation(obj.Op);
             } else if (!Operator(obj.Op)) {
                 return false;
             }

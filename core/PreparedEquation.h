@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Evaluator.h"
-#include "Postfix.h"
-#include "ValueArray.h"
+#include "core/Evaluator.h"
+#include "core/Postfix.h"
+#include "core/ValueArray.h"
 
 // A compiled equation rewritten once per run into a form that is quicker to
 // run and gives exactly what EvaluateEquation gives for every assignment.

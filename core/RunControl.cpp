@@ -2,13 +2,30 @@
 #include <charconv>
 #include <string>
 
-#include "GridSort.h"
-#include "Messages.h"
-#include "SolveSession.h"
+#include "core/GridSort.h"
+#include "core/Messages.h"
+#include "core/SolveSession.h"
 
 namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
+
+// Longest stretch between two event pumps that a look at the clock lets pass.
+constexpr double kPumpSpacing = 0.1 / kSecondsPerDay;
+// Equation tokens run between two looks at the clock, about; and the most
+// evaluations or passes between two looks (a power of two, so it divides the
+// progress interval).
+constexpr std::size_t kTokensPerClockCheck = 1 << 16;
+constexpr std::int32_t kMaxClockCheckInterval = 1 << 12;
+
+std::int32_t ClockCheckInterval(const TEquationSet& equations) {
+    std::size_t longest = 1;
+    for (int k = 1; k <= equations.EquationCount; ++k)
+        longest = std::max(longest, equations.Lists[static_cast<std::size_t>(k)].Size());
+    std::int32_t interval = kMaxClockCheckInterval;
+    while (interval > 1 && static_cast<std::size_t>(interval) * longest > kTokensPerClockCheck) interval /= 2;
+    return interval;
+}
 
 // Decimal text of a value, without separators: what a solution cell holds.
 struct TDecimal {
@@ -31,6 +48,11 @@ void TSolveSession::ReadRunOptions() {
 void TSolveSession::Pump() {
     host_.PumpEvents();
     ReadRunOptions();
+    lastPumpTime_ = host_.Now();
+}
+
+void TSolveSession::PumpIfDue() {
+    if (host_.Now() - lastPumpTime_ >= kPumpSpacing) Pump();
 }
 
 void TSolveSession::EnableSaveCsv() {
@@ -54,6 +76,8 @@ void TSolveSession::SetSolving(bool on) {
                       repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct);
     StartTime = host_.Now();
     RunTime = 0;
+    lastPumpTime_ = StartTime;
+    clockCheckInterval_ = ClockCheckInterval(EquationSet);
     StopRequested = 0;
     host_.SetSolvingState(true);
     host_.SetFirstSolutionText("");

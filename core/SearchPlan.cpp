@@ -1,4 +1,4 @@
-#include "SearchPlan.h"
+#include "core/SearchPlan.h"
 
 #include <algorithm>
 #include <utility>
@@ -26,7 +26,7 @@ void TSearchEquations::Prepare(const TEquationSet& set) {
         TEquation& equation = equations_[static_cast<std::size_t>(k)];
         equation.Exact.Prepare(list);
         equation.Bounds.Prepare(list);
-        for (const TOpObj& obj : list.Ops) {
+        for (const TOpObj obj : list) {
             if (obj.Kind == okVariable && static_cast<std::uint64_t>(obj.Value) < kMaxValues)
                 equation.Slots |= SlotBit(static_cast<std::size_t>(obj.Value) + 1);
             if (obj.Kind == okOperator && obj.Op == opDiv) equation.Divides = true;

@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-#include "EquationBounds.h"
-#include "Postfix.h"
-#include "PreparedEquation.h"
-#include "ValueArray.h"
+#include "core/EquationBounds.h"
+#include "core/Postfix.h"
+#include "core/PreparedEquation.h"
+#include "core/ValueArray.h"
 
 // Positions and items of one search: at most 50 each (items are bits of a
 // 64-bit mask).

@@ -1,4 +1,4 @@
-#include "SelectionSearch.h"
+#include "core/SelectionSearch.h"
 
 #include <algorithm>
 #include <bit>

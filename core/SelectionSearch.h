@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "Evaluator.h"
-#include "SearchPlan.h"
-#include "ValueArray.h"
+#include "core/Evaluator.h"
+#include "core/SearchPlan.h"
+#include "core/ValueArray.h"
 
 enum class TSearchResult : std::uint8_t {
     Found,    // Assignment() holds a selection that satisfies every required equation

@@ -1,4 +1,4 @@
-#include "SolveHost.h"
+#include "core/SolveHost.h"
 
 #include <chrono>
 #include <cstdio>
@@ -9,9 +9,9 @@ std::string TSolveHost::FormatGrouped(std::int64_t value) const {
     std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     std::string digits = std::to_string(magnitude);
     std::string grouped;
-    const std::size_t lead = digits.size() % 3;
     for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i != 0 && (i - lead) % 3 == 0) grouped += ',';
+        // A separator before every digit that starts a group of three to its right.
+        if (i != 0 && (digits.size() - i) % 3 == 0) grouped += ',';
         grouped += digits[i];
     }
     return negative ? "-" + grouped : grouped;

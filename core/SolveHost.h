@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "GridSort.h"
-#include "MessageSink.h"
+#include "core/GridSort.h"
+#include "combo/MessageSink.h"
 
 // The three per-problem options, read at their points of use.
 enum class TSolveOption {
@@ -16,8 +16,9 @@ enum class TSolveOption {
 };
 
 // How the core reaches whoever shows a problem and a run: the window, the
-// zentrix-solve command, or a test recorder. The engines call it only every
-// 2^20 steps and at each recorded solution, so virtual dispatch costs nothing.
+// zentrix-solve command, or a test recorder. The engines call it every 2^20
+// steps, at each recorded solution and, to read the clock, every few
+// thousand steps, so virtual dispatch costs nothing.
 class TSolveHost : public TMessageSink {
 public:
     // A plain modal message box (ShowError, the solution limit, ...).
@@ -31,6 +32,8 @@ public:
     virtual void SetFirstSolutionText(std::string_view text) = 0;
 
     // Runs pending user interface events; may set the session's StopRequested.
+    // Called at each progress update and recorded solution, and in between
+    // whenever about a tenth of a second has passed since the last call.
     virtual void PumpEvents() = 0;
 
     virtual bool OptionChecked(TSolveOption which) const = 0;
@@ -54,7 +57,8 @@ public:
     virtual std::string FormatGrouped(std::int64_t value) const;              // "%.0n"
     virtual std::string FormatFixed(double value, int decimals, int width) const;  // "%W.Df"
 
-    // Local clock in days (fractions of a day); the default reads the system clock.
+    // Local clock in days (fractions of a day); the default reads the system
+    // clock. Read often during a run: keep it cheap.
     virtual double Now() const;
 
     // How the solution rows are put in label order at the end of a run: a

@@ -1,4 +1,4 @@
-#include "SolveSession.h"
+#include "core/SolveSession.h"
 
 TSolveSession::TSolveSession(TSolveHost& host) : host_(host) {
     MainSet.LimitReporter = &host_;

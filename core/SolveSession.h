@@ -6,14 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "Evaluator.h"
-#include "Postfix.h"
-#include "PreparedEquation.h"
-#include "SolveHost.h"
-#include "StringGrid.h"
-#include "Tokens.h"
-#include "UcomboV2.h"
-#include "ValueArray.h"
+#include "core/Evaluator.h"
+#include "core/LineList.h"
+#include "core/Postfix.h"
+#include "core/PreparedEquation.h"
+#include "core/SolveHost.h"
+#include "core/StringGrid.h"
+#include "core/Tokens.h"
+#include "combo/UcomboV2.h"
+#include "core/ValueArray.h"
 
 // RecordSolution's answers.
 inline constexpr int RecordGoOn = 6;
@@ -70,7 +71,10 @@ public:
     bool ParseDigits(std::string_view text);
     // lines: the equations editor's lines; digitsText: the values field, read
     // only when DigitCount is 0.
-    bool CompileEquations(const std::vector<std::string>& lines, std::string_view digitsText);
+    bool CompileEquations(const TLineList& lines, std::string_view digitsText);
+    // Tells the host that PostfixListing holds the listing of the compiled
+    // equations. The compiler writes it as it goes (the token texts are not
+    // kept afterwards) and installs it when the compile lists.
     void ListPostfix();
     bool CheckParens(std::string_view preparedText);
     bool CheckRelation(std::string_view preparedText);
@@ -85,12 +89,12 @@ public:
     void ShowRunSummary();
 
     // ---- Exhaustive engine
-    void ZentrixSolveBtnClick(std::string_view digitsText, const std::vector<std::string>& lines);
+    void ZentrixSolveBtnClick(std::string_view digitsText, const TLineList& lines);
     bool SearchNextSolution();
     bool NextAssignment();
 
     // ---- Incremental engine
-    void IncSolveBtnClick(std::string_view digitsText, const std::vector<std::string>& lines);
+    void IncSolveBtnClick(std::string_view digitsText, const TLineList& lines);
     bool SolveLevel(int k, ValueArray A, ValueArray B, ValueArray C);
 
 private:
@@ -113,26 +117,29 @@ private:
     // Appends a value to Digits; false (and the limit reported) when full.
     bool StoreDigit(std::int64_t value);
 
-    struct TStackEntry {
-        std::string Text;
-        TOpObj Obj;
-    };
-    // The compile pass of one equation: the operator stack, the list being
-    // built (slot k of EquationSet), the line as typed for messages, and the
+    // The compile pass of one equation: the operator stack (operator codes:
+    // an operator's text follows from its code), the list being built (slot k
+    // of EquationSet) and its listing line, the previous token's operator
+    // code (opNone after an operand), the line as typed for messages, and the
     // operand depth evaluation will see, tracked so every compiled list fits
     // the 50 operand slots and no operator lacks an operand.
-    std::vector<TStackEntry> operatorStack_;
+    std::vector<std::uint8_t> operatorStack_;
     PostfixList* passList_ = nullptr;
+    std::string* passListing_ = nullptr;
+    std::uint8_t passPrevious_ = opNone;
     std::string_view passLine_;
     int passDepth_ = 0;
+    // The listing of the compile under way, one line per equation compiled.
+    std::vector<std::string> listing_;
 
     // Each returns false when the compile must end at once (the messages are
     // already shown).
     bool CompileEquation(std::string_view text, std::string_view line);
-    bool PassToken(const std::string& tok, TOpObj obj, std::string& prev);
+    bool PassToken(std::string_view tok, TOpObj obj);
     bool PassCloseParen();
-    bool PassOperator(const std::string& tok, const TOpObj& obj);
-    bool Emit(const std::string& text, const TOpObj& obj);
+    bool PassOperator(const TOpObj& obj);
+    bool Emit(std::string_view text, const TOpObj& obj);
+    bool EmitOperator(std::uint8_t op);
     bool FailEquation(std::string_view message);
     void ResetSolutionLabels();
 
@@ -148,10 +155,21 @@ private:
     bool exactDivision_ = true;
     bool repeatValues_ = false;
     bool saveCsvEnabled_ = false;  // already enabled in this run
+    // Between progress updates the engines look at the clock every
+    // clockCheckInterval_ evaluations or passes (a power of two, smaller for
+    // longer equations, so the work between two looks stays about the same),
+    // and pump events when a while has passed since the last pump: a stop is
+    // then noticed quickly however long one evaluation takes.
+    std::int32_t clockCheckInterval_ = 1;
+    std::int32_t nextLevelCheck_ = 1;  // the incremental run's TriesSinceUpdate at its next look
+    double lastPumpTime_ = 0;          // days
 
     void ReadRunOptions();
     bool MainSetUsable() const;
     void Pump();
+    void PumpIfDue();
+    std::int32_t SearchCheckpoint();
+    void LevelCheckpoint(int k);
     void EnableSaveCsv();
     void ShowSearchProgress();
     void ShowLevelProgress(int k);

@@ -1,4 +1,4 @@
-#include "StringGrid.h"
+#include "core/StringGrid.h"
 
 #include <algorithm>
 

@@ -1,15 +1,30 @@
-#include "Tokens.h"
+#include "core/Tokens.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 
-#include "Messages.h"
+#include "core/Messages.h"
 
 namespace {
 
 constexpr std::string_view kOperatorChars = "%()*+-/<=>|";
 
-bool IsOperatorChar(char c) { return kOperatorChars.find(c) != std::string_view::npos; }
+// A table by byte, since every character of every line is looked up here.
+constexpr std::array<bool, 256> kIsOperatorChar = [] {
+    std::array<bool, 256> table{};
+    for (char c : kOperatorChars) table[static_cast<unsigned char>(c)] = true;
+    return table;
+}();
+
+bool IsOperatorChar(char c) { return kIsOperatorChar[static_cast<unsigned char>(c)]; }
+
+// "**", "<>", "<=" and ">=" are one token each.
+bool IsTwoCharOperator(char first, char second) {
+    return (first == '*' && second == '*') || (first == '<' && (second == '>' || second == '=')) ||
+           (first == '>' && second == '=');
+}
+
 bool IsUpperLetter(char c) { return c >= 'A' && c <= 'Z'; }
 bool IsLetter(char c) { return IsUpperLetter(c) || (c >= 'a' && c <= 'z'); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -23,20 +38,35 @@ bool EqualNoCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-// Left to right, non-overlapping, ignoring letter case.
-std::string ReplaceAllNoCase(std::string_view text, std::string_view pattern, std::string_view replacement) {
-    std::string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        if (text.size() - i >= pattern.size() && EqualNoCase(text.substr(i, pattern.size()), pattern)) {
-            out += replacement;
-            i += pattern.size();
+// Left to right, non-overlapping, ignoring letter case; in place, as every
+// replacement is no longer than its pattern (the write position never passes
+// the read position, so each match is looked for in the text as it was).
+void ReplaceAllNoCase(std::string& text, std::string_view pattern, std::string_view replacement) {
+    std::size_t write = 0;
+    for (std::size_t read = 0; read < text.size();) {
+        const std::string_view here = std::string_view(text).substr(read, pattern.size());
+        if (here.size() == pattern.size() && EqualNoCase(here, pattern)) {
+            text.replace(write, replacement.size(), replacement);
+            write += replacement.size();
+            read += pattern.size();
         } else {
-            out += text[i++];
+            text[write++] = text[read++];
         }
     }
-    return out;
+    text.resize(write);
+}
+
+bool ContainsNoCase(std::string_view text, std::string_view pattern) {
+    const char first = ToUpper(pattern[0]);
+    for (std::size_t i = 0; i + pattern.size() <= text.size(); ++i)
+        if (ToUpper(text[i]) == first && EqualNoCase(text.substr(i, pattern.size()), pattern)) return true;
+    return false;
+}
+
+bool HasLetterRun(std::string_view text) {
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (IsUpperLetter(ToUpper(text[i])) && IsUpperLetter(ToUpper(text[i + 1]))) return true;
+    return false;
 }
 
 int HexDigit(char c) {
@@ -70,37 +100,87 @@ bool ParseConstant(std::string_view token, std::int64_t& value) {
     return true;
 }
 
-struct TOperatorName {
-    std::string_view text;
-    TOpCode op;
+// By operator code; opBad has no text of its own.
+constexpr std::string_view kOperatorTexts[] = {
+    "+", "-", "*", "/", "**", "(", ")", "=", "", ">", "<", "<>", "<=", ">=", "%", "|",
 };
-constexpr TOperatorName kOperatorNames[] = {
-    {"+", opAdd}, {"-", opSub}, {"*", opMul}, {"/", opDiv}, {"**", opDoubleStar}, {"(", opLParen},
-    {")", opRParen}, {"=", opEq}, {">", opGt}, {"<", opLt}, {"<>", opNe}, {"<=", opLe},
-    {">=", opGe}, {"%", opMod}, {"|", opAbs},
-};
+
+// The code of an operator token, or opBad.
+std::uint8_t OperatorCode(std::string_view token) {
+    for (std::size_t op = 0; op < std::size(kOperatorTexts); ++op) {
+        const std::string_view text = kOperatorTexts[op];
+        if (!text.empty() && text.size() == token.size() && text[0] == token[0] &&
+            (text.size() == 1 || text[1] == token[1]))
+            return static_cast<std::uint8_t>(op);
+    }
+    return opBad;
+}
 
 }  // namespace
 
 namespace {
 
-std::string FoldedName(std::string_view name) {
-    std::string folded(name);
-    for (char& c : folded) c = ToUpper(c);
-    return folded;
+// FNV-1a over the name with a..z folded to upper case.
+std::size_t FoldedHash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (char c : name) {
+        hash ^= static_cast<unsigned char>(ToUpper(c));
+        hash *= 1099511628211ull;
+    }
+    return static_cast<std::size_t>(hash ^ (hash >> 29));
 }
 
 }  // namespace
 
+void TVariableTable::Clear() {
+    // Replaced, not cleared: a huge compile leaves no capacity behind.
+    names_ = std::string();
+    starts_ = std::vector<std::size_t>();
+    slots_ = std::vector<std::uint32_t>();
+}
+
+std::string_view TVariableTable::Name(int index) const {
+    const auto i = static_cast<std::size_t>(index);
+    const std::size_t end = i + 1 < starts_.size() ? starts_[i + 1] : names_.size();
+    return std::string_view(names_).substr(starts_[i], end - starts_[i]);
+}
+
+std::size_t TVariableTable::SlotOf(std::string_view name) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = FoldedHash(name) & mask;; slot = (slot + 1) & mask) {
+        const std::uint32_t entry = slots_[slot];
+        if (entry == 0 || EqualNoCase(Name(static_cast<int>(entry - 1)), name)) return slot;
+    }
+}
+
 int TVariableTable::IndexOf(std::string_view name) const {
-    const auto found = index_.find(FoldedName(name));
-    return found == index_.end() ? -1 : found->second;
+    if (slots_.empty()) return -1;
+    const std::uint32_t entry = slots_[SlotOf(name)];
+    return static_cast<int>(entry) - 1;
+}
+
+// Keeps the table at most three quarters full, so every probe ends soon at
+// an empty slot.
+void TVariableTable::Grow() {
+    std::vector<std::uint32_t> old = std::move(slots_);
+    slots_.assign(old.empty() ? 64 : old.size() * 2, 0);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::uint32_t entry : old) {
+        if (entry == 0) continue;
+        std::size_t slot = FoldedHash(Name(static_cast<int>(entry - 1))) & mask;
+        while (slots_[slot] != 0) slot = (slot + 1) & mask;
+        slots_[slot] = entry;
+    }
 }
 
 int TVariableTable::Add(std::string_view name) {
-    const auto [entry, added] = index_.try_emplace(FoldedName(name), Count());
-    if (added) names_.emplace_back(name);
-    return entry->second;
+    if ((starts_.size() + 1) * 4 > slots_.size() * 3) Grow();
+    const std::size_t slot = SlotOf(name);
+    if (slots_[slot] != 0) return static_cast<int>(slots_[slot]) - 1;
+    starts_.push_back(names_.size());
+    names_.append(name);
+    slots_[slot] = static_cast<std::uint32_t>(starts_.size());
+    return Count() - 1;
 }
 
 bool IsEquationLine(std::string_view line) {
@@ -112,37 +192,56 @@ bool IsEquationLine(std::string_view line) {
 }
 
 std::string PrepareLine(std::string_view line, bool varSingle) {
-    std::string text = ReplaceAllNoCase(line, " MOD ", " % ");
-    text = ReplaceAllNoCase(text, "ABS(", " |(");
-    text = ReplaceAllNoCase(text, " LE ", " { ");
-    text = ReplaceAllNoCase(text, " GE ", " } ");
-    std::string packed;
-    packed.reserve(text.size());
-    for (char c : text)
-        if (c != ' ') packed += c;
-    return varSingle ? ExpandWords(packed) : packed;
+    std::string text(line);
+    ReplaceAllNoCase(text, " MOD ", " % ");
+    ReplaceAllNoCase(text, "ABS(", " |(");
+    ReplaceAllNoCase(text, " LE ", " { ");
+    ReplaceAllNoCase(text, " GE ", " } ");
+    std::erase(text, ' ');
+    if (!varSingle) return text;
+    if (HasLetterRun(text)) return ExpandWords(text);
+    for (char& c : text) c = ToUpper(c);
+    return text;
+}
+
+bool PreparesUnchanged(std::string_view line, bool varSingle) {
+    if (line.find(' ') != std::string_view::npos || ContainsNoCase(line, "ABS(")) return false;
+    if (!varSingle) return true;
+    for (char c : line)
+        if (c >= 'a' && c <= 'z') return false;
+    return !HasLetterRun(line);
 }
 
 std::string ExpandWords(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) c = ToUpper(c);
+    // c1 c2 ... cn becomes n "(", then c1")*10+" ... c(n-1)")*10+", then cn")":
+    // 7 characters a letter, 4 fewer for the run: the length is known first.
+    auto runEnd = [text](std::size_t i) {
+        while (i < text.size() && IsUpperLetter(ToUpper(text[i]))) ++i;
+        return i;
+    };
+    auto startsRun = [text](std::size_t i) {
+        return i + 1 < text.size() && IsUpperLetter(ToUpper(text[i])) && IsUpperLetter(ToUpper(text[i + 1]));
+    };
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t end = startsRun(i) ? runEnd(i) : i + 1;
+        length += end - i == 1 ? 1 : (end - i) * 7 - 4;
+        i = end;
+    }
     std::string out;
-    out.reserve(upper.size() * 4);
-    std::size_t i = 0;
-    while (i < upper.size()) {
-        if (!(IsUpperLetter(upper[i]) && i + 1 < upper.size() && IsUpperLetter(upper[i + 1]))) {
-            out += upper[i++];
+    out.reserve(length);
+    for (std::size_t i = 0; i < text.size();) {
+        if (!startsRun(i)) {
+            out += ToUpper(text[i++]);
             continue;
         }
-        std::size_t end = i;
-        while (end < upper.size() && IsUpperLetter(upper[end])) ++end;
-        // c1 c2 ... cn becomes n "(", then c1")*10+" ... c(n-1)")*10+", then cn")".
+        const std::size_t end = runEnd(i);
         out.append(end - i, '(');
         for (std::size_t k = i; k + 1 < end; ++k) {
-            out += upper[k];
+            out += ToUpper(text[k]);
             out += ")*10+";
         }
-        out += upper[end - 1];
+        out += ToUpper(text[end - 1]);
         out += ')';
         i = end;
     }
@@ -157,9 +256,8 @@ std::string_view NextToken(std::string_view& rest, TMessageSink& showError) {
     } else if (rest.size() == 1 && rest[0] != ')') {
         showError.ShowMessage(kMsgMissingOperand);
         return {};
-    } else {
-        for (std::string_view pair : {"**", "<>", "<=", ">="})
-            if (rest.substr(0, 2) == pair) length = 2;
+    } else if (rest.size() >= 2 && IsTwoCharOperator(rest[0], rest[1])) {
+        length = 2;
     }
     const std::string_view token = rest.substr(0, length);
     rest.remove_prefix(length);
@@ -171,6 +269,10 @@ std::string NextToken(std::string& text, TMessageSink& showError) {
     const std::string token(NextToken(rest, showError));
     text.erase(0, text.size() - rest.size());
     return token;
+}
+
+std::string_view OperatorText(std::uint8_t op) {
+    return op < std::size(kOperatorTexts) ? kOperatorTexts[op] : std::string_view();
 }
 
 TOpObj MakeOpObj(std::string_view token, TVariableTable& variables, TMessageSink& showError) {
@@ -197,14 +299,9 @@ TOpObj MakeOpObj(std::string_view token, TVariableTable& variables, TMessageSink
         return obj;
     }
     obj.Kind = okOperator;
-    for (const auto& name : kOperatorNames) {
-        if (name.text == token) {
-            obj.Op = name.op;
-            return obj;
-        }
-    }
+    obj.Op = OperatorCode(token);
+    if (obj.Op != opBad) return obj;
     obj.Kind = okError;
-    obj.Op = opBad;
     showError.ShowMessage(std::string(kMsgUnrecognizedOperator) + std::string(token));
     return obj;
 }

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "MessageSink.h"
+#include "combo/MessageSink.h"
 
 // Kind of a token or operand slot.
 enum TOpKind : std::uint8_t {
@@ -45,25 +45,28 @@ struct TOpObj {
 };
 
 // Distinct variable names in order of first appearance. Lookup ignores letter
-// case; the name as first written is kept.
+// case (a..z only); the name as first written is kept. The names lie in one
+// buffer and are found through an open-addressing hash of their positions, so
+// an equation of a million names costs little more than their text, and a
+// compile stays linear however many names it holds.
 class TVariableTable {
 public:
-    void Clear() {
-        names_.clear();
-        index_.clear();
-    }
-    int Count() const { return static_cast<int>(names_.size()); }
+    void Clear();
+    int Count() const { return static_cast<int>(starts_.size()); }
     // 0-based position of the name, or -1.
     int IndexOf(std::string_view name) const;
     // Position of the name, appending it when it is new.
     int Add(std::string_view name);
-    const std::string& Name(int index) const { return names_[static_cast<std::size_t>(index)]; }
+    std::string_view Name(int index) const;
 
 private:
-    std::vector<std::string> names_;
-    // Positions by name with a..z folded to upper case, so a compile stays
-    // linear however many names an equation holds.
-    std::unordered_map<std::string, int> index_;
+    // The slot that holds the name, or the empty slot where it would go.
+    std::size_t SlotOf(std::string_view name) const;
+    void Grow();
+
+    std::string names_;
+    std::vector<std::size_t> starts_;   // where each name begins in names_
+    std::vector<std::uint32_t> slots_;  // a name's position + 1; 0 is empty
 };
 
 // Whether a line of the equations editor is an equation (not blank, not a comment).
@@ -71,6 +74,10 @@ bool IsEquationLine(std::string_view line);
 
 // Word operators rewritten, blanks removed, letter runs expanded when varSingle.
 std::string PrepareLine(std::string_view line, bool varSingle);
+// Whether PrepareLine would return the line as it is (no blank, no "ABS(",
+// and with varSingle no small letter and no two letters in a row), so the
+// compiler can read the line itself instead of a copy.
+bool PreparesUnchanged(std::string_view line, bool varSingle);
 std::string ExpandWords(std::string_view text);
 
 // Cuts the next token off the front of rest, which then views what is left;
@@ -79,6 +86,9 @@ std::string ExpandWords(std::string_view text);
 std::string_view NextToken(std::string_view& rest, TMessageSink& showError);
 // The same on a string that loses the token from its front.
 std::string NextToken(std::string& text, TMessageSink& showError);
+
+// The text of an operator code ("**" for opDoubleStar); empty for opBad and opNone.
+std::string_view OperatorText(std::uint8_t op);
 
 // Classifies one non-empty token; may append to the variable table; reports
 // classification errors through showError and marks the object okError.

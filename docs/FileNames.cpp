@@ -1,4 +1,4 @@
-#include "FileNames.h"
+#include "docs/FileNames.h"
 
 std::string_view FileNamePart(std::string_view path) {
     const std::size_t slash = path.rfind('/');

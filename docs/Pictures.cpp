@@ -1,78 +1,109 @@
-#include "Pictures.h"
+#include "docs/Pictures.h"
 
 #include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include <QBuffer>
+#include <QImageReader>
 
 #include <jpeglib.h>
 
-#include "AtomicFile.h"
-#include "DocsMessages.h"
-#include "FileNames.h"
+#include "docs/AtomicFile.h"
+#include "docs/DocsMessages.h"
+#include "docs/FileBytes.h"
+#include "docs/FileNames.h"
 
 namespace {
 
-// Larger pictures than this are refused rather than decoded.
-constexpr long long kMaxPixels = 64LL * 1024 * 1024;
-constexpr std::uintmax_t kMaxPictureFileBytes = 256ULL * 1024 * 1024;
-
-// libjpeg's default handler exits the process; this one jumps back instead.
-struct TJpegErrors {
+// What libjpeg calls back while it decodes: its default error handler exits
+// the process, this one jumps back instead; a warning about corrupt data ends
+// the decode there as well (a picture that needs one is damaged, and a file of
+// thousands of damaged scans would otherwise be read to its end); and the
+// progress monitor refuses a picture whose scans would take too long.
+struct TJpegGuard {
     jpeg_error_mgr Manager;
+    jpeg_progress_mgr Progress;
     std::jmp_buf Jump;
     char Message[JMSG_LENGTH_MAX];
-    bool Corrupt;
+    int ScansSeen = 0;
+    long long ScanBlocks = 0;  // blocks the scans seen so far cover, summed
 };
 
+TJpegGuard& GuardOf(j_common_ptr info) { return *static_cast<TJpegGuard*>(info->client_data); }
+
 extern "C" void JpegErrorExit(j_common_ptr info) {
-    auto* errors = reinterpret_cast<TJpegErrors*>(info->err);
-    (*info->err->format_message)(info, errors->Message);
-    std::longjmp(errors->Jump, 1);
+    TJpegGuard& guard = GuardOf(info);
+    (*info->err->format_message)(info, guard.Message);
+    std::longjmp(guard.Jump, 1);
 }
 
-// Level -1 is a warning about corrupt data; a picture that needs one is damaged.
+// Level -1 is a warning about corrupt data.
 extern "C" void JpegEmitMessage(j_common_ptr info, int level) {
-    auto* errors = reinterpret_cast<TJpegErrors*>(info->err);
-    if (level < 0 && !errors->Corrupt) {
-        errors->Corrupt = true;
-        (*info->err->format_message)(info, errors->Message);
+    if (level < 0) JpegErrorExit(info);
+}
+
+[[noreturn]] void JpegRefuse(j_common_ptr info, const char* format, long long limit) {
+    TJpegGuard& guard = GuardOf(info);
+    std::snprintf(guard.Message, sizeof guard.Message, format, limit);
+    std::longjmp(guard.Jump, 1);
+}
+
+// Each scan of a progressive picture walks every block of its components, so
+// the work grows with scans times blocks, whatever the data holds.
+extern "C" void JpegProgress(j_common_ptr info) {
+    auto* decompress = reinterpret_cast<j_decompress_ptr>(info);
+    TJpegGuard& guard = GuardOf(info);
+    if (decompress->input_scan_number == guard.ScansSeen) return;
+    guard.ScansSeen = decompress->input_scan_number;
+    if (guard.ScansSeen > kMaxJpegScans) JpegRefuse(info, kFmtJpegTooManyScans, kMaxJpegScans);
+    for (int i = 0; i < decompress->comps_in_scan; ++i) {
+        const jpeg_component_info* component = decompress->cur_comp_info[i];
+        guard.ScanBlocks += static_cast<long long>(component->width_in_blocks) * component->height_in_blocks;
     }
+    if (guard.ScanBlocks > kMaxJpegScanBlocks) JpegRefuse(info, kFmtJpegTooMuchScanWork, kMaxJpegScanBlocks);
+}
+
+// Creates the decompressor with the guard's handlers; jpeg_destroy_decompress undoes it.
+void CreateGuarded(jpeg_decompress_struct& info, TJpegGuard& guard) {
+    info.err = jpeg_std_error(&guard.Manager);
+    guard.Manager.error_exit = JpegErrorExit;
+    guard.Manager.emit_message = JpegEmitMessage;
+    info.client_data = &guard;  // kept by jpeg_create_decompress, the progress field is not
+    jpeg_create_decompress(&info);
+    guard.Progress.progress_monitor = JpegProgress;
+    info.progress = &guard.Progress;
 }
 
 // Only plain data lives in the frames that set a jump target, so a longjmp
 // out of libjpeg skips no destructor.
-bool JpegReadHeader(jpeg_decompress_struct& info, TJpegErrors& errors, const unsigned char* data,
+bool JpegReadHeader(jpeg_decompress_struct& info, TJpegGuard& guard, const unsigned char* data,
                     unsigned long size) {
-    if (setjmp(errors.Jump) != 0) return false;
+    if (setjmp(guard.Jump) != 0) return false;
     jpeg_mem_src(&info, data, size);
     jpeg_read_header(&info, TRUE);
     // Checked before decompression starts: a progressive picture allocates
     // its whole coefficient buffer there.
-    if (static_cast<long long>(info.image_width) * info.image_height > kMaxPixels) {
-        std::snprintf(errors.Message, sizeof errors.Message, kFmtJpegTooLarge, info.image_width,
-                      info.image_height);
+    if (static_cast<long long>(info.image_width) * info.image_height > kMaxPicturePixels) {
+        std::snprintf(guard.Message, sizeof guard.Message, kFmtJpegTooLarge, info.image_width, info.image_height);
         return false;
     }
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = info.num_components == 1 ? JCS_GRAYSCALE : (cmyk ? JCS_CMYK : JCS_EXT_RGBX);
     jpeg_start_decompress(&info);
-    return !errors.Corrupt;
+    return true;
 }
 
-bool JpegReadLines(jpeg_decompress_struct& info, TJpegErrors& errors, unsigned char* bits, std::size_t bytesPerLine) {
-    if (setjmp(errors.Jump) != 0) return false;
+bool JpegReadLines(jpeg_decompress_struct& info, TJpegGuard& guard, unsigned char* bits, std::size_t bytesPerLine) {
+    if (setjmp(guard.Jump) != 0) return false;
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = bits + static_cast<std::size_t>(info.output_scanline) * bytesPerLine;
         jpeg_read_scanlines(&info, &row, 1);
-        if (errors.Corrupt) return false;
     }
     jpeg_finish_decompress(&info);
-    return !errors.Corrupt;
+    return true;
 }
 
 // Adobe writes CMYK JPEGs inverted; turn them into RGB in place.
@@ -87,34 +118,30 @@ void CmykToRgb(QImage& image) {
     }
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, QByteArray& bytes, std::string& error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        error = OpenFileError(path, std::filesystem::exists(path, ec) ? kMsgNotAFile : std::strerror(ENOENT));
-        return false;
-    }
-    const std::uintmax_t size = std::filesystem::file_size(path, ec);
-    if (ec || size > kMaxPictureFileBytes) {
-        error = OpenFileError(path, ec ? ec.message() : std::string(kMsgFileTooLarge));
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = OpenFileError(path, std::strerror(errno != 0 ? errno : EIO));
-        return false;
-    }
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = ReadFileError(path, std::strerror(errno != 0 ? errno : EIO));
-        return false;
-    }
+// The whole file, when it is a regular file of at most maxBytes.
+bool ReadWholeFile(const std::filesystem::path& path, long long maxBytes, QByteArray& bytes, std::string& error) {
+    std::string data;
+    if (!ReadFileBytes(path, static_cast<std::uintmax_t>(maxBytes), data, error)) return false;
     bytes = QByteArray(data.data(), static_cast<qsizetype>(data.size()));
     return true;
 }
 
+// Qt reads the size from the header, so a picture past the cap is refused
+// before its pixels are allocated or read.
 bool DecodeBitmap(const QByteArray& bytes, QImage& image, std::string& error) {
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "BMP");
+    const QSize size = reader.size();
+    if (size.isValid() && static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels) {
+        char message[96];
+        std::snprintf(message, sizeof message, kFmtBitmapTooLarge, size.width(), size.height());
+        error = message;
+        return false;
+    }
     QImage decoded;
-    if (!decoded.loadFromData(bytes, "BMP") || decoded.isNull()) {
+    if (!size.isValid() || !reader.read(&decoded) || decoded.isNull()) {
         error = kMsgBitmapInvalid;
         return false;
     }
@@ -132,14 +159,15 @@ TPictureKind PictureKindFor(std::string_view fileName) {
 }
 
 bool DecodeJpeg(const QByteArray& bytes, QImage& image, std::string& error) {
+    if (bytes.size() > kMaxJpegFileBytes) {
+        error = kMsgJpegDataTooLarge;
+        return false;
+    }
     jpeg_decompress_struct info{};
-    TJpegErrors errors{};
-    info.err = jpeg_std_error(&errors.Manager);
-    errors.Manager.error_exit = JpegErrorExit;
-    errors.Manager.emit_message = JpegEmitMessage;
-    jpeg_create_decompress(&info);
+    TJpegGuard guard{};
+    CreateGuarded(info, guard);
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
-    bool ok = JpegReadHeader(info, errors, data, static_cast<unsigned long>(bytes.size()));
+    bool ok = JpegReadHeader(info, guard, data, static_cast<unsigned long>(bytes.size()));
     QImage decoded;
     if (ok) {
         {
@@ -147,16 +175,16 @@ bool DecodeJpeg(const QByteArray& bytes, QImage& image, std::string& error) {
                 info.out_color_space == JCS_GRAYSCALE ? QImage::Format_Grayscale8 : QImage::Format_RGBX8888;
             decoded = QImage(static_cast<int>(info.output_width), static_cast<int>(info.output_height), format);
             ok = !decoded.isNull();
-            if (!ok) std::snprintf(errors.Message, sizeof errors.Message, "%s", kMsgJpegOutOfMemory);
+            if (!ok) std::snprintf(guard.Message, sizeof guard.Message, "%s", kMsgJpegOutOfMemory);
         }
     }
     if (ok) {
-        ok = JpegReadLines(info, errors, decoded.bits(), static_cast<std::size_t>(decoded.bytesPerLine()));
+        ok = JpegReadLines(info, guard, decoded.bits(), static_cast<std::size_t>(decoded.bytesPerLine()));
         if (ok && info.out_color_space == JCS_CMYK) CmykToRgb(decoded);
     }
     jpeg_destroy_decompress(&info);
     if (!ok) {
-        error = errors.Message[0] != '\0' ? std::string(errors.Message) : std::string(kMsgJpegInvalid);
+        error = guard.Message[0] != '\0' ? std::string(guard.Message) : std::string(kMsgJpegInvalid);
         return false;
     }
     image = decoded;
@@ -171,7 +199,8 @@ bool LoadPicture(const std::filesystem::path& path, TProblemPicture& picture, st
         return false;
     }
     QByteArray bytes;
-    if (!ReadWholeFile(path, bytes, error)) return false;
+    if (!ReadWholeFile(path, kind == TPictureKind::Jpeg ? kMaxJpegFileBytes : kMaxPictureFileBytes, bytes, error))
+        return false;
     QImage image;
     const bool decoded = kind == TPictureKind::Jpeg ? DecodeJpeg(bytes, image, error) : DecodeBitmap(bytes, image, error);
     if (!decoded) return false;

@@ -10,7 +10,8 @@
 #include <QByteArray>
 #include <QImage>
 
-#include "MessageSink.h"
+#include "core/LineList.h"
+#include "combo/MessageSink.h"
 
 enum class TPictureKind { None, Bitmap, Jpeg };
 
@@ -28,9 +29,9 @@ struct TProblemPicture {
 // The window-free content of one problem, as a .prb file holds it.
 struct ProblemDocument {
     std::optional<std::string> Title;  // absent unless the file has a Title line
-    std::vector<std::string> DescriptionLines;
+    TLineList DescriptionLines;
     std::string NumbersText;
-    std::vector<std::string> EquationLines;
+    TLineList EquationLines;
     TProblemPicture Picture;
     std::string ImageFileName;
     bool SingleCharacterVariables = true;
@@ -75,13 +76,19 @@ struct TWriteResult {
 };
 
 // Writes the document as UTF-8 (and its picture, when shown, beside it under
-// the problem's base name; ImageFileName gives the extension). Both files go
-// to temporary files first and replace their targets only when both are
-// complete, so a failed write, the picture's included, leaves the previous
-// files as they were. Characters that would break the line structure (line
+// the problem's base name; ImageFileName gives the extension). Both files are
+// prepared first (see TAtomicFile) and replace their targets only when both
+// are ready; the picture lands first, and a problem file that then fails to
+// land takes the old picture back with it. So a failed write, the picture's
+// included, leaves the previous files as they were. Characters that would break the line structure (line
 // breaks inside a line, Ctrl-Z, a marker character 0..8 at the start of a
 // content line) are written as blanks.
 TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document);
+// The same; pictureLanded runs when the picture file has replaced its target
+// and the problem file has not yet (not at all without a picture), the one
+// moment at which a failure must take the new picture back.
+TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document,
+                              const std::function<void()>& pictureLanded);
 
 // Loads a picture by its extension (".bmp" or ".jpg", any case). On success
 // replaces picture and returns true; on failure leaves it unchanged, sets error.

@@ -1,16 +1,10 @@
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
-
-#include "AtomicFile.h"
-#include "DocsMessages.h"
-#include "FileNames.h"
-#include "Pictures.h"
-#include "ProblemDocument.h"
-#include "TextEncoding.h"
+#include "docs/AtomicFile.h"
+#include "docs/DocsMessages.h"
+#include "docs/FileBytes.h"
+#include "docs/FileNames.h"
+#include "docs/Pictures.h"
+#include "docs/ProblemDocument.h"
+#include "docs/TextEncoding.h"
 
 namespace {
 
@@ -30,22 +24,6 @@ enum TSection : int {
 
 bool IsMarkerLine(std::string_view line) { return !line.empty() && static_cast<unsigned char>(line[0]) <= 8; }
 
-bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    std::error_code ec;
-    if (!in || std::filesystem::is_directory(path, ec)) {
-        const int number = std::filesystem::is_directory(path, ec) ? EISDIR : (errno != 0 ? errno : EIO);
-        error = OpenFileError(path, std::strerror(number));
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = ReadFileError(path, std::strerror(errno != 0 ? errno : EIO));
-        return false;
-    }
-    return true;
-}
-
 // Cuts text into lines at CR LF, a lone LF or a lone CR; a final line end
 // opens no further line.
 class TLineCutter {
@@ -53,15 +31,11 @@ public:
     explicit TLineCutter(std::string_view text) : text_(text) {}
     bool Next(std::string_view& line) {
         if (at_ >= text_.size()) return false;
-        const std::size_t end = text_.find_first_of("\r\n", at_);
-        if (end == std::string_view::npos) {
-            line = text_.substr(at_);
-            at_ = text_.size();
-            return true;
-        }
+        std::size_t end = at_;
+        while (end < text_.size() && text_[end] != '\r' && text_[end] != '\n') ++end;
         line = text_.substr(at_, end - at_);
         at_ = end + 1;
-        if (text_[end] == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
+        if (end < text_.size() && text_[end] == '\r' && at_ < text_.size() && text_[at_] == '\n') ++at_;
         return true;
     }
 
@@ -70,9 +44,50 @@ private:
     std::size_t at_ = 0;
 };
 
+// How many lines, and how much text, the reader will append to a list.
+struct TListSize {
+    std::size_t Lines = 0;
+    std::size_t TextBytes = 0;
+};
+
+// A first walk over the lines with the reader's sections, counting what
+// the two lists will take (more, when reading stops early), so each list
+// is allocated once at its full size: a list that grows by doubling holds
+// up to three times its text while it moves.
+void SizeLists(std::string_view bytes, bool utf8, TListSize& description, TListSize& equations) {
+    TLineCutter lines(bytes);
+    int section = kNoSection;
+    for (std::string_view line; lines.Next(line);) {
+        if (IsMarkerLine(line)) {
+            section = static_cast<unsigned char>(line[0]);
+            continue;
+        }
+        if (section == kNoSection || section == 0) return;  // the reader stops here
+        TListSize* size = section == kDescription ? &description : section == kEquations ? &equations : nullptr;
+        if (size == nullptr || (section == kEquations && line.empty())) continue;
+        ++size->Lines;
+        size->TextBytes += utf8 ? line.size() : Windows1252AsUtf8Length(line);
+    }
+}
+
+// Takes the lines of a file as they come. Lines stay in the file's bytes
+// until a field takes them; a file that is not valid UTF-8 is read as
+// Windows-1252, line by line, straight into its field, so no decoded copy of
+// the whole text is ever held.
 class TProblemReader {
 public:
     TProblemReader(const std::filesystem::path& path, TMessageSink& messages) : path_(path), messages_(messages) {}
+
+    // Decides, once before the lines, whether the whole file is valid UTF-8,
+    // and makes room for the lists.
+    void Prepare(std::string_view bytes) {
+        utf8_ = IsValidUtf8(bytes);
+        TListSize description;
+        TListSize equations;
+        SizeLists(bytes, utf8_, description, equations);
+        result.Document.DescriptionLines.Reserve(description.Lines, description.TextBytes);
+        result.Document.EquationLines.Reserve(equations.Lines, equations.TextBytes);
+    }
 
     // Handles one line; false when reading stops there.
     bool Line(std::string_view line) {
@@ -82,18 +97,18 @@ public:
         }
         ProblemDocument& doc = result.Document;
         switch (section_) {
-            case kTitle: doc.Title = std::string(line); return true;
-            case kDescription: doc.DescriptionLines.emplace_back(line); return true;
-            case kNumbers: doc.NumbersText = std::string(line); return true;
+            case kTitle: doc.Title = Text(line); return true;
+            case kDescription: AppendTo(doc.DescriptionLines, line); return true;
+            case kNumbers: doc.NumbersText = Text(line); return true;
             case kEquations:
-                if (!line.empty()) doc.EquationLines.emplace_back(line);
+                if (!line.empty()) AppendTo(doc.EquationLines, line);
                 return true;
             case kImagefile: Picture(line); return true;
             case kSingleCharacterVariables: return Flag(line, doc.SingleCharacterVariables);
             case kDuplicateVarValuesOK: return Flag(line, doc.DuplicateVarValuesOK);
             case kDividesMustBeExact: return Flag(line, doc.DividesMustBeExact);
             default:
-                messages_.ShowMessage(std::string(kMsgFormatError) + "\r" + std::string(line));
+                messages_.ShowMessage(std::string(kMsgFormatError) + "\r" + Text(line));
                 result.Outcome = TReadOutcome::FormatError;
                 return false;
         }
@@ -102,8 +117,18 @@ public:
     TReadResult result;
 
 private:
+    std::string Text(std::string_view bytes) const { return utf8_ ? std::string(bytes) : Windows1252ToUtf8(bytes); }
+
+    void AppendTo(TLineList& lines, std::string_view bytes) const {
+        if (utf8_) {
+            lines.Append(bytes);
+        } else {
+            lines.AppendWritten([bytes](std::string& text) { AppendWindows1252AsUtf8(text, bytes); });
+        }
+    }
+
     void Picture(std::string_view line) {
-        const std::string name(line);
+        const std::string name = Text(line);
         std::filesystem::path file;
         if (!name.empty()) {
             const std::filesystem::path given(name);
@@ -136,14 +161,15 @@ private:
             return true;
         }
         result.Outcome = TReadOutcome::ConversionError;
-        result.ErrorText = std::string(kMsgNotAnIntegerHead) + std::string(line.substr(0, FirstCharacterLength(line))) +
-                           std::string(kMsgNotAnIntegerTail);
+        const std::string first = Text(line.substr(0, utf8_ ? FirstCharacterLength(line) : 1));
+        result.ErrorText = std::string(kMsgNotAnIntegerHead) + first + std::string(kMsgNotAnIntegerTail);
         return false;
     }
 
     const std::filesystem::path& path_;
     TMessageSink& messages_;
     int section_ = kNoSection;
+    bool utf8_ = true;
 };
 
 // ---- Writing
@@ -179,11 +205,11 @@ std::string ProblemText(const ProblemDocument& doc, const std::string& imageFile
     AppendMarker(out, kTitle, kMarkerTitle);
     AppendLine(out, ContentLine(doc.Title.value_or(std::string())));
     AppendMarker(out, kDescription, kMarkerDescription);
-    for (const std::string& line : doc.DescriptionLines) AppendLine(out, ContentLine(line));
+    for (std::string_view line : doc.DescriptionLines) AppendLine(out, ContentLine(line));
     AppendMarker(out, kNumbers, kMarkerNumbers);
     AppendLine(out, ContentLine(doc.NumbersText));
     AppendMarker(out, kEquations, kMarkerEquations);
-    for (const std::string& line : doc.EquationLines) AppendLine(out, ContentLine(line));
+    for (std::string_view line : doc.EquationLines) AppendLine(out, ContentLine(line));
     if (!imageFileName.empty()) {
         AppendMarker(out, kImagefile, kMarkerImagefile);
         AppendLine(out, ContentLine(imageFileName));
@@ -193,45 +219,6 @@ std::string ProblemText(const ProblemDocument& doc, const std::string& imageFile
     AppendFlag(out, kDividesMustBeExact, kMarkerDividesMustBeExact, doc.DividesMustBeExact);
     return out;
 }
-
-// Keeps the previous picture file aside while the new one is committed, so a
-// problem file that then fails to land can take the old picture back with it.
-class TPictureBackup {
-public:
-    explicit TPictureBackup(std::filesystem::path picture) : picture_(std::move(picture)) {
-        std::error_code ec;
-        if (!std::filesystem::exists(picture_, ec)) return;
-        backup_ = picture_;
-        backup_ += ".zentrix-backup";
-        std::filesystem::remove(backup_, ec);
-        if (::link(picture_.c_str(), backup_.c_str()) != 0 &&
-            !std::filesystem::copy_file(picture_, backup_, ec)) {
-            backup_.clear();
-        }
-        hadOld_ = true;
-    }
-    ~TPictureBackup() {
-        std::error_code ec;
-        if (!backup_.empty()) std::filesystem::remove(backup_, ec);
-    }
-    TPictureBackup(const TPictureBackup&) = delete;
-    TPictureBackup& operator=(const TPictureBackup&) = delete;
-
-    bool Safe() const { return !hadOld_ || !backup_.empty(); }
-    void Restore() {
-        std::error_code ec;
-        if (!hadOld_) {
-            std::filesystem::remove(picture_, ec);
-        } else if (!backup_.empty() && ::rename(backup_.c_str(), picture_.c_str()) == 0) {
-            backup_.clear();
-        }
-    }
-
-private:
-    std::filesystem::path picture_;
-    std::filesystem::path backup_;
-    bool hadOld_ = false;
-};
 
 std::string_view AsView(const QByteArray& bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
@@ -247,23 +234,28 @@ TReadResult ReadProblemFile(const std::filesystem::path& path, TMessageSink& mes
                             const std::function<void()>& opened) {
     TProblemReader reader(path, messages);
     std::string bytes;
-    if (!ReadFileBytes(path, bytes, reader.result.ErrorText)) {
+    if (!ReadFileBytes(path, kMaxProblemFileBytes, bytes, reader.result.ErrorText)) {
         reader.result.Outcome = TReadOutcome::OpenError;
-        return reader.result;
+        return std::move(reader.result);
     }
     opened();
     const std::size_t end = bytes.find(kCtrlZ);
     if (end != std::string::npos) bytes.resize(end);
-    const std::string text = DecodeFileText(bytes);
-    TLineCutter lines(text);
+    reader.Prepare(bytes);
+    TLineCutter lines(bytes);
     std::string_view line;
     while (lines.Next(line)) {
         if (!reader.Line(line)) break;
     }
-    return reader.result;
+    return std::move(reader.result);
 }
 
 TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document) {
+    return WriteProblemFile(path, document, [] {});
+}
+
+TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDocument& document,
+                              const std::function<void()>& pictureLanded) {
     TWriteResult result;
     TAtomicFile problemFile(path);
     std::optional<TAtomicFile> pictureFile;
@@ -271,7 +263,7 @@ TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDo
         QByteArray bytes;
         if (!PictureFileBytes(document.Picture, bytes, result.ErrorText)) return result;
         pictureFile.emplace(PicturePathBeside(path, document.ImageFileName, document.Picture.Kind));
-        if (pictureFile->Target().lexically_normal() == path.lexically_normal()) {
+        if (IsSameFile(pictureFile->Target(), path)) {
             result.ErrorText = CreateFileError(path, kMsgPictureOverProblem);
             return result;
         }
@@ -281,14 +273,14 @@ TWriteResult WriteProblemFile(const std::filesystem::path& path, const ProblemDo
     }
     if (!problemFile.Stage(ProblemText(document, result.ImageFileName), result.ErrorText)) return result;
     if (pictureFile) {
-        TPictureBackup backup(pictureFile->Target());
-        if (!backup.Safe()) {
-            result.ErrorText = CreateFileError(pictureFile->Target(), EIO);
-            return result;
-        }
-        if (!pictureFile->Commit(result.ErrorText)) return result;
+        // The old picture is kept until the problem file has landed too, so
+        // the two files never disagree.
+        if (!pictureFile->CommitKeepingPrevious(result.ErrorText)) return result;
+        pictureLanded();
         if (!problemFile.Commit(result.ErrorText)) {
-            backup.Restore();
+            if (!pictureFile->Revert() && !pictureFile->KeptCopy().empty()) {
+                result.ErrorText += std::string(kMsgPreviousPictureKept) + pictureFile->KeptCopy().string();
+            }
             return result;
         }
     } else if (!problemFile.Commit(result.ErrorText)) {

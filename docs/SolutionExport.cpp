@@ -1,7 +1,8 @@
-#include "SolutionExport.h"
+#include "docs/SolutionExport.h"
 
-#include "AtomicFile.h"
-#include "FileNames.h"
+#include "docs/AtomicFile.h"
+#include "docs/DocsMessages.h"
+#include "docs/FileNames.h"
 
 std::string SolutionsCsvText(const TStringGrid& table, std::string_view title) {
     std::string out(title);
@@ -17,6 +18,13 @@ std::string SolutionsCsvText(const TStringGrid& table, std::string_view title) {
 }
 
 std::string CsvFileNameFor(std::string_view saveTargetName) { return ReplaceExtension(saveTargetName, ".CSV"); }
+
+bool CheckExportTarget(const std::filesystem::path& path, const std::filesystem::path& problemFile,
+                       std::string& error) {
+    if (problemFile.empty() || !IsSameFile(path, problemFile)) return true;
+    error = CreateFileError(path, kMsgExportOverProblem);
+    return false;
+}
 
 bool ExportSolutionsCsv(const std::filesystem::path& path, const TStringGrid& table, std::string_view title,
                         std::string& error) {

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "StringGrid.h"
+#include "core/StringGrid.h"
 
 // The CSV export's bytes: the title line, then one line per column of the
 // table, every cell followed by ",", CR LF line ends, nothing quoted.
@@ -13,6 +13,12 @@ std::string SolutionsCsvText(const TStringGrid& table, std::string_view title);
 // The proposed export file name: saveTargetName with its extension replaced
 // by ".CSV" (".CSV" alone for an empty name).
 std::string CsvFileNameFor(std::string_view saveTargetName);
+
+// Whether the export may go to path while problemFile (empty for none) is
+// the problem in use: never over that file, under any of its names. False
+// with the error text.
+bool CheckExportTarget(const std::filesystem::path& path, const std::filesystem::path& problemFile,
+                       std::string& error);
 
 // Writes the export atomically; false with error text on failure.
 bool ExportSolutionsCsv(const std::filesystem::path& path, const TStringGrid& table, std::string_view title,

@@ -1,4 +1,4 @@
-#include "TextEncoding.h"
+#include "docs/TextEncoding.h"
 
 #include <array>
 #include <cstdint>
@@ -78,10 +78,25 @@ bool IsValidUtf8(std::string_view bytes) {
     return true;
 }
 
+void AppendWindows1252AsUtf8(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) AppendWindows1252(out, static_cast<unsigned char>(c));
+}
+
+std::size_t Windows1252AsUtf8Length(std::string_view bytes) {
+    std::size_t length = 0;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x80) length += 1;
+        else if (byte >= 0xA0) length += 2;
+        else length += kHighControls[byte - 0x80u] < 0x800 ? 2 : 3;
+    }
+    return length;
+}
+
 std::string Windows1252ToUtf8(std::string_view bytes) {
     std::string out;
     out.reserve(bytes.size() + bytes.size() / 4);
-    for (const char c : bytes) AppendWindows1252(out, static_cast<unsigned char>(c));
+    AppendWindows1252AsUtf8(out, bytes);
     return out;
 }
 

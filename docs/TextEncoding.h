@@ -15,6 +15,11 @@ bool IsValidUtf8(std::string_view bytes);
 // number, so no byte is lost.
 std::string Windows1252ToUtf8(std::string_view bytes);
 
+// Appends bytes read as Windows-1252 to out, as UTF-8.
+void AppendWindows1252AsUtf8(std::string& out, std::string_view bytes);
+// How many bytes that appends.
+std::size_t Windows1252AsUtf8Length(std::string_view bytes);
+
 // A file's text as UTF-8: kept as it is when it is valid UTF-8, otherwise
 // read as Windows-1252.
 std::string DecodeFileText(std::string_view bytes);

@@ -1,4 +1,4 @@
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -9,16 +9,9 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
-#include "U_GetTitle.h"
+#include "ui/U_GetTitle.h"
 
 namespace {
-
-// The messages break lines with a lone carriage return, which a label does not show.
-QString DisplayText(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
 
 TAnswer AnswerOf(int button) {
     switch (button) {
@@ -30,23 +23,8 @@ TAnswer AnswerOf(int button) {
 }
 
 TAnswer Ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), DisplayText(text), buttons, parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), MessageBoxText(text), buttons, parent);
     return AnswerOf(box.exec());
-}
-
-// Shared set-up of the open and save dialogs.
-void Prepare(QFileDialog& dialog, const TFileDialogRequest& request) {
-    dialog.setWindowTitle(request.Title);
-    QStringList filters;
-    for (const auto& filter : request.Filters) filters << QtFilterString(filter);
-    dialog.setNameFilters(filters);
-    if (request.SelectedFilter >= 0 && request.SelectedFilter < filters.size())
-        dialog.selectNameFilter(filters[request.SelectedFilter]);
-    dialog.setDefaultSuffix(request.DefaultExtension);
-    const QFileInfo preset(request.FileName);
-    const bool hasFolder = request.FileName.contains(QLatin1Char('/'));
-    dialog.setDirectory(hasFolder ? preset.absolutePath() : request.InitialFolder);
-    if (!request.FileName.isEmpty()) dialog.selectFile(preset.fileName());
 }
 
 std::optional<QString> Run(QFileDialog& dialog) {
@@ -56,6 +34,13 @@ std::optional<QString> Run(QFileDialog& dialog) {
 
 }  // namespace
 
+QString MessageBoxText(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    text.replace(QChar(0), QLatin1Char(' '));
+    return text;
+}
+
 QString QtFilterString(const TFileFilter& filter) {
     const QString patterns = filter.Patterns.join(QLatin1Char(' '));
     static const QRegularExpression lastGroup(QStringLiteral("\\(([^()]*)\\)\\s*$"));
@@ -64,13 +49,34 @@ QString QtFilterString(const TFileFilter& filter) {
     return filter.Text + QStringLiteral(" (") + patterns + QLatin1Char(')');
 }
 
+void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, TFileDialogMode mode) {
+    const bool save = mode == TFileDialogMode::Save;
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(save && request.ConfirmReplace));
+    dialog.setWindowTitle(request.Title);
+    QStringList filters;
+    for (const auto& filter : request.Filters) filters << QtFilterString(filter);
+    dialog.setNameFilters(filters);
+    // By position: the dialog keeps its filters with runs of blanks collapsed,
+    // so the texts handed in no longer match its own.
+    const QStringList kept = dialog.nameFilters();
+    if (request.SelectedFilter >= 0 && request.SelectedFilter < kept.size())
+        dialog.selectNameFilter(kept[request.SelectedFilter]);
+    dialog.setDefaultSuffix(request.DefaultExtension);
+    const QFileInfo preset(request.FileName);
+    const bool hasFolder = request.FileName.contains(QLatin1Char('/'));
+    dialog.setDirectory(hasFolder ? preset.absolutePath() : request.InitialFolder);
+    if (!request.FileName.isEmpty()) dialog.selectFile(preset.fileName());
+}
+
 void TQtDialogs::Message(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), DisplayText(text), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), MessageBoxText(text), QMessageBox::Ok, parent);
     box.exec();
 }
 
 void TQtDialogs::ConfirmAt(QWidget* parent, const QString& text, QPoint topLeft) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), DisplayText(text), QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), MessageBoxText(text), QMessageBox::Ok, parent);
     box.move(topLeft);
     box.exec();
 }
@@ -85,18 +91,13 @@ TAnswer TQtDialogs::AskYesNoCancel(QWidget* parent, const QString& text) {
 
 std::optional<QString> TQtDialogs::OpenFile(QWidget* parent, const TFileDialogRequest& request) {
     QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    Prepare(dialog, request);
+    PrepareFileDialog(dialog, request, TFileDialogMode::Open);
     return Run(dialog);
 }
 
 std::optional<QString> TQtDialogs::SaveFile(QWidget* parent, const TFileDialogRequest& request) {
     QFileDialog dialog(parent);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.ConfirmReplace);
-    Prepare(dialog, request);
+    PrepareFileDialog(dialog, request, TFileDialogMode::Save);
     return Run(dialog);
 }
 
@@ -109,6 +110,6 @@ std::optional<QString> TQtDialogs::EditTitle(QWidget* /*parent*/, const QString&
     return titleDialog_->TitleEdt->text();
 }
 
-void TQtDialogs::OpenAddress(const QUrl& address) {
-    QDesktopServices::openUrl(address);
+bool TQtDialogs::OpenAddress(const QUrl& address) {
+    return QDesktopServices::openUrl(address);
 }

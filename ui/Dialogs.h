@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVector>
 
+class QFileDialog;
 class QWidget;
 class TGetTitle;
 
@@ -33,6 +34,12 @@ struct TFileDialogRequest {
     bool ConfirmReplace = false;
 };
 
+enum class TFileDialogMode { Open, Save };
+
+// Sets a file dialog up as the request says, without running it: the real
+// dialogs use it, and a test can look at a dialog that is never shown.
+void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, TFileDialogMode mode);
+
 // The window's only way to ask the user anything. The program passes the Qt
 // implementation; tests pass a scripted one, so no modal box ever blocks them.
 class TDialogs {
@@ -54,8 +61,8 @@ public:
     // The title dialog: shows title in its field; the edited text on OK.
     virtual std::optional<QString> EditTitle(QWidget* parent, const QString& title) = 0;
 
-    // Hands an address to the desktop's default handler.
-    virtual void OpenAddress(const QUrl& address) = 0;
+    // Hands an address to the desktop's default handler; false when none took it.
+    virtual bool OpenAddress(const QUrl& address) = 0;
 };
 
 // The real dialogs: thin wrappers over QMessageBox, QFileDialog, TGetTitle and
@@ -73,7 +80,7 @@ public:
     std::optional<QString> OpenFile(QWidget* parent, const TFileDialogRequest& request) override;
     std::optional<QString> SaveFile(QWidget* parent, const TFileDialogRequest& request) override;
     std::optional<QString> EditTitle(QWidget* parent, const QString& title) override;
-    void OpenAddress(const QUrl& address) override;
+    bool OpenAddress(const QUrl& address) override;
 
 private:
     TGetTitle* titleDialog_ = nullptr;
@@ -83,3 +90,8 @@ private:
 // parenthesised patterns are the real ones, else the text with the real
 // patterns appended (Qt takes the last parenthesised group).
 QString QtFilterString(const TFileFilter& filter);
+
+// A message as a box shows it: the lone carriage returns that break the
+// core's texts become line breaks, which a label shows, and a NUL (from a
+// file's text) a blank, so the box shows the whole text.
+QString MessageBoxText(QString text);

@@ -12,10 +12,10 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-#include "MorrowUtils.h"
-#include "SolutionExport.h"
-#include "SolveSession.h"
-#include "U_Zentrix35.h"
+#include "ui/MorrowUtils.h"
+#include "docs/SolutionExport.h"
+#include "core/SolveSession.h"
+#include "ui/U_Zentrix35.h"
 
 namespace {
 
@@ -58,9 +58,9 @@ std::vector<std::string> WithoutEmptyLastLine(const QStringList& lines) {
     return result;
 }
 
-QStringList ToQStringList(const std::vector<std::string>& lines) {
+QStringList ToQStringList(const TLineList& lines) {
     QStringList result;
-    for (const auto& line : lines) result << QString::fromStdString(line);
+    for (std::string_view line : lines) result << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
     return result;
 }
 
@@ -186,7 +186,8 @@ void TForm1::ResetForRead() {
 
 void TForm1::ApplyReadDocument(const ProblemDocument& document) {
     if (document.Title) SetTitle(QString::fromStdString(*document.Title));
-    Memo1->setPlainText(ToQStringList(document.DescriptionLines).join(QLatin1Char('\n')));
+    const std::string description = document.DescriptionLines.Joined('\n');
+    Memo1->setPlainText(QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
     if (document.Picture.IsShown()) {
         ShownPicture = document.Picture;
         // Kept as a full path, so the picture command finds the file whatever
@@ -353,6 +354,7 @@ void TForm1::ExportSolutionsCsv() {
     const auto chosen = dialogs_.SaveFile(this, request);
     if (!chosen) return;
     std::string error;
-    if (!::ExportSolutionsCsv(FsPath(*chosen), session_->SolutionGrid, Title().toStdString(), error))
+    if (!CheckExportTarget(FsPath(*chosen), FsPath(ProblemFileName), error) ||
+        !::ExportSolutionsCsv(FsPath(*chosen), session_->SolutionGrid, Title().toStdString(), error))
         dialogs_.Message(this, QString::fromStdString(error));
 }

@@ -1,4 +1,4 @@
-#include "IntroText.h"
+#include "ui/IntroText.h"
 
 namespace {
 

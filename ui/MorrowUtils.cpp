@@ -1,4 +1,4 @@
-#include "MorrowUtils.h"
+#include "ui/MorrowUtils.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -6,7 +6,7 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
-#include "GridSort.h"
+#include "core/GridSort.h"
 
 QString ReflowText(const QString& crlfText) {
     const QString crlf = QStringLiteral("\r\n");

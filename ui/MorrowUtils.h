@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "StringGrid.h"
+#include "core/StringGrid.h"
 
 // A multi-line text control whose formatting rectangle (the area in which it
 // lays out and wraps its text) can be set apart from its client area.

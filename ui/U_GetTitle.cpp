@@ -1,4 +1,4 @@
-#include "U_GetTitle.h"
+#include "ui/U_GetTitle.h"
 
 #include <QLineEdit>
 #include <QPushButton>

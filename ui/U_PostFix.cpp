@@ -1,8 +1,8 @@
-#include "U_PostFix.h"
+#include "ui/U_PostFix.h"
 
 #include <QFont>
 
-#include "MorrowUtils.h"
+#include "ui/MorrowUtils.h"
 
 namespace {
 

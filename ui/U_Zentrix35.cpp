@@ -1,4 +1,4 @@
-#include "U_Zentrix35.h"
+#include "ui/U_Zentrix35.h"
 
 #include <QAction>
 #include <QApplication>
@@ -19,9 +19,9 @@
 #include <QTextDocument>
 #include <QUrl>
 
-#include "MorrowUtils.h"
-#include "SolveSession.h"
-#include "U_PostFix.h"
+#include "ui/MorrowUtils.h"
+#include "core/SolveSession.h"
+#include "ui/U_PostFix.h"
 
 namespace {
 
@@ -69,9 +69,9 @@ QStringList TForm1::EquationEditorLines() const {
     return text.split(QLatin1Char('\n'));
 }
 
-std::vector<std::string> TForm1::EquationLinesForCompile() const {
-    std::vector<std::string> lines;
-    for (const QString& line : EquationEditorLines()) lines.push_back(line.toStdString());
+TLineList TForm1::EquationLinesForCompile() const {
+    TLineList lines;
+    for (const QString& line : EquationEditorLines()) lines.Append(line.toStdString());
     return lines;
 }
 
@@ -182,7 +182,12 @@ void TForm1::EquEdtChange() {
 }
 
 void TForm1::StaticText1Click() {
-    dialogs_.OpenAddress(QUrl::fromLocalFile(AttributionPath()));
+    const QString guide = AttributionPath();
+    if (dialogs_.OpenAddress(QUrl::fromLocalFile(guide))) return;
+    // Without a browser set up nothing would show: say where the guide is.
+    dialogs_.Message(this, QStringLiteral("The user's guide could not be opened: no web browser is set up.\n"
+                                          "The guide is the file ") +
+                               QDir::toNativeSeparators(guide));
 }
 
 bool TForm1::RefuseDuringRun() const {
@@ -271,6 +276,13 @@ void TForm1::SetSolvingState(bool solving) {
         SetBusyPointer(false);
     }
     for (QAction* action : ActionList1) action->setEnabled(!solving);
+    for (QAction* action : RunRefused) action->setEnabled(!solving);
+    if (solving == solvingShown_) return;
+    solvingShown_ = solving;
+    // The saved-setup button is enabled only once a problem was read, so it
+    // gets back the state it had.
+    if (solving) showSetupBeforeRun_ = ShowSetupBtn->isEnabled();
+    ShowSetupBtn->setEnabled(!solving && showSetupBeforeRun_);
 }
 
 void TForm1::SetBusyPointer(bool busy) {
@@ -298,13 +310,14 @@ void TForm1::SetSaveCsvEnabled(bool enabled) {
 }
 
 std::string TForm1::FormatGrouped(std::int64_t value) const {
-    QLocale locale = QLocale::system();
+    // The default locale is the user's unless a test fixes one.
+    QLocale locale;
     locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     return locale.toString(static_cast<qlonglong>(value)).toStdString();
 }
 
 std::string TForm1::FormatFixed(double value, int decimals, int width) const {
-    QLocale locale = QLocale::system();
+    QLocale locale;
     locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
     return locale.toString(value, 'f', decimals).rightJustified(width, QLatin1Char(' ')).toStdString();
 }

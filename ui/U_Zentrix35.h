@@ -11,9 +11,10 @@
 #include <QString>
 #include <QStringList>
 
-#include "Dialogs.h"
-#include "ProblemDocument.h"
-#include "SolveHost.h"
+#include "ui/Dialogs.h"
+#include "core/LineList.h"
+#include "docs/ProblemDocument.h"
+#include "core/SolveHost.h"
 
 class QAction;
 class QCheckBox;
@@ -110,6 +111,9 @@ public:
     QAction* Exit1 = nullptr;
     QAction* AddImage1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // Commands outside ActionList1 that would change the problem under a run:
+    // disabled with it, so they do not look available while refused.
+    QList<QAction*> RunRefused;
 
     // ---- Event handlers
     void FormActivate();
@@ -203,12 +207,14 @@ private:
     TSaveOutcome SaveAs();
     TSaveOutcome WriteTo(const QString& path);
     TFileDialogRequest OpenRequest(const QString& title, int selectedFilter, const QString& fileName) const;
-    std::vector<std::string> EquationLinesForCompile() const;
+    TLineList EquationLinesForCompile() const;
 
     TDialogs& dialogs_;
     std::unique_ptr<TSolveSession> session_;
     TPostFixForm* postFixForm_ = nullptr;
     int programChanges_ = 0;
     bool busyPointer_ = false;
+    bool solvingShown_ = false;
+    bool showSetupBeforeRun_ = false;  // ShowSetupBtn's state when the run began
     bool closeAfterRun_ = false;
 };

@@ -15,9 +15,9 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "IntroText.h"
-#include "MorrowUtils.h"
-#include "U_Zentrix35.h"
+#include "ui/IntroText.h"
+#include "ui/MorrowUtils.h"
+#include "ui/U_Zentrix35.h"
 
 namespace {
 
@@ -114,6 +114,9 @@ void TForm1::BuildProbSheet() {
     Memo1 = Place(new TMemo(sheet), "Memo1", 17, 10, 344, 191);
     Memo1->setFont(ArialFont(18));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Tab moves the focus on, as in any desktop form: a typed tab only spoils
+    // the text (before a comment's ';' it even makes the line an equation).
+    Memo1->setTabChangesFocus(true);
     PaintPaleYellow(Memo1);
     Memo1->setPlainText(QStringLiteral("Enter new problem description \nhere or click File menu above to \n"
                                        "load a problem.\n\nRight click for additional options."));
@@ -132,6 +135,8 @@ void TForm1::BuildProbSheet() {
     SolutionGrid->verticalHeader()->setDefaultSectionSize(22);
     SolutionGrid->setColumnWidth(0, 38);
     SolutionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid at once instead of walking its cells.
+    SolutionGrid->setTabKeyNavigation(false);
 
     ShowSetupBtn = Place(new QPushButton(QStringLiteral("Show previouslt saved Setup and Equations"), sheet),
                          "ShowSetupBtn", 25, 217, 536, 24);
@@ -168,6 +173,7 @@ void TForm1::BuildProbSheet() {
     EquEdt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EquEdt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EquEdt->setLineWrapMode(QPlainTextEdit::NoWrap);
+    EquEdt->setTabChangesFocus(true);
     EquEdt->installEventFilter(this);
 }
 
@@ -194,8 +200,11 @@ void TForm1::BuildSolveControls() {
     StopBtn->installEventFilter(this);
     connect(StopBtn, &QPushButton::clicked, this, &TForm1::StopBtnClick);
 
+    // Two lines above the progress bar: the largest count and its words wrap
+    // into them, and so does the incremental engine's two-line text.
     Label3 = Place(new QLabel(QStringLiteral("Possible solutions"), sheet), "Label3", 577, 524, 330, 40);
     Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Label3->setWordWrap(true);
     ProgressBar1 = Place(new QProgressBar(sheet), "ProgressBar1", 572, 566, 244, 14);
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
@@ -225,6 +234,7 @@ void TForm1::BuildMenus() {
     ActionList1 = {NewAction, LoadAction, SaveAction, SaveAsAction, Postfix, CloseTab, TitleAction, ImageAction};
     Exit1 = named("Exit1", QStringLiteral("&Exit"));
     AddImage1 = named("AddImage1", QStringLiteral("Add/Change &Image..."));
+    RunRefused << AddImage1;
 
     connect(NewAction, &QAction::triggered, this, &TForm1::NewActionExecute);
     connect(LoadAction, &QAction::triggered, this, &TForm1::LoadActionExecute);
@@ -262,6 +272,7 @@ void TForm1::BuildPopupMenu() {
             if (changesProblem && RefuseDuringRun()) return;
             (this->*handler)();
         });
+        if (changesProblem) RunRefused << action;
         return action;
     };
     item("New1", QStringLiteral("New..."), &TForm1::NewActionExecute, true);

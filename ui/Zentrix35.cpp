@@ -5,10 +5,10 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "Dialogs.h"
-#include "U_GetTitle.h"
-#include "U_PostFix.h"
-#include "U_Zentrix35.h"
+#include "ui/Dialogs.h"
+#include "ui/U_GetTitle.h"
+#include "ui/U_PostFix.h"
+#include "ui/U_Zentrix35.h"
 
 namespace {
 

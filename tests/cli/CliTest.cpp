@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,6 +25,14 @@ struct TRun {
     int Status = -1;  // exit status, or 128 + signal
     std::string Out;
     std::string Err;
+};
+
+// Where the program's standard output goes.
+enum class TOutput {
+    File,
+    FullDisk,    // /dev/full: every write fails
+    Closed,      // no standard output at all
+    ReaderGone,  // a pipe whose reading end is closed
 };
 
 std::string ReadFile(const fs::path& path) {
@@ -52,8 +61,9 @@ protected:
         return Path(name);
     }
 
-    // Starts the program with standard output and error going to files.
-    pid_t Start(const std::vector<std::string>& args) const {
+    // Starts the program with standard error going to a file, and standard
+    // output to a file too unless output says otherwise.
+    pid_t Start(const std::vector<std::string>& args, TOutput output = TOutput::File) const {
         std::vector<std::string> all = {ZENTRIX_SOLVE_PATH};
         all.insert(all.end(), args.begin(), args.end());
         std::vector<char*> argv;
@@ -63,11 +73,35 @@ protected:
         posix_spawn_file_actions_init(&actions);
         const std::string out = Path("stdout").string();
         const std::string err = Path("stderr").string();
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int pipeEnds[2] = {-1, -1};
+        switch (output) {
+            case TOutput::File:
+                posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                break;
+            case TOutput::FullDisk:
+                posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
+                break;
+            case TOutput::Closed: posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO); break;
+            case TOutput::ReaderGone:
+                if (pipe2(pipeEnds, O_CLOEXEC) != 0) return -1;
+                close(pipeEnds[0]);
+                posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+                break;
+        }
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        // SIGPIPE as a shell would leave it, whatever the test runner does with it.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t defaults;
+        sigemptyset(&defaults);
+        sigaddset(&defaults, SIGPIPE);
+        posix_spawnattr_setsigdefault(&attributes, &defaults);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
         pid_t pid = -1;
-        const int rc = posix_spawn(&pid, ZENTRIX_SOLVE_PATH, &actions, nullptr, argv.data(), environ);
+        const int rc = posix_spawn(&pid, ZENTRIX_SOLVE_PATH, &actions, &attributes, argv.data(), environ);
+        posix_spawnattr_destroy(&attributes);
         posix_spawn_file_actions_destroy(&actions);
+        if (pipeEnds[1] >= 0) close(pipeEnds[1]);
         return rc == 0 ? pid : -1;
     }
 
@@ -81,7 +115,9 @@ protected:
         return run;
     }
 
-    TRun Run(const std::vector<std::string>& args) const { return Wait(Start(args)); }
+    TRun Run(const std::vector<std::string>& args, TOutput output = TOutput::File) const {
+        return Wait(Start(args, output));
+    }
 
 private:
     fs::path folder_;
@@ -155,6 +191,69 @@ TEST_F(Cli, ExitStatusesAndMessages) {
     }
 }
 
+// -e takes one line, as grep -e does, so the problem file may stand anywhere
+// on the line; a line that starts with "-" is still the equation's.
+TEST_F(Cli, EachEquationOptionTakesOneLine) {
+    const std::string file =
+        WriteFile("sums.prb", "\x01Title\r\nSums\r\n\x03Numbers\r\n1-4\r\n\x04" "Equations\r\nA<B\r\n").string();
+    struct TCase {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+    };
+    const TCase cases[] = {
+        {{"--values", "1-3", "-e", "A+B=C", file}, 0, "Sums\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n"},
+        {{"-e", "A+B=C", file, "-e", "C>3"}, 0, "Sums\n,A=,B=,C=,\n#1,1,3,4,\n#2,3,1,4,\n"},
+        {{"--values", "1-3", "-e", "A=1", Path("missing.prb").string()}, 2, ""},
+        {{"--equation=A<B", "--values", "1-2"}, 0, "New\n,A=,B=,\n#1,1,2,\n"},
+        {{"--values", "1-3", "-e", "-A=B"}, 1, ""},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const auto& a : c.args) trace += a + " ";
+        SCOPED_TRACE(trace);
+        const TRun run = Run(c.args);
+        EXPECT_EQ(run.Status, c.status);
+        EXPECT_EQ(run.Out, c.out);
+    }
+}
+
+// Each flag of an on/off pair takes an optional true/false value (the off
+// flag's value is negated); any other value is a usage error.
+TEST_F(Cli, SwitchValues) {
+    struct TSwitchCase {
+        const char* on;
+        const char* off;
+        std::vector<std::string> problem;
+        std::string whenOn;
+        std::string whenOff;
+    };
+    const TSwitchCase switches[] = {
+        {"--repeat", "--no-repeat", {"--values", "1-2", "-e", "A+B=4"}, "New\n,A=,B=,\n#1,2,2,\n", "New\n,A=,B=,\n"},
+        {"--exact", "--inexact", {"--values", "7", "-e", "A/2=3"}, "New\n,A=,\n", "New\n,A=,\n#1,7,\n"},
+        {"--single", "--no-single", {"--values", "1-3", "-e", "AB=12"}, "New\n,A=,B=,\n#1,1,2,\n", "New\n,AB=,\n"},
+    };
+    struct TValue {
+        const char* suffix;
+        int meaning;  // 1 the flag as named, 0 its opposite, -1 refused
+    };
+    const TValue values[] = {{"", 1},     {"=true", 1}, {"=yes", 1},   {"=1", 1},
+                             {"=false", 0}, {"=0", 0},    {"=no", 0}, {"=bogus", -1}};
+    for (const auto& s : switches) {
+        for (const char* flag : {s.on, s.off}) {
+            for (const auto& v : values) {
+                std::vector<std::string> args = s.problem;
+                args.push_back(std::string(flag) + v.suffix);
+                SCOPED_TRACE(args.back());
+                const TRun run = Run(args);
+                const bool on = (flag == s.on) == (v.meaning == 1);
+                EXPECT_EQ(run.Status, v.meaning < 0 ? 2 : 0);
+                EXPECT_EQ(run.Out, v.meaning < 0 ? "" : on ? s.whenOn : s.whenOff);
+            }
+        }
+    }
+}
+
 TEST_F(Cli, HelpAndVersion) {
     const TRun help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
@@ -189,6 +288,18 @@ TEST_F(Cli, ProblemFileOptionsAndCsv) {
     EXPECT_EQ(Run({untitled.string()}).Out, "New\n,A=,B=,\n#1,1,2,\n");
 }
 
+// A NUL in the file's text is shown as a blank; the message goes on past it
+// and ends its own line.
+TEST_F(Cli, MessagesKeepTheirWholeText) {
+    const fs::path file = WriteFile("nul.prb", std::string("\x03Numbers\r\n0\0-9\r\n\x04" "Equations\r\nA+B=C\r\n", 35));
+    const TRun run = Run({file.string()});
+    EXPECT_EQ(run.Status, 1);
+    EXPECT_EQ(run.Err,
+              "Invalid range specified 0 -9\n"
+              "Invalid range specified 0 -9\n"
+              "Number of variables (3) exceeds the number of available digits (0)\n");
+}
+
 TEST_F(Cli, UnusableFiles) {
     const TRun missing = Run({Path("missing.prb").string()});
     EXPECT_EQ(missing.Status, 2);
@@ -202,9 +313,31 @@ TEST_F(Cli, UnusableFiles) {
               "no marker\n");
     EXPECT_EQ(malformed.Out, "");
 
+    // A FIFO would hold the read forever: refused at once.
+    ASSERT_EQ(::mkfifo(Path("pipe.prb").c_str(), 0600), 0);
+    const TRun pipe = Run({Path("pipe.prb").string()});
+    EXPECT_EQ(pipe.Status, 2);
+    EXPECT_NE(pipe.Err.find("Not a regular file"), std::string::npos) << pipe.Err;
+
     const TRun unwritable = Run({"--values", "1-3", "-e", "A+B=C", "--csv", Path("no/such/folder/x.csv").string()});
     EXPECT_EQ(unwritable.Status, 2);
     EXPECT_EQ(unwritable.Out, "New\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n");  // the table is still printed
+}
+
+// The solutions never replace the problem they came from, by any of its names.
+TEST_F(Cli, CsvOverTheProblemFileIsRefused) {
+    const std::string problem = "\x03Numbers\r\n1-2\r\n\x04" "Equations\r\nA<B\r\n";
+    const fs::path file = WriteFile("p.prb", problem);
+    fs::create_symlink("p.prb", Path("link.csv"));
+    fs::create_hard_link(file, Path("hard.csv"));
+    for (const fs::path& target : {file, Path("link.csv"), Path("hard.csv")}) {
+        SCOPED_TRACE(target);
+        const TRun run = Run({file.string(), "--csv", target.string()});
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_NE(run.Err.find("would be written over the problem file"), std::string::npos) << run.Err;
+        EXPECT_EQ(ReadFile(file), problem);
+        EXPECT_TRUE(fs::is_symlink(Path("link.csv")));
+    }
 }
 
 // Whether the process has a handler for SIGINT yet (bit 2 of SigCgt).
@@ -227,6 +360,37 @@ TEST_F(Cli, InterruptStopsTheRun) {
     EXPECT_EQ(run.Status, 130);
     EXPECT_EQ(run.Out, "New\n,A=,B=,C=,D=,E=,F=,G=,H=,I=,J=,\n");
     EXPECT_EQ(WithoutRunTime(run.Err), "0 solutions found\n Run time was (time) seconds\n");
+}
+
+// A table that cannot be written is reported and ends with status 2; a
+// reader that goes away ends the command as SIGPIPE ends any other. Either
+// way the CSV file asked for is written.
+TEST_F(Cli, OutputThatCannotBeWritten) {
+    struct TCase {
+        const char* name;
+        TOutput output;
+        int status;
+        std::string err;  // after the summary
+    };
+    const TCase cases[] = {
+        {"full disk", TOutput::FullDisk, 2, "standard output: No space left on device\n"},
+        {"closed", TOutput::Closed, 2, "standard output: Bad file descriptor\n"},
+        {"reader gone", TOutput::ReaderGone, 128 + SIGPIPE, ""},
+    };
+    const fs::path csv = Path("out.csv");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove(csv);
+        const TRun run = Run({"--values", "1-3", "-e", "A+B=C", "--csv", csv.string()}, c.output);
+        EXPECT_EQ(run.Status, c.status);
+        EXPECT_EQ(ReadFile(csv), "New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n");
+        const std::string summaryEnd = " seconds\n";
+        ASSERT_NE(run.Err.find(summaryEnd), std::string::npos) << run.Err;
+        EXPECT_EQ(run.Err.substr(run.Err.find(summaryEnd) + summaryEnd.size()), c.err);
+    }
+    const TRun help = Run({"--help"}, TOutput::FullDisk);
+    EXPECT_EQ(help.Status, 2);
+    EXPECT_EQ(help.Err, "standard output: No space left on device\n");
 }
 
 }  // namespace

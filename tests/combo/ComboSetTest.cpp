@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "UcomboV2.h"
+#include "combo/UcomboV2.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordingHost.h"
-#include "SolveSession.h"
+#include "tests/core/RecordingHost.h"
+#include "core/SolveSession.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordingHost.h"
-#include "SolveSession.h"
+#include "tests/core/RecordingHost.h"
+#include "core/SolveSession.h"
 
 namespace {
 
@@ -70,6 +70,8 @@ struct TCompileCase {
 const std::string kNoRelation = "Equation must contain one = or < or > sign\r";
 const std::string kMissing = "Missing operand at end";
 const std::string kErrorIn = "Error reported in equation ";
+const std::string kRelationInside = "A relation cannot stand inside parentheses";
+const std::string kCloseFirst = "A \")\" stands before its \"(\"";
 
 const TCompileCase kCompileCases[] = {
     {"no equation lines", {"", "   ", ";A=B", "\t"}, true, {}, {}},
@@ -89,12 +91,12 @@ const TCompileCase kCompileCases[] = {
     {"invalid constant", {"2A=B"}, false, {"Invalid constant 2A", kErrorIn + "2A=B"}, {}, false},
     {"unrecognized operator", {"A LE B=C", "_A=B"}, false,
      {"Unrecognized operator _A", kErrorIn + "_A=B"}, {}, false},
-    {"relation inside parentheses", {"(A=B)"}, false,
-     {"A \")\" has no matching \"(\" (a relation cannot stand inside parentheses)", kErrorIn + "(A=B)"}, {}, false},
-    {"close before open", {")A=B(C"}, false,
-     {"A \")\" has no matching \"(\" (a relation cannot stand inside parentheses)", kErrorIn + ")A=B(C"}, {}, false},
-    {"relation inside, minus before )", {"(A=B-)"}, false,
-     {"A \")\" has no matching \"(\" (a relation cannot stand inside parentheses)", kErrorIn + "(A=B-)"}, {}, false},
+    {"relation inside parentheses", {"(A=B)"}, false, {kRelationInside, kErrorIn + "(A=B)"}, {}, false},
+    {"relation inside, after an operand", {"A+(B=C)"}, false, {kRelationInside, kErrorIn + "A+(B=C)"}, {}, false},
+    {"relation inside, minus before )", {"(A=B-)"}, false, {kRelationInside, kErrorIn + "(A=B-)"}, {}, false},
+    {"close before open", {")A=B(C"}, false, {kCloseFirst, kErrorIn + ")A=B(C"}, {}, false},
+    {"close before open, relation after", {")A+B(=C"}, false, {kCloseFirst, kErrorIn + ")A+B(=C"}, {}, false},
+    {"close before open, relation before", {"A=B)+(C"}, false, {kCloseFirst, kErrorIn + "A=B)+(C"}, {}, false},
     {"leading minus", {"-A+B=1"}, false, {"Missing operand for operator \"-\"", kErrorIn + "-A+B=1"}, {}, false},
     {"minus after (", {"(-A)+B=1"}, false, {"Missing operand for operator \"-\"", kErrorIn + "(-A)+B=1"}, {}, false},
     {"minus before )", {"(A-)+B=1"}, false, {"Missing operand for operator \"-\"", kErrorIn + "(A-)+B=1"}, {}, false},
@@ -221,7 +223,7 @@ TEST(CompileEquations, MillionCharacterLine) {
     ASSERT_TRUE(t.Compile({line}));
     const PostfixList& list = t.session->EquationSet.Lists[1];
     EXPECT_EQ(list.Size(), 1u + 500'000u + 499'999u + 1u);
-    EXPECT_EQ(list.Texts.back(), "=");
+    EXPECT_TRUE(t.session->PostfixListing.front().ends_with(" 1 + ="));
     EXPECT_EQ(t.host.Messages(), Lines{});
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "Evaluator.h"
-#include "RecordingHost.h"
-#include "SolveSession.h"
+#include "core/Evaluator.h"
+#include "tests/core/RecordingHost.h"
+#include "core/SolveSession.h"
 
 namespace {
 
@@ -41,6 +41,7 @@ const TEvalCase kEvalCases[] = {
     {"A-B=C", false, {{{kMin, 1, kMax}, true}}},
     {"A*B=C", false, {{{std::int64_t{1} << 62, 4, 0}, true}, {{kMin, -1, kMin}, true}, {{-3, 5, -15}, true}}},
     {"0x7FFFFFFFFFFFFFFF+1=0x8000000000000000", false, {{{}, true}}},
+    {"A+126+127=B*1000", false, {{{747, 1}, true}, {{746, 1}, false}}},  // constants on both sides of a byte
     {"A<>B", false, {{{4, 4}, false}, {{3, 4}, true}}},
     {"A<=B", false, {{{4, 4}, true}, {{5, 4}, false}, {{-5, 4}, true}}},
     {"A>=B", false, {{{4, 4}, true}, {{3, 4}, false}}},
@@ -94,21 +95,21 @@ TOpObj Operator(std::uint8_t op) { return {okOperator, op, 0}; }
 // 50 operand slots and the assignment, and the equation is false.
 TEST(EvaluateEquation, UnsoundListsAreFalseAndStayInTheirTables) {
     std::vector<PostfixList> lists(7);
-    lists[1].Append("+", Operator(opAdd));
-    lists[2].Append("1", Operand(okConstant, 1));
-    lists[2].Append("|", Operator(opAbs));
-    lists[2].Append("=", Operator(opEq));
-    for (int i = 0; i < 51; ++i) lists[3].Append("1", Operand(okConstant, 1));
-    lists[3].Append("=", Operator(opEq));
-    lists[4].Append("Z", Operand(okVariable, 50));
-    lists[4].Append("Z", Operand(okVariable, -1));
-    lists[4].Append("=", Operator(opEq));
-    lists[5].Append("1", Operand(okConstant, 1));
-    lists[5].Append("1", Operand(okConstant, 1));
-    lists[5].Append("(", Operator(opLParen));
-    lists[6].Append("1", Operand(okError, 1));
-    lists[6].Append("1", Operand(okConstant, 1));
-    lists[6].Append("=", Operator(opEq));
+    lists[1].Append(Operator(opAdd));
+    lists[2].Append(Operand(okConstant, 1));
+    lists[2].Append(Operator(opAbs));
+    lists[2].Append(Operator(opEq));
+    for (int i = 0; i < 51; ++i) lists[3].Append(Operand(okConstant, 1));
+    lists[3].Append(Operator(opEq));
+    lists[4].Append(Operand(okVariable, 50));
+    lists[4].Append(Operand(okVariable, -1));
+    lists[4].Append(Operator(opEq));
+    lists[5].Append(Operand(okConstant, 1));
+    lists[5].Append(Operand(okConstant, 1));
+    lists[5].Append(Operator(opLParen));
+    lists[6].Append(Operand(okError, 1));
+    lists[6].Append(Operand(okConstant, 1));
+    lists[6].Append(Operator(opEq));
     TOperandStack stack;
     ValueArray assignment{};
     for (std::size_t i = 0; i < lists.size(); ++i) {

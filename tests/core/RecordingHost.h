@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "SolveHost.h"
+#include "core/SolveHost.h"
 
 // One call the core made on its host.
 struct TRecordedCall {

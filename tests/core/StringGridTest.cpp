@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "StringGrid.h"
+#include "core/StringGrid.h"
 
 TEST(StringGrid, ResizeKeepsCellsInside) {
     TStringGrid grid(2, 3);

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "RecordingHost.h"
-#include "Tokens.h"
+#include "tests/core/RecordingHost.h"
+#include "core/Tokens.h"
 
 namespace {
 
@@ -41,10 +41,14 @@ TEST(PrepareLine, WordOperatorsBlanksAndExpansion) {
         {"X=AB", true, "X=((A)*10+B)"},
         {"a+b=c", true, "A+B=C"},
         {"abc=ABC", false, "abc=ABC"},
+        {"A1+B2=C", true, "A1+B2=C"},
+        {"a1=B", true, "A1=B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
         EXPECT_EQ(PrepareLine(c.line, c.varSingle), c.prepared);
+        // The compiler reads a line as it stands exactly when preparing it changes nothing.
+        EXPECT_EQ(PreparesUnchanged(c.line, c.varSingle), std::string(c.prepared) == c.line);
     }
 }
 
@@ -135,6 +139,24 @@ TEST(MakeOpObj, ClassifiesTokens) {
     ASSERT_EQ(variables.Count(), 4);
     EXPECT_EQ(variables.Name(1), "b");
     EXPECT_EQ(variables.IndexOf("a{b"), 3);
+}
+
+TEST(VariableTable, ManyNamesKeepTheirPlaces) {
+    TVariableTable variables;
+    const int count = 5000;  // the table grows several times on the way
+    for (int i = 0; i < count; ++i) EXPECT_EQ(variables.Add("Name" + std::to_string(i)), i);
+    for (int i = 0; i < count; ++i) {
+        const std::string name = "Name" + std::to_string(i);
+        EXPECT_EQ(variables.Add("nAME" + std::to_string(i)), i);
+        EXPECT_EQ(variables.IndexOf(name), i);
+        EXPECT_EQ(variables.Name(i), name);
+    }
+    EXPECT_EQ(variables.Count(), count);
+    EXPECT_EQ(variables.IndexOf("Name"), -1);
+    variables.Clear();
+    EXPECT_EQ(variables.Count(), 0);
+    EXPECT_EQ(variables.IndexOf("Name1"), -1);
+    EXPECT_EQ(variables.Add("Name1"), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +20,7 @@
 
 #include <jpeglib.h>
 
-#include "MessageSink.h"
+#include "combo/MessageSink.h"
 
 // A fresh folder per test, removed with everything in it afterwards.
 class TTempFolder {
@@ -41,9 +43,10 @@ public:
     const std::filesystem::path& Path() const { return path_; }
 
     // Every name in the folder, to show that no temporary file was left.
-    std::vector<std::string> Names() const {
+    std::vector<std::string> Names() const { return NamesIn(path_); }
+    static std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
         std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) names.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) names.push_back(entry.path().filename());
         std::sort(names.begin(), names.end());
         return names;
     }
@@ -51,6 +54,12 @@ public:
 private:
     std::filesystem::path path_;
 };
+
+// A character device node of our own (never the system's); false where this
+// process may not make one.
+inline bool MakeDeviceNode(const std::filesystem::path& path, unsigned major, unsigned minor) {
+    return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) == 0;
+}
 
 inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -77,6 +86,13 @@ inline QImage TestImage(int width, int height) {
     return image;
 }
 
+// One colour: quick to make at any size.
+inline QImage PlainImage(int width, int height) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(qRgb(40, 90, 160));
+    return image;
+}
+
 inline std::string BmpBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -85,8 +101,23 @@ inline std::string BmpBytes(const QImage& image) {
     return bytes.toStdString();
 }
 
-// JPEG bytes made with libjpeg itself, so the tests need no image plugin.
-inline std::string JpegBytes(const QImage& source, bool progressive = false) {
+// A valid progression of count scans (at most a few hundred): the DC scan
+// of all three components, then component 0's AC coefficients one at a
+// time, each sent at a point transform of 5 and refined bit by bit.
+inline std::vector<jpeg_scan_info> ProgressiveScans(int count) {
+    std::vector<jpeg_scan_info> scans = {{3, {0, 1, 2}, 0, 0, 0, 0}};
+    for (int k = 1; k <= 63; ++k) {
+        scans.push_back({1, {0}, k, k, 0, 5});
+        for (int a = 5; a > 0; --a) scans.push_back({1, {0}, k, k, a, a - 1});
+    }
+    scans.resize(static_cast<std::size_t>(count));
+    return scans;
+}
+
+// JPEG bytes made with libjpeg itself, so the tests need no image plugin;
+// progressive ones with libjpeg's usual scans unless scans are given.
+inline std::string JpegBytes(const QImage& source, bool progressive = false,
+                             const std::vector<jpeg_scan_info>& scans = {}) {
     const QImage image = source.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -101,7 +132,12 @@ inline std::string JpegBytes(const QImage& source, bool progressive = false) {
     info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
-    if (progressive) jpeg_simple_progression(&info);
+    if (!scans.empty()) {
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    } else if (progressive) {
+        jpeg_simple_progression(&info);
+    }
     jpeg_start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         auto* row = const_cast<unsigned char*>(image.constScanLine(static_cast<int>(info.next_scanline)));
@@ -128,4 +164,36 @@ inline std::string WithJpegSize(std::string bytes, unsigned width, unsigned heig
         }
     }
     return bytes;
+}
+
+// A progressive JPEG whose last scan comes again (libjpeg warns of corrupt
+// data there) and then once more with a start after its end (a hard error).
+inline std::string WithWarningThenError(const std::string& progressive) {
+    const std::size_t end = progressive.size() - 2;  // the end-of-image marker
+    const std::size_t last = progressive.rfind("\xFF\xDA");
+    const std::string scan = progressive.substr(last, end - last);
+    std::string bad = scan;
+    bad[7] = 63;  // Ss, of the one component the scan names
+    bad[8] = 1;   // Se
+    return progressive.substr(0, end) + scan + bad + progressive.substr(end);
+}
+
+// A bitmap header for a run-length coded 8-bit picture of that size whose
+// data ends the picture at once: tiny, but it claims every pixel.
+inline std::string RleBmpClaiming(std::uint32_t width, std::uint32_t height) {
+    auto le = [](std::string& s, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    std::string info;
+    for (std::uint32_t v : {40u, width, height}) le(info, v, 4);
+    le(info, 1, 2);
+    le(info, 8, 2);
+    for (std::uint32_t v : {1u, 2u, 0u, 0u, 2u, 0u}) le(info, v, 4);  // RLE8, two palette colours
+    const std::string palette(8, '\0');
+    const std::string data("\0\1", 2);  // end of bitmap
+    std::string file = "BM";
+    le(file, static_cast<std::uint32_t>(14 + info.size() + palette.size() + data.size()), 4);
+    le(file, 0, 4);
+    le(file, static_cast<std::uint32_t>(14 + info.size() + palette.size()), 4);
+    return file + info + palette + data;
 }

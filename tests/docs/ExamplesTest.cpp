@@ -4,10 +4,10 @@
 #include <regex>
 #include <set>
 
-#include "DocsTestFiles.h"
-#include "ProblemDocument.h"
-#include "RecordingHost.h"
-#include "SolveSession.h"
+#include "tests/docs/DocsTestFiles.h"
+#include "docs/ProblemDocument.h"
+#include "tests/core/RecordingHost.h"
+#include "core/SolveSession.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::vector<std::filesystem::path> ExampleFiles() {
 // The number of solutions a description states: the first "<n> solution(s)".
 int StatedCount(const ProblemDocument& doc) {
     std::string description;
-    for (const auto& line : doc.DescriptionLines) description += line + " ";
+    for (std::string_view line : doc.DescriptionLines) description.append(line).append(" ");
     std::smatch match;
     if (!std::regex_search(description, match, std::regex(R"(\b(\d+|one) solutions?\b)"))) return -1;
     return match[1] == "one" ? 1 : std::stoi(match[1]);
@@ -46,7 +46,7 @@ TEST(Examples, EveryExampleReadsCompletely) {
         ASSERT_TRUE(doc.Title.has_value());
         EXPECT_FALSE(doc.Title->empty());
         EXPECT_FALSE(doc.NumbersText.empty());
-        EXPECT_FALSE(doc.EquationLines.empty());
+        EXPECT_FALSE(doc.EquationLines.Empty());
         EXPECT_GE(StatedCount(doc), 0) << "the description states no number of solutions";
         if (doc.Picture.IsShown()) ++withPicture;
     }

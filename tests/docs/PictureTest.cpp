@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "DocsTestFiles.h"
-#include "ProblemDocument.h"
+#include "tests/docs/DocsTestFiles.h"
+#include "docs/Pictures.h"
+#include "docs/ProblemDocument.h"
 
 namespace {
 
@@ -47,6 +48,17 @@ TEST(LoadPicture, FailuresLeaveThePictureAsItWas) {
         // Refused before libjpeg allocates for it.
         {"huge-progressive.jpg", WithJpegSize(JpegBytes(TestImage(16, 16), true), 65000, 65000), "too large"},
         {"huge.jpg", WithJpegSize(jpeg, 60000, 60000), "too large"},
+        {"past-the-pixel-cap.jpg", WithJpegSize(jpeg, 5000, 5000), "too large"},
+        {"padded-past-the-file-cap.jpg", jpeg + std::string(static_cast<std::size_t>(kMaxJpegFileBytes), '\0'),
+         "too large"},
+        // The warning ends the decode, so the error after it is never reached.
+        {"warning-then-error.jpg", WithWarningThenError(JpegBytes(TestImage(16, 16), true)),
+         "Inconsistent progression"},
+        {"too-many-scans.jpg", JpegBytes(TestImage(16, 16), true, ProgressiveScans(kMaxJpegScans + 1)), "scans"},
+        // Within the scan cap, but too many for this picture's blocks.
+        {"scans-too-many-for-its-size.jpg", JpegBytes(PlainImage(1400, 1400), true, ProgressiveScans(kMaxJpegScans - 1)),
+         "for its size"},
+        {"claims-past-the-pixel-cap.bmp", RleBmpClaiming(5000, 5000), "too large"},
         {"text.bmp", "BM but nothing more"},
         {"cut.bmp", bmp.substr(0, 30)},
         {"photo.png", jpeg},   // only .bmp and .jpg are pictures
@@ -74,6 +86,28 @@ TEST(LoadPicture, FailuresLeaveThePictureAsItWas) {
         TProblemPicture picture = keep;
         EXPECT_FALSE(LoadPicture(folder / "dir.jpg", picture, error));
         EXPECT_EQ(picture.Image, keep.Image);
+    }
+}
+
+// Only a regular file within the size limit is read: a FIFO would block,
+// a device or a huge file would fill the memory.
+TEST(LoadPicture, ReadsOnlyRegularFilesOfSensibleSize) {
+    TTempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+    WriteBytes(folder / "huge.bmp", BmpBytes(TestImage(8, 8)));
+    std::filesystem::resize_file(folder / "huge.bmp", kMaxPictureFileBytes + 1);
+    std::vector<std::pair<std::string, const char*>> cases = {
+        {"pipe.jpg", "Not a regular file"},
+        {"huge.bmp", "File too large (more than 64 MB)"},
+    };
+    if (MakeDeviceNode(folder / "zeros.jpg", 1, 5)) cases.push_back({"zeros.jpg", "Not a regular file"});
+    for (const auto& [name, reason] : cases) {
+        SCOPED_TRACE(name);
+        TProblemPicture picture;
+        std::string error;
+        EXPECT_FALSE(LoadPicture(folder / name, picture, error));
+        EXPECT_EQ(error, "Cannot open file \"" + (folder / name).string() + "\". " + reason);
+        EXPECT_FALSE(picture.IsShown());
     }
 }
 

@@ -6,8 +6,8 @@
 #include <csignal>
 #include <optional>
 
-#include "DocsTestFiles.h"
-#include "ProblemDocument.h"
+#include "tests/docs/DocsTestFiles.h"
+#include "docs/ProblemDocument.h"
 
 // The case table names only the fields that differ from the defaults.
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -142,15 +142,40 @@ TEST(ReadProblemFile, LinesOfAnyLength) {
     EXPECT_EQ(ReadProblemFile(folder / "long.prb", sink).Document.Title, longLine);
 }
 
+// Only a regular file of sensible size is read: a FIFO would block the
+// read, a device or a huge file would fill the memory.
 TEST(ReadProblemFile, UnopenableFileReadsNothing) {
     TTempFolder folder;
+    ASSERT_EQ(::mkfifo((folder / "pipe.prb").c_str(), 0600), 0);
+    WriteBytes(folder / "huge.prb", kTitle + "\r\nT\r\n");
+    std::filesystem::resize_file(folder / "huge.prb", 64 * 1024 * 1024 + 1);
+    const struct {
+        std::filesystem::path path;
+        const char* reason;
+    } cases[] = {
+        {folder / "missing.prb", "No such file or directory"},
+        {folder.Path(), "Is a directory"},
+        {folder / "pipe.prb", "Not a regular file"},
+        {folder / "huge.prb", "File too large (more than 64 MB)"},
+    };
     TRecordingSink sink;
-    for (const auto& path : {folder / "missing.prb", folder.Path()}) {
-        const TReadResult result = ReadProblemFile(path, sink);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const TReadResult result = ReadProblemFile(c.path, sink);
         EXPECT_EQ(result.Outcome, TReadOutcome::OpenError);
-        EXPECT_NE(result.ErrorText.find(path.string()), std::string::npos) << result.ErrorText;
+        EXPECT_EQ(result.ErrorText, "Cannot open file \"" + c.path.string() + "\". " + c.reason);
     }
     EXPECT_TRUE(sink.Messages.empty());
+}
+
+TEST(ReadProblemFile, DeviceIsNotRead) {
+    TTempFolder folder;
+    const auto zeros = folder / "zeros.prb";
+    if (!MakeDeviceNode(zeros, 1, 5)) GTEST_SKIP() << "this process may not make device nodes";
+    TRecordingSink sink;
+    const TReadResult result = ReadProblemFile(zeros, sink);
+    EXPECT_EQ(result.Outcome, TReadOutcome::OpenError);
+    EXPECT_NE(result.ErrorText.find("Not a regular file"), std::string::npos) << result.ErrorText;
 }
 
 TEST(ReadProblemFile, PictureLinesResolveBesideTheProblemAndLastGoodOneWins) {
@@ -344,7 +369,7 @@ TEST(WriteProblemFile, FailedWriteLeavesThePreviousFiles) {
         WriteBytes(folder / "P.prb", oldText);
         WriteBytes(folder / "P.jpg", oldPicture);
         ProblemDocument big = withPicture;
-        big.DescriptionLines.assign(2000, std::string(100, 'd'));
+        big.DescriptionLines = std::vector<std::string>(2000, std::string(100, 'd'));
         // A file size limit fails the write itself, as a full disk would, even for root.
         const auto previous = std::signal(SIGXFSZ, SIG_IGN);
         rlimit saved{};
@@ -369,15 +394,96 @@ TEST(WriteProblemFile, FailedWriteLeavesThePreviousFiles) {
     }
 }
 
-TEST(WriteProblemFile, ReadOnlyFolderLeavesThePreviousFile) {
+// A folder closed to new files still lets a writable file be rewritten in
+// place; with the file closed too, nothing can be written.
+TEST(WriteProblemFile, ReadOnlyFolderAndFileLeaveThePreviousFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "permission bits do not stop root";
     TTempFolder folder;
     WriteBytes(folder / "P.prb", "old");
+    std::filesystem::permissions(folder / "P.prb", std::filesystem::perms::owner_read);
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const TWriteResult result = WriteProblemFile(folder / "P.prb", SumsDocument());
     std::filesystem::permissions(folder.Path(), std::filesystem::perms::owner_all);
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(ReadBytes(folder / "P.prb"), "old");
+}
+
+ProblemDocument WithJpegPicture(ProblemDocument doc) {
+    doc.Picture.Kind = TPictureKind::Jpeg;
+    doc.Picture.Image = TestImage(4, 4);
+    doc.Picture.JpegBytes = QByteArray::fromStdString(JpegBytes(doc.Picture.Image));
+    doc.ImageFileName = "x.jpg";
+    return doc;
+}
+
+// A folder in a file's place: a rename over it fails.
+void BlockWithAFolder(const std::filesystem::path& path) {
+    std::filesystem::remove(path);
+    std::filesystem::create_directory(path);
+    WriteBytes(path / "inside", "");
+}
+
+// The picture lands first; when the problem file then cannot, the picture
+// that belongs to the old problem file must come back, or at least stay
+// on disk under a name the message gives.
+TEST(WriteProblemFile, PictureIsPutBackWhenTheProblemFileCannotLand) {
+    const struct {
+        const char* name;
+        bool oldPicture;
+        bool pictureBlocked;  // the old picture cannot go back either
+    } cases[] = {
+        {"an old picture", true, false},
+        {"no old picture", false, false},
+        {"an old picture that cannot go back", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TTempFolder folder;
+        const auto problem = folder / "Knights.prb";
+        const auto picture = folder / "Knights.jpg";
+        WriteBytes(problem, "old problem");
+        if (c.oldPicture) WriteBytes(picture, "old picture");
+        bool landed = false;
+        const TWriteResult result = WriteProblemFile(problem, WithJpegPicture(SumsDocument()), [&] {
+            landed = ReadBytes(picture) != "old picture";
+            BlockWithAFolder(problem);
+            if (c.pictureBlocked) BlockWithAFolder(picture);
+        });
+        EXPECT_TRUE(landed);
+        EXPECT_FALSE(result.Ok);
+        EXPECT_NE(result.ErrorText.find("Knights.prb"), std::string::npos) << result.ErrorText;
+        if (c.pictureBlocked) {
+            const std::string head = "The previous picture is kept as ";
+            const auto at = result.ErrorText.find(head);
+            ASSERT_NE(at, std::string::npos) << result.ErrorText;
+            EXPECT_EQ(ReadBytes(result.ErrorText.substr(at + head.size())), "old picture");
+            continue;
+        }
+        EXPECT_EQ(std::filesystem::exists(picture), c.oldPicture);
+        if (c.oldPicture) {
+            EXPECT_EQ(ReadBytes(picture), "old picture");
+        }
+        EXPECT_EQ(folder.Names(), c.oldPicture ? (std::vector<std::string>{"Knights.jpg", "Knights.prb"})
+                                               : (std::vector<std::string>{"Knights.prb"}));
+    }
+}
+
+// The link stays, its file gets the new text; the picture goes beside the
+// name the problem was saved under, where reading it through the link finds it.
+TEST(WriteProblemFile, SymlinkedProblemFileIsWrittenThrough) {
+    TTempFolder folder;
+    std::filesystem::create_directory(folder / "store");
+    WriteBytes(folder / "store" / "Real.prb", "old");
+    std::filesystem::create_symlink("store/Real.prb", folder / "Knights.prb");
+    const TWriteResult result = WriteProblemFile(folder / "Knights.prb", WithJpegPicture(SumsDocument()));
+    ASSERT_TRUE(result.Ok) << result.ErrorText;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder / "Knights.prb"));
+    EXPECT_NE(ReadBytes(folder / "store" / "Real.prb").find("Knights.jpg"), std::string::npos);
+    EXPECT_EQ(TTempFolder::NamesIn(folder / "store"), std::vector<std::string>{"Real.prb"});
+    TRecordingSink sink;
+    const TReadResult back = ReadProblemFile(folder / "Knights.prb", sink);
+    EXPECT_EQ(back.Document.Title, "Sums");
+    EXPECT_FALSE(back.PictureFailed);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "DocsTestFiles.h"
-#include "SolutionExport.h"
+#include "tests/docs/DocsTestFiles.h"
+#include "docs/SolutionExport.h"
 
 namespace {
 
@@ -60,6 +60,38 @@ TEST(SolutionsCsv, ExportWritesTheTextOrLeavesTheOldFile) {
     EXPECT_FALSE(ExportSolutionsCsv(folder / "none" / "S.CSV", grid, "T", error));
     EXPECT_NE(error.find("S.CSV"), std::string::npos) << error;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Dir.CSV", "S.CSV"}));
+}
+
+// The problem being solved is never overwritten by its own solutions, under
+// whatever name it is reached.
+TEST(SolutionsCsv, ExportRefusesTheProblemFileUnderAnyName) {
+    TTempFolder folder;
+    const auto problem = folder / "p.prb";
+    WriteBytes(problem, "problem");
+    std::filesystem::create_symlink("p.prb", folder / "link.csv");
+    std::filesystem::create_hard_link(problem, folder / "hard.csv");
+    const struct {
+        std::filesystem::path target;
+        std::filesystem::path problem;
+        bool allowed;
+    } cases[] = {
+        {problem, problem, false},
+        {folder / "." / "p.prb", problem, false},
+        {folder / "link.csv", problem, false},
+        {folder / "hard.csv", problem, false},
+        {folder / "p.csv", problem, true},
+        {problem, "", true},  // no problem file in use
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::string error;
+        EXPECT_EQ(CheckExportTarget(c.target, c.problem, error), c.allowed);
+        if (!c.allowed) {
+            EXPECT_EQ(error, "Cannot create file \"" + c.target.string() +
+                                 "\". The solutions would be written over the problem file itself.");
+        }
+    }
+    EXPECT_EQ(ReadBytes(problem), "problem");
 }
 
 }  // namespace

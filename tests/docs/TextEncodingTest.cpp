@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "TextEncoding.h"
+#include "docs/TextEncoding.h"
 
 namespace {
 

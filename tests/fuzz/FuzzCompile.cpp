@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "FuzzInput.h"
-#include "SilentHost.h"
-#include "SolveSession.h"
+#include "tests/fuzz/FuzzInput.h"
+#include "tests/support/SilentHost.h"
+#include "core/SolveSession.h"
 
 // Equation lines through the compiler, the three options from the first byte;
 // on a clean compile every equation is evaluated on assignments taken from the

@@ -1,8 +1,8 @@
 #include <memory>
 
-#include "FuzzInput.h"
-#include "SilentHost.h"
-#include "SolveSession.h"
+#include "tests/fuzz/FuzzInput.h"
+#include "tests/support/SilentHost.h"
+#include "core/SolveSession.h"
 
 // The values text through the parser: any text must parse without reading or
 // writing outside the value table, and never store more than 50 values.

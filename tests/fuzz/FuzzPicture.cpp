@@ -4,7 +4,7 @@
 #include <fstream>
 #include <string>
 
-#include "ProblemDocument.h"
+#include "docs/ProblemDocument.h"
 
 // Picture bytes as a JPEG and as a bitmap: a damaged file is a failure with a
 // message, never a crash, and a failed load leaves the picture as it was.

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <string>
 
-#include "FuzzInput.h"
-#include "ProblemDocument.h"
+#include "tests/fuzz/FuzzInput.h"
+#include "docs/ProblemDocument.h"
 
 namespace {
 

@@ -1,11 +1,13 @@
+#include <algorithm>
+#include <array>
+#include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "FuzzInput.h"
-#include "SilentHost.h"
-#include "SolveSession.h"
+#include "tests/fuzz/FuzzInput.h"
+#include "tests/support/SilentHost.h"
+#include "core/SolveSession.h"
 
 namespace {
 
@@ -21,21 +23,101 @@ double SelectionBound(int values, int variables, bool repeat) {
     return count;
 }
 
-using TSolutionSet = std::set<std::vector<std::string>>;
+// One solution as its "name=value" texts in name order, so the order of the
+// table's rows does not matter.
+using TColumn = std::vector<std::string>;
+using TColumns = std::vector<TColumn>;
 
-TSolutionSet Solutions(const TStringGrid& grid) {
-    TSolutionSet solutions;
+TColumns Columns(const TStringGrid& grid) {
+    TColumns columns;
     for (int c = 1; c < grid.ColCount(); ++c) {
-        std::vector<std::string> column;
+        TColumn column;
         for (int r = 1; r < grid.RowCount(); ++r) column.push_back(grid.Cell(0, r) + grid.Cell(c, r));
-        solutions.insert(column);
+        std::sort(column.begin(), column.end());
+        columns.push_back(column);
     }
-    return solutions;
+    return columns;
+}
+
+// What a run must record, found the plainest way: every assignment of
+// entries of the values to the variables (distinct entries unless repeats
+// are allowed), in increasing order of entry numbers, variable 1 first; the
+// compiled equations evaluated in turn; new solutions kept until the
+// hundred-and-first satisfying assignment.
+class TReferenceSearch {
+public:
+    TReferenceSearch(TSolveSession& session, bool repeat, bool exact)
+        : s_(session), repeat_(repeat), exact_(exact), variables_(session.VariableTable.Count()) {}
+
+    TColumns Run() {
+        Choose(1);
+        return columns_;
+    }
+    bool LimitReached() const { return limitReached_; }
+
+private:
+    void Choose(int v) {
+        if (limitReached_) return;
+        if (v > variables_) {
+            Test();
+            return;
+        }
+        for (int i = 1; i <= s_.DigitCount && !limitReached_; ++i) {
+            const auto slot = static_cast<std::size_t>(i);
+            if (!repeat_ && used_[slot]) continue;
+            used_[slot] = true;
+            assignment_[static_cast<std::size_t>(v)] = s_.Digits[slot];
+            Choose(v + 1);
+            used_[slot] = false;
+        }
+    }
+
+    void Test() {
+        for (int e = 1; e <= s_.EquationSet.EquationCount; ++e)
+            if (!EvaluateEquation(s_.EquationSet.Lists[static_cast<std::size_t>(e)], assignment_, exact_, s_.OperandStack))
+                return;
+        if (columns_.size() == static_cast<std::size_t>(kMaxSolutions)) {
+            limitReached_ = true;
+            return;
+        }
+        TColumn column;
+        for (int v = 1; v <= variables_; ++v)
+            column.push_back(std::string(s_.VariableTable.Name(v - 1)) + "=" + std::to_string(assignment_[static_cast<std::size_t>(v)]));
+        std::sort(column.begin(), column.end());
+        if (std::find(columns_.begin(), columns_.end(), column) == columns_.end()) columns_.push_back(column);
+    }
+
+    TSolveSession& s_;
+    bool repeat_;
+    bool exact_;
+    int variables_;
+    ValueArray assignment_{};
+    std::array<bool, kMaxValues + 1> used_{};
+    TColumns columns_;
+    bool limitReached_ = false;
+};
+
+// Whether some value is listed twice. The incremental engine then hands the
+// later levels the values left in another order, so it may meet the
+// solutions in another order.
+bool ValueListedTwice(const TSolveSession& s) {
+    std::vector<std::int64_t> values(s.Digits.begin() + 1, s.Digits.begin() + 1 + s.DigitCount);
+    std::sort(values.begin(), values.end());
+    return std::adjacent_find(values.begin(), values.end()) != values.end();
+}
+
+bool AllDistinct(TColumns columns) {
+    std::sort(columns.begin(), columns.end());
+    return std::adjacent_find(columns.begin(), columns.end()) == columns.end();
 }
 
 }  // namespace
 
-// A whole small solve with both engines: they must find the same solutions.
+// A whole small solve with both engines against a plain search. The
+// exhaustive engine must record exactly its solutions, in its order. So must
+// the incremental engine, except when a value is listed twice without
+// repeats: then the same solutions, each once, in any order (100 distinct
+// ones when the limit was reached).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     static TSilentHost host;
@@ -48,12 +130,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!session->ParseDigits(values) || !session->CompileEquations(lines, values)) return 0;
     if (SelectionBound(session->DigitCount, session->VariableTable.Count(), host.RepeatBox) > kMaxSelections)
         return 0;
+    TReferenceSearch reference(*session, host.RepeatBox, host.DivideBox);
+    const TColumns expected = reference.Run();
+    const bool sameOrder = host.RepeatBox || !ValueListedTwice(*session);
 
     session->ZentrixSolveBtnClick(values, lines);
-    const TSolutionSet exhaustive = Solutions(session->SolutionGrid);
+    if (Columns(session->SolutionGrid) != expected) __builtin_trap();
+
     session->IncSolveBtnClick(values, lines);
-    const TSolutionSet incremental = Solutions(session->SolutionGrid);
-    const bool limitReached = exhaustive.size() >= kMaxSolutions || incremental.size() >= kMaxSolutions;
-    if (!limitReached && exhaustive != incremental) __builtin_trap();
+    TColumns incremental = Columns(session->SolutionGrid);
+    if (sameOrder) {
+        if (incremental != expected) __builtin_trap();
+    } else if (reference.LimitReached()) {
+        if (incremental.size() != static_cast<std::size_t>(kMaxSolutions) || !AllDistinct(incremental))
+            __builtin_trap();
+    } else {
+        TColumns sortedExpected = expected;
+        std::sort(sortedExpected.begin(), sortedExpected.end());
+        std::sort(incremental.begin(), incremental.end());
+        if (incremental != sortedExpected) __builtin_trap();
+    }
     return 0;
 }

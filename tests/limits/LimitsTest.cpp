@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "ProblemDocument.h"
-#include "SolveHelpers.h"
+#include "docs/ProblemDocument.h"
+#include "tests/solve/SolveHelpers.h"
 
 namespace {
 
@@ -153,8 +153,10 @@ TEST(Limits, TenMegabyteProblemFile) {
     const TReadResult result = ReadProblemFile(path, sink);
     EXPECT_EQ(result.Outcome, TReadOutcome::Complete);
     EXPECT_TRUE(sink.Messages.empty());
-    ASSERT_EQ(result.Document.DescriptionLines.size(), 9u);
-    EXPECT_EQ(result.Document.DescriptionLines[8], longLine);
+    const std::vector<std::string_view> lines(result.Document.DescriptionLines.begin(),
+                                              result.Document.DescriptionLines.end());
+    ASSERT_EQ(lines.size(), 9u);
+    EXPECT_EQ(lines[8], longLine);
     EXPECT_EQ(result.Document.NumbersText, "1-3");
     std::filesystem::remove_all(folder);
 }

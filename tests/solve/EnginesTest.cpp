@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "SolveHelpers.h"
+#include "tests/solve/SolveHelpers.h"
 
 namespace {
 
@@ -122,6 +122,98 @@ TEST_P(EngineCases, SolutionLimit) {
         EXPECT_EQ(grid.Cell(100, 2), "6");
     }
     EXPECT_EQ(bench.session->StopRequested, 0);
+}
+
+// Eight variables over 0-9 with no solution: more than 2^20 evaluations.
+const std::string kHopelessSum = "A+B+C+D+E+F+G+H=100";
+
+// A+B+C+D+E written out four hundred times: about 4,000 tokens.
+std::string LongSum() {
+    std::string sum;
+    for (int i = 0; i < 400; ++i) sum += i == 0 ? "A+B+C+D+E" : "+A+B+C+D+E";
+    return sum + "=1";
+}
+
+// Stop pressed 0.3 s into a run that finds nothing. The clock runs with the
+// work at 100 ns per token of the equation for each evaluation or pass,
+// slower than any real evaluation, so a long equation makes long steps. The
+// press is seen at the next pump, and the run ends within half a second of
+// it without showing any progress of its own.
+TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
+    struct TCase {
+        const char* name;
+        std::string equation;
+    };
+    const TCase cases[] = {{"short equation", kHopelessSum}, {"long equation", LongSum()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSolveBench bench;
+        const TSolveSession& s = *bench.session;
+        bench.ClockRunsWithTheWork(GetParam(), [&s] { return 100e-9 * static_cast<double>(s.EquationSet.Lists[1].Size()); });
+        constexpr double kPress = 0.3;
+        bench.host.OnPump = [&bench](int) {
+            if (bench.Seconds() >= kPress) bench.session->StopRequested = 1;
+        };
+        bench.Solve(GetParam(), "0-9", {c.equation});
+        EXPECT_GE(bench.Seconds(), kPress);
+        EXPECT_LE(bench.Seconds() - kPress, 0.5);
+        EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
+                  GetParam() == TEngine::Exhaustive ? std::vector<std::string>{"0 possible solutions remaining"}
+                                                    : std::vector<std::string>{});
+        EXPECT_EQ(bench.host.CountOf("ShowSummary"), 1);
+    }
+}
+
+// Pumps between the updates leave the progress alone: the texts and the bar
+// change at the updates every 2^20 evaluations or passes, as with a clock
+// that stands still. Stopped at the first update, after many pumps.
+TEST_P(EngineCases, PumpsBetweenUpdatesLeaveTheProgressAlone) {
+    TSolveBench bench;
+    bench.ClockRunsWithTheWork(GetParam(), [] { return 1e-6; });
+    bench.host.OnPump = [&bench](int) {
+        if (bench.host.CountOf("SetProgressText") > 0) bench.session->StopRequested = 1;
+    };
+    bench.Solve(GetParam(), "0-9", {kHopelessSum});
+    EXPECT_GT(bench.host.PumpCount, 2);
+    if (GetParam() == TEngine::Exhaustive) {
+        EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
+                  (std::vector<std::string>{"765,824 possible solutions remaining", "0 possible solutions remaining"}));
+        EXPECT_EQ(bench.session->SelectionsTried, 1048576);
+        std::vector<std::int64_t> positions;
+        for (const auto& call : bench.host.Calls)
+            if (call.Name == "SetProgressPosition") positions.push_back(call.Number);
+        EXPECT_EQ(positions, std::vector<std::int64_t>{1048576});
+    } else {
+        EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
+                  std::vector<std::string>{"Trying solution 1048576\r Current equation 1"});
+    }
+}
+
+// The division option is read again after every pump, the update's and those
+// in between. Turned off at the first pump, it lets the odd values of A
+// satisfy the equation from the next evaluation on; the recording's pump
+// stops the run. A changes every 181,440 selections: the update (at the
+// 1,048,576th) finds A=5, a pump on the running clock comes while A is 0.
+TEST_P(EngineCases, DivisionOptionReadAfterEachPump) {
+    struct TCase {
+        const char* name;
+        bool clockRuns;
+        const char* first;
+    };
+    const TCase cases[] = {{"at the progress update", false, "A=5 "}, {"between updates", true, "A=1 "}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSolveBench bench;
+        if (c.clockRuns) bench.ClockRunsWithTheWork(GetParam(), [] { return 1e-6; });
+        bench.host.OnPump = [&bench](int pump) {
+            if (pump == 1) bench.host.SetOption(TSolveOption::DivideBox, false);
+            if (pump == 2) bench.session->StopRequested = 1;
+        };
+        bench.Solve(GetParam(), "0-9", {"A/2*2+1+B*0+C*0+D*0+E*0+F*0+G*0+H*0=A"});
+        const auto solutions = bench.Solutions();
+        ASSERT_EQ(solutions.size(), 1u);
+        EXPECT_EQ(solutions[0].rfind(c.first, 0), 0u) << solutions[0];
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, EngineCases, testing::Values(TEngine::Exhaustive, TEngine::Incremental),

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "EquationBounds.h"
-#include "SearchHelpers.h"
+#include "core/EquationBounds.h"
+#include "tests/solve/SearchHelpers.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "PreparedEquation.h"
-#include "SolveHelpers.h"
+#include "core/PreparedEquation.h"
+#include "tests/solve/SolveHelpers.h"
 
 namespace {
 
@@ -169,7 +169,7 @@ TEST(PreparedEquation, HandsListsOutsideItsFormToTheEvaluator) {
     assignment[2] = 3;
     for (const auto& ops : lists) {
         PostfixList list;
-        for (const auto& op : ops) list.Append("x", op);
+        for (const auto& op : ops) list.Append(op);
         TPreparedEquation prepared;
         prepared.Prepare(list);
         EXPECT_FALSE(prepared.Fast());

@@ -1,10 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
-#include "GridSort.h"
-#include "SolveHelpers.h"
+#include "core/GridSort.h"
+#include "tests/solve/SolveHelpers.h"
 
 namespace {
 
@@ -102,6 +103,29 @@ TEST(RunControl, CuttingAndClearingTheTable) {
     for (int r = 0; r < s.SolutionGrid.RowCount(); ++r) EXPECT_EQ(s.SolutionGrid.Cell(0, r), "");
     EXPECT_EQ(bench.host.Calls.back().Name, "SetSaveCsvEnabled");
     EXPECT_EQ(bench.host.Calls.back().Number, 0);
+}
+
+// The progress counts' default grouping: "," before every group of three
+// digits, counted from the right, whatever the length.
+TEST(SolveHost, DefaultGroupingOfCounts) {
+    struct TCase {
+        std::int64_t value;
+        const char* text;
+    };
+    const TCase cases[] = {
+        {0, "0"},
+        {12, "12"},
+        {123, "123"},
+        {1234, "1,234"},
+        {26858624, "26,858,624"},
+        {123456789, "123,456,789"},
+        {-1048575, "-1,048,575"},
+        {-12, "-12"},
+        {INT64_MIN, "-9,223,372,036,854,775,808"},
+        {INT64_MAX, "9,223,372,036,854,775,807"},
+    };
+    const TRecordingHost host;
+    for (const auto& c : cases) EXPECT_EQ(host.FormatGrouped(c.value), c.text) << c.value;
 }
 
 // A grid whose rows are a label and one cell, under a header row.

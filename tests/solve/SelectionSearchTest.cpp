@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "SearchHelpers.h"
-#include "SelectionSearch.h"
-#include "UcomboV2.h"
+#include "tests/solve/SearchHelpers.h"
+#include "core/SelectionSearch.h"
+#include "combo/UcomboV2.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "SolveHost.h"
+#include "core/SolveHost.h"
 
 // A host that shows nothing and answers options from fixed flags (a new
 // problem's defaults); counts the messages so a caller can tell whether

@@ -1,7 +1,10 @@
+#include <sys/stat.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -10,9 +13,9 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "MorrowUtils.h"
-#include "UiTests.h"
-#include "WindowFixture.h"
+#include "ui/MorrowUtils.h"
+#include "tests/ui/UiTests.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 
@@ -165,15 +168,19 @@ private slots:
         QVERIFY(!f.Modified);
 
         // A file that cannot be opened: the error is shown and nothing is reset.
-        const QString missing = dir.filePath("missing.prb");
-        f.Memo1->setPlainText("kept");
-        f.Modified = false;
-        w.Dialogs.Expect(TDialogKind::Message);
-        f.LoadProblemFile(missing);
-        QVERIFY(!w.Dialogs.Calls.back().Text.isEmpty());
-        QCOMPARE(f.Memo1->toPlainText(), QString("kept"));
-        QCOMPARE(f.ProblemFileName, missing);
-        QCOMPARE(f.SaveTargetName, bad);
+        // A FIFO is refused at once instead of holding the window.
+        const QString pipe = dir.filePath("pipe.prb");
+        QCOMPARE(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+        for (const QString& unopenable : {dir.filePath("missing.prb"), pipe}) {
+            f.Memo1->setPlainText("kept");
+            f.Modified = false;
+            w.Dialogs.Expect(TDialogKind::Message);
+            f.LoadProblemFile(unopenable);
+            QVERIFY(w.Dialogs.Calls.back().Text.startsWith("Cannot open file"));
+            QCOMPARE(f.Memo1->toPlainText(), QString("kept"));
+            QCOMPARE(f.ProblemFileName, unopenable);
+            QCOMPARE(f.SaveTargetName, bad);
+        }
 
         // A flag line that is no digit: reported, the command abandoned with what was read.
         const QString badFlag = dir.filePath("badflag.prb");
@@ -332,6 +339,39 @@ private slots:
         f.findChild<QAction*>("ChangeTitle1")->trigger();
         QCOMPARE(f.Title(), QString("Coins"));
         QVERIFY(f.Modified);
+    }
+
+    // The filter each command asks for, and the one a real dialog set up from
+    // that request shows when it opens.
+    void fileDialogsOpenOnTheirFilter_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QStringList>("patterns");
+        QTest::newRow("open") << "LoadAction" << int(TDialogKind::OpenFile) << 0 << QStringList({"*.prb"});
+        QTest::newRow("picture") << "AddImage1" << int(TDialogKind::OpenFile) << 1 << QStringList({"*.bmp", "*.jpg"});
+        QTest::newRow("save as") << "SaveAsAction" << int(TDialogKind::SaveFile) << 0 << QStringList({"*.prb"});
+    }
+    void fileDialogsOpenOnTheirFilter() {
+        QFETCH(QString, command);
+        QFETCH(int, kind);
+        QFETCH(int, selected);
+        QFETCH(QStringList, patterns);
+        TWindowFixture w;
+        w.Dialogs.ExpectValue(TDialogKind(kind), std::nullopt);
+        w.Form.findChild<QAction*>(command)->trigger();
+        const TFileDialogRequest request = w.Dialogs.Calls.back().File;
+        QCOMPARE(request.SelectedFilter, selected);
+        QCOMPARE(request.Filters.value(selected).Patterns, patterns);
+
+        QFileDialog dialog;
+        const bool save = TDialogKind(kind) == TDialogKind::SaveFile;
+        PrepareFileDialog(dialog, request, save ? TFileDialogMode::Save : TFileDialogMode::Open);
+        QCOMPARE(dialog.windowTitle(), request.Title);
+        QCOMPARE(dialog.nameFilters().size(), request.Filters.size());
+        QCOMPARE(dialog.selectedNameFilter(), dialog.nameFilters().value(selected));
+        QVERIFY2(dialog.selectedNameFilter().endsWith("(" + patterns.join(' ') + ")"),
+                 qPrintable(dialog.selectedNameFilter()));
     }
 
     void pictureCommand() {

@@ -1,19 +1,22 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
-#include "MorrowUtils.h"
-#include "SolveSession.h"
-#include "UiTests.h"
-#include "WindowFixture.h"
+#include "ui/Dialogs.h"
+#include "ui/MorrowUtils.h"
+#include "core/SolveSession.h"
+#include "tests/ui/UiTests.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 
@@ -30,6 +33,15 @@ void TypeLongProblem(TForm1& form) {
 }
 
 constexpr std::int64_t kLongProblemSelections = 3628800;
+
+// Whether the label's box holds its whole text as the label lays it out, and
+// the box lies inside the page.
+bool ShowsWholeText(const QLabel* label) {
+    const int flags = int(label->alignment()) | (label->wordWrap() ? int(Qt::TextWordWrap) : 0);
+    const QRect room = label->contentsRect();
+    const QRect needed = label->fontMetrics().boundingRect(room, flags, label->text());
+    return room.contains(needed) && label->geometry().right() < label->parentWidget()->width();
+}
 
 }  // namespace
 
@@ -113,6 +125,12 @@ private slots:
         QTest::newRow("values: error shown at once")
             << "1-3" << "A+B" << QStringList({"Equation must contain one = or < or > sign\rA+B"}) << ""
             << QStringList({""});
+        const QString withNul = QStringLiteral("0") + QChar(0) + QStringLiteral("-9");
+        QTest::newRow("values: a NUL stays in its message")
+            << withNul << "A+B=C"
+            << QStringList({"Invalid range specified " + withNul,
+                            "Number of variables (3) exceeds the number of available digits (0)"})
+            << " A B + C =" << QStringList({""});
     }
     void leavingTheEquationsEditor() {
         QFETCH(QString, values);
@@ -224,13 +242,129 @@ private slots:
         QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
     }
 
+    void messageBoxText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("lone carriage return") << "Unbalanced\r(A" << "Unbalanced\n(A";
+        QTest::newRow("carriage return, line feed") << "one\r\ntwo" << "one\ntwo";
+        QTest::newRow("NUL") << QStringLiteral("0") + QChar(0) + QStringLiteral("-9") << "0 -9";
+    }
+    void messageBoxText() {
+        QFETCH(QString, text);
+        QFETCH(QString, shown);
+        QCOMPARE(MessageBoxText(text), shown);
+    }
+
+    void attributionLineOpensTheShippedGuide_data() {
+        QTest::addColumn<bool>("browser");
+        QTest::newRow("browser shows it") << true;
+        QTest::newRow("no browser: the file is named") << false;
+    }
     void attributionLineOpensTheShippedGuide() {
+        QFETCH(bool, browser);
         TWindowFixture w;
+        w.Dialogs.AddressesOpen = browser;
+        if (!browser) w.Dialogs.Expect(TDialogKind::Message);
         QTest::mouseClick(w.Form.StaticText1, Qt::LeftButton);
         QCOMPARE(w.Dialogs.OpenedAddresses.size(), std::size_t(1));
         const QUrl address = w.Dialogs.OpenedAddresses.front();
         QVERIFY(address.isLocalFile());
         QVERIFY2(QFileInfo::exists(address.toLocalFile()), qPrintable(address.toString()));
+        QCOMPARE(w.Dialogs.Calls.size(), std::size_t(browser ? 0 : 1));
+        if (!browser)
+            QVERIFY2(w.Dialogs.Calls[0].Text.endsWith(QDir::toNativeSeparators(address.toLocalFile())),
+                     qPrintable(w.Dialogs.Calls[0].Text));
+    }
+
+    // Tab moves the focus on and Shift+Tab back, out of and into each editor
+    // and the grid in one step; nothing is typed.
+    void tabMovesTheFocus_data() {
+        QTest::addColumn<QString>("control");
+        for (const char* name : {"Memo1", "EquEdt", "SolutionGrid"}) QTest::newRow(name) << name;
+    }
+    void tabMovesTheFocus() {
+        QFETCH(QString, control);
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.EquEdt->setPlainText("; a comment\nA+B=C");
+        f.SolutionGrid->setRowCount(4);
+        f.SolutionGrid->setColumnCount(4);
+        f.SolutionGrid->setCurrentCell(1, 1);
+        auto* widget = f.findChild<QWidget*>(control);
+        QVERIFY(widget != nullptr);
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        const auto texts = [&f] { return QStringList({f.Memo1->toPlainText(), f.EquEdt->toPlainText()}); };
+        const QStringList before = texts();
+        FocusOn(widget);
+        QTest::keyClick(widget, Qt::Key_Tab);
+        QWidget* next = QApplication::focusWidget();
+        QVERIFY(next != nullptr && next != widget);
+        QTest::keyClick(next, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), widget);
+        QTest::keyClick(widget, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(QApplication::focusWidget() != widget);
+        QCOMPARE(texts(), before);
+    }
+
+    // What a run refuses is shown disabled for the run, and back as it was after.
+    void runDisablesWhatItRefuses_data() {
+        QTest::addColumn<bool>("setupShown");
+        QTest::newRow("saved setup button off") << false;
+        QTest::newRow("saved setup button on") << true;
+    }
+    void runDisablesWhatItRefuses() {
+        QFETCH(bool, setupShown);
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        TypeLongProblem(f);
+        f.ShowSetupBtn->setEnabled(setupShown);
+        const QStringList refused({"New1", "Load1", "Save1", "SaveAs1", "ChangeTitle1", "AddImage2", "AddImage1"});
+        const QStringList available({"ShowPostFix1", "Exit1"});
+        const auto enabledOf = [&f](const QStringList& names) {
+            QList<bool> states;
+            for (const QString& name : names) states << f.findChild<QAction*>(name)->isEnabled();
+            return states;
+        };
+        bool checked = false;
+        QTimer::singleShot(0, &f, [&] {
+            checked = true;
+            QVERIFY(f.Session().Running());
+            QCOMPARE(enabledOf(refused), QList<bool>(refused.size(), false));
+            QCOMPARE(enabledOf(available), QList<bool>(available.size(), true));
+            QVERIFY(!f.ShowSetupBtn->isEnabled());
+            f.StopBtnClick();
+        });
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
+        QVERIFY(checked);
+        QCOMPARE(enabledOf(refused + available), QList<bool>(refused.size() + available.size(), true));
+        QCOMPARE(f.ShowSetupBtn->isEnabled(), setupShown);
+    }
+
+    // The widest texts the run writes fit their labels.
+    void progressTextsShowWhole_data() {
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("largest count") << "Label3" << "-9,223,372,036,854,775,808 possible solutions remaining";
+        QTest::newRow("incremental") << "Label3" << "Trying solution 9223372036854775807\r Current equation 50";
+        QTest::newRow("first solution") << "FirstSoltimeLbl" << " 1st solution found in 86399999.99 seconds";
+    }
+    void progressTextsShowWhole() {
+        QFETCH(QString, label);
+        QFETCH(QString, text);
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        const std::string shown = text.toStdString();
+        if (label == "Label3")
+            f.SetProgressText(shown);
+        else
+            f.SetFirstSolutionText(shown);
+        const auto* widget = f.findChild<QLabel*>(label);
+        QVERIFY2(ShowsWholeText(widget), qPrintable(widget->text()));
+        QVERIFY(f.Label3->geometry().bottom() < f.ProgressBar1->geometry().top());
+        QCOMPARE(f.Label3->pos(), QPoint(577, 524));
     }
 };
 

@@ -1,8 +1,8 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "MorrowUtils.h"
-#include "UiTests.h"
+#include "ui/MorrowUtils.h"
+#include "tests/ui/UiTests.h"
 
 namespace {
 

@@ -24,9 +24,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "MorrowUtils.h"
-#include "UiTests.h"
-#include "WindowFixture.h"
+#include "ui/MorrowUtils.h"
+#include "tests/ui/UiTests.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 
@@ -109,6 +109,7 @@ public:
         }
         if (readOnlyMode_) {
             ::chmod(folder_.Path().toLocal8Bit().constData(), 0700);
+            for (const QString& name : folder_.Names()) ::chmod(folder_.File(name).toLocal8Bit().constData(), 0600);
             readOnlyMode_ = false;
         }
         if (!filler_.isEmpty()) {
@@ -126,6 +127,9 @@ private:
     bool MakeReadOnly() {
         const QByteArray path = folder_.Path().toLocal8Bit();
         if (::geteuid() != 0) {
+            // A writable file in a closed folder is still rewritten in place,
+            // so its files are closed too.
+            for (const QString& name : folder_.Names()) ::chmod(folder_.File(name).toLocal8Bit().constData(), 0400);
             readOnlyMode_ = ::chmod(path.constData(), 0500) == 0;
             return readOnlyMode_;
         }
@@ -329,6 +333,38 @@ private slots:
         w.Dialogs.ExpectValue(TDialogKind::SaveFile, csv);
         QTest::mouseClick(f.SaveCSVBtn, Qt::LeftButton);
         QCOMPARE(ReadBytes(csv), QByteArray("New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n"));
+    }
+
+    // The solutions may not replace the problem file that is open, whatever
+    // name the export is given for it.
+    void csvExportOverTheOpenProblemIsRefused_data() {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("the problem file itself") << false;
+        QTest::newRow("a link to it") << true;
+    }
+    void csvExportOverTheOpenProblemIsRefused() {
+        QFETCH(bool, throughLink);
+        QTemporaryDir dir;
+        const QString problem = dir.filePath("Sums.prb");
+        const QByteArray problemBytes = "\x03Numbers\r\n1-3\r\n\x04" "Equations\r\nA+B=C\r\n";
+        WriteBytes(problem, problemBytes);
+        const QString target = throughLink ? dir.filePath("Sums.CSV") : problem;
+        if (throughLink) QVERIFY(QFile::link(problem, target));
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
+        f.LoadProblemFile(problem);
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
+        QVERIFY(f.SaveCSVBtn->isEnabled());
+
+        w.Dialogs.ExpectValue(TDialogKind::SaveFile, target);
+        w.Dialogs.Expect(TDialogKind::Message);
+        QTest::mouseClick(f.SaveCSVBtn, Qt::LeftButton);
+        const QString shown = w.Dialogs.Calls.back().Text;
+        QVERIFY2(shown.contains("would be written over the problem file"), qPrintable(shown));
+        QCOMPARE(ReadBytes(problem), problemBytes);
+        QVERIFY(QFileInfo(target).isSymLink() == throughLink);
     }
 
     // Texts of the old 8-bit code page and of UTF-8 alike come back as they

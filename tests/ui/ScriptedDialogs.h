@@ -8,7 +8,7 @@
 #include <QString>
 #include <QTest>
 
-#include "Dialogs.h"
+#include "ui/Dialogs.h"
 
 enum class TDialogKind { Message, ConfirmAt, YesNo, YesNoCancel, OpenFile, SaveFile, EditTitle };
 
@@ -41,6 +41,7 @@ public:
     // Runs at each request, to look at the window while the dialog would be up.
     std::function<void(const TDialogCall&)> OnCall;
     std::vector<QUrl> OpenedAddresses;
+    bool AddressesOpen = true;  // false: as on a machine without a browser
     bool ScriptUsedUp() const { return script_.empty(); }
     // The texts of every call so far, in order.
     QStringList Texts() const {
@@ -67,7 +68,10 @@ public:
     std::optional<QString> EditTitle(QWidget*, const QString& title) override {
         return Take(TDialogKind::EditTitle, title).Value;
     }
-    void OpenAddress(const QUrl& address) override { OpenedAddresses.push_back(address); }
+    bool OpenAddress(const QUrl& address) override {
+        OpenedAddresses.push_back(address);
+        return AddressesOpen;
+    }
 
 private:
     TScripted Take(TDialogKind kind, const QString& text) {

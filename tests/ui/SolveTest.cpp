@@ -1,6 +1,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,10 +9,10 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "MorrowUtils.h"
-#include "SolveSession.h"
-#include "UiTests.h"
-#include "WindowFixture.h"
+#include "ui/MorrowUtils.h"
+#include "core/SolveSession.h"
+#include "tests/ui/UiTests.h"
+#include "tests/ui/WindowFixture.h"
 
 namespace {
 
@@ -23,6 +24,39 @@ QStringList HeaderRow(const QTableWidget* grid) {
     }
     return cells;
 }
+
+// The main window with a clock the test sets and a look at each event pump.
+class TClockedForm final : public TForm1 {
+public:
+    using TForm1::TForm1;
+    double RunSeconds = 0;               // the clock's jump once the run has started
+    std::function<void()> OnPump;
+
+    double Now() const override { return clockDays_; }
+    void SetSolvingState(bool solving) override {
+        TForm1::SetSolvingState(solving);
+        if (solving) clockDays_ += RunSeconds / 86400.0;
+    }
+    void PumpEvents() override {
+        TForm1::PumpEvents();
+        if (OnPump) OnPump();
+    }
+
+private:
+    double clockDays_ = 1.0;
+};
+
+// Makes a locale the default for a test and puts the previous one back.
+class TDefaultLocale {
+public:
+    explicit TDefaultLocale(const QLocale& locale) { QLocale::setDefault(locale); }
+    ~TDefaultLocale() { QLocale::setDefault(previous_); }
+    TDefaultLocale(const TDefaultLocale&) = delete;
+    TDefaultLocale& operator=(const TDefaultLocale&) = delete;
+
+private:
+    QLocale previous_;
+};
 
 }  // namespace
 
@@ -68,6 +102,56 @@ private slots:
         QCOMPARE(request.FileName, QString(".CSV"));
         QVERIFY(!request.ConfirmReplace);
         QCOMPARE(ReadBytes(csv), QByteArray("New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n"));
+    }
+
+    void runTimeRightJustified_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("padded to six") << QLocale::c() << 0.05 << "0 solutions found\r Run time was   0.05 seconds";
+        QTest::newRow("decimal comma") << QLocale(QLocale::German, QLocale::Germany) << 0.05
+                                       << "0 solutions found\r Run time was   0,05 seconds";
+        QTest::newRow("wider than six") << QLocale::c() << 1234.5 << "0 solutions found\r Run time was 1234.50 seconds";
+    }
+    void runTimeRightJustified() {
+        QFETCH(QLocale, locale);
+        QFETCH(double, seconds);
+        QFETCH(QString, summary);
+        TDefaultLocale fixed(locale);
+        TWindowFixtureOf<TClockedForm> w;
+        w.Form.RunSeconds = seconds;
+        w.Form.Digitsedt->setText("1-3");
+        w.Form.EquEdt->setPlainText("A+B=9");
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTest::mouseClick(w.Form.IncSolveBtn, Qt::LeftButton);
+        QCOMPARE(w.Dialogs.Calls.back().Text, summary);
+    }
+
+    // 10! selections: the first progress comes after 2^20 of them.
+    void progressGroupsDigits_data() {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("progress");
+        QTest::newRow("C") << QLocale::c() << "2,580,224 possible solutions remaining";
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany)
+                                << "2.580.224 possible solutions remaining";
+    }
+    void progressGroupsDigits() {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, progress);
+        TDefaultLocale fixed(locale);
+        TWindowFixtureOf<TClockedForm> w;
+        TClockedForm& f = w.Form;
+        f.Digitsedt->setText("0-9");
+        f.EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        QString shown;
+        f.OnPump = [&f, &shown] {
+            if (!shown.isEmpty()) return;
+            shown = f.Label3->text();
+            f.StopBtnClick();
+        };
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
+        QCOMPARE(shown, progress);
     }
 
     void rowsSortedByLabelIgnoringCase() {

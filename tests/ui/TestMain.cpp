@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "UiTests.h"
+#include "tests/ui/UiTests.h"
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);

@@ -4,29 +4,33 @@
 #include <QFile>
 #include <QTest>
 
-#include "ScriptedDialogs.h"
-#include "U_PostFix.h"
-#include "U_Zentrix35.h"
+#include "tests/ui/ScriptedDialogs.h"
+#include "ui/U_PostFix.h"
+#include "ui/U_Zentrix35.h"
 
-// A shown, active main window with scripted dialogs and its postfix window.
-// Leaving a scripted answer unused fails the test.
-struct TWindowFixture {
+// A shown, active main window (a TForm1 or a test's variant of it) with
+// scripted dialogs and its postfix window. Leaving a scripted answer unused
+// fails the test.
+template <typename TFormType>
+struct TWindowFixtureOf {
     TScriptedDialogs Dialogs;
-    TForm1 Form{Dialogs};
+    TFormType Form{Dialogs};
     TPostFixForm PostFix;
 
-    TWindowFixture() {
+    TWindowFixtureOf() {
         Form.AttachPostFixForm(&PostFix);
         Form.show();
         Form.activateWindow();
         if (!QTest::qWaitForWindowActive(&Form)) QTest::qFail("the window did not become active", __FILE__, __LINE__);
     }
-    ~TWindowFixture() {
+    ~TWindowFixtureOf() {
         if (!Dialogs.ScriptUsedUp()) QTest::qFail("scripted dialog answers left unused", __FILE__, __LINE__);
     }
-    TWindowFixture(const TWindowFixture&) = delete;
-    TWindowFixture& operator=(const TWindowFixture&) = delete;
+    TWindowFixtureOf(const TWindowFixtureOf&) = delete;
+    TWindowFixtureOf& operator=(const TWindowFixtureOf&) = delete;
 };
+
+using TWindowFixture = TWindowFixtureOf<TForm1>;
 
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);

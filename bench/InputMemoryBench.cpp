@@ -1,0 +1,175 @@
+// Memory and time of reading problem files and of compiling equations, for
+// inputs of one shape at two sizes: the most heap in use during the call
+// (what was in use before it left out) against the input's size, and the
+// input's megabytes per second, which stay alike across the sizes when the
+// work is linear. Every allocation through operator new is counted.
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "docs/ProblemDocument.h"
+#include "tests/support/SilentHost.h"
+#include "core/SolveSession.h"
+
+namespace {
+
+std::size_t gInUse = 0;
+std::size_t gPeak = 0;
+
+void* Counted(void* block) {
+    if (block == nullptr) throw std::bad_alloc();
+    gInUse += malloc_usable_size(block);
+    gPeak = std::max(gPeak, gInUse);
+    return block;
+}
+
+void Uncounted(void* block) {
+    if (block == nullptr) return;
+    gInUse -= malloc_usable_size(block);
+    std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Counted(std::malloc(size == 0 ? 1 : size)); }
+void* operator new[](std::size_t size) { return Counted(std::malloc(size == 0 ? 1 : size)); }
+void operator delete(void* block) noexcept { Uncounted(block); }
+void operator delete[](void* block) noexcept { Uncounted(block); }
+void operator delete(void* block, std::size_t) noexcept { Uncounted(block); }
+void operator delete[](void* block, std::size_t) noexcept { Uncounted(block); }
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+struct TMeasure {
+    double PeakRatio = 0;  // most extra heap in use / input bytes
+    double MegabytesPerSecond = 0;
+};
+
+TMeasure Measure(std::size_t inputBytes, const std::function<void()>& run) {
+    const std::size_t before = gInUse;
+    gPeak = gInUse;
+    const auto start = TClock::now();
+    run();
+    const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
+    TMeasure m;
+    m.PeakRatio = static_cast<double>(gPeak - before) / static_cast<double>(inputBytes);
+    m.MegabytesPerSecond = static_cast<double>(inputBytes) / 1e6 / seconds;
+    return m;
+}
+
+std::string Repeat(const std::string& piece, std::size_t bytes) {
+    std::string out;
+    out.reserve(bytes + piece.size());
+    while (out.size() < bytes) out += piece;
+    return out;
+}
+
+// A .prb file: its bytes after a marker line.
+struct TFileShape {
+    const char* Name;
+    std::function<std::string(std::size_t)> Bytes;
+};
+
+// One equation line, or many, and the options to compile them with.
+struct TCompileShape {
+    const char* Name;
+    bool VarSingle;
+    std::function<std::vector<std::string>(std::size_t)> Lines;
+};
+
+class TNullSink final : public TMessageSink {
+public:
+    void ShowMessage(std::string_view) override {}
+};
+
+TMeasure MeasureRead(const TFileShape& shape, std::size_t bytes, const std::filesystem::path& file) {
+    const std::string content = shape.Bytes(bytes);
+    std::ofstream(file, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+    TNullSink sink;
+    return Measure(content.size(), [&] {
+        const TReadResult result = ReadProblemFile(file, sink);
+        if (result.Outcome != TReadOutcome::Complete) std::printf("  (reading stopped)\n");
+    });
+}
+
+TMeasure MeasureCompile(const TCompileShape& shape, std::size_t bytes) {
+    const std::vector<std::string> vector = shape.Lines(bytes);
+    std::size_t size = 0;
+    for (const auto& line : vector) size += line.size() + 1;
+    TSilentHost host;
+    host.VarSingle = shape.VarSingle;
+    host.RepeatBox = true;
+    auto session = std::make_unique<TSolveSession>(host);
+    session->ParseDigits("0-9");
+    const TLineList lines(vector);
+    return Measure(size, [&] { session->CompileEquations(lines, ""); });
+}
+
+void PrintRow(const char* what, const char* name, const TMeasure& small, const TMeasure& large) {
+    std::printf("%-8s %-44s %6.2f %6.2f %8.1f %8.1f\n", what, name, small.PeakRatio, large.PeakRatio,
+                small.MegabytesPerSecond, large.MegabytesPerSecond);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Megabytes of the smaller input; the larger is four times as much.
+    const std::size_t small = static_cast<std::size_t>(argc > 1 ? std::atof(argv[1]) * 1e6 : 4e6);
+    const std::size_t large = small * 4;
+    const auto file = std::filesystem::temp_directory_path() / ("zentrix-input-bench-" + std::to_string(getpid()) + ".prb");
+
+    const std::string description = "\x02" "Description\r\n";
+    const std::string equations = "\x03Numbers\r\n0-9\r\n\x04" "Equations\r\n";
+    const TFileShape files[] = {
+        {"empty description lines (LF)", [&](std::size_t n) { return description + std::string(n, '\n'); }},
+        {"empty description lines (CR LF)", [&](std::size_t n) { return description + Repeat("\r\n", n); }},
+        {"description lines of 60 characters", [&](std::size_t n) { return description + Repeat(std::string(60, 'x') + "\r\n", n); }},
+        {"one description line", [&](std::size_t n) { return description + std::string(n, 'x') + "\r\n"; }},
+        {"comment lines among the equations", [&](std::size_t n) { return equations + Repeat(";\n", n); }},
+        {"one long equation line", [&](std::size_t n) { return equations + Repeat("A+", n) + "A=B\r\n"; }},
+        {"Windows-1252 text, every byte above 0x7F", [&](std::size_t n) { return description + Repeat("\xE9", n) + "\r\n"; }},
+        {"Windows-1252 text, every byte 0x80", [&](std::size_t n) { return description + Repeat("\x80", n) + "\r\n"; }},
+    };
+    auto one = [](std::string line) { return std::vector<std::string>{std::move(line)}; };
+    const TCompileShape compiles[] = {
+        {"one-letter operands: A+A+...", true, [&](std::size_t n) { return one(Repeat("A+", n) + "A=B"); }},
+        {"small constants: 1+1+...", true, [&](std::size_t n) { return one("A=" + Repeat("1+", n) + "1"); }},
+        {"large constants: 1000000+...", true, [&](std::size_t n) { return one("A=" + Repeat("1000000+", n) + "1"); }},
+        {"blanks and word operators: A MOD B ...", true, [&](std::size_t n) { return one(Repeat("A MOD B + ", n) + "A = B"); }},
+        {"nested parentheses: ((((A))))", true, [&](std::size_t n) { return one(std::string(n / 2, '(') + "A" + std::string(n / 2, ')') + "=B"); }},
+        {"long names, single letters off", false, [&](std::size_t n) { return one(Repeat("Alpha+Beta+", n) + "Gamma=Delta"); }},
+        {"distinct names, single letters off", false, [&](std::size_t n) {
+             std::string line;
+             for (int i = 0; line.size() < n; ++i) line += "V" + std::to_string(i) + "+";
+             return one(line + "V=1");
+         }},
+        {"letter runs, single letters on: AB+AB...", true, [&](std::size_t n) { return one(Repeat("AB+", n) + "A=B"); }},
+        {"one letter run, single letters on", true, [&](std::size_t n) { return one(std::string(n, 'A') + "=B"); }},
+        {"comment lines", true, [&](std::size_t n) { return std::vector<std::string>(n / 2, ";"); }},
+    };
+
+    std::printf("heap at its peak / input size, and input megabytes per second, at %.0f and %.0f MB\n",
+                static_cast<double>(small) / 1e6, static_cast<double>(large) / 1e6);
+    std::printf("%-8s %-44s %6s %6s %8s %8s\n", "", "input", "ratio", "ratio", "MB/s", "MB/s");
+    for (const TFileShape& shape : files)
+        PrintRow("read", shape.Name, MeasureRead(shape, small, file), MeasureRead(shape, large, file));
+    for (const TCompileShape& shape : compiles)
+        PrintRow("compile", shape.Name, MeasureCompile(shape, small), MeasureCompile(shape, large));
+    std::filesystem::remove(file);
+    return 0;
+}
