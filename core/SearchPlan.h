@@ -73,6 +73,8 @@ public:
     bool Build(const TSearchEquations& equations, const TSearchShape& shape);
 
     int Positions() const { return positions_; }
+    // The Assignment slot that position r fills (0: none).
+    int SlotOf(int r) const { return slotOf_[static_cast<std::size_t>(r)]; }
     bool Repeat() const { return repeat_; }
     TSearchMode Mode() const { return mode_; }
 

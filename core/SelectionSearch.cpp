@@ -188,6 +188,7 @@ TSearchResult TSearchWorker::Search() {
             const TSearchResult result = PlainLeaves();
             if (result != TSearchResult::Done) return result;
         } else if (candidates_[static_cast<std::size_t>(d)] != 0) {
+            if (pruned_) SkipExcludedBelow(d, std::countr_zero(candidates_[static_cast<std::size_t>(d)]));
             if (pruned_ && ++work_ == interval_) {
                 if (PrunedTick()) return TSearchResult::Stopped;
                 if (done_) return TSearchResult::Done;
@@ -210,6 +211,7 @@ TSearchResult TSearchWorker::Search() {
             EnterDepth(depth_);
             continue;
         }
+        if (pruned_) SkipExcludedBelow(d, kSearchMaxItems + 1);
         RestoreDepth(d);
         if (d == floor_ + 1) {
             done_ = true;
@@ -252,10 +254,10 @@ void TSearchWorker::EnterDepth(int d) {
     const auto at = static_cast<std::size_t>(d);
     std::uint64_t candidates = free_[at];
     const TPlan::TDetermined& determined = plan_->determined_[at];
+    excluded_[at] = 0;
     if (pruned_ && determined.Present) {
         const std::uint64_t holding = ItemsWithValue(DeterminedValue(determined)) & candidates;
-        const auto left = static_cast<std::uint64_t>(std::popcount(candidates) - std::popcount(holding));
-        skipped_ += left * branch_[at];
+        excluded_[at] = candidates & ~holding;
         candidates = holding;
     }
     candidates_[at] = candidates;
@@ -301,6 +303,16 @@ void TSearchWorker::SetItem(int d, int item) {
     box_.Low[slot] = box_.High[slot] = value;
     freeRanks_[at + 1] = repeat ? freeRanks_[at] : freeRanks_[at] & ~Bit(rank_[static_cast<std::size_t>(item)]);
     passedAtSet_[at] = Passed();
+}
+
+// The items a determined value leaves out count as skipped where the
+// enumeration passes them, so Passed() reads at every point what a plain
+// run would read there: those below item as depth d moves on to it.
+void TSearchWorker::SkipExcludedBelow(int d, int item) {
+    const auto at = static_cast<std::size_t>(d);
+    const std::uint64_t below = excluded_[at] & (item > 63 ? ~std::uint64_t{0} : Bit(item) - 1);
+    skipped_ += static_cast<std::uint64_t>(std::popcount(below)) * branch_[at];
+    excluded_[at] &= ~below;
 }
 
 std::int64_t TSearchWorker::DeterminedValue(const TSearchPlan::TDetermined& determined) const {
@@ -451,7 +463,10 @@ void TSearchWorker::CutAt(int q) {
         done_ = true;
         return;
     }
-    for (int d = depth_; d > q; --d) RestoreDepth(d);
+    for (int d = depth_; d > q; --d) {
+        RestoreDepth(d);
+        excluded_[static_cast<std::size_t>(d)] = 0;  // inside the branch of q, counted below
+    }
     skipped_ += branch_[static_cast<std::size_t>(q)] - (Passed() - passedAtSet_[static_cast<std::size_t>(q)]);
     depth_ = q;
 }

@@ -98,6 +98,7 @@ private:
     TSearchResult Search();
     TSearchResult PlainLeaves();
     void EnterDepth(int d);
+    void SkipExcludedBelow(int d, int item);
     void SaveBases(int d);
     std::int64_t DeterminedValue(const TSearchPlan::TDetermined& determined) const;
     void SetItem(int d, int item);
@@ -147,6 +148,7 @@ private:
     TDepthArray free_{};        // items not held above each depth
     TDepthArray freeRanks_{};   // the same by rank
     TDepthArray branch_{};      // selections below one node of each depth
+    TDepthArray excluded_{};    // items a determined value leaves out, not yet counted as skipped
     TDepthArray passedAtSet_{};
 
     std::vector<TBits> accumulators_;
