@@ -2,7 +2,8 @@
 // the search kernel over all variables, plain and pruned; a hand-written C++
 // loop over the same selections (std::next_permutation or an odometer, the
 // equations as C++ expressions with an early exit); MiniZinc with Gecode, the
-// whole process; and zentrix-solve as it stands, the whole process. Prints
+// whole process; zentrix-solve as it stands, the whole process; and the plain
+// kernel on one thread and on all cores through the threaded runner. Prints
 // the counts, so every side is seen to solve the same problem, and the ratios.
 //
 // MiniZinc comes from scripts/install-bench-deps.sh; without it its columns
@@ -17,9 +18,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/SelectionSearch.h"
+#include "core/ThreadedSearch.h"
 #include "core/SolveSession.h"
 #include "docs/ProblemDocument.h"
 #include "tests/support/SilentHost.h"
@@ -83,7 +86,7 @@ struct TKernelCount {
     std::uint64_t Tried = 0;
 };
 
-TKernelCount RunKernel(TLoadedPuzzle& puzzle, TSearchMode mode) {
+TSearchShape ShapeOf(const TLoadedPuzzle& puzzle, TSearchMode mode) {
     const TSolveSession& s = *puzzle.session;
     TSearchShape shape;
     shape.Positions = s.VariableTable.Count();
@@ -91,20 +94,42 @@ TKernelCount RunKernel(TLoadedPuzzle& puzzle, TSearchMode mode) {
     shape.Repeat = puzzle.document.DuplicateVarValuesOK;
     shape.Mode = mode;
     for (int k = 1; k <= s.EquationSet.EquationCount; ++k) shape.Required.push_back(k);
-    TSearchPlan plan;
-    plan.Build(puzzle.equations, shape);
-    TQuietHooks hooks;
-    hooks.Exact = puzzle.document.DividesMustBeExact;
+    return shape;
+}
+
+TSearchStart StartOf(const TLoadedPuzzle& puzzle, TSearchMode mode) {
+    const TSolveSession& s = *puzzle.session;
     TSearchStart start;
     start.Values = s.Digits.data();
     start.Items = s.DigitCount;
-    start.ExactDivision = hooks.Exact;
+    start.ExactDivision = puzzle.document.DividesMustBeExact;
     start.TickInterval = mode == TSearchMode::Plain ? 1 << 20 : 1 << 12;
+    return start;
+}
+
+TKernelCount RunKernel(TLoadedPuzzle& puzzle, TSearchMode mode) {
+    TSearchPlan plan;
+    plan.Build(puzzle.equations, ShapeOf(puzzle, mode));
+    TQuietHooks hooks;
+    hooks.Exact = puzzle.document.DividesMustBeExact;
     TSearchWorker worker;
-    worker.Start(plan, hooks, start);
+    worker.Start(plan, hooks, StartOf(puzzle, mode));
     TKernelCount count;
     while (worker.Next() == TSearchResult::Found) ++count.Found;
     count.Tried = worker.Tried();
+    return count;
+}
+
+TKernelCount RunThreaded(TLoadedPuzzle& puzzle, TSearchMode mode, int threads) {
+    TSearchPlan plan;
+    plan.Build(puzzle.equations, ShapeOf(puzzle, mode));
+    TThreadOptions options;
+    options.Threads = threads;
+    TThreadedSearch search;
+    search.Start(plan, StartOf(puzzle, mode), options);
+    TKernelCount count;
+    while (search.Next() == TSearchResult::Found) ++count.Found;
+    count.Tried = search.Tried();
     return count;
 }
 
@@ -218,60 +243,113 @@ struct TPuzzle {
     const char* Model;
     const char* Engine;                  // zentrix-solve's engine for it
     std::function<TLoopCount()> Loop;    // the hand-written loop; empty where it could not finish
+    bool Threads = false;                // measured on all cores
 };
 
-void Compare(const TPuzzle& puzzle, bool miniZinc) {
-    const std::string dir = ZENTRIX_BENCH_DIR;
-    TLoadedPuzzle loaded;
-    if (!loaded.Load(dir + "/puzzles/" + puzzle.File)) {
-        std::printf("%-16s cannot be read or compiled\n", puzzle.Name);
-        return;
-    }
+const TPuzzle kPuzzles[] = {
+    {"MagicSquare4", "MagicSquare4.prb", "MagicSquare4.mzn", "incremental", {}},
+    {"MagicSquare3", "MagicSquare3.prb", "MagicSquare3.mzn", "exhaustive", MagicSquare3Loop},
+    {"MagicStar", "MagicStar.prb", "MagicStar.mzn", "exhaustive", MagicStarLoop, true},
+    {"CoinsDollar", "CoinsDollar.prb", "CoinsDollar.mzn", "exhaustive", CoinsDollarLoop, true},
+    {"CoinsStaged", "CoinsStaged.prb", "CoinsDollar.mzn", "exhaustive", CoinsStagedLoop},
+    {"TwoTwoSquare", "TwoTwoSquare.prb", "TwoTwoSquare.mzn", "exhaustive", TwoTwoSquareLoop},
+};
+
+std::string PuzzlePath(const TPuzzle& puzzle) { return std::string(ZENTRIX_BENCH_DIR) + "/puzzles/" + puzzle.File; }
+
+// Pruned kernel against MiniZinc + Gecode (target: at most 1), with
+// zentrix-solve's engines as they stand for scale.
+void ComparePruned(const TPuzzle& puzzle, TLoadedPuzzle& loaded, bool miniZinc) {
     TKernelCount pruned;
     const double prunedTime = BestOf(3, [&] { pruned = RunKernel(loaded, TSearchMode::Pruned); });
-    TKernelCount plain;
-    double plainTime = 0;
-    TLoopCount loop;
-    double loopTime = 0;
-    if (puzzle.Loop) {
-        plainTime = BestOf(2, [&] { plain = RunKernel(loaded, TSearchMode::Plain); });
-        loopTime = BestOf(2, [&] { loop = puzzle.Loop(); });
-    }
     int zincSolutions = 0;
-    const double zincTime = miniZinc ? RunProcess("minizinc --solver gecode -a " + dir + "/minizinc/" + puzzle.Model,
-                                                  "----------", zincSolutions)
-                                     : 0;
+    const double zincTime =
+        miniZinc ? RunProcess("minizinc --solver gecode -a " + std::string(ZENTRIX_BENCH_DIR) + "/minizinc/" + puzzle.Model,
+                              "----------", zincSolutions)
+                 : 0;
     int solveLines = 0;
-    const double solveTime = RunProcess(std::string(ZENTRIX_SOLVE) + " --quiet --engine " + puzzle.Engine + " " +
-                                            dir + "/puzzles/" + puzzle.File,
-                                        "#", solveLines);
-    std::printf("%-16s %5llu %5d %5d | %8.4f %7.3f %7.3f %6.2f | %12llu %8.3f %8.3f %6.2f | %-11s %7.3f\n", puzzle.Name,
+    const double solveTime =
+        RunProcess(std::string(ZENTRIX_SOLVE) + " --quiet --engine " + puzzle.Engine + " " + PuzzlePath(puzzle), "#", solveLines);
+    std::printf("%-13s %6llu %6d %6d | %9.4f %8.3f %7.3f | %-11s %8.3f\n", puzzle.Name,
                 static_cast<unsigned long long>(pruned.Found), zincSolutions, solveLines, prunedTime, zincTime,
-                solveTime, miniZinc ? prunedTime / zincTime : 0.0, static_cast<unsigned long long>(plain.Tried),
-                plainTime, loopTime, puzzle.Loop ? plainTime / loopTime : 0.0, puzzle.Engine, solveTime);
-    if (puzzle.Loop && (plain.Found != loop.Solutions || plain.Tried != loop.Selections))
-        std::printf("%-16s the plain kernel and the loop disagree: %llu/%llu against %llu/%llu\n", "",
+                miniZinc ? prunedTime / zincTime : 0.0, puzzle.Engine, solveTime);
+}
+
+// Plain kernel against the hand-written loop (target: at most 1.5 where
+// there are more than 10^6 selections).
+void ComparePlain(const TPuzzle& puzzle, TLoadedPuzzle& loaded) {
+    TKernelCount plain;
+    const double plainTime = BestOf(2, [&] { plain = RunKernel(loaded, TSearchMode::Plain); });
+    TLoopCount loop;
+    const double loopTime = BestOf(2, [&] { loop = puzzle.Loop(); });
+    std::printf("%-13s %12llu %6llu %6llu | %8.3f %8.3f %7.2f\n", puzzle.Name, static_cast<unsigned long long>(plain.Tried),
+                static_cast<unsigned long long>(plain.Found), static_cast<unsigned long long>(loop.Solutions), plainTime,
+                loopTime, plainTime / loopTime);
+    if (plain.Found != loop.Solutions || plain.Tried != loop.Selections)
+        std::printf("%-13s the plain kernel and the loop disagree: %llu/%llu against %llu/%llu\n", "",
                     static_cast<unsigned long long>(plain.Found), static_cast<unsigned long long>(plain.Tried),
                     static_cast<unsigned long long>(loop.Solutions), static_cast<unsigned long long>(loop.Selections));
 }
 
+// The plain kernel through the threaded runner on one thread and on all
+// cores (target: a speedup of at least 0.7 per core).
+void CompareThreads(const TPuzzle& puzzle, TLoadedPuzzle& loaded, int cores) {
+    TKernelCount one;
+    TKernelCount all;
+    const double oneTime = BestOf(2, [&] { one = RunThreaded(loaded, TSearchMode::Plain, 1); });
+    const double allTime = BestOf(3, [&] { all = RunThreaded(loaded, TSearchMode::Plain, cores); });
+    const double speedup = oneTime / allTime;
+    std::printf("%-13s %6llu %6llu | %8.3f %8.3f %7.2f %7.2f\n", puzzle.Name, static_cast<unsigned long long>(one.Found),
+                static_cast<unsigned long long>(all.Found), oneTime, allTime, speedup, speedup / cores);
+}
+
+bool Selected(const TPuzzle& puzzle, const std::vector<std::string>& names) {
+    return names.empty() || std::find(names.begin(), names.end(), puzzle.Name) != names.end();
+}
+
 }  // namespace
 
-int main() {
+// search_bench [--only pruned|plain|threads] [puzzle names...]
+int main(int argc, char** argv) {
+    std::string only;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--only" && i + 1 < argc) only = argv[++i];
+        else names.push_back(arg);
+    }
     const bool miniZinc = HaveMiniZinc();
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("%d cores\n", cores);
     if (!miniZinc) std::printf("minizinc not found (scripts/install-bench-deps.sh installs it)\n");
-    std::printf("%-16s %-17s | %-37s | %-45s |\n", "", "solutions", "pruned kernel (s) against MiniZinc",
-                "plain kernel (s) against the hand-written loop");
-    std::printf("%-16s %5s %5s %5s | %8s %7s %7s %6s | %12s %8s %8s %6s | %s\n", "puzzle", "kern", "mzn", "cli",
-                "kernel", "mzn", "cli", "ratio", "selections", "kernel", "loop", "ratio", "cli engine, s");
-    const TPuzzle puzzles[] = {
-        {"MagicSquare4", "MagicSquare4.prb", "MagicSquare4.mzn", "incremental", {}},
-        {"MagicSquare3", "MagicSquare3.prb", "MagicSquare3.mzn", "exhaustive", MagicSquare3Loop},
-        {"MagicStar", "MagicStar.prb", "MagicStar.mzn", "exhaustive", MagicStarLoop},
-        {"CoinsDollar", "CoinsDollar.prb", "CoinsDollar.mzn", "exhaustive", CoinsDollarLoop},
-        {"CoinsStaged", "CoinsStaged.prb", "CoinsDollar.mzn", "exhaustive", CoinsStagedLoop},
-        {"TwoTwoSquare", "TwoTwoSquare.prb", "TwoTwoSquare.mzn", "exhaustive", TwoTwoSquareLoop},
+    std::vector<std::unique_ptr<TLoadedPuzzle>> loaded;
+    for (const TPuzzle& puzzle : kPuzzles) {
+        loaded.push_back(std::make_unique<TLoadedPuzzle>());
+        if (!loaded.back()->Load(PuzzlePath(puzzle))) {
+            std::printf("%s cannot be read or compiled\n", puzzle.File);
+            return 1;
+        }
+    }
+    const auto each = [&](const char* part, const auto& run) {
+        if (!only.empty() && only != part) return;
+        for (std::size_t p = 0; p < std::size(kPuzzles); ++p)
+            if (Selected(kPuzzles[p], names)) run(kPuzzles[p], *loaded[p]);
     };
-    for (const TPuzzle& puzzle : puzzles) Compare(puzzle, miniZinc);
+    std::printf("\nPruned kernel, all variables in the exhaustive order, against MiniZinc + Gecode (target: ratio <= 1)\n");
+    std::printf("%-13s %6s %6s %6s | %9s %8s %7s | %s\n", "puzzle", "kernel", "mzn", "cli", "kernel s", "mzn s", "ratio",
+                "cli engine, s");
+    each("pruned", [&](const TPuzzle& puzzle, TLoadedPuzzle& l) { ComparePruned(puzzle, l, miniZinc); });
+    std::printf("\nPlain kernel against a hand-written loop (target: ratio <= 1.5 above 10^6 selections)\n");
+    std::printf("%-13s %12s %6s %6s | %8s %8s %7s\n", "puzzle", "selections", "kernel", "loop", "kernel s", "loop s",
+                "ratio");
+    each("plain", [&](const TPuzzle& puzzle, TLoadedPuzzle& l) {
+        if (puzzle.Loop) ComparePlain(puzzle, l);
+    });
+    std::printf("\nPlain kernel, threaded runner, 1 thread against %d (target: speedup / cores >= 0.7)\n", cores);
+    std::printf("%-13s %6s %6s | %8s %8s %7s %7s\n", "puzzle", "sols 1", "sols n", "1 th. s", "n th. s", "speedup",
+                "/ cores");
+    each("threads", [&](const TPuzzle& puzzle, TLoadedPuzzle& l) {
+        if (puzzle.Threads) CompareThreads(puzzle, l, cores);
+    });
     return 0;
 }

@@ -117,7 +117,8 @@ void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
     boundsSafe_ = largest <= kSafeValue;
     accumulators_.resize(plan.accumulators_.size());
     bases_.resize(plan.terms_.size());
-    leafBases_.resize(plan.leafTests_.size());
+    plainAccumulators_.resize(plan.accumulators_.size());
+    plainBases_.resize(plan.terms_.size());
     for (std::size_t a = 0; a < plan.accumulators_.size(); ++a) {
         const TPlan::TAccumulator& accumulator = plan.accumulators_[a];
         TBits total = Widen(SignedOf(accumulator.Constant));
@@ -126,6 +127,7 @@ void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
             total += Widen(term.Coef) * Widen(assignment_[term.Slot]);
         }
         accumulators_[a] = total;
+        plainAccumulators_[a] = static_cast<std::uint64_t>(total);
     }
 }
 
@@ -170,9 +172,8 @@ TSearchResult TSearchWorker::NextOfNone() {
     } else {
         const TSearchPlan& plan = *plan_;
         for (std::size_t j = 0; j < plan.leafTests_.size() && holds; ++j) {
-            const TPlan::TEquation& equation = plan.equations_[plan.leafTests_[j].Equation];
             if (++work_ == interval_) PlainTick();
-            holds = Holds(equation);
+            holds = LeafHolds(j, 0);
         }
     }
     return holds ? TSearchResult::Found : TSearchResult::Done;
@@ -261,20 +262,20 @@ void TSearchWorker::EnterDepth(int d) {
         candidates = holding;
     }
     candidates_[at] = candidates;
-    SaveBases(d);
-    if (!pruned_ && d == positions_) {
-        const TSearchPlan& plan = *plan_;
-        for (std::size_t j = 0; j < plan.leafTests_.size(); ++j) {
-            const TPlan::TEquation& equation = plan.equations_[plan.leafTests_[j].Equation];
-            const int count = TPlan::AccumulatorsOf(equation);
-            leafBases_[j][0] = count > 0 ? static_cast<std::uint64_t>(accumulators_[equation.Accumulator]) : 0;
-            leafBases_[j][1] = count > 1 ? static_cast<std::uint64_t>(accumulators_[equation.Accumulator + 1u]) : 0;
-        }
-    }
+    // The last depth of a plain search writes no accumulator (see LeafHolds).
+    if (pruned_ || d < positions_) SaveBases(d);
 }
 
+// A plain search keeps its sums modulo 2^64, all its tests need; a pruned
+// one keeps them exact, for its bounds.
 void TSearchWorker::SaveBases(int d) {
     const TSearchPlan& plan = *plan_;
+    if (!pruned_) {
+        for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)];
+             t < plan.termStart_[static_cast<std::size_t>(d) + 1]; ++t)
+            plainBases_[t] = plainAccumulators_[plan.terms_[t].Accumulator];
+        return;
+    }
     for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)]; t < plan.termStart_[static_cast<std::size_t>(d) + 1];
          ++t)
         bases_[t] = accumulators_[plan.terms_[t].Accumulator];
@@ -282,6 +283,13 @@ void TSearchWorker::SaveBases(int d) {
 
 void TSearchWorker::RestoreDepth(int d) {
     const TSearchPlan& plan = *plan_;
+    if (!pruned_) {
+        if (d == positions_) return;
+        for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)];
+             t < plan.termStart_[static_cast<std::size_t>(d) + 1]; ++t)
+            plainAccumulators_[plan.terms_[t].Accumulator] = plainBases_[t];
+        return;
+    }
     for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)]; t < plan.termStart_[static_cast<std::size_t>(d) + 1];
          ++t)
         accumulators_[plan.terms_[t].Accumulator] = bases_[t];
@@ -294,12 +302,17 @@ void TSearchWorker::SetItem(int d, int item) {
     const std::size_t slot = plan.slotOf_[at];
     item_[at] = item;
     assignment_[slot] = value;
+    const bool repeat = plan.Repeat();
+    free_[at + 1] = repeat ? free_[at] : free_[at] & ~Bit(item);
+    if (!pruned_) {
+        const auto x = static_cast<std::uint64_t>(value);
+        for (std::uint32_t t = plan.termStart_[at]; t < plan.termStart_[at + 1]; ++t)
+            plainAccumulators_[plan.terms_[t].Accumulator] = plainBases_[t] + static_cast<std::uint64_t>(plan.terms_[t].Coef) * x;
+        return;
+    }
     const TBits wide = Widen(value);
     for (std::uint32_t t = plan.termStart_[at]; t < plan.termStart_[at + 1]; ++t)
         accumulators_[plan.terms_[t].Accumulator] = bases_[t] + Widen(plan.terms_[t].Coef) * wide;
-    const bool repeat = plan.Repeat();
-    free_[at + 1] = repeat ? free_[at] : free_[at] & ~Bit(item);
-    if (!pruned_) return;
     box_.Low[slot] = box_.High[slot] = value;
     freeRanks_[at + 1] = repeat ? freeRanks_[at] : freeRanks_[at] & ~Bit(rank_[static_cast<std::size_t>(item)]);
     passedAtSet_[at] = Passed();
@@ -353,15 +366,17 @@ bool TSearchWorker::Holds(const TPlan::TEquation& equation) {
     }
 }
 
-// A leaf's accumulators are their values before the last depth plus that
-// depth's coefficient times its value, so nothing is written per leaf.
+// A leaf's accumulators are their values before the last depth (which a
+// plain search never writes) plus that depth's coefficient times its value,
+// so nothing is written per leaf.
 bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
     const TPlan::TLeafTest& leaf = plan_->leafTests_[test];
     const TPlan::TEquation& equation = plan_->equations_[leaf.Equation];
     if (equation.Kind == TPlan::TTestKind::Exact) return equation.Source->Exact.Evaluate(assignment_, exact_, stack_);
+    if (equation.Kind == TPlan::TTestKind::Never) return false;  // it has no accumulator
     const auto x = static_cast<std::uint64_t>(value);
-    const std::uint64_t first = leafBases_[test][0] + leaf.Coef[0] * x;
-    const auto second = [&] { return SignedOf(leafBases_[test][1] + leaf.Coef[1] * x); };
+    const std::uint64_t first = plainAccumulators_[equation.Accumulator] + leaf.Coef[0] * x;
+    const auto second = [&] { return SignedOf(plainAccumulators_[equation.Accumulator + 1u] + leaf.Coef[1] * x); };
     switch (equation.Kind) {
         case TPlan::TTestKind::Zero: return first == 0;
         case TPlan::TTestKind::NonZero: return first != 0;

@@ -153,7 +153,8 @@ private:
 
     std::vector<TBits> accumulators_;
     std::vector<TBits> bases_;  // each term's accumulator before its depth was placed
-    std::vector<std::array<std::uint64_t, 2>> leafBases_;
+    std::vector<std::uint64_t> plainAccumulators_;  // the same modulo 2^64, for a plain search
+    std::vector<std::uint64_t> plainBases_;
     ValueArray assignment_{};
     TBoundsBox box_;
     TOperandStack stack_;
