@@ -261,6 +261,8 @@ void TSearchPlan::ListLeafTests() {
         const TEquation& equation = equations_[static_cast<std::size_t>(e)];
         TLeafTest test;
         test.Equation = static_cast<std::uint16_t>(e);
+        test.Kind = equation.Kind;
+        test.Accumulator = equation.Accumulator;
         const bool linear = equation.Kind != TTestKind::Exact && equation.Kind != TTestKind::Never;
         if (linear && slot != 0) {
             test.Coef[0] = accumulatorSums_[equation.Accumulator].Coef[slot];

@@ -145,6 +145,8 @@ private:
     // values before it plus Coef times the last position's value.
     struct TLeafTest {
         std::uint16_t Equation = 0;
+        TTestKind Kind = TTestKind::Exact;  // the equation's, kept here for the leaf loop
+        std::uint16_t Accumulator = 0;
         std::array<std::uint64_t, 2> Coef{};
     };
     // Per depth 0..R: entries [Start[d], Start[d + 1]) of a list.

@@ -22,6 +22,30 @@ TWideBits Widen(std::int64_t value) { return static_cast<TWideBits>(static_cast<
 
 }  // namespace
 
+// A leaf's accumulators are their values with the last position unset
+// (a plain search never sets it) plus its coefficient times its value, so
+// nothing is written per leaf.
+inline bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
+    const TPlan::TLeafTest& leaf = plan_->leafTests_[test];
+    using TKind = TPlan::TTestKind;
+    if (leaf.Kind == TKind::Exact)
+        return plan_->equations_[leaf.Equation].Source->Exact.Evaluate(assignment_, exact_, stack_);
+    if (leaf.Kind == TKind::Never) return false;  // it has no accumulator
+    const auto x = static_cast<std::uint64_t>(value);
+    const std::uint64_t first = plainAccumulators_[leaf.Accumulator] + leaf.Coef[0] * x;
+    if (leaf.Kind == TKind::Zero) return first == 0;
+    if (leaf.Kind == TKind::NonZero) return first != 0;
+    const std::int64_t l = SignedOf(first);
+    const std::int64_t r = SignedOf(plainAccumulators_[leaf.Accumulator + 1u] + leaf.Coef[1] * x);
+    switch (leaf.Kind) {
+        case TKind::Lt: return l < r;
+        case TKind::Gt: return l > r;
+        case TKind::Le: return l <= r;
+        case TKind::Ge: return l >= r;
+        default: return false;
+    }
+}
+
 bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TSearchStart& start) {
     done_ = true;
     const int positions = plan.Positions();
@@ -118,7 +142,7 @@ void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
     accumulators_.resize(plan.accumulators_.size());
     bases_.resize(plan.terms_.size());
     plainAccumulators_.resize(plan.accumulators_.size());
-    plainBases_.resize(plan.terms_.size());
+    placed_.fill(0);
     for (std::size_t a = 0; a < plan.accumulators_.size(); ++a) {
         const TPlan::TAccumulator& accumulator = plan.accumulators_[a];
         TBits total = Widen(SignedOf(accumulator.Constant));
@@ -262,20 +286,14 @@ void TSearchWorker::EnterDepth(int d) {
         candidates = holding;
     }
     candidates_[at] = candidates;
-    // The last depth of a plain search writes no accumulator (see LeafHolds).
-    if (pruned_ || d < positions_) SaveBases(d);
+    SaveBases(d);
 }
 
 // A plain search keeps its sums modulo 2^64, all its tests need; a pruned
 // one keeps them exact, for its bounds.
 void TSearchWorker::SaveBases(int d) {
     const TSearchPlan& plan = *plan_;
-    if (!pruned_) {
-        for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)];
-             t < plan.termStart_[static_cast<std::size_t>(d) + 1]; ++t)
-            plainBases_[t] = plainAccumulators_[plan.terms_[t].Accumulator];
-        return;
-    }
+    if (!pruned_) return;  // see SetItem
     for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)]; t < plan.termStart_[static_cast<std::size_t>(d) + 1];
          ++t)
         bases_[t] = accumulators_[plan.terms_[t].Accumulator];
@@ -283,13 +301,7 @@ void TSearchWorker::SaveBases(int d) {
 
 void TSearchWorker::RestoreDepth(int d) {
     const TSearchPlan& plan = *plan_;
-    if (!pruned_) {
-        if (d == positions_) return;
-        for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)];
-             t < plan.termStart_[static_cast<std::size_t>(d) + 1]; ++t)
-            plainAccumulators_[plan.terms_[t].Accumulator] = plainBases_[t];
-        return;
-    }
+    if (!pruned_) return;  // see SetItem
     for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)]; t < plan.termStart_[static_cast<std::size_t>(d) + 1];
          ++t)
         accumulators_[plan.terms_[t].Accumulator] = bases_[t];
@@ -305,9 +317,13 @@ void TSearchWorker::SetItem(int d, int item) {
     const bool repeat = plan.Repeat();
     free_[at + 1] = repeat ? free_[at] : free_[at] & ~Bit(item);
     if (!pruned_) {
-        const auto x = static_cast<std::uint64_t>(value);
+        // A plain search's sums hold the last value set at every depth, and
+        // take the change: a depth is always set again before a sum that
+        // reads it is tested, so nothing is saved or restored.
+        const std::uint64_t change = static_cast<std::uint64_t>(value) - placed_[at];
+        placed_[at] = static_cast<std::uint64_t>(value);
         for (std::uint32_t t = plan.termStart_[at]; t < plan.termStart_[at + 1]; ++t)
-            plainAccumulators_[plan.terms_[t].Accumulator] = plainBases_[t] + static_cast<std::uint64_t>(plan.terms_[t].Coef) * x;
+            plainAccumulators_[plan.terms_[t].Accumulator] += static_cast<std::uint64_t>(plan.terms_[t].Coef) * change;
         return;
     }
     const TBits wide = Widen(value);
@@ -366,27 +382,6 @@ bool TSearchWorker::Holds(const TPlan::TEquation& equation) {
     }
 }
 
-// A leaf's accumulators are their values before the last depth (which a
-// plain search never writes) plus that depth's coefficient times its value,
-// so nothing is written per leaf.
-bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
-    const TPlan::TLeafTest& leaf = plan_->leafTests_[test];
-    const TPlan::TEquation& equation = plan_->equations_[leaf.Equation];
-    if (equation.Kind == TPlan::TTestKind::Exact) return equation.Source->Exact.Evaluate(assignment_, exact_, stack_);
-    if (equation.Kind == TPlan::TTestKind::Never) return false;  // it has no accumulator
-    const auto x = static_cast<std::uint64_t>(value);
-    const std::uint64_t first = plainAccumulators_[equation.Accumulator] + leaf.Coef[0] * x;
-    const auto second = [&] { return SignedOf(plainAccumulators_[equation.Accumulator + 1u] + leaf.Coef[1] * x); };
-    switch (equation.Kind) {
-        case TPlan::TTestKind::Zero: return first == 0;
-        case TPlan::TTestKind::NonZero: return first != 0;
-        case TPlan::TTestKind::Lt: return SignedOf(first) < second();
-        case TPlan::TTestKind::Gt: return SignedOf(first) > second();
-        case TPlan::TTestKind::Le: return SignedOf(first) <= second();
-        case TPlan::TTestKind::Ge: return SignedOf(first) >= second();
-        default: return false;
-    }
-}
 
 // The values the unbound variables may take: open positions the free items
 // (every item with repeats), later slots the same or, when the values passed

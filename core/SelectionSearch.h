@@ -154,7 +154,7 @@ private:
     std::vector<TBits> accumulators_;
     std::vector<TBits> bases_;  // each term's accumulator before its depth was placed
     std::vector<std::uint64_t> plainAccumulators_;  // the same modulo 2^64, for a plain search
-    std::vector<std::uint64_t> plainBases_;
+    TDepthArray placed_{};  // a plain search: the value last set at each depth
     ValueArray assignment_{};
     TBoundsBox box_;
     TOperandStack stack_;
