@@ -180,11 +180,78 @@ bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
     return true;
 }
 
+// The last depth of a plain search: every remaining item is a selection,
+// tested equation by equation until one fails. Done when the depth is used up.
+inline TSearchResult TSearchWorker::PlainLeaves() {
+    const auto r = static_cast<std::size_t>(positions_);
+    const std::size_t slot = plan_->slotOf_[r];
+    const std::size_t tests = plan_->leafTests_.size();
+    std::uint64_t candidates = candidates_[r];
+    while (candidates != 0) {
+        const int item = PopLowest(candidates);
+        const std::int64_t value = values_[static_cast<std::size_t>(item)];
+        item_[r] = item;
+        assignment_[slot] = value;
+        ++tried_;
+        bool holds = true;
+        for (std::size_t j = 0; j < tests && holds; ++j) {
+            if (++work_ == interval_) PlainTick();
+            holds = LeafHolds(j, value);
+        }
+        if (holds || stop_) {
+            candidates_[r] = candidates;
+            return holds ? TSearchResult::Found : TSearchResult::Stopped;
+        }
+    }
+    candidates_[r] = 0;
+    return TSearchResult::Done;
+}
+
 TSearchResult TSearchWorker::Next() {
     if (done_) return TSearchResult::Done;
     if (positions_ == 0) return NextOfNone();
-    return Search();
+    return pruned_ ? Search() : PlainSearch();
 }
+
+// The plain search's own loop, everything inline: stepping through the
+// selections, the first equation's sums (see SetItem) and the leaf tests.
+TSearchResult TSearchWorker::PlainSearch() {
+    const TSearchPlan& plan = *plan_;
+    const bool repeat = plan.Repeat();
+    const TPlan::TPositionTerm* terms = plan.terms_.data();
+    std::uint64_t* sums = plainAccumulators_.data();
+    const auto last = static_cast<std::size_t>(positions_);
+    auto d = static_cast<std::size_t>(depth_);
+    for (;;) {
+        if (d == last) {
+            const TSearchResult result = PlainLeaves();
+            if (result != TSearchResult::Done) {
+                depth_ = static_cast<int>(d);
+                return result;
+            }
+        } else if (candidates_[d] != 0) {
+            const int item = PopLowest(candidates_[d]);
+            const std::int64_t value = values_[static_cast<std::size_t>(item)];
+            item_[d] = item;
+            assignment_[plan.slotOf_[d]] = value;
+            free_[d + 1] = repeat ? free_[d] : free_[d] & ~Bit(item);
+            const std::uint64_t change = static_cast<std::uint64_t>(value) - placed_[d];
+            placed_[d] = static_cast<std::uint64_t>(value);
+            for (std::uint32_t t = plan.termStart_[d]; t < plan.termStart_[d + 1]; ++t)
+                sums[terms[t].Accumulator] += static_cast<std::uint64_t>(terms[t].Coef) * change;
+            ++d;
+            candidates_[d] = free_[d];
+            continue;
+        }
+        if (d == static_cast<std::size_t>(floor_) + 1) {
+            depth_ = static_cast<int>(d);
+            done_ = true;
+            return TSearchResult::Done;
+        }
+        --d;
+    }
+}
+
 
 // No positions: the one empty selection, tested once.
 TSearchResult TSearchWorker::NextOfNone() {
@@ -246,32 +313,6 @@ TSearchResult TSearchWorker::Search() {
     }
 }
 
-// The last depth of a plain search: every remaining item is a selection,
-// tested equation by equation until one fails. Done when the depth is used up.
-TSearchResult TSearchWorker::PlainLeaves() {
-    const auto r = static_cast<std::size_t>(positions_);
-    const std::size_t slot = plan_->slotOf_[r];
-    const std::size_t tests = plan_->leafTests_.size();
-    std::uint64_t candidates = candidates_[r];
-    while (candidates != 0) {
-        const int item = PopLowest(candidates);
-        const std::int64_t value = values_[static_cast<std::size_t>(item)];
-        item_[r] = item;
-        assignment_[slot] = value;
-        ++tried_;
-        bool holds = true;
-        for (std::size_t j = 0; j < tests && holds; ++j) {
-            if (++work_ == interval_) PlainTick();
-            holds = LeafHolds(j, value);
-        }
-        if (holds || stop_) {
-            candidates_[r] = candidates;
-            return holds ? TSearchResult::Found : TSearchResult::Stopped;
-        }
-    }
-    candidates_[r] = 0;
-    return TSearchResult::Done;
-}
 
 // Depth d is entered with positions 1..d-1 placed: its candidates are the
 // free items, only those holding the determined value if there is one.

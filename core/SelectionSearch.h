@@ -96,6 +96,7 @@ private:
     bool ApplyPrefix(const TSearchStart& start);
     TSearchResult NextOfNone();
     TSearchResult Search();
+    TSearchResult PlainSearch();
     TSearchResult PlainLeaves();
     void EnterDepth(int d);
     void SkipExcludedBelow(int d, int item);
