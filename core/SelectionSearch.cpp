@@ -180,6 +180,60 @@ bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
     return true;
 }
 
+// The same when the first test is a linear one, the common case: it is
+// tested inline, and a selection that fails it (most do) writes nothing but
+// the counts. The position and its slot still read the selection wherever
+// a caller may look: at a tick, a stop, a find and the end.
+template <TSearchPlan::TTestKind Kind>
+[[gnu::always_inline]] inline TSearchResult TSearchWorker::LinearLeaves() {
+    using TKind = TPlan::TTestKind;
+    const auto r = static_cast<std::size_t>(positions_);
+    const std::size_t slot = plan_->slotOf_[r];
+    const std::size_t tests = plan_->leafTests_.size();
+    const TPlan::TLeafTest& leaf = plan_->leafTests_[0];
+    const std::uint64_t first = plainAccumulators_[leaf.Accumulator];
+    const std::uint64_t second = Kind == TKind::Zero || Kind == TKind::NonZero ? 0 : plainAccumulators_[leaf.Accumulator + 1u];
+    std::uint64_t candidates = candidates_[r];
+    int item = item_[r];
+    while (candidates != 0) {
+        item = PopLowest(candidates);
+        const std::int64_t value = values_[static_cast<std::size_t>(item)];
+        ++tried_;
+        if (++work_ == interval_) {
+            item_[r] = item;
+            assignment_[slot] = value;
+            PlainTick();
+        }
+        const auto x = static_cast<std::uint64_t>(value);
+        const std::uint64_t a = first + leaf.Coef[0] * x;
+        const std::int64_t b = SignedOf(second + leaf.Coef[1] * x);
+        bool holds = false;
+        if constexpr (Kind == TKind::Zero) holds = a == 0;
+        if constexpr (Kind == TKind::NonZero) holds = a != 0;
+        if constexpr (Kind == TKind::Lt) holds = SignedOf(a) < b;
+        if constexpr (Kind == TKind::Gt) holds = SignedOf(a) > b;
+        if constexpr (Kind == TKind::Le) holds = SignedOf(a) <= b;
+        if constexpr (Kind == TKind::Ge) holds = SignedOf(a) >= b;
+        if (!holds && !stop_) continue;
+        item_[r] = item;
+        assignment_[slot] = value;
+        for (std::size_t j = 1; j < tests && holds; ++j) {
+            if (++work_ == interval_) PlainTick();
+            holds = LeafHolds(j, value);
+        }
+        if (holds || stop_) {
+            candidates_[r] = candidates;
+            return holds ? TSearchResult::Found : TSearchResult::Stopped;
+        }
+    }
+    if (candidates_[r] != 0) {  // some were tried: the last stays in view
+        item_[r] = item;
+        assignment_[slot] = values_[static_cast<std::size_t>(item)];
+    }
+    candidates_[r] = 0;
+    return TSearchResult::Done;
+}
+
 // The last depth of a plain search: every remaining item is a selection,
 // tested equation by equation until one fails. Done when the depth is used up.
 inline TSearchResult TSearchWorker::PlainLeaves() {
@@ -210,11 +264,24 @@ inline TSearchResult TSearchWorker::PlainLeaves() {
 TSearchResult TSearchWorker::Next() {
     if (done_) return TSearchResult::Done;
     if (positions_ == 0) return NextOfNone();
-    return pruned_ ? Search() : PlainSearch();
+    if (pruned_) return Search();
+    // The loop is made once for each kind of first test, so its leaves test
+    // it with no dispatch.
+    using TKind = TPlan::TTestKind;
+    switch (plan_->leafTests_.empty() ? TKind::Exact : plan_->leafTests_[0].Kind) {
+        case TKind::Zero: return PlainSearch<TKind::Zero>();
+        case TKind::NonZero: return PlainSearch<TKind::NonZero>();
+        case TKind::Lt: return PlainSearch<TKind::Lt>();
+        case TKind::Gt: return PlainSearch<TKind::Gt>();
+        case TKind::Le: return PlainSearch<TKind::Le>();
+        case TKind::Ge: return PlainSearch<TKind::Ge>();
+        default: return PlainSearch<TKind::Exact>();
+    }
 }
 
 // The plain search's own loop, everything inline: stepping through the
 // selections, the first equation's sums (see SetItem) and the leaf tests.
+template <TSearchPlan::TTestKind FirstKind>
 TSearchResult TSearchWorker::PlainSearch() {
     const TSearchPlan& plan = *plan_;
     const bool repeat = plan.Repeat();
@@ -224,7 +291,9 @@ TSearchResult TSearchWorker::PlainSearch() {
     auto d = static_cast<std::size_t>(depth_);
     for (;;) {
         if (d == last) {
-            const TSearchResult result = PlainLeaves();
+            TSearchResult result;
+            if constexpr (FirstKind == TPlan::TTestKind::Exact) result = PlainLeaves();
+            else result = LinearLeaves<FirstKind>();
             if (result != TSearchResult::Done) {
                 depth_ = static_cast<int>(d);
                 return result;

@@ -96,8 +96,11 @@ private:
     bool ApplyPrefix(const TSearchStart& start);
     TSearchResult NextOfNone();
     TSearchResult Search();
+    template <TSearchPlan::TTestKind FirstKind>
     TSearchResult PlainSearch();
     TSearchResult PlainLeaves();
+    template <TSearchPlan::TTestKind Kind>
+    TSearchResult LinearLeaves();
     void EnterDepth(int d);
     void SkipExcludedBelow(int d, int item);
     void SaveBases(int d);
