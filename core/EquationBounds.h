@@ -1,0 +1,80 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "core/LinearForm.h"
+#include "core/Postfix.h"
+#include "core/ValueArray.h"
+
+// Exact integers wide enough for the sums of products of 64-bit numbers that
+// the checks below let through (overflow is tested, never assumed away), and
+// their unsigned twin, which wraps. __extension__ keeps -Wpedantic quiet about
+// the compiler's own 128-bit type.
+__extension__ typedef __int128 TWide;
+__extension__ typedef unsigned __int128 TWideBits;
+
+// The values each variable may still take: Low[v] == High[v] for a bound one.
+struct TBoundsBox {
+    std::array<std::int64_t, kMaxValues + 1> Low{};
+    std::array<std::int64_t, kMaxValues + 1> High{};
+};
+
+// An exact range of integers.
+struct TWideRange {
+    TWide Low = 0;
+    TWide High = 0;
+};
+
+// The decisions of a relation between two ring expressions (see TLinearForm),
+// each made from exact ranges; true means no completion satisfies it.
+//
+// "=" holds exactly where left minus right is 0 modulo 2^64, that is where the
+// exact value of the folded difference is a multiple of 2^64.
+bool EqualityRefuted(const TWideRange& difference);
+// "<>" fails exactly where that value is a multiple of 2^64; a range of more
+// than one value cannot show it fails everywhere.
+bool InequalityRefuted(const TWideRange& difference);
+// <, >, <= and >= compare the two wrapped sides. Where the exact range of a
+// side stays inside the signed 64-bit range its wrapped value is its exact
+// value, and then the exact difference decides; otherwise nothing is known.
+bool OrderRefuted(std::uint8_t relation, const TWideRange& left, const TWideRange& right,
+                  const TWideRange& difference);
+
+inline bool InSigned64(const TWideRange& range) { return range.Low >= INT64_MIN && range.High <= INT64_MAX; }
+
+// The interval form of one compiled equation: given a box of values, whether
+// the equation is false for every assignment in the box, whatever the
+// exact-division option ("refuted"), or cannot tell. Never refutes an
+// equation that some assignment of the box satisfies.
+//
+// A list whose sides are ring expressions is decided through its linear form,
+// which sees through wrap-around. Any other list is run over intervals: an
+// operation on points is computed exactly as the evaluator computes it (so a
+// point division by zero refutes); an operation on ranges is computed exactly
+// and gives up as soon as its result may leave the signed 64-bit range, since
+// the evaluator wraps there; a divisor range leaves its 0 out (a division by 0
+// makes the equation false anyway); a power of a range, and the absolute value
+// of a range reaching INT64_MIN, give up. The exact-division option only
+// makes more assignments false, so the form ignores it.
+class TEquationBounds {
+public:
+    // The list must stay alive and unchanged while the form is used.
+    void Prepare(const PostfixList& list);
+
+    bool Refutes(const TBoundsBox& box) const;
+
+    bool Linear() const { return linear_; }
+    const TLinearForm& Form() const { return form_; }
+
+private:
+    bool RefutesLinear(const TBoundsBox& box) const;
+    bool RefutesOverIntervals(const TBoundsBox& box) const;
+
+    const PostfixList* list_ = nullptr;
+    bool linear_ = false;
+    TLinearForm form_;
+};
+
+// The exact range of sum over the box; false when it may not fit a TWide.
+bool RangeOfSum(const TLinearSum& sum, const TBoundsBox& box, TWideRange& range);

@@ -1,0 +1,280 @@
+#include "core/SearchPlan.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+std::uint64_t SlotBit(std::size_t slot) { return std::uint64_t{1} << slot; }
+
+// The inverse of an odd number modulo 2^64, by Newton's steps (each doubles
+// the correct low bits; the start is right in its low 3).
+std::uint64_t InverseOf(std::uint64_t odd) {
+    std::uint64_t inverse = odd;
+    for (int i = 0; i < 5; ++i) inverse *= 2 - odd * inverse;
+    return inverse;
+}
+
+}  // namespace
+
+void TSearchEquations::Prepare(const TEquationSet& set) {
+    const int count = std::clamp(set.EquationCount, 0, kMaxEquations);
+    equations_.clear();
+    equations_.resize(static_cast<std::size_t>(count) + 1);  // never resized again: the forms keep list pointers
+    for (int k = 1; k <= count; ++k) {
+        const PostfixList& list = set.Lists[static_cast<std::size_t>(k)];
+        TEquation& equation = equations_[static_cast<std::size_t>(k)];
+        equation.Exact.Prepare(list);
+        equation.Bounds.Prepare(list);
+        for (const TOpObj obj : list) {
+            if (obj.Kind == okVariable && static_cast<std::uint64_t>(obj.Value) < kMaxValues)
+                equation.Slots |= SlotBit(static_cast<std::size_t>(obj.Value) + 1);
+            if (obj.Kind == okOperator && obj.Op == opDiv) equation.Divides = true;
+        }
+    }
+}
+
+void TSearchPlan::Reset() {
+    positions_ = 0;
+    slotOf_.fill(0);
+    depthOfSlot_.fill(0);
+    fixedSlots_ = 0;
+    requiredCount_ = 0;
+    equations_.clear();
+    accumulators_.clear();
+    accumulatorSums_.clear();
+    fixedTerms_.clear();
+    terms_.clear();
+    tests_.clear();
+    checks_.clear();
+    openSlots_.clear();
+    determined_.fill(TDetermined{});
+    leafTests_.clear();
+    termStart_.fill(0);
+    testStart_.fill(0);
+    checkStart_.fill(0);
+}
+
+bool TSearchPlan::Build(const TSearchEquations& equations, const TSearchShape& shape) {
+    Reset();
+    if (!ReadShape(equations, shape)) {
+        Reset();
+        return false;
+    }
+    ListTerms();
+    if (mode_ == TSearchMode::Pruned) {
+        ListDeterminations();
+        ListTests();
+        ListChecks();
+    } else {
+        ListLeafTests();
+    }
+    return true;
+}
+
+bool TSearchPlan::ReadShape(const TSearchEquations& equations, const TSearchShape& shape) {
+    if (shape.Positions < 0 || shape.Positions > kSearchMaxPositions) return false;
+    positions_ = shape.Positions;
+    repeat_ = shape.Repeat;
+    mode_ = shape.Mode;
+    fixedSlots_ = shape.FixedSlots & ~std::uint64_t{1};
+    for (int r = 1; r <= positions_; ++r) {
+        const std::uint8_t slot = shape.SlotOf[static_cast<std::size_t>(r)];
+        if (slot == 0) continue;
+        if (slot > kMaxValues || depthOfSlot_[slot] != 0 || (fixedSlots_ & SlotBit(slot)) != 0) return false;
+        slotOf_[static_cast<std::size_t>(r)] = slot;
+        depthOfSlot_[slot] = static_cast<std::uint8_t>(r);
+    }
+    std::uint64_t taken = 0;
+    const auto add = [&](int k) {
+        if (k < 1 || k > equations.Count()) return false;
+        if ((taken & SlotBit(static_cast<std::size_t>(k))) == 0) AddEquation(equations[k]);
+        taken |= SlotBit(static_cast<std::size_t>(k));
+        return true;
+    };
+    for (int k : shape.Required)
+        if (!add(k)) return false;
+    requiredCount_ = static_cast<int>(equations_.size());
+    for (int e = 0; e < requiredCount_; ++e)
+        if (equations_[static_cast<std::size_t>(e)].ReadsLater) return false;
+    if (mode_ == TSearchMode::Pruned) {
+        for (int k : shape.Extra)
+            if (!add(k)) return false;
+    }
+    return true;
+}
+
+// The slots a linear equation reads are those with a coefficient: a variable
+// whose terms cancel does not change its value.
+void TSearchPlan::AddEquation(const TSearchEquations::TEquation& source) {
+    TEquation equation;
+    equation.Source = &source;
+    std::uint64_t slots = source.Slots;
+    if (source.Bounds.Linear()) {
+        const TLinearForm& form = source.Bounds.Form();
+        equation.Accumulator = static_cast<std::uint16_t>(accumulatorSums_.size());
+        if (form.NeverHolds) {
+            equation.Kind = TTestKind::Never;
+        } else if (form.Relation == opEq || form.Relation == opNe) {
+            equation.Kind = form.Relation == opEq ? TTestKind::Zero : TTestKind::NonZero;
+            AddAccumulator(form.Difference());
+        } else {
+            static constexpr std::pair<std::uint8_t, TTestKind> kOrders[] = {
+                {opLt, TTestKind::Lt}, {opGt, TTestKind::Gt}, {opLe, TTestKind::Le}, {opGe, TTestKind::Ge}};
+            for (const auto& [op, kind] : kOrders)
+                if (form.Relation == op) equation.Kind = kind;
+            AddAccumulator(form.Left);
+            AddAccumulator(form.Right);
+        }
+        slots = 0;
+        for (std::size_t v = 1; v <= kMaxValues && equation.Kind != TTestKind::Never; ++v) {
+            const bool reads = Zeroes(equation) ? form.Left.Coef[v] != form.Right.Coef[v]
+                                                : (form.Left.Coef[v] | form.Right.Coef[v]) != 0;
+            if (reads) slots |= SlotBit(v);
+        }
+    }
+    for (std::size_t v = 1; v <= kMaxValues; ++v) {
+        if ((slots & SlotBit(v)) == 0) continue;
+        if (depthOfSlot_[v] != 0) {
+            equation.LastDepth = std::max(equation.LastDepth, depthOfSlot_[v]);
+        } else if ((fixedSlots_ & SlotBit(v)) == 0) {
+            equation.ReadsLater = true;
+        }
+    }
+    equation.Slots = slots;
+    equations_.push_back(equation);
+}
+
+void TSearchPlan::AddAccumulator(const TLinearSum& sum) {
+    TAccumulator accumulator;
+    accumulator.Constant = sum.Constant;
+    accumulator.FirstFixed = static_cast<std::uint32_t>(fixedTerms_.size());
+    for (std::size_t v = 1; v <= kMaxValues; ++v)
+        if (sum.Coef[v] != 0 && (fixedSlots_ & SlotBit(v)) != 0)
+            fixedTerms_.push_back({static_cast<std::uint8_t>(v), SignedOf(sum.Coef[v])});
+    accumulator.FixedCount = static_cast<std::uint32_t>(fixedTerms_.size()) - accumulator.FirstFixed;
+    accumulators_.push_back(accumulator);
+    accumulatorSums_.push_back(sum);
+}
+
+// A pruned search keeps every sum as positions are placed. A plain one
+// keeps only those of the first equation, which every selection tests: the
+// others are reached by few selections and are cheaper to compute there.
+void TSearchPlan::ListTerms() {
+    std::size_t kept = accumulatorSums_.size();
+    if (mode_ == TSearchMode::Plain)
+        kept = requiredCount_ > 0 ? equations_[0].Accumulator + static_cast<std::size_t>(AccumulatorsOf(equations_[0])) : 0;
+    for (int d = 1; d <= positions_ + 1; ++d) {
+        termStart_[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(terms_.size());
+        const std::uint8_t slot = d <= positions_ ? slotOf_[static_cast<std::size_t>(d)] : 0;
+        if (slot == 0) continue;
+        for (std::size_t a = 0; a < kept; ++a)
+            if (accumulatorSums_[a].Coef[slot] != 0)
+                terms_.push_back({static_cast<std::uint16_t>(a), SignedOf(accumulatorSums_[a].Coef[slot])});
+    }
+}
+
+// The first linear "=" in plan order that a position completes, with an odd
+// coefficient there, fixes the position's value: an odd number has an
+// inverse modulo 2^64, so exactly one 64-bit value makes the sum 0.
+void TSearchPlan::ListDeterminations() {
+    for (int d = 1; d <= positions_; ++d) {
+        const std::uint8_t slot = slotOf_[static_cast<std::size_t>(d)];
+        if (slot == 0) continue;
+        for (TEquation& equation : equations_) {
+            if (equation.Kind != TTestKind::Zero || equation.ReadsLater || equation.LastDepth != d) continue;
+            const std::uint64_t coef = accumulatorSums_[equation.Accumulator].Coef[slot];
+            if ((coef & 1) == 0) continue;
+            determined_[static_cast<std::size_t>(d)] = {true, equation.Accumulator, InverseOf(coef)};
+            equation.Determines = true;
+            break;
+        }
+    }
+}
+
+// An equation is tested where its last position is placed; one that never
+// holds, at once.
+void TSearchPlan::ListTests() {
+    std::vector<std::vector<std::uint16_t>> byDepth(static_cast<std::size_t>(positions_) + 1);
+    for (std::size_t e = 0; e < equations_.size(); ++e) {
+        const TEquation& equation = equations_[e];
+        if (equation.Kind == TTestKind::Never) {
+            byDepth[0].push_back(static_cast<std::uint16_t>(e));
+        } else if (!equation.ReadsLater && !equation.Determines) {
+            byDepth[equation.LastDepth].push_back(static_cast<std::uint16_t>(e));
+        }
+    }
+    for (int d = 0; d <= positions_ + 1; ++d) {
+        testStart_[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(tests_.size());
+        if (d <= positions_) tests_.insert(tests_.end(), byDepth[static_cast<std::size_t>(d)].begin(),
+                                           byDepth[static_cast<std::size_t>(d)].end());
+    }
+}
+
+// An equation is checked over intervals before any position is placed and
+// then wherever a position it reads is placed while it still has unbound
+// variables.
+void TSearchPlan::ListChecks() {
+    for (int d = 0; d <= positions_ + 1; ++d) {
+        checkStart_[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(checks_.size());
+        if (d > positions_) break;
+        const std::uint8_t slot = slotOf_[static_cast<std::size_t>(d)];
+        for (std::size_t e = 0; e < equations_.size(); ++e) {
+            const TEquation& equation = equations_[e];
+            if (equation.Kind == TTestKind::Never) continue;
+            const bool moved = d == 0 || (slot != 0 && (equation.Slots & SlotBit(slot)) != 0);
+            const bool open = equation.LastDepth > d || equation.ReadsLater;
+            if (moved && open) checks_.push_back(MakeCheck(static_cast<int>(e), d));
+        }
+    }
+}
+
+TSearchPlan::TCheck TSearchPlan::MakeCheck(int index, int depth) {
+    const TEquation& equation = equations_[static_cast<std::size_t>(index)];
+    TCheck check;
+    check.Equation = static_cast<std::uint16_t>(index);
+    check.FirstSlot = static_cast<std::uint32_t>(openSlots_.size());
+    for (std::size_t v = 1; v <= kMaxValues; ++v) {
+        if ((equation.Slots & SlotBit(v)) == 0) continue;
+        const bool open = depthOfSlot_[v] > depth;
+        const bool later = depthOfSlot_[v] == 0 && (fixedSlots_ & SlotBit(v)) == 0;
+        if (!open && !later) continue;
+        if (equation.Kind == TTestKind::Exact) {
+            openSlots_.push_back({static_cast<std::uint8_t>(v), later});
+            continue;
+        }
+        const auto coefOf = [&](int side) -> TWide {
+            const TLinearSum& left = accumulatorSums_[equation.Accumulator];
+            if (side == 0) return SignedOf(left.Coef[v]);
+            const TLinearSum& right = accumulatorSums_[equation.Accumulator + 1u];
+            if (side == 1) return SignedOf(right.Coef[v]);
+            return TWide{SignedOf(left.Coef[v])} - SignedOf(right.Coef[v]);
+        };
+        const int sides = Zeroes(equation) ? 1 : 3;
+        for (int side = 0; side < sides; ++side) {
+            TSpanSums& sums = later ? check.Later[static_cast<std::size_t>(side)] : check.Open[static_cast<std::size_t>(side)];
+            const TWide coef = coefOf(side);
+            (coef > 0 ? sums.Positive : sums.Negative) += coef;
+        }
+    }
+    check.SlotCount = static_cast<std::uint32_t>(openSlots_.size()) - check.FirstSlot;
+    return check;
+}
+
+void TSearchPlan::ListLeafTests() {
+    const std::uint8_t slot = positions_ > 0 ? slotOf_[static_cast<std::size_t>(positions_)] : 0;
+    for (int e = 0; e < requiredCount_; ++e) {
+        const TEquation& equation = equations_[static_cast<std::size_t>(e)];
+        TLeafTest test;
+        test.Equation = static_cast<std::uint16_t>(e);
+        // Past the first, a linear equation is run by its prepared form (see ListTerms).
+        test.Kind = e == 0 || equation.Kind == TTestKind::Never ? equation.Kind : TTestKind::Exact;
+        test.Accumulator = equation.Accumulator;
+        const bool linear = equation.Kind != TTestKind::Exact && equation.Kind != TTestKind::Never;
+        if (linear && slot != 0) {
+            test.Coef[0] = accumulatorSums_[equation.Accumulator].Coef[slot];
+            if (!Zeroes(equation)) test.Coef[1] = accumulatorSums_[equation.Accumulator + 1u].Coef[slot];
+        }
+        leafTests_.push_back(test);
+    }
+}

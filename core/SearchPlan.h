@@ -1,0 +1,187 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/EquationBounds.h"
+#include "core/Postfix.h"
+#include "core/PreparedEquation.h"
+#include "core/ValueArray.h"
+
+// Positions and items of one search: at most 50 each (items are bits of a
+// 64-bit mask).
+inline constexpr int kSearchMaxPositions = kMaxValues;
+inline constexpr int kSearchMaxItems = kMaxValues;
+
+// Plain: every selection is visited and the required equations are tested at
+// each, in order, until one fails. Pruned: a branch is left as soon as an
+// equation is shown false for all of its selections.
+enum class TSearchMode : std::uint8_t { Plain, Pruned };
+
+// The equations of a run in the forms the search needs: built once per run,
+// then only read, by any number of plans and workers at once.
+class TSearchEquations {
+public:
+    struct TEquation {
+        TPreparedEquation Exact;  // what EvaluateEquation gives
+        TEquationBounds Bounds;   // the interval form
+        std::uint64_t Slots = 0;  // bit v: the equation reads Assignment slot v
+        bool Divides = false;     // holds a division, whose outcome may depend on the exact-division option
+    };
+
+    // Equations 1..set.EquationCount. The set must stay alive and unchanged
+    // while the forms are used.
+    void Prepare(const TEquationSet& set);
+    int Count() const { return static_cast<int>(equations_.size()) - 1; }
+    const TEquation& operator[](int k) const { return equations_[static_cast<std::size_t>(k)]; }
+
+private:
+    std::vector<TEquation> equations_;  // slot 0 unused
+};
+
+// What one search enumerates and must satisfy.
+//
+// Selections: every ordered choice of an item (1..N) for each position 1..R,
+// distinct items unless Repeat, in rising lexicographic order of the item
+// numbers. Position r gives its item's value to Assignment slot SlotOf[r]
+// (0: to none). Fixed slots hold values from before the search (an
+// incremental level's earlier levels). Any other slot an equation reads is a
+// later one: unbound all through this search (a later level's variable).
+struct TSearchShape {
+    int Positions = 0;
+    std::array<std::uint8_t, kSearchMaxPositions + 1> SlotOf{};
+    std::uint64_t FixedSlots = 0;  // bit v: slot v is fixed
+    bool Repeat = false;
+    TSearchMode Mode = TSearchMode::Plain;
+    // The equations a reported selection satisfies, in the order a plain leaf
+    // tests them; none may read a later slot.
+    std::vector<int> Required;
+    // Pruned mode only: equations that may cut a branch but are not the
+    // search's to satisfy (those a later level completes).
+    std::vector<int> Extra;
+};
+
+// Set once per run and shape from the variables each equation uses: at each
+// depth, which equations become fully bound there (tested exactly), which are
+// checked over intervals, and whether the position's value is determined by
+// an equation. Shared read-only by the workers.
+class TSearchPlan {
+public:
+    // False (and the plan unusable) when the shape is outside the limits or
+    // a required equation reads a later slot.
+    bool Build(const TSearchEquations& equations, const TSearchShape& shape);
+
+    int Positions() const { return positions_; }
+    // The Assignment slot that position r fills (0: none).
+    int SlotOf(int r) const { return slotOf_[static_cast<std::size_t>(r)]; }
+    bool Repeat() const { return repeat_; }
+    TSearchMode Mode() const { return mode_; }
+
+private:
+    friend class TSearchWorker;
+
+    enum class TTestKind : std::uint8_t { Zero, NonZero, Lt, Gt, Le, Ge, Exact, Never };
+
+    // One equation of the plan. A linear one lives in accumulators (the exact
+    // value of left minus right for = and <>, of each side for the others),
+    // kept as positions change; any other is run by its prepared form.
+    struct TEquation {
+        const TSearchEquations::TEquation* Source = nullptr;
+        TTestKind Kind = TTestKind::Exact;
+        std::uint16_t Accumulator = 0;  // the first of its one or two
+        std::uint8_t LastDepth = 0;     // deepest position it reads
+        bool ReadsLater = false;
+        bool Determines = false;        // fixes the value of its last position
+        std::uint64_t Slots = 0;        // bit v: its value depends on slot v
+    };
+    // Whether the equation's one accumulator is left minus right (= and <>).
+    static bool Zeroes(const TEquation& e) { return e.Kind == TTestKind::Zero || e.Kind == TTestKind::NonZero; }
+    static int AccumulatorsOf(const TEquation& e) {
+        return e.Kind == TTestKind::Exact || e.Kind == TTestKind::Never ? 0 : Zeroes(e) ? 1 : 2;
+    }
+    struct TAccumulator {
+        std::uint64_t Constant = 0;
+        std::uint32_t FirstFixed = 0;  // its terms over fixed slots
+        std::uint32_t FixedCount = 0;
+    };
+    struct TSlotTerm {
+        std::uint8_t Slot = 0;
+        std::int64_t Coef = 0;
+    };
+    struct TPositionTerm {
+        std::uint16_t Accumulator = 0;
+        std::int64_t Coef = 0;
+    };
+    // Sums of the positive and of the negative coefficients over some unbound variables.
+    struct TSpanSums {
+        TWide Positive = 0;
+        TWide Negative = 0;
+    };
+    // An interval check of an equation at a depth. Linear: the sums over the
+    // positions after the depth (Open) and over the later slots, for each
+    // accumulator and, for <, >, <= and >=, for their difference. Otherwise
+    // the unbound slots the interval form reads, in [FirstSlot, +SlotCount).
+    struct TCheck {
+        std::uint16_t Equation = 0;
+        std::array<TSpanSums, 3> Open{};
+        std::array<TSpanSums, 3> Later{};
+        std::uint32_t FirstSlot = 0;
+        std::uint32_t SlotCount = 0;
+    };
+    struct TOpenSlot {
+        std::uint8_t Slot = 0;
+        bool Later = false;
+    };
+    // A position whose value one linear "=" fixes: the accumulator holds the
+    // rest of left minus right, and the value is minus it times Inverse (the
+    // inverse of the position's odd coefficient modulo 2^64).
+    struct TDetermined {
+        bool Present = false;
+        std::uint16_t Accumulator = 0;
+        std::uint64_t Inverse = 0;
+    };
+    // A plain leaf test: the accumulators' values at the last depth are their
+    // values before it plus Coef times the last position's value.
+    struct TLeafTest {
+        std::uint16_t Equation = 0;
+        TTestKind Kind = TTestKind::Exact;  // the equation's, kept here for the leaf loop
+        std::uint16_t Accumulator = 0;
+        std::array<std::uint64_t, 2> Coef{};
+    };
+    // Per depth 0..R: entries [Start[d], Start[d + 1]) of a list.
+    using TDepthIndex = std::array<std::uint32_t, kSearchMaxPositions + 2>;
+
+    void Reset();
+    bool ReadShape(const TSearchEquations& equations, const TSearchShape& shape);
+    void AddEquation(const TSearchEquations::TEquation& source);
+    void AddAccumulator(const TLinearSum& sum);
+    void ListTerms();
+    void ListTests();
+    void ListDeterminations();
+    void ListChecks();
+    void ListLeafTests();
+    TCheck MakeCheck(int equation, int depth);
+
+    int positions_ = 0;
+    bool repeat_ = false;
+    TSearchMode mode_ = TSearchMode::Plain;
+    std::array<std::uint8_t, kSearchMaxPositions + 1> slotOf_{};
+    std::array<std::uint8_t, kMaxValues + 1> depthOfSlot_{};  // 0: not a position
+    std::uint64_t fixedSlots_ = 0;
+    int requiredCount_ = 0;  // the first equations of equations_ are the required ones
+
+    std::vector<TEquation> equations_;
+    std::vector<TAccumulator> accumulators_;
+    std::vector<TLinearSum> accumulatorSums_;     // each accumulator's sum, by slot
+    std::vector<TSlotTerm> fixedTerms_;
+    std::vector<TPositionTerm> terms_;            // by depth
+    TDepthIndex termStart_{};
+    std::vector<std::uint16_t> tests_;            // by depth
+    TDepthIndex testStart_{};
+    std::vector<TCheck> checks_;                  // by depth
+    TDepthIndex checkStart_{};
+    std::vector<TOpenSlot> openSlots_;
+    std::array<TDetermined, kSearchMaxPositions + 1> determined_{};
+    std::vector<TLeafTest> leafTests_;
+};

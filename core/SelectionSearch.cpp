@@ -1,0 +1,592 @@
+#include "core/SelectionSearch.h"
+
+#include <algorithm>
+#include <bit>
+
+namespace {
+
+// Values at most this large in size keep every accumulator bound of a plan
+// (at most 50 coefficients of at most 2^64 each, and a constant) well inside
+// the 128-bit range.
+constexpr std::int64_t kSafeValue = std::int64_t{1} << 50;
+
+std::uint64_t Bit(int index) { return std::uint64_t{1} << index; }
+
+int PopLowest(std::uint64_t& mask) {
+    const int index = std::countr_zero(mask);
+    mask &= mask - 1;
+    return index;
+}
+
+TWideBits Widen(std::int64_t value) { return static_cast<TWideBits>(static_cast<TWide>(value)); }
+
+}  // namespace
+
+// A leaf's accumulators are their values with the last position unset
+// (a plain search never sets it) plus its coefficient times its value, so
+// nothing is written per leaf.
+inline bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
+    const TPlan::TLeafTest& leaf = plan_->leafTests_[test];
+    using TKind = TPlan::TTestKind;
+    if (leaf.Kind == TKind::Exact)
+        return plan_->equations_[leaf.Equation].Source->Exact.Evaluate(assignment_, exact_, stack_);
+    if (leaf.Kind == TKind::Never) return false;  // it has no accumulator
+    const auto x = static_cast<std::uint64_t>(value);
+    const std::uint64_t first = plainAccumulators_[leaf.Accumulator] + leaf.Coef[0] * x;
+    if (leaf.Kind == TKind::Zero) return first == 0;
+    if (leaf.Kind == TKind::NonZero) return first != 0;
+    const std::int64_t l = SignedOf(first);
+    const std::int64_t r = SignedOf(plainAccumulators_[leaf.Accumulator + 1u] + leaf.Coef[1] * x);
+    switch (leaf.Kind) {
+        case TKind::Lt: return l < r;
+        case TKind::Gt: return l > r;
+        case TKind::Le: return l <= r;
+        case TKind::Ge: return l >= r;
+        default: return false;
+    }
+}
+
+bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TSearchStart& start) {
+    done_ = true;
+    const int positions = plan.Positions();
+    const bool prefixFits = start.PrefixLength == 0 || (start.PrefixLength > 0 && start.PrefixLength < positions);
+    if (start.Items < 0 || start.Items > kSearchMaxItems || start.Values == nullptr || !prefixFits) return false;
+    plan_ = &plan;
+    hooks_ = &hooks;
+    pruned_ = plan.Mode() == TSearchMode::Pruned;
+    positions_ = positions;
+    items_ = start.Items;
+    floor_ = start.PrefixLength;
+    exact_ = start.ExactDivision;
+    laterAll_ = start.LaterAllItems;
+    interval_ = std::max<std::int32_t>(start.TickInterval, 1);
+    work_ = 0;
+    stop_ = false;
+    tried_ = skipped_ = 0;
+    ReadValues(start);
+    SetUpAccumulators(start);
+    total_ = branch_[static_cast<std::size_t>(floor_)];
+    done_ = false;
+    if (positions_ == 0) return true;
+    if (!ApplyPrefix(start)) {
+        skipped_ = total_;
+        done_ = true;
+        return true;
+    }
+    depth_ = floor_ + 1;
+    EnterDepth(depth_);
+    return true;
+}
+
+// The items' values, their order by value, and the sizes of the branches.
+void TSearchWorker::ReadValues(const TSearchStart& start) {
+    values_.fill(0);
+    for (int i = 1; i <= items_; ++i) values_[static_cast<std::size_t>(i)] = start.Values[i];
+    allItems_ = (Bit(items_ + 1) - 1) & ~std::uint64_t{1};
+    allRanks_ = Bit(items_) - 1;
+    SortItems();
+    const bool repeat = plan_->Repeat();
+    branch_[static_cast<std::size_t>(positions_)] = 1;
+    for (int d = positions_ - 1; d >= 0; --d) {
+        const std::uint64_t factor = repeat ? static_cast<std::uint64_t>(items_)
+                                            : static_cast<std::uint64_t>(std::max(items_ - d, 0));
+        branch_[static_cast<std::size_t>(d)] = branch_[static_cast<std::size_t>(d) + 1] * factor;
+    }
+    free_[1] = allItems_;
+    freeRanks_[1] = allRanks_;
+}
+
+void TSearchWorker::SortItems() {
+    std::array<std::uint8_t, kSearchMaxItems> order{};
+    for (int i = 1; i <= items_; ++i) {
+        int j = i - 1;
+        const std::int64_t value = values_[static_cast<std::size_t>(i)];
+        while (j > 0 && values_[order[static_cast<std::size_t>(j) - 1]] > value) {
+            order[static_cast<std::size_t>(j)] = order[static_cast<std::size_t>(j) - 1];
+            --j;
+        }
+        order[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(i);
+    }
+    distinctCount_ = 0;
+    for (int r = 0; r < items_; ++r) {
+        const std::uint8_t item = order[static_cast<std::size_t>(r)];
+        const std::int64_t value = values_[item];
+        rank_[item] = static_cast<std::uint8_t>(r);
+        sortedValue_[static_cast<std::size_t>(r)] = value;
+        if (distinctCount_ == 0 || distinctValue_[static_cast<std::size_t>(distinctCount_) - 1] != value) {
+            distinctValue_[static_cast<std::size_t>(distinctCount_)] = value;
+            distinctItems_[static_cast<std::size_t>(distinctCount_)] = 0;
+            ++distinctCount_;
+        }
+        distinctItems_[static_cast<std::size_t>(distinctCount_) - 1] |= Bit(item);
+    }
+}
+
+// The assignment and the box start from the fixed values; each accumulator
+// from its constant plus its fixed terms.
+void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
+    const TSearchPlan& plan = *plan_;
+    assignment_ = start.Fixed != nullptr ? *start.Fixed : ValueArray{};
+    std::int64_t largest = 0;
+    for (std::size_t v = 1; v <= kMaxValues; ++v) {
+        box_.Low[v] = box_.High[v] = assignment_[v];
+        if ((plan.fixedSlots_ & Bit(static_cast<int>(v))) != 0)
+            largest = std::max(largest, assignment_[v] < 0 ? (assignment_[v] == INT64_MIN ? INT64_MAX : -assignment_[v])
+                                                           : assignment_[v]);
+    }
+    for (int i = 1; i <= items_; ++i) {
+        const std::int64_t value = values_[static_cast<std::size_t>(i)];
+        largest = std::max(largest, value < 0 ? (value == INT64_MIN ? INT64_MAX : -value) : value);
+    }
+    boundsSafe_ = largest <= kSafeValue;
+    accumulators_.resize(plan.accumulators_.size());
+    bases_.resize(plan.terms_.size());
+    plainAccumulators_.resize(plan.accumulators_.size());
+    placed_.fill(0);
+    for (std::size_t a = 0; a < plan.accumulators_.size(); ++a) {
+        const TPlan::TAccumulator& accumulator = plan.accumulators_[a];
+        TBits total = Widen(SignedOf(accumulator.Constant));
+        for (std::uint32_t t = 0; t < accumulator.FixedCount; ++t) {
+            const TPlan::TSlotTerm& term = plan.fixedTerms_[accumulator.FirstFixed + t];
+            total += Widen(term.Coef) * Widen(assignment_[term.Slot]);
+        }
+        accumulators_[a] = total;
+        plainAccumulators_[a] = static_cast<std::uint64_t>(total);
+    }
+}
+
+// Places the prefix's items and runs the tests of depths 0..p; false when the
+// chunk holds no satisfying selection (or, total_ then 0, no selection at all).
+bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
+    std::uint64_t held = 0;
+    for (int q = 1; q <= floor_; ++q) {
+        const int item = start.Prefix[static_cast<std::size_t>(q)];
+        if (item < 1 || item > items_ || (!plan_->Repeat() && (held & Bit(item)) != 0)) {
+            total_ = 0;
+            return false;
+        }
+        held |= Bit(item);
+    }
+    if (pruned_ && !Passes(0)) return false;
+    for (int q = 1; q <= floor_; ++q) {
+        const int item = start.Prefix[static_cast<std::size_t>(q)];
+        SaveBases(q);
+        const TPlan::TDetermined& determined = plan_->determined_[static_cast<std::size_t>(q)];
+        if (pruned_ && determined.Present && values_[static_cast<std::size_t>(item)] != DeterminedValue(determined))
+            return false;
+        SetItem(q, item);
+        if (pruned_ && !Passes(q)) return false;
+    }
+    return true;
+}
+
+// The same when the first test is a linear one, the common case: it is
+// tested inline, and a selection that fails it (most do) writes nothing but
+// the counts. The position and its slot still read the selection wherever
+// a caller may look: at a tick, a stop, a find and the end.
+template <TSearchPlan::TTestKind Kind>
+[[gnu::always_inline]] inline TSearchResult TSearchWorker::LinearLeaves() {
+    using TKind = TPlan::TTestKind;
+    const auto r = static_cast<std::size_t>(positions_);
+    const std::size_t slot = plan_->slotOf_[r];
+    const std::size_t tests = plan_->leafTests_.size();
+    const TPlan::TLeafTest& leaf = plan_->leafTests_[0];
+    const std::uint64_t first = plainAccumulators_[leaf.Accumulator];
+    const std::uint64_t second = Kind == TKind::Zero || Kind == TKind::NonZero ? 0 : plainAccumulators_[leaf.Accumulator + 1u];
+    std::uint64_t candidates = candidates_[r];
+    int item = item_[r];
+    while (candidates != 0) {
+        item = PopLowest(candidates);
+        const std::int64_t value = values_[static_cast<std::size_t>(item)];
+        ++tried_;
+        if (++work_ == interval_) {
+            item_[r] = item;
+            assignment_[slot] = value;
+            PlainTick();
+        }
+        const auto x = static_cast<std::uint64_t>(value);
+        const std::uint64_t a = first + leaf.Coef[0] * x;
+        const std::int64_t b = SignedOf(second + leaf.Coef[1] * x);
+        bool holds = false;
+        if constexpr (Kind == TKind::Zero) holds = a == 0;
+        if constexpr (Kind == TKind::NonZero) holds = a != 0;
+        if constexpr (Kind == TKind::Lt) holds = SignedOf(a) < b;
+        if constexpr (Kind == TKind::Gt) holds = SignedOf(a) > b;
+        if constexpr (Kind == TKind::Le) holds = SignedOf(a) <= b;
+        if constexpr (Kind == TKind::Ge) holds = SignedOf(a) >= b;
+        if (!holds && !stop_) continue;
+        item_[r] = item;
+        assignment_[slot] = value;
+        for (std::size_t j = 1; j < tests && holds; ++j) {
+            if (++work_ == interval_) PlainTick();
+            holds = LeafHolds(j, value);
+        }
+        if (holds || stop_) {
+            candidates_[r] = candidates;
+            return holds ? TSearchResult::Found : TSearchResult::Stopped;
+        }
+    }
+    if (candidates_[r] != 0) {  // some were tried: the last stays in view
+        item_[r] = item;
+        assignment_[slot] = values_[static_cast<std::size_t>(item)];
+    }
+    candidates_[r] = 0;
+    return TSearchResult::Done;
+}
+
+// The last depth of a plain search: every remaining item is a selection,
+// tested equation by equation until one fails. Done when the depth is used up.
+inline TSearchResult TSearchWorker::PlainLeaves() {
+    const auto r = static_cast<std::size_t>(positions_);
+    const std::size_t slot = plan_->slotOf_[r];
+    const std::size_t tests = plan_->leafTests_.size();
+    std::uint64_t candidates = candidates_[r];
+    while (candidates != 0) {
+        const int item = PopLowest(candidates);
+        const std::int64_t value = values_[static_cast<std::size_t>(item)];
+        item_[r] = item;
+        assignment_[slot] = value;
+        ++tried_;
+        bool holds = true;
+        for (std::size_t j = 0; j < tests && holds; ++j) {
+            if (++work_ == interval_) PlainTick();
+            holds = LeafHolds(j, value);
+        }
+        if (holds || stop_) {
+            candidates_[r] = candidates;
+            return holds ? TSearchResult::Found : TSearchResult::Stopped;
+        }
+    }
+    candidates_[r] = 0;
+    return TSearchResult::Done;
+}
+
+TSearchResult TSearchWorker::Next() {
+    if (done_) return TSearchResult::Done;
+    if (positions_ == 0) return NextOfNone();
+    if (pruned_) return Search();
+    // The loop is made once for each kind of first test, so its leaves test
+    // it with no dispatch.
+    using TKind = TPlan::TTestKind;
+    switch (plan_->leafTests_.empty() ? TKind::Exact : plan_->leafTests_[0].Kind) {
+        case TKind::Zero: return PlainSearch<TKind::Zero>();
+        case TKind::NonZero: return PlainSearch<TKind::NonZero>();
+        case TKind::Lt: return PlainSearch<TKind::Lt>();
+        case TKind::Gt: return PlainSearch<TKind::Gt>();
+        case TKind::Le: return PlainSearch<TKind::Le>();
+        case TKind::Ge: return PlainSearch<TKind::Ge>();
+        default: return PlainSearch<TKind::Exact>();
+    }
+}
+
+// The plain search's own loop, everything inline: stepping through the
+// selections, the first equation's sums (see SetItem) and the leaf tests.
+template <TSearchPlan::TTestKind FirstKind>
+TSearchResult TSearchWorker::PlainSearch() {
+    const TSearchPlan& plan = *plan_;
+    const bool repeat = plan.Repeat();
+    const TPlan::TPositionTerm* terms = plan.terms_.data();
+    std::uint64_t* sums = plainAccumulators_.data();
+    const auto last = static_cast<std::size_t>(positions_);
+    auto d = static_cast<std::size_t>(depth_);
+    for (;;) {
+        if (d == last) {
+            TSearchResult result;
+            if constexpr (FirstKind == TPlan::TTestKind::Exact) result = PlainLeaves();
+            else result = LinearLeaves<FirstKind>();
+            if (result != TSearchResult::Done) {
+                depth_ = static_cast<int>(d);
+                return result;
+            }
+        } else if (candidates_[d] != 0) {
+            const int item = PopLowest(candidates_[d]);
+            const std::int64_t value = values_[static_cast<std::size_t>(item)];
+            item_[d] = item;
+            assignment_[plan.slotOf_[d]] = value;
+            free_[d + 1] = repeat ? free_[d] : free_[d] & ~Bit(item);
+            const std::uint64_t change = static_cast<std::uint64_t>(value) - placed_[d];
+            placed_[d] = static_cast<std::uint64_t>(value);
+            for (std::uint32_t t = plan.termStart_[d]; t < plan.termStart_[d + 1]; ++t)
+                sums[terms[t].Accumulator] += static_cast<std::uint64_t>(terms[t].Coef) * change;
+            ++d;
+            candidates_[d] = free_[d];
+            continue;
+        }
+        if (d == static_cast<std::size_t>(floor_) + 1) {
+            depth_ = static_cast<int>(d);
+            done_ = true;
+            return TSearchResult::Done;
+        }
+        --d;
+    }
+}
+
+
+// No positions: the one empty selection, tested once.
+TSearchResult TSearchWorker::NextOfNone() {
+    done_ = true;
+    tried_ = 1;
+    bool holds = true;
+    if (pruned_) {
+        holds = Passes(0);
+    } else {
+        const TSearchPlan& plan = *plan_;
+        for (std::size_t j = 0; j < plan.leafTests_.size() && holds; ++j) {
+            if (++work_ == interval_) PlainTick();
+            holds = LeafHolds(j, 0);
+        }
+    }
+    return holds ? TSearchResult::Found : TSearchResult::Done;
+}
+
+// The depth-first loop. Each depth tries its candidates in rising item
+// order, which is NextSelection's lexicographic order; a node that fails a
+// test or a check is left with its whole branch, counted as skipped.
+TSearchResult TSearchWorker::Search() {
+    for (;;) {
+        const int d = depth_;
+        if (!pruned_ && d == positions_) {
+            const TSearchResult result = PlainLeaves();
+            if (result != TSearchResult::Done) return result;
+        } else if (candidates_[static_cast<std::size_t>(d)] != 0) {
+            if (pruned_) SkipExcludedBelow(d, std::countr_zero(candidates_[static_cast<std::size_t>(d)]));
+            if (pruned_ && ++work_ == interval_) {
+                if (PrunedTick()) return TSearchResult::Stopped;
+                if (done_) return TSearchResult::Done;
+                if (depth_ != d) continue;  // the path was cut above d
+            }
+            SetItem(d, PopLowest(candidates_[static_cast<std::size_t>(d)]));
+            if (pruned_ && !Passes(d)) {
+                if (d == positions_) {
+                    ++tried_;
+                } else {
+                    skipped_ += branch_[static_cast<std::size_t>(d)];
+                }
+                continue;
+            }
+            if (d == positions_) {
+                ++tried_;
+                return TSearchResult::Found;
+            }
+            depth_ = d + 1;
+            EnterDepth(depth_);
+            continue;
+        }
+        if (pruned_) SkipExcludedBelow(d, kSearchMaxItems + 1);
+        RestoreDepth(d);
+        if (d == floor_ + 1) {
+            done_ = true;
+            return TSearchResult::Done;
+        }
+        depth_ = d - 1;
+    }
+}
+
+
+// Depth d is entered with positions 1..d-1 placed: its candidates are the
+// free items, only those holding the determined value if there is one.
+void TSearchWorker::EnterDepth(int d) {
+    const auto at = static_cast<std::size_t>(d);
+    std::uint64_t candidates = free_[at];
+    const TPlan::TDetermined& determined = plan_->determined_[at];
+    excluded_[at] = 0;
+    if (pruned_ && determined.Present) {
+        const std::uint64_t holding = ItemsWithValue(DeterminedValue(determined)) & candidates;
+        excluded_[at] = candidates & ~holding;
+        candidates = holding;
+    }
+    candidates_[at] = candidates;
+    SaveBases(d);
+}
+
+// A plain search keeps its sums modulo 2^64, all its tests need; a pruned
+// one keeps them exact, for its bounds.
+void TSearchWorker::SaveBases(int d) {
+    const TSearchPlan& plan = *plan_;
+    if (!pruned_) return;  // see SetItem
+    for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)]; t < plan.termStart_[static_cast<std::size_t>(d) + 1];
+         ++t)
+        bases_[t] = accumulators_[plan.terms_[t].Accumulator];
+}
+
+void TSearchWorker::RestoreDepth(int d) {
+    const TSearchPlan& plan = *plan_;
+    if (!pruned_) return;  // see SetItem
+    for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)]; t < plan.termStart_[static_cast<std::size_t>(d) + 1];
+         ++t)
+        accumulators_[plan.terms_[t].Accumulator] = bases_[t];
+}
+
+void TSearchWorker::SetItem(int d, int item) {
+    const TSearchPlan& plan = *plan_;
+    const auto at = static_cast<std::size_t>(d);
+    const std::int64_t value = values_[static_cast<std::size_t>(item)];
+    const std::size_t slot = plan.slotOf_[at];
+    item_[at] = item;
+    assignment_[slot] = value;
+    const bool repeat = plan.Repeat();
+    free_[at + 1] = repeat ? free_[at] : free_[at] & ~Bit(item);
+    if (!pruned_) {
+        // A plain search's sums hold the last value set at every depth, and
+        // take the change: a depth is always set again before a sum that
+        // reads it is tested, so nothing is saved or restored.
+        const std::uint64_t change = static_cast<std::uint64_t>(value) - placed_[at];
+        placed_[at] = static_cast<std::uint64_t>(value);
+        for (std::uint32_t t = plan.termStart_[at]; t < plan.termStart_[at + 1]; ++t)
+            plainAccumulators_[plan.terms_[t].Accumulator] += static_cast<std::uint64_t>(plan.terms_[t].Coef) * change;
+        return;
+    }
+    const TBits wide = Widen(value);
+    for (std::uint32_t t = plan.termStart_[at]; t < plan.termStart_[at + 1]; ++t)
+        accumulators_[plan.terms_[t].Accumulator] = bases_[t] + Widen(plan.terms_[t].Coef) * wide;
+    box_.Low[slot] = box_.High[slot] = value;
+    freeRanks_[at + 1] = repeat ? freeRanks_[at] : freeRanks_[at] & ~Bit(rank_[static_cast<std::size_t>(item)]);
+    passedAtSet_[at] = Passed();
+}
+
+// The items a determined value leaves out count as skipped where the
+// enumeration passes them, so Passed() reads at every point what a plain
+// run would read there: those below item as depth d moves on to it.
+void TSearchWorker::SkipExcludedBelow(int d, int item) {
+    const auto at = static_cast<std::size_t>(d);
+    const std::uint64_t below = excluded_[at] & (item > 63 ? ~std::uint64_t{0} : Bit(item) - 1);
+    skipped_ += static_cast<std::uint64_t>(std::popcount(below)) * branch_[at];
+    excluded_[at] &= ~below;
+}
+
+std::int64_t TSearchWorker::DeterminedValue(const TSearchPlan::TDetermined& determined) const {
+    return SignedOf(0 - static_cast<std::uint64_t>(accumulators_[determined.Accumulator]) * determined.Inverse);
+}
+
+std::uint64_t TSearchWorker::ItemsWithValue(std::int64_t value) const {
+    const auto begin = distinctValue_.begin();
+    const auto end = begin + distinctCount_;
+    const auto found = std::lower_bound(begin, end, value);
+    return found != end && *found == value ? distinctItems_[static_cast<std::size_t>(found - begin)] : 0;
+}
+
+// The exact tests, then the interval checks, of depth d.
+bool TSearchWorker::Passes(int d) {
+    const TSearchPlan& plan = *plan_;
+    const auto at = static_cast<std::size_t>(d);
+    for (std::uint32_t t = plan.testStart_[at]; t < plan.testStart_[at + 1]; ++t)
+        if (!Holds(plan.equations_[plan.tests_[t]])) return false;
+    for (std::uint32_t c = plan.checkStart_[at]; c < plan.checkStart_[at + 1]; ++c)
+        if (Refuted(plan.checks_[c], d)) return false;
+    return true;
+}
+
+bool TSearchWorker::Holds(const TPlan::TEquation& equation) {
+    if (equation.Kind == TPlan::TTestKind::Exact) return equation.Source->Exact.Evaluate(assignment_, exact_, stack_);
+    if (equation.Kind == TPlan::TTestKind::Never) return false;
+    const auto first = static_cast<std::uint64_t>(accumulators_[equation.Accumulator]);
+    const auto second = [&] { return SignedOf(static_cast<std::uint64_t>(accumulators_[equation.Accumulator + 1u])); };
+    switch (equation.Kind) {
+        case TPlan::TTestKind::Zero: return first == 0;
+        case TPlan::TTestKind::NonZero: return first != 0;
+        case TPlan::TTestKind::Lt: return SignedOf(first) < second();
+        case TPlan::TTestKind::Gt: return SignedOf(first) > second();
+        case TPlan::TTestKind::Le: return SignedOf(first) <= second();
+        case TPlan::TTestKind::Ge: return SignedOf(first) >= second();
+        default: return false;
+    }
+}
+
+
+// The values the unbound variables may take: open positions the free items
+// (every item with repeats), later slots the same or, when the values passed
+// on may repeat, every item. With no item left there is no completion at all,
+// and any span will do.
+bool TSearchWorker::Refuted(const TPlan::TCheck& check, int d) {
+    const TSearchPlan& plan = *plan_;
+    const TPlan::TEquation& equation = plan.equations_[check.Equation];
+    const bool repeat = plan.Repeat();
+    const std::uint64_t openRanks = repeat ? allRanks_ : freeRanks_[static_cast<std::size_t>(d) + 1];
+    const std::uint64_t laterRanks = repeat || laterAll_ ? allRanks_ : openRanks;
+    const auto lowOf = [&](std::uint64_t ranks) { return ranks == 0 ? 0 : sortedValue_[static_cast<std::size_t>(std::countr_zero(ranks))]; };
+    const auto highOf = [&](std::uint64_t ranks) { return ranks == 0 ? 0 : sortedValue_[static_cast<std::size_t>(63 - std::countl_zero(ranks))]; };
+    const TWide openLow = lowOf(openRanks), openHigh = highOf(openRanks);
+    const TWide laterLow = lowOf(laterRanks), laterHigh = highOf(laterRanks);
+    if (equation.Kind == TPlan::TTestKind::Exact) {
+        for (std::uint32_t i = 0; i < check.SlotCount; ++i) {
+            const TPlan::TOpenSlot& open = plan.openSlots_[check.FirstSlot + i];
+            box_.Low[open.Slot] = static_cast<std::int64_t>(open.Later ? laterLow : openLow);
+            box_.High[open.Slot] = static_cast<std::int64_t>(open.Later ? laterHigh : openHigh);
+        }
+        return equation.Source->Bounds.Refutes(box_);
+    }
+    if (!boundsSafe_) return false;
+    const auto rangeOf = [&](int side, TWide value) {
+        const TPlan::TSpanSums& open = check.Open[static_cast<std::size_t>(side)];
+        const TPlan::TSpanSums& later = check.Later[static_cast<std::size_t>(side)];
+        return TWideRange{value + open.Positive * openLow + open.Negative * openHigh + later.Positive * laterLow +
+                              later.Negative * laterHigh,
+                          value + open.Positive * openHigh + open.Negative * openLow + later.Positive * laterHigh +
+                              later.Negative * laterLow};
+    };
+    const auto first = static_cast<TWide>(accumulators_[equation.Accumulator]);
+    if (TPlan::Zeroes(equation)) {
+        const TWideRange difference = rangeOf(0, first);
+        return equation.Kind == TPlan::TTestKind::Zero ? EqualityRefuted(difference) : InequalityRefuted(difference);
+    }
+    const auto second = static_cast<TWide>(accumulators_[equation.Accumulator + 1u]);
+    const std::uint8_t relations[] = {opLt, opGt, opLe, opGe};
+    const auto relation = relations[static_cast<int>(equation.Kind) - static_cast<int>(TPlan::TTestKind::Lt)];
+    return OrderRefuted(relation, rangeOf(0, first), rangeOf(1, second), rangeOf(2, first - second));
+}
+
+// Plain ticks fall between the equations of a selection: its remaining ones
+// are tested with the new option, as the engines do after a pump.
+bool TSearchWorker::PlainTick() {
+    work_ = 0;
+    const TSearchTick tick = hooks_->Tick(*this);
+    stop_ = tick.Stop;
+    exact_ = tick.ExactDivision;
+    laterAll_ = tick.LaterAllItems;
+    return stop_;
+}
+
+bool TSearchWorker::PrunedTick() {
+    work_ = 0;
+    const TSearchTick tick = hooks_->Tick(*this);
+    stop_ = tick.Stop;
+    laterAll_ = tick.LaterAllItems;
+    if (tick.ExactDivision != exact_) {
+        exact_ = tick.ExactDivision;
+        Reverify();
+    }
+    return stop_;
+}
+
+// The option changed: the divisions already tested true above depth_ are
+// tested again, and the path is cut at the first that now fails.
+void TSearchWorker::Reverify() {
+    const TSearchPlan& plan = *plan_;
+    for (int q = 0; q < depth_; ++q) {
+        const auto at = static_cast<std::size_t>(q);
+        for (std::uint32_t t = plan.testStart_[at]; t < plan.testStart_[at + 1]; ++t) {
+            const TPlan::TEquation& equation = plan.equations_[plan.tests_[t]];
+            if (equation.Kind == TPlan::TTestKind::Exact && equation.Source->Divides && !Holds(equation)) {
+                CutAt(q);
+                return;
+            }
+        }
+    }
+}
+
+// Leaves the node at depth q: the rest of its branch is skipped. Above the
+// first depth of the search (the prefix, or no position) the whole
+// enumeration ends.
+void TSearchWorker::CutAt(int q) {
+    if (q <= floor_) {
+        skipped_ += total_ - Passed();
+        done_ = true;
+        return;
+    }
+    for (int d = depth_; d > q; --d) {
+        RestoreDepth(d);
+        excluded_[static_cast<std::size_t>(d)] = 0;  // inside the branch of q, counted below
+    }
+    skipped_ += branch_[static_cast<std::size_t>(q)] - (Passed() - passedAtSet_[static_cast<std::size_t>(q)]);
+    depth_ = q;
+}

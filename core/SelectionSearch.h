@@ -1,0 +1,165 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "core/Evaluator.h"
+#include "core/SearchPlan.h"
+#include "core/ValueArray.h"
+
+enum class TSearchResult : std::uint8_t {
+    Found,    // Assignment() holds a selection that satisfies every required equation
+    Done,     // the enumeration (or the chunk) is finished
+    Stopped,  // a tick asked to stop; Next() would go on from here
+};
+
+// The caller's answer at a tick: whether to stop, and the options now in force.
+struct TSearchTick {
+    bool Stop = false;
+    bool ExactDivision = true;
+    // Later slots may take any item, not only those still free (the values a
+    // level passes on when repeats are allowed).
+    bool LaterAllItems = false;
+};
+
+class TSearchWorker;
+
+// The caller's side of a search. Tick is called every TickInterval units of
+// work: equations tested in plain mode (the engines' progress rhythm),
+// positions placed in pruned mode. It may pump events and show progress
+// (Passed() says how far the enumeration has come) and may change the
+// exact-division option: the pruned search then tests again, with the new
+// option, the equations it found true on its current path, and leaves the
+// path where one now fails.
+class TSearchHooks {
+public:
+    virtual ~TSearchHooks() = default;
+    virtual TSearchTick Tick(const TSearchWorker& worker) = 0;
+};
+
+// One search's values and starting point.
+struct TSearchStart {
+    const std::int64_t* Values = nullptr;  // item i's value at Values[i], i = 1..Items (a ValueArray's data)
+    int Items = 0;                         // 0..50
+    const ValueArray* Fixed = nullptr;     // the fixed slots' values; null for none
+    // Only the branch whose positions 1..PrefixLength hold these items is
+    // enumerated (a chunk); PrefixLength is below the number of positions.
+    std::array<std::uint8_t, kSearchMaxPositions + 1> Prefix{};
+    int PrefixLength = 0;
+    bool ExactDivision = true;
+    bool LaterAllItems = false;
+    std::int32_t TickInterval = 1 << 20;
+};
+
+// A depth-first search over the selections of a plan, in exactly the order in
+// which TComboSet's NextSelection yields them for kind 1 (distinct) or 7
+// (repeats), reporting each selection that satisfies the required equations
+// in turn. Every piece of mutable state lives here; the plan and the
+// equations are only read, so workers on one plan can run on several threads.
+// Nothing is allocated after the first Start on a plan.
+class TSearchWorker {
+public:
+    // False when the start is outside the limits (the worker then yields nothing).
+    bool Start(const TSearchPlan& plan, TSearchHooks& hooks, const TSearchStart& start);
+    // The next satisfying selection, or the end.
+    TSearchResult Next();
+
+    // The slots of the positions (with the selection's values) and the fixed slots.
+    const ValueArray& Assignment() const { return assignment_; }
+    // The item at a position of the current selection, 1..N.
+    int ItemAt(int position) const { return item_[static_cast<std::size_t>(position)]; }
+
+    // Selections reached and tested (the plain run tries them all).
+    std::uint64_t Tried() const { return tried_; }
+    // Selections in branches left untried.
+    std::uint64_t Skipped() const { return skipped_; }
+    // Where the enumeration stands, as a plain run would count it. Counts wrap
+    // modulo 2^64, like the engines' counters.
+    std::uint64_t Passed() const { return tried_ + skipped_; }
+    // The number of selections of the whole enumeration (or the chunk), modulo 2^64.
+    std::uint64_t Total() const { return total_; }
+
+    // Units of work since the last tick; a caller that counts across
+    // searches (levels) carries it from one worker to the next.
+    std::int32_t Work() const { return work_; }
+    void SetWork(std::int32_t work) { work_ = work; }
+    bool ExactDivision() const { return exact_; }
+
+private:
+    using TPlan = TSearchPlan;
+    using TBits = TWideBits;  // an accumulator: the exact sum, wrapping modulo 2^128
+
+    void ReadValues(const TSearchStart& start);
+    void SortItems();
+    void SetUpAccumulators(const TSearchStart& start);
+    bool ApplyPrefix(const TSearchStart& start);
+    TSearchResult NextOfNone();
+    TSearchResult Search();
+    template <TSearchPlan::TTestKind FirstKind>
+    TSearchResult PlainSearch();
+    TSearchResult PlainLeaves();
+    template <TSearchPlan::TTestKind Kind>
+    TSearchResult LinearLeaves();
+    void EnterDepth(int d);
+    void SkipExcludedBelow(int d, int item);
+    void SaveBases(int d);
+    std::int64_t DeterminedValue(const TSearchPlan::TDetermined& determined) const;
+    void SetItem(int d, int item);
+    void RestoreDepth(int d);
+    bool Passes(int d);
+    bool Holds(const TPlan::TEquation& equation);
+    bool LeafHolds(std::size_t test, std::int64_t value);
+    bool Refuted(const TPlan::TCheck& check, int d);
+    bool PlainTick();
+    bool PrunedTick();
+    void Reverify();
+    void CutAt(int q);
+    std::uint64_t ItemsWithValue(std::int64_t value) const;
+
+    const TSearchPlan* plan_ = nullptr;
+    TSearchHooks* hooks_ = nullptr;
+    bool pruned_ = false;
+    int positions_ = 0;
+    int items_ = 0;
+    int floor_ = 0;   // the prefix's length: the search never goes above it
+    int depth_ = 0;   // the depth whose candidates are being tried
+    bool done_ = true;
+    bool stop_ = false;
+    bool exact_ = true;
+    bool laterAll_ = false;
+    bool boundsSafe_ = false;  // every value small enough for exact accumulator bounds
+    std::int32_t work_ = 0;
+    std::int32_t interval_ = 1 << 20;
+    std::uint64_t tried_ = 0;
+    std::uint64_t skipped_ = 0;
+    std::uint64_t total_ = 0;
+
+    ValueArray values_{};
+    std::uint64_t allItems_ = 0;  // bits 1..N
+    std::uint64_t allRanks_ = 0;  // bits 0..N-1
+    // Items in order of value: rank_[item] and the value at each rank.
+    std::array<std::uint8_t, kSearchMaxItems + 1> rank_{};
+    std::array<std::int64_t, kSearchMaxItems> sortedValue_{};
+    // The distinct values, rising, with the items that hold each.
+    std::array<std::int64_t, kSearchMaxItems> distinctValue_{};
+    std::array<std::uint64_t, kSearchMaxItems> distinctItems_{};
+    int distinctCount_ = 0;
+
+    using TDepthArray = std::array<std::uint64_t, kSearchMaxPositions + 2>;
+    std::array<int, kSearchMaxPositions + 2> item_{};
+    TDepthArray candidates_{};  // items still to try at each depth
+    TDepthArray free_{};        // items not held above each depth
+    TDepthArray freeRanks_{};   // the same by rank
+    TDepthArray branch_{};      // selections below one node of each depth
+    TDepthArray excluded_{};    // items a determined value leaves out, not yet counted as skipped
+    TDepthArray passedAtSet_{};
+
+    std::vector<TBits> accumulators_;
+    std::vector<TBits> bases_;  // each term's accumulator before its depth was placed
+    std::vector<std::uint64_t> plainAccumulators_;  // the same modulo 2^64, for a plain search
+    TDepthArray placed_{};  // a plain search: the value last set at each depth
+    ValueArray assignment_{};
+    TBoundsBox box_;
+    TOperandStack stack_;
+};

@@ -1,0 +1,484 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/solve/SearchHelpers.h"
+#include "core/SelectionSearch.h"
+#include "combo/UcomboV2.h"
+
+namespace {
+
+using TItems = std::vector<int>;  // the items of one selection, position 1 first
+
+// Counts the ticks and answers from a script (by default: go on, option unchanged).
+class TScriptedHooks final : public TSearchHooks {
+public:
+    int Ticks = 0;
+    bool Exact = true;
+    bool LaterAll = false;
+    std::function<void(int tick, TSearchTick& answer)> Script;
+
+    TSearchTick Tick(const TSearchWorker&) override {
+        ++Ticks;
+        TSearchTick answer;
+        answer.ExactDivision = Exact;
+        answer.LaterAllItems = LaterAll;
+        if (Script) Script(Ticks, answer);
+        Exact = answer.ExactDivision;
+        return answer;
+    }
+};
+
+// One search problem over the variables A..E, position r giving slot r.
+struct TProblem {
+    std::vector<std::int64_t> Values;  // items 1..N
+    int Positions = 0;
+    bool Repeat = false;
+    bool Exact = true;
+    std::vector<std::string> Lines;
+};
+
+struct TOutcome {
+    std::vector<TItems> Found;
+    std::vector<std::uint64_t> PassedAtFound;  // where the enumeration stood at each
+    std::uint64_t Passed = 0;
+    std::uint64_t Total = 0;
+    std::uint64_t Tried = 0;
+    int Evaluations = 0;
+    bool Stopped = false;
+};
+
+ValueArray ValuesOf(const TProblem& problem) {
+    ValueArray values{};
+    for (std::size_t i = 0; i < problem.Values.size(); ++i) values[i + 1] = problem.Values[i];
+    return values;
+}
+
+// The engines' loop: TComboSet's selections, each tested with the evaluator
+// equation by equation until one fails. A tick falls before every interval-th
+// evaluation, and flips the division option when flip says so.
+TOutcome BruteForce(const TProblem& problem, TCompiledLines& compiled, int interval = 0, bool flip = false) {
+    TComboSet set;
+    set.Configure(static_cast<std::uint16_t>(problem.Positions), static_cast<std::uint16_t>(problem.Values.size()),
+                  problem.Repeat ? kindOrderedRepeat : kindOrderedDistinct);
+    const ValueArray values = ValuesOf(problem);
+    TOutcome outcome;
+    bool exact = problem.Exact;
+    while (set.NextSelection()) {
+        ++outcome.Passed;
+        ValueArray a{};
+        TItems items;
+        for (int r = 1; r <= problem.Positions; ++r) {
+            items.push_back(static_cast<int>(set.Choice[static_cast<std::size_t>(r)]));
+            a[static_cast<std::size_t>(r)] = values[static_cast<std::size_t>(set.Choice[static_cast<std::size_t>(r)])];
+        }
+        bool holds = true;
+        for (std::size_t e = 0; e < problem.Lines.size() && holds; ++e) {
+            ++outcome.Evaluations;
+            if (interval > 0 && outcome.Evaluations % interval == 0 && flip) exact = !exact;
+            holds = EvaluateEquation(compiled.List(static_cast<int>(e)), a, exact, compiled.Stack());
+        }
+        if (holds) {
+            outcome.Found.push_back(items);
+            outcome.PassedAtFound.push_back(outcome.Passed);
+        }
+    }
+    outcome.Total = outcome.Passed;
+    return outcome;
+}
+
+TSearchShape ShapeOf(const TProblem& problem, TSearchMode mode) {
+    TSearchShape shape;
+    shape.Positions = problem.Positions;
+    for (int r = 1; r <= problem.Positions; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
+    shape.Repeat = problem.Repeat;
+    shape.Mode = mode;
+    for (std::size_t e = 0; e < problem.Lines.size(); ++e) shape.Required.push_back(static_cast<int>(e) + 2);
+    return shape;
+}
+
+// Runs a worker to its end (or its stop), collecting the satisfying selections.
+TOutcome Drain(TSearchWorker& worker, int positions, TScriptedHooks& hooks) {
+    TOutcome outcome;
+    for (;;) {
+        const TSearchResult result = worker.Next();
+        if (result == TSearchResult::Stopped) outcome.Stopped = true;
+        if (result != TSearchResult::Found) break;
+        TItems items;
+        for (int r = 1; r <= positions; ++r) items.push_back(worker.ItemAt(r));
+        outcome.Found.push_back(items);
+        outcome.PassedAtFound.push_back(worker.Passed());
+    }
+    outcome.Passed = worker.Passed();
+    outcome.Total = worker.Total();
+    outcome.Tried = worker.Tried();
+    outcome.Evaluations = hooks.Ticks;
+    return outcome;
+}
+
+TOutcome Search(const TProblem& problem, TCompiledLines& compiled, TSearchMode mode, TScriptedHooks& hooks,
+                int interval, const TItems& prefix = {}) {
+    TSearchEquations equations;
+    equations.Prepare(compiled.Set());
+    TSearchPlan plan;
+    EXPECT_TRUE(plan.Build(equations, ShapeOf(problem, mode)));
+    const ValueArray values = ValuesOf(problem);
+    TSearchStart start;
+    start.Values = values.data();
+    start.Items = static_cast<int>(problem.Values.size());
+    start.ExactDivision = problem.Exact;
+    start.TickInterval = interval;
+    start.PrefixLength = static_cast<int>(prefix.size());
+    for (std::size_t q = 0; q < prefix.size(); ++q) start.Prefix[q + 1] = static_cast<std::uint8_t>(prefix[q]);
+    hooks.Exact = problem.Exact;
+    TSearchWorker worker;
+    EXPECT_TRUE(worker.Start(plan, hooks, start));
+    return Drain(worker, problem.Positions, hooks);
+}
+
+// A depth-first search that tries items in rising order (skipping held ones
+// without repeats) meets the selections exactly as NextSelection yields them,
+// with the set's own adjustments of R and N (R = 0 counts as 1, N = 0 as 1,
+// R above N as N without repeats), values listed twice included.
+TEST(SelectionSearch, VisitsTheSelectionsInNextSelectionsOrder) {
+    const std::vector<std::int64_t> kValues = {5, 3, 5, -1, 3, 0};
+    for (bool repeat : {false, true}) {
+        for (int n = 0; n <= 6; ++n) {
+            for (int r = 0; r <= (repeat ? 4 : 7); ++r) {
+                SCOPED_TRACE(testing::Message() << "repeat " << repeat << " N " << n << " R " << r);
+                TComboSet set;
+                set.Configure(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n),
+                              repeat ? kindOrderedRepeat : kindOrderedDistinct);
+                TProblem problem;
+                problem.Values.assign(kValues.begin(), kValues.begin() + set.N);
+                problem.Positions = static_cast<int>(set.ChoiceCount());
+                problem.Repeat = repeat;
+                TCompiledLines compiled;
+                ASSERT_TRUE(compiled.Compile({}));
+                std::vector<TItems> expected;
+                while (set.NextSelection()) {
+                    TItems items;
+                    for (int p = 1; p <= problem.Positions; ++p) items.push_back(static_cast<int>(set.Choice[static_cast<std::size_t>(p)]));
+                    expected.push_back(items);
+                }
+                for (TSearchMode mode : {TSearchMode::Plain, TSearchMode::Pruned}) {
+                    TScriptedHooks hooks;
+                    const TOutcome outcome = Search(problem, compiled, mode, hooks, 1 << 20);
+                    EXPECT_EQ(outcome.Found, expected);
+                    EXPECT_EQ(outcome.Passed, expected.size());
+                    EXPECT_EQ(outcome.Total, expected.size());
+                }
+            }
+        }
+    }
+}
+
+// Beyond 20 positions SelectionCount is not the number of selections; a
+// search counts the real number (modulo 2^64), as a plain run would.
+TEST(SelectionSearch, CountsTheRealNumberOfSelectionsWhereSelectionCountIsNot) {
+    struct TCountCase {
+        int n;
+        int r;
+        bool repeat;
+    };
+    for (const TCountCase& c : {TCountCase{21, 21, false}, TCountCase{30, 22, false}, TCountCase{50, 50, false},
+                                TCountCase{10, 30, true}}) {
+        SCOPED_TRACE(testing::Message() << "N " << c.n << " R " << c.r);
+        TProblem problem;
+        for (int i = 1; i <= c.n; ++i) problem.Values.push_back(i);
+        problem.Positions = c.r;
+        problem.Repeat = c.repeat;
+        problem.Lines = {"A=A+1"};  // holds for no selection: the search ends at once
+        TCompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        TScriptedHooks hooks;
+        const TOutcome outcome = Search(problem, compiled, TSearchMode::Pruned, hooks, 1 << 20);
+        std::uint64_t exact = 1;
+        for (int d = 0; d < c.r; ++d) exact *= static_cast<std::uint64_t>(c.repeat ? c.n : c.n - d);
+        EXPECT_EQ(outcome.Total, exact);
+        EXPECT_EQ(outcome.Passed, exact);
+        EXPECT_TRUE(outcome.Found.empty());
+        TComboSet set;
+        set.Configure(static_cast<std::uint16_t>(c.r), static_cast<std::uint16_t>(c.n),
+                      c.repeat ? kindOrderedRepeat : kindOrderedDistinct);
+        EXPECT_NE(static_cast<std::uint64_t>(set.SelectionCount), exact);
+    }
+}
+
+TProblem RandomProblem(std::mt19937_64& random) {
+    static const std::int64_t kOdd[] = {INT64_MAX, INT64_MIN, std::int64_t{1} << 62, -(std::int64_t{1} << 40)};
+    TProblem problem;
+    const int n = 1 + static_cast<int>(random() % 6);
+    for (int i = 0; i < n; ++i)
+        problem.Values.push_back(random() % 8 == 0 ? kOdd[random() % std::size(kOdd)]
+                                                   : static_cast<std::int64_t>(random() % 7) - 3);
+    problem.Repeat = random() % 2 == 0;
+    problem.Positions = 1 + static_cast<int>(random() % (problem.Repeat ? 4 : std::min(n, 5)));
+    problem.Exact = random() % 2 == 0;
+    const std::string letters = std::string("ABCDE").substr(0, static_cast<std::size_t>(problem.Positions));
+    const int equations = 1 + static_cast<int>(random() % 3);
+    for (int e = 0; e < equations; ++e)
+        problem.Lines.push_back(random() % 2 == 0 ? RandomLinear(random, problem.Positions)
+                                                  : RandomEquation(random, 2, letters));
+    return problem;
+}
+
+// Plain and pruned searches report exactly the brute force's satisfying
+// selections, in its order, counted as far as it has come at each, and count
+// every selection once; a plain search also tests exactly the equations the
+// engines test, ticking where they pump, with the division option flipped at
+// every tick.
+TEST(SelectionSearch, AgreesWithTheEnginesLoopOnRandomProblems) {
+    std::mt19937_64 random(31);
+    for (int trial = 0; trial < 300; ++trial) {
+        const TProblem problem = RandomProblem(random);
+        TCompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
+                                        << " values " << testing::PrintToString(problem.Values) << " R "
+                                        << problem.Positions << " repeat " << problem.Repeat << " exact "
+                                        << problem.Exact);
+        const TOutcome expected = BruteForce(problem, compiled);
+        TScriptedHooks pruned;
+        const TOutcome outcome = Search(problem, compiled, TSearchMode::Pruned, pruned, 1 << 20);
+        EXPECT_EQ(outcome.Found, expected.Found);
+        EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
+        EXPECT_EQ(outcome.Passed, expected.Passed);
+        EXPECT_EQ(outcome.Total, expected.Total);
+
+        const int interval = 1 + static_cast<int>(random() % 7);
+        const TOutcome flipped = BruteForce(problem, compiled, interval, true);
+        TScriptedHooks plain;
+        plain.Script = [](int, TSearchTick& answer) { answer.ExactDivision = !answer.ExactDivision; };
+        const TOutcome outcomePlain = Search(problem, compiled, TSearchMode::Plain, plain, interval);
+        EXPECT_EQ(outcomePlain.Found, flipped.Found);
+        EXPECT_EQ(outcomePlain.PassedAtFound, flipped.PassedAtFound);
+        EXPECT_EQ(outcomePlain.Passed, flipped.Passed);
+        EXPECT_EQ(outcomePlain.Tried, flipped.Passed);
+        EXPECT_EQ(outcomePlain.Evaluations, flipped.Evaluations / interval);
+        if (HasFailure()) return;
+    }
+}
+
+
+// Chunks of the leading positions, taken in enumeration order, give the whole
+// search between them: the same selections in the same order, and counts
+// that add up; a prefix that is no selection (an item held twice) is empty.
+TEST(SelectionSearch, ChunksOfTheLeadingPositionsAddUpToTheWholeSearch) {
+    std::mt19937_64 random(41);
+    for (int trial = 0; trial < 60; ++trial) {
+        TProblem problem = RandomProblem(random);
+        if (problem.Positions < 2) {
+            problem.Positions = 2;
+            problem.Repeat = true;
+        }
+        TCompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines));
+        const int items = static_cast<int>(problem.Values.size());
+        for (TSearchMode mode : {TSearchMode::Plain, TSearchMode::Pruned}) {
+            TScriptedHooks hooks;
+            const TOutcome whole = Search(problem, compiled, mode, hooks, 1 << 20);
+            TOutcome joined;
+            for (int first = 1; first <= items; ++first) {
+                for (int second = 1; second <= items; ++second) {
+                    const TItems prefix = problem.Positions > 2 ? TItems{first, second} : TItems{first};
+                    if (problem.Positions == 2 && second > 1) break;
+                    const TOutcome chunk = Search(problem, compiled, mode, hooks, 1 << 20, prefix);
+                    joined.Found.insert(joined.Found.end(), chunk.Found.begin(), chunk.Found.end());
+                    joined.Passed += chunk.Passed;
+                    joined.Total += chunk.Total;
+                    if (!problem.Repeat && prefix.size() == 2 && first == second) {
+                        EXPECT_EQ(chunk.Total, 0u);
+                    }
+                }
+            }
+            EXPECT_EQ(joined.Found, whole.Found);
+            EXPECT_EQ(joined.Passed, whole.Total);
+            EXPECT_EQ(joined.Total, whole.Total);
+        }
+    }
+}
+
+// A pruned search whose division option changes at its ticks reports only
+// selections that hold with the option in force when each is reported (the
+// divisions found true higher on the path are tested again), misses none
+// that hold either way, and still counts every selection once.
+TEST(SelectionSearch, TestsItsPathAgainWhenTheDivisionOptionChanges) {
+    std::mt19937_64 random(43);
+    for (int trial = 0; trial < 150; ++trial) {
+        TProblem problem = RandomProblem(random);
+        problem.Lines.insert(problem.Lines.begin(), "A/(B+1)*B=A-A%(B+1)*0+0*B");
+        if (problem.Positions < 2) {
+            problem.Positions = 2;
+            problem.Repeat = true;
+        }
+        TCompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines));
+        problem.Exact = true;
+        const TOutcome exact = BruteForce(problem, compiled);
+        problem.Exact = false;
+        const TOutcome inexact = BruteForce(problem, compiled);
+
+        TSearchEquations equations;
+        equations.Prepare(compiled.Set());
+        TSearchPlan plan;
+        ASSERT_TRUE(plan.Build(equations, ShapeOf(problem, TSearchMode::Pruned)));
+        const ValueArray values = ValuesOf(problem);
+        TSearchStart start;
+        start.Values = values.data();
+        start.Items = static_cast<int>(problem.Values.size());
+        start.ExactDivision = false;
+        start.TickInterval = 1 + static_cast<int>(random() % 3);
+        TScriptedHooks hooks;
+        hooks.Exact = false;
+        hooks.Script = [](int tick, TSearchTick& answer) {
+            if (tick % 2 == 0) answer.ExactDivision = !answer.ExactDivision;
+        };
+        TSearchWorker worker;
+        ASSERT_TRUE(worker.Start(plan, hooks, start));
+        std::vector<TItems> found;
+        while (worker.Next() == TSearchResult::Found) {
+            TItems items;
+            for (int r = 1; r <= problem.Positions; ++r) items.push_back(worker.ItemAt(r));
+            const auto& holding = worker.ExactDivision() ? exact.Found : inexact.Found;
+            EXPECT_NE(std::find(holding.begin(), holding.end(), items), holding.end());
+            EXPECT_TRUE(found.empty() || found.back() < items);
+            found.push_back(items);
+        }
+        for (const TItems& items : exact.Found) {
+            if (std::find(inexact.Found.begin(), inexact.Found.end(), items) != inexact.Found.end()) {
+                EXPECT_NE(std::find(found.begin(), found.end(), items), found.end());
+            }
+        }
+        EXPECT_EQ(worker.Passed(), exact.Total);
+    }
+}
+
+// A plain search stops as the exhaustive engine does: at the first selection
+// that fails once a tick has asked for it (one that holds is still reported).
+TEST(SelectionSearch, PlainSearchStopsAtTheFirstFailingSelectionAfterTheTick) {
+    TProblem problem;
+    problem.Values = {1, 2, 3, 4, 5, 6};
+    problem.Positions = 3;
+    problem.Lines = {"A+B=C", "A<B"};
+    TCompiledLines compiled;
+    ASSERT_TRUE(compiled.Compile(problem.Lines));
+    for (int interval : {1, 2, 5, 9, 40}) {
+        SCOPED_TRACE(interval);
+        TScriptedHooks hooks;
+        hooks.Script = [](int, TSearchTick& answer) { answer.Stop = true; };
+        const TOutcome stopped = Search(problem, compiled, TSearchMode::Plain, hooks, interval);
+        // The same by hand: the selection that makes the interval-th evaluation, then the first one that fails.
+        TComboSet set;
+        set.Configure(3, 6, kindOrderedDistinct);
+        int evaluations = 0;
+        std::uint64_t selections = 0;
+        std::vector<TItems> found;
+        while (set.NextSelection()) {
+            ++selections;
+            const auto a = static_cast<int>(set.Choice[1]), b = static_cast<int>(set.Choice[2]),
+                       c = static_cast<int>(set.Choice[3]);
+            evaluations += a + b == c ? 2 : 1;
+            const bool holds = a + b == c && a < b;
+            if (holds) found.push_back({a, b, c});
+            if (evaluations >= interval && !holds) break;
+        }
+        EXPECT_TRUE(stopped.Stopped);
+        EXPECT_EQ(stopped.Passed, selections);
+        EXPECT_EQ(stopped.Found, found);
+    }
+}
+
+
+// An incremental level: positions give B and C, A is fixed by an earlier
+// level, D belongs to a later one. Pruning with the later equations drops a
+// selection only when one of them fails for every value D can still get (an
+// item left free, or any item when the values passed on may repeat), and
+// keeps the plain search's order and counts.
+TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
+    std::mt19937_64 random(47);
+    for (int trial = 0; trial < 200; ++trial) {
+        TProblem problem = RandomProblem(random);
+        problem.Positions = 2;
+        if (problem.Values.size() < 3) problem.Repeat = true;
+        const std::vector<std::string> required = {RandomEquation(random, 2, "ABC"), RandomLinear(random, 3)};
+        const std::vector<std::string> extra = {RandomEquation(random, 2, "ABCD"), RandomLinear(random, 4),
+                                                RandomLinear(random, 4)};
+        std::vector<std::string> lines = required;
+        lines.insert(lines.end(), extra.begin(), extra.end());
+        TCompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(lines) << " values "
+                                        << testing::PrintToString(problem.Values) << " repeat " << problem.Repeat);
+        const bool laterAll = random() % 2 == 0;
+        ValueArray fixed{};
+        fixed[1] = static_cast<std::int64_t>(random() % 7) - 3;
+        const ValueArray values = ValuesOf(problem);
+        const int items = static_cast<int>(problem.Values.size());
+
+        TSearchEquations equations;
+        equations.Prepare(compiled.Set());
+        TSearchShape shape;
+        shape.Positions = 2;
+        shape.SlotOf[1] = 2;
+        shape.SlotOf[2] = 3;
+        shape.FixedSlots = std::uint64_t{1} << 1;
+        shape.Repeat = problem.Repeat;
+        shape.Required = {2, 3};
+        TSearchStart start;
+        start.Values = values.data();
+        start.Items = items;
+        start.Fixed = &fixed;
+        start.ExactDivision = problem.Exact;
+        start.LaterAllItems = laterAll;
+        std::vector<TOutcome> outcomes;
+        for (TSearchMode mode : {TSearchMode::Plain, TSearchMode::Pruned}) {
+            shape.Mode = mode;
+            shape.Extra = mode == TSearchMode::Pruned ? std::vector<int>{4, 5, 6} : std::vector<int>{};
+            TSearchPlan plan;
+            ASSERT_TRUE(plan.Build(equations, shape));
+            TScriptedHooks hooks;
+            hooks.Exact = problem.Exact;
+            hooks.LaterAll = laterAll;
+            TSearchWorker worker;
+            ASSERT_TRUE(worker.Start(plan, hooks, start));
+            outcomes.push_back(Drain(worker, 2, hooks));
+        }
+        const TOutcome& plain = outcomes[0];
+        const TOutcome& pruned = outcomes[1];
+        EXPECT_EQ(pruned.Passed, plain.Passed);
+        EXPECT_EQ(pruned.Total, plain.Total);
+        std::size_t next = 0;
+        for (const TItems& items2 : plain.Found) {
+            if (next < pruned.Found.size() && pruned.Found[next] == items2) {
+                ++next;
+                continue;
+            }
+            // Dropped: some later equation fails for every value D can get.
+            ValueArray a = fixed;
+            a[2] = values[static_cast<std::size_t>(items2[0])];
+            a[3] = values[static_cast<std::size_t>(items2[1])];
+            bool someFails = false;
+            for (int e = 0; e < 3 && !someFails; ++e) {
+                bool completes = false;
+                for (int i = 1; i <= items; ++i) {
+                    if (!problem.Repeat && !laterAll && (i == items2[0] || i == items2[1])) continue;
+                    a[4] = values[static_cast<std::size_t>(i)];
+                    completes = completes || EvaluateEquation(compiled.List(2 + e), a, problem.Exact, compiled.Stack());
+                }
+                someFails = !completes;
+            }
+            EXPECT_TRUE(someFails) << "B, C = items " << items2[0] << ", " << items2[1];
+        }
+        EXPECT_EQ(next, pruned.Found.size());  // nothing reported that the plain search does not report
+    }
+}
+
+}  // namespace
