@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/Messages.h"
 #include "core/SolveSession.h"
 
 volatile std::sig_atomic_t gInterruptRequested = 0;
@@ -33,6 +34,8 @@ void InstallInterruptHandler() {
 TCliHost::TCliHost(std::FILE* err, bool showProgress) : err_(err), showProgress_(showProgress) {}
 
 void TCliHost::ShowMessage(std::string_view text) {
+    // The one sign of the limit: the run's stop flag is cleared before it ends.
+    if (text == kMsgSolutionLimit) solutionLimitReached_ = true;
     ClearProgress();
     std::string line(text);
     for (char& c : line) {

@@ -29,6 +29,8 @@ public:
     void SetOption(TSolveOption which, bool on) { options_[static_cast<int>(which)] = on; }
     // Whether a run started (ParseDigits and CompileEquations both passed).
     bool RunStarted() const { return runStarted_; }
+    // Whether the run ended at the limit of recorded solutions.
+    bool SolutionLimitReached() const { return solutionLimitReached_; }
     // Removes the progress line, if one is drawn.
     void ClearProgress();
 
@@ -54,6 +56,7 @@ private:
     TSolveSession* session_ = nullptr;
     bool options_[3] = {true, false, true};  // VarSingle, RepeatBox, DivideBox
     bool runStarted_ = false;
+    bool solutionLimitReached_ = false;
     std::string progressText_;
     std::int32_t maximum_ = 0;
     std::int32_t position_ = 0;

@@ -17,8 +17,10 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CliHost.h"
+#include "cli/SolutionFormats.h"
 #include "docs/ProblemDocument.h"
 #include "docs/SolutionExport.h"
+#include "core/LeadingZeros.h"
 #include "core/SolveSession.h"
 
 namespace {
@@ -42,6 +44,8 @@ struct TCommand {
     std::string Engine = "incremental";
     std::string CsvFile;
     bool Quiet = false;
+    bool NoLeadingZeros = false;
+    std::string Format = "csv";
 };
 
 // What to solve: a new problem's defaults, or a file's saved setup, then the options.
@@ -108,6 +112,11 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
     };
     app.add_option("--engine", command.Engine, "Search engine: exhaustive or incremental (default)")
         ->check(CLI::IsMember({"exhaustive", "incremental"}));
+    app.add_flag("--no-leading-zeros", command.NoLeadingZeros,
+                 "No word starts with 0 (adds X<>0 for the first letter of each word)");
+    app.add_option("--format", command.Format,
+                   "Output: csv (default), equations (each solution as its equations, one a line) or json")
+        ->check(CLI::IsMember({"csv", "equations", "json"}));
     app.add_option("--csv", command.CsvFile, "Also write the solutions to this CSV file");
     app.add_flag("--quiet", command.Quiet, "No progress display");
     app.set_version_flag("--version", std::string("zentrix-solve ") + ZENTRIX_VERSION, "Show the version and exit");
@@ -143,6 +152,8 @@ void ApplyOptions(const TCommand& command, TProblem& problem) {
     problem.Single = command.Single.value_or(problem.Single);
     problem.Repeat = command.Repeat.value_or(problem.Repeat);
     problem.Exact = command.Exact.value_or(problem.Exact);
+    if (command.NoLeadingZeros)
+        for (const std::string& line : LeadingZeroLines(problem.Equations, problem.Single)) problem.Equations.Append(line);
 }
 
 // The CSV export's lines, each ended by a line feed instead of CR LF.
@@ -155,6 +166,25 @@ std::string TableText(const TStringGrid& table, const std::string& title) {
         text += csv[i];
     }
     return text;
+}
+
+// The solutions in the format asked for.
+std::string OutputText(const TCommand& command, const TProblem& problem, const TSolveSession& session,
+                       const TCliHost& host) {
+    const TStringGrid& table = session.SolutionGrid;
+    if (command.Format == "equations") return EquationsText(table, problem.Equations, problem.Single);
+    if (command.Format == "json") {
+        const TSolvedProblem solved{problem.Title, problem.Values, problem.Equations,
+                                    problem.Single, problem.Repeat, problem.Exact};
+        TRunSummary summary;
+        summary.Seconds = session.RunTime * 86400.0;
+        if (gInterruptRequested != 0)
+            summary.StoppedBy = "interrupt";
+        else if (host.SolutionLimitReached())
+            summary.StoppedBy = "solution limit";
+        return JsonText(solved, table, summary);
+    }
+    return TableText(table, problem.Title);
 }
 
 // Writes text to standard output and flushes it; false, with the reason,
@@ -206,9 +236,9 @@ int Solve(const TCommand& command) {
     host.Attach(*session);
     InstallInterruptHandler();
     if (command.Engine == "exhaustive")
-        session->ZentrixSolveBtnClick(problem.Values, problem.Equations);
+        session->RunExhaustive(problem.Values, problem.Equations);
     else
-        session->IncSolveBtnClick(problem.Values, problem.Equations);
+        session->RunIncremental(problem.Values, problem.Equations);
     host.ClearProgress();
     if (!host.RunStarted()) return kExitProblemRefused;
 
@@ -221,7 +251,7 @@ int Solve(const TCommand& command) {
         if (status == kExitRun) status = kExitUsage;
     }
     brokenPipes.Restore();
-    if (!WriteStandardOutput(TableText(session->SolutionGrid, problem.Title), error)) {
+    if (!WriteStandardOutput(OutputText(command, problem, *session, host), error)) {
         host.ShowMessage(kStandardOutput + error);
         if (status == kExitRun) status = kExitUsage;
     }

@@ -111,7 +111,7 @@ std::optional<std::int64_t> MultisetCount(std::int64_t r, std::int64_t n) {
 
 // ---------------------------------------------------------------- configure
 
-void TComboSet::Configure(std::uint16_t r, std::uint16_t n, std::uint8_t kind) {
+bool TComboSet::Configure(std::uint16_t r, std::uint16_t n, std::uint8_t kind) {
     N = n;
     if (N == 0) {
         N = 1;
@@ -160,12 +160,12 @@ void TComboSet::Configure(std::uint16_t r, std::uint16_t n, std::uint8_t kind) {
             break;
     }
     if (!count) {
-        if (LimitReporter != nullptr) LimitReporter->ShowMessage(kComboLimitErrorText);
         N = 0;
         R = 0;
         freeMask_ = 0;
     }
     SelectionCount = count.value_or(0);
+    return count.has_value();
 }
 
 // The state one step before the first selection, so that the first

@@ -5,10 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <optional>
-#include <string_view>
 #include <utility>
-
-#include "combo/MessageSink.h"
 
 // Selection kinds of TComboSet.
 enum TSelectionKind : std::uint8_t {
@@ -31,9 +28,6 @@ inline constexpr int kComboMaxItems = 600;
 // Positions of one selection; also the most items of the kinds that keep flags.
 inline constexpr int kComboMaxPositions = 600;
 
-inline constexpr std::string_view kComboLimitErrorText =
-    "Values for N, R, and selected type exceed max values";
-
 // Steps through every selection of R positions filled from items 1..N in one
 // of twelve kinds. Configure, then NextSelection until it returns false.
 // Nothing here allocates.
@@ -52,15 +46,12 @@ public:
     // and R+1 stay 0: the step rules use them as sentinels.
     std::array<std::int64_t, kComboSlots> Choice{};
 
-    // Where the limit error report goes; may be null (the report is then dropped).
-    TMessageSink* LimitReporter = nullptr;
-
     // Adjusts N (0 -> 1; above 600 -> 600 unless the kind is 0, 2, 4 or 5) and
     // R (0 -> 1; above N -> N unless the kind allows repeats; above 600 -> 600),
-    // writes the kind's starting state and computes SelectionCount. A count
-    // that cannot be represented is reported once through LimitReporter and
-    // leaves N = R = 0, so that nothing is yielded.
-    void Configure(std::uint16_t r, std::uint16_t n, std::uint8_t kind);
+    // writes the kind's starting state and computes SelectionCount. Returns
+    // whether the limits held: false for a count that cannot be represented,
+    // which leaves N = R = 0, so that nothing is yielded. The caller reports it.
+    bool Configure(std::uint16_t r, std::uint16_t n, std::uint8_t kind);
     // True: Choice[1..R] holds the next selection. False: none is left (and
     // stays so until the next Configure); Choice keeps the last selection.
     // Always inlined: at -O2 the compiler would otherwise keep it a call.

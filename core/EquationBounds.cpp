@@ -1,3 +1,4 @@
+#include "core/WrapArithmetic.h"
 #include "core/EquationBounds.h"
 
 #include <algorithm>
@@ -111,7 +112,6 @@ TOutcome Fit(TWide low, TWide high, TRange& result) {
 TOutcome PointStep(std::uint8_t op, std::int64_t l, std::int64_t r, std::int64_t& value) {
     const auto ul = static_cast<std::uint64_t>(l);
     const auto ur = static_cast<std::uint64_t>(r);
-    std::uint64_t power = 0;
     switch (op) {
         case opAdd: value = SignedOf(ul + ur); return TOutcome::Going;
         case opSub: value = SignedOf(ul - ur); return TOutcome::Going;
@@ -125,8 +125,7 @@ TOutcome PointStep(std::uint8_t op, std::int64_t l, std::int64_t r, std::int64_t
             value = r == -1 ? 0 : l % r;
             return TOutcome::Going;
         case opDoubleStar:
-            if (!TPreparedEquation::PowerOf(l, r, power)) return TOutcome::Refuted;
-            value = SignedOf(power);
+            if (!WrapPower(l, r, value)) return TOutcome::Refuted;
             return TOutcome::Going;
         default: return TOutcome::Unknown;
     }

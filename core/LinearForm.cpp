@@ -1,3 +1,4 @@
+#include "core/WrapArithmetic.h"
 #include "core/LinearForm.h"
 
 #include <vector>
@@ -111,7 +112,9 @@ private:
         const std::int64_t r = SignedOf(right.Sum.Constant);
         std::uint64_t value = 0;
         if (op == opDoubleStar) {
-            if (!TPreparedEquation::PowerOf(l, r, value)) form_.NeverHolds = true;
+            std::int64_t power = 0;
+            if (WrapPower(l, r, power)) value = static_cast<std::uint64_t>(power);
+            else form_.NeverHolds = true;
         } else if (r == 0) {
             form_.NeverHolds = true;
         } else if (r == -1) {

@@ -39,6 +39,8 @@ inline constexpr std::string_view kMsgTooManyEquations = "No more than 50 equati
 inline constexpr std::string_view kMsgVariableLimitTail = ") exceeds the maximum of 50";
 
 // ---- Run control and the engines
+// A selection set whose count cannot be represented.
+inline constexpr std::string_view kMsgSelectionLimit = "Values for N, R, and selected type exceed max values";
 inline constexpr std::string_view kMsgSolutionLimit = "Max of 100 solutons found";
 // " 1st solution found in " + seconds ("%.2f") + kMsgSecondsTail.
 inline constexpr std::string_view kMsgFirstSolutionHead = " 1st solution found in ";

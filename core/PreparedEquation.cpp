@@ -79,8 +79,7 @@ private:
             if (depth_ < 1) return false;
             TSymbol& operand = stack_[static_cast<std::size_t>(depth_)];
             if (operand.IsConstant()) {
-                const auto value = static_cast<std::int64_t>(operand.Constant);
-                if (value < 0) operand.Constant = 0 - operand.Constant;
+                operand.Constant = WrapBits(WrapAbs(WrapSigned(operand.Constant)));
                 return true;
             }
             return Step(TPreparedEquation::TStepOp::Abs, nullptr, operand);
@@ -115,33 +114,27 @@ private:
     bool Divide(std::uint8_t op, TSymbol& left, const TSymbol& right) {
         const auto stepOp = op == opDiv ? TPreparedEquation::TStepOp::Div : TPreparedEquation::TStepOp::Mod;
         if (!left.IsConstant() || !right.IsConstant()) return Step(stepOp, &left, right);
-        const auto l = static_cast<std::int64_t>(left.Constant);
-        const auto r = static_cast<std::int64_t>(right.Constant);
-        if (r == 0) {
+        std::int64_t quotient = 0;
+        std::int64_t remainder = 0;
+        if (!WrapDivide(WrapSigned(left.Constant), WrapSigned(right.Constant), quotient, remainder)) {
             form_.alwaysFalse_ = true;
             left.Constant = 0;
             return true;
         }
-        if (r == -1) {
-            left.Constant = op == opDiv ? 0 - left.Constant : 0;
-            return true;
-        }
         if (op == opMod) {
-            left.Constant = static_cast<std::uint64_t>(l % r);
+            left.Constant = WrapBits(remainder);
             return true;
         }
-        if (l % r != 0) return Step(stepOp, &left, right);
-        left.Constant = static_cast<std::uint64_t>(l / r);
+        if (remainder != 0) return Step(stepOp, &left, right);
+        left.Constant = WrapBits(quotient);
         return true;
     }
 
     bool Power(TSymbol& left, const TSymbol& right) {
         if (!left.IsConstant() || !right.IsConstant()) return Step(TPreparedEquation::TStepOp::Pow, &left, right);
-        std::uint64_t value = 0;
-        if (!TPreparedEquation::PowerOf(static_cast<std::int64_t>(left.Constant), static_cast<std::int64_t>(right.Constant),
-                                        value))
-            form_.alwaysFalse_ = true;
-        left.Constant = value;
+        std::int64_t value = 0;
+        if (!WrapPower(WrapSigned(left.Constant), WrapSigned(right.Constant), value)) form_.alwaysFalse_ = true;
+        left.Constant = WrapBits(value);
         return true;
     }
 

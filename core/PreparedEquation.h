@@ -7,6 +7,7 @@
 #include "core/Evaluator.h"
 #include "core/Postfix.h"
 #include "core/ValueArray.h"
+#include "core/WrapArithmetic.h"
 
 // A compiled equation rewritten once per run into a form that is quicker to
 // run and gives exactly what EvaluateEquation gives for every assignment.
@@ -119,30 +120,6 @@ private:
 
     bool EvaluateFast(const ValueArray& assignment, bool exactDivision) const;
 
-public:
-    // base ** exponent as the evaluator computes it: wrapping; a negative
-    // exponent gives the truncated quotient of 1 by the power; false for 0 to
-    // a negative power.
-    static bool PowerOf(std::int64_t base, std::int64_t exponent, std::uint64_t& value) {
-        if (exponent < 0) {
-            if (base == 0) return false;
-            if (base == 1) value = 1;
-            else if (base == -1) value = (exponent & 1) != 0 ? ~std::uint64_t{0} : 1;
-            else value = 0;
-            return true;
-        }
-        std::uint64_t result = 1;
-        std::uint64_t square = static_cast<std::uint64_t>(base);
-        for (auto e = static_cast<std::uint64_t>(exponent); e != 0; e >>= 1) {
-            if ((e & 1) != 0) result *= square;
-            square *= square;
-        }
-        value = result;
-        return true;
-    }
-
-private:
-
     friend class TEquationPreparer;
 
     void MakeLinear();
@@ -174,31 +151,29 @@ inline bool TPreparedEquation::EvaluateFast(const ValueArray& assignment, bool e
         const auto right = static_cast<std::int64_t>(SumOf(step.Right, assignment, temporaries));
         std::uint64_t result = 0;
         if (step.Op == TStepOp::Abs) {
-            result = right < 0 ? 0 - static_cast<std::uint64_t>(right) : static_cast<std::uint64_t>(right);
+            result = WrapBits(WrapAbs(right));
         } else {
             const auto left = static_cast<std::int64_t>(SumOf(step.Left, assignment, temporaries));
+            std::int64_t quotient = 0;
+            std::int64_t remainder = 0;
             switch (step.Op) {
                 case TStepOp::Mul:
-                    result = static_cast<std::uint64_t>(left) * static_cast<std::uint64_t>(right);
+                    result = WrapBits(left) * WrapBits(right);
                     break;
-                case TStepOp::Div: {
-                    if (right == 0) return false;
-                    // INT64_MIN / -1 wraps to INT64_MIN, which C++ leaves undefined.
-                    const std::int64_t quotient = right == -1 ? static_cast<std::int64_t>(0 - static_cast<std::uint64_t>(left))
-                                                              : left / right;
-                    if (exactDivision && static_cast<std::uint64_t>(quotient) * static_cast<std::uint64_t>(right) !=
-                                             static_cast<std::uint64_t>(left))
-                        return false;
-                    result = static_cast<std::uint64_t>(quotient);
+                case TStepOp::Div:
+                    if (!WrapDivide(left, right, quotient, remainder) || (exactDivision && remainder != 0)) return false;
+                    result = WrapBits(quotient);
+                    break;
+                case TStepOp::Mod:
+                    if (!WrapDivide(left, right, quotient, remainder)) return false;
+                    result = WrapBits(remainder);
+                    break;
+                case TStepOp::Pow: {
+                    std::int64_t power = 0;
+                    if (!WrapPower(left, right, power)) return false;
+                    result = WrapBits(power);
                     break;
                 }
-                case TStepOp::Mod:
-                    if (right == 0) return false;
-                    result = right == -1 ? 0 : static_cast<std::uint64_t>(left % right);
-                    break;
-                case TStepOp::Pow:
-                    if (!PowerOf(left, right, result)) return false;
-                    break;
                 case TStepOp::Abs:
                     break;
             }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "core/GridSort.h"
-#include "combo/MessageSink.h"
+#include "core/MessageSink.h"
 
 // The three per-problem options, read at their points of use.
 enum class TSolveOption {

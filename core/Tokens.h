@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "combo/MessageSink.h"
+#include "core/MessageSink.h"
 
 // Kind of a token or operand slot.
 enum TOpKind : std::uint8_t {

@@ -11,7 +11,7 @@
 #include <QImage>
 
 #include "core/LineList.h"
-#include "combo/MessageSink.h"
+#include "core/MessageSink.h"
 
 enum class TPictureKind { None, Bitmap, Jpeg };
 

@@ -4,10 +4,11 @@
 set -euo pipefail
 
 packages=(
-  g++ clang libclang-rt-dev cmake ninja-build pkg-config
+  g++ clang libclang-rt-dev cmake ninja-build pkg-config dpkg-dev
   qt6-base-dev libgl-dev
   libjpeg62-turbo-dev
-  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
+  help2man appstream desktop-file-utils shared-mime-info
   xvfb xauth
   fonts-liberation
 )

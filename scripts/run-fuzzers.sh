@@ -13,7 +13,7 @@ jobs=$(nproc 2>/dev/null || echo 2)
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZENTRIX_FUZZ=ON -DZENTRIX_SANITIZE=ON \
   -DZENTRIX_BUILD_UI=OFF -DZENTRIX_BUILD_TESTS=OFF -DZENTRIX_BUILD_BENCH=OFF >/dev/null
-targets=(parse_digits compile solve problem_file picture)
+targets=(parse_digits compile solve formats problem_file picture)
 cmake --build "$build" -j "$jobs" --target "${targets[@]/#/fuzz_}"
 
 mkdir -p "$build/findings"

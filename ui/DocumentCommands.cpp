@@ -132,6 +132,12 @@ void TForm1::LoadActionExecute() {
     if (chosen) LoadProblemFile(*chosen);
 }
 
+void TForm1::OpenFileFromCommandLine(const QString& path) {
+    // The open dialog hands over full paths; a name typed in a terminal may be
+    // relative to its folder.
+    LoadProblemFile(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
+}
+
 void TForm1::LoadProblemFile(const QString& path) {
     if (!AskToSave()) return;
     ProblemFileName = path;

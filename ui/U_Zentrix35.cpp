@@ -19,6 +19,7 @@
 #include <QTextDocument>
 #include <QUrl>
 
+#include "ui/GrowingPage.h"
 #include "ui/MorrowUtils.h"
 #include "core/SolveSession.h"
 #include "ui/U_PostFix.h"
@@ -76,10 +77,10 @@ TLineList TForm1::EquationLinesForCompile() const {
 }
 
 QString TForm1::AttributionPath() {
-    // Installed under the share folder; in a build tree beside the program, or
-    // in the source tree for programs built elsewhere (the tests).
+    // Installed in the program's data folder; in a build tree beside the
+    // program, or in the source tree for programs built elsewhere (the tests).
     const QDir programFolder(QCoreApplication::applicationDirPath());
-    const QString candidates[] = {programFolder.filePath(QStringLiteral("../share/doc/zentrix/zentrix.html")),
+    const QString candidates[] = {programFolder.filePath(QStringLiteral(ZENTRIX_GUIDE_FROM_PROGRAM)),
                                   programFolder.filePath(QStringLiteral("zentrix.html")),
                                   QStringLiteral(ZENTRIX_GUIDE_IN_SOURCES)};
     for (const QString& candidate : candidates)
@@ -100,6 +101,8 @@ void TForm1::FormCreate() {
 void TForm1::FormActivate() {
     if (!FirstActivation) return;
     TProgramChange quiet(*this);
+    // The frames around the pages are known only now that they are laid out.
+    TGrowingPage::FitWindow(*this, *PageControl1->currentWidget());
     SetTitle(QStringLiteral("New"));
     FirstActivation = false;
     InitialFolder = QCoreApplication::applicationDirPath();
@@ -200,13 +203,13 @@ bool TForm1::RefuseDuringRun() const {
 
 void TForm1::ZentrixSolveBtnClick() {
     if (RefuseDuringRun()) return;
-    session_->ZentrixSolveBtnClick(Digitsedt->text().toStdString(), EquationLinesForCompile());
+    session_->RunExhaustive(Digitsedt->text().toStdString(), EquationLinesForCompile());
     AfterRun();
 }
 
 void TForm1::IncSolveBtnClick() {
     if (RefuseDuringRun()) return;
-    session_->IncSolveBtnClick(Digitsedt->text().toStdString(), EquationLinesForCompile());
+    session_->RunIncremental(Digitsedt->text().toStdString(), EquationLinesForCompile());
     AfterRun();
 }
 
@@ -267,6 +270,7 @@ bool TForm1::OptionChecked(TSolveOption which) const {
 
 void TForm1::SetSolvingState(bool solving) {
     if (solving) {
+        KeepSolvedEquations();
         StopBtn->show();
         StopBtn->raise();
         SetBusyPointer(true);
@@ -336,7 +340,7 @@ void TForm1::ShowSolutionGrid() {
         for (int row = 0; row < grid.RowCount(); ++row) {
             QTableWidgetItem* item = SolutionGrid->item(row, col);
             if (item == nullptr) {
-                item = new QTableWidgetItem;
+                item = NewSolutionGridItem(row);
                 SolutionGrid->setItem(row, col, item);
             }
             item->setText(QString::fromStdString(grid.Cell(col, row)));

@@ -25,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
+class QTableWidgetItem;
 class TMemo;
 class TPostFixForm;
 class TSolveSession;
@@ -111,6 +112,8 @@ public:
     QAction* Exit1 = nullptr;
     QAction* AddImage1 = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // Options > "Forbid Leading Zeros": available with single-letter variables.
+    QAction* ForbidLeadingZeros = nullptr;
     // Commands outside ActionList1 that would change the problem under a run:
     // disabled with it, so they do not look available while refused.
     QList<QAction*> RunRefused;
@@ -129,6 +132,11 @@ public:
     void ShowSetupBtnClick();
     void PostfixExecute();
     void Exit1Click();
+    void ForbidLeadingZerosClick();
+
+    // A solution of the table as its equations read with the values put in
+    // (the tooltip of its header); empty for a column that holds none.
+    QString SolutionTooltip(int column) const;
 
     // ---- Document commands
     bool AskToSave();
@@ -136,6 +144,9 @@ public:
     void NewProblem();
     void LoadActionExecute();
     void LoadProblemFile(const QString& path);
+    // A problem file named at program start (a file manager's "open with"):
+    // opened as a file chosen in File > Open is.
+    void OpenFileFromCommandLine(const QString& path);
     void SaveActionExecute();
     void SaveAsActionExecute();
     void ChangeTitle1Click();
@@ -193,6 +204,7 @@ private:
     void BuildMenus();
     void BuildPopupMenu();
     void FormCreate();
+    void BuildFormatCommands(QMenu* options);  // FormatCommands.cpp
 
     // A run reads the problem: commands that would change it wait until it ends.
     bool RefuseDuringRun() const;
@@ -208,6 +220,8 @@ private:
     TSaveOutcome WriteTo(const QString& path);
     TFileDialogRequest OpenRequest(const QString& title, int selectedFilter, const QString& fileName) const;
     TLineList EquationLinesForCompile() const;
+    QTableWidgetItem* NewSolutionGridItem(int row);
+    void KeepSolvedEquations();
 
     TDialogs& dialogs_;
     std::unique_ptr<TSolveSession> session_;
@@ -217,4 +231,8 @@ private:
     bool solvingShown_ = false;
     bool showSetupBeforeRun_ = false;  // ShowSetupBtn's state when the run began
     bool closeAfterRun_ = false;
+    // The equations and the single-letter option of the last run, which the
+    // solutions in the table satisfy.
+    TLineList solvedLines_;
+    bool solvedSingle_ = true;
 };

@@ -10,11 +10,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/GridCopy.h"
+#include "ui/GrowingPage.h"
 #include "ui/IntroText.h"
 #include "ui/MorrowUtils.h"
 #include "ui/U_Zentrix35.h"
@@ -78,11 +79,12 @@ void TForm1::BuildControls() {
     BuildSolveControls();
     BuildMenus();
     BuildPopupMenu();
+    InstallGridCopy(*SolutionGrid, PopupMenu1->actions());
 
-    // The client area below the menu bar is 921 x 731, plus the height of the
-    // tab row, which Qt draws inside the page control: the bottom controls of
-    // the Problems page would be cut off otherwise.
-    resize(921, 731 + menuBar()->sizeHint().height() + PageControl1->tabBar()->sizeHint().height());
+    // Open at the size that shows the Problems page's base layout whole: the
+    // client area of the layout plus the tab row, which Qt draws inside the
+    // page control.
+    resize(sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
 }
@@ -106,10 +108,10 @@ void TForm1::BuildIntroSheet() {
 }
 
 void TForm1::BuildProbSheet() {
-    ProbSheet = new QWidget;
+    ProbSheet = new TGrowingPage;
     ProbSheet->setObjectName(QStringLiteral("ProbSheet"));
     PageControl1->addTab(ProbSheet, QStringLiteral("  Problems  "));
-    QWidget* sheet = ProbSheet;
+    QWidget* sheet = TGrowingPage::ControlsOf(ProbSheet);
 
     Memo1 = Place(new TMemo(sheet), "Memo1", 17, 10, 344, 191);
     Memo1->setFont(ArialFont(18));
@@ -178,7 +180,7 @@ void TForm1::BuildProbSheet() {
 }
 
 void TForm1::BuildSolveControls() {
-    QWidget* sheet = ProbSheet;
+    QWidget* sheet = TGrowingPage::ControlsOf(ProbSheet);
     ZentrixSolveBtn = Place(new QPushButton(QStringLiteral("Zentrix Solve"), sheet), "ZentrixSolveBtn", 34, 623,
                             143, 27);
     ZentrixSolveBtn->setToolTip(QStringLiteral("Solve by generating all permutations"));
@@ -260,6 +262,7 @@ void TForm1::BuildMenus() {
     options->addAction(Postfix);
     options->addAction(TitleAction);
     options->addAction(AddImage1);
+    BuildFormatCommands(options);
 }
 
 void TForm1::BuildPopupMenu() {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <fcntl.h>
 #include <signal.h>
@@ -175,6 +176,8 @@ TEST_F(Cli, ExitStatusesAndMessages) {
         {{"--bogus"}, 2, "", ""},
         {{"--single", "--no-single"}, 2, "", ""},
         {{"a.prb", "b.prb"}, 2, "", ""},
+        {{"--values", "1-3", "-e", "A<B", "--format", "xml"}, 2, "", ""},
+        {{"--values", "1-3", "-e", "A<B", "--format"}, 2, "", ""},
     };
     for (const auto& c : cases) {
         std::string trace;
@@ -258,7 +261,7 @@ TEST_F(Cli, HelpAndVersion) {
     const TRun help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
     for (const char* option : {"--values", "--equation", "--single", "--no-single", "--repeat", "--no-repeat", "--exact",
-                               "--inexact", "--engine", "--csv", "--quiet", "--version"})
+                               "--inexact", "--engine", "--csv", "--quiet", "--version", "--no-leading-zeros", "--format"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
     const TRun version = Run({"--version"});
     EXPECT_EQ(version.Status, 0);
@@ -340,6 +343,117 @@ TEST_F(Cli, CsvOverTheProblemFileIsRefused) {
     }
 }
 
+// The lines of a text, without their line feeds.
+std::vector<std::string> Lines(const std::string& text) {
+    std::istringstream in(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Leading zeros allowed, SEND+MORE=MONEY has 25 solutions; without, one. The
+// lines X<>0 join the equations only where a word needs one.
+TEST_F(Cli, NoLeadingZeros) {
+    const std::vector<std::string> sum = {"--values", "0-9", "-e", "SEND+MORE=MONEY"};
+    auto with = [&sum](std::vector<std::string> more) {
+        more.insert(more.begin(), sum.begin(), sum.end());
+        return more;
+    };
+    EXPECT_EQ(Lines(Run(sum).Out).size(), 27u);
+    const TRun forbidden = Run(with({"--no-leading-zeros"}));
+    EXPECT_EQ(forbidden.Status, 0);
+    EXPECT_EQ(forbidden.Out, "New\n,D=,E=,M=,N=,O=,R=,S=,Y=,\n#1,7,5,1,6,0,8,9,2,\n");
+    EXPECT_EQ(Run(with({"-e", "S<>0", "--no-leading-zeros", "--format", "equations"})).Out,
+              "9567+1085=10652; 9<>0; 1<>0\n");  // S had its line already
+    // With whole names no word is a number: nothing is added.
+    EXPECT_EQ(Run(with({"--no-single", "--no-leading-zeros"})).Out, Run(with({"--no-single"})).Out);
+}
+
+TEST_F(Cli, EquationsFormat) {
+    const fs::path file = WriteFile("sums.prb",
+                                    "\x01Title\r\nSums\r\n\x03Numbers\r\n1-3\r\n\x04" "Equations\r\n; a comment\r\n"
+                                    "A + B = C\r\n\r\nA=1\r\n");
+    const TRun run = Run({file.string(), "--format", "equations"});
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Out, "1 + 2 = 3; 1=1\n");
+    EXPECT_EQ(WithoutRunTime(run.Err), "1 solutions found\n Run time was (time) seconds\n");
+    // Negative values in parentheses, whole names in any letter case.
+    EXPECT_EQ(Run({"--values", "$FFFFFFFE,0,3", "--no-single", "-e", "Left+right=1", "-e", "LEFT<RIGHT",
+                   "--format", "equations"})
+                  .Out,
+              "(-2)+3=1; (-2)<3\n");
+    EXPECT_EQ(Run({"--values", "1-3", "-e", "A+B=10", "--format", "equations"}).Out, "");
+}
+
+// The JSON object parses, describes the problem and holds the same solutions
+// as the CSV lines, value for value, in table order.
+TEST_F(Cli, JsonFormatRoundTripsTheTable) {
+    const std::vector<std::string> problem = {"--values", "$FFFFFFFF,0-2", "--repeat", "--inexact", "-e",
+                                              "; pairs",  "-e",           "A+B=C",    "-e",        "B/2<>D"};
+    const TRun csv = Run(problem);
+    std::vector<std::string> withJson = problem;
+    withJson.insert(withJson.end(), {"--format", "json"});
+    const TRun run = Run(withJson);
+    ASSERT_EQ(run.Status, 0);
+    ASSERT_EQ(run.Out.back(), '\n');
+    EXPECT_EQ(run.Out.find('\n'), run.Out.size() - 1);  // one line
+    const nlohmann::ordered_json json = nlohmann::ordered_json::parse(run.Out);
+
+    const auto& p = json.at("problem");
+    EXPECT_EQ(p.at("title"), "New");
+    EXPECT_EQ(p.at("values"), "$FFFFFFFF,0-2");
+    EXPECT_EQ(p.at("equations"), nlohmann::ordered_json::array({"; pairs", "A+B=C", "B/2<>D"}));
+    EXPECT_EQ(p.at("options"), nlohmann::ordered_json::parse(
+                                   R"({"single_letter_variables":true,"repeated_values":true,"exact_division":false})"));
+
+    const std::vector<std::string> table = Lines(csv.Out);
+    ASSERT_GT(table.size(), 2u);
+    EXPECT_EQ(table[1], ",A=,B=,C=,D=,");
+    EXPECT_EQ(json.at("variables"), nlohmann::ordered_json::array({"A", "B", "C", "D"}));
+    const auto& solutions = json.at("solutions");
+    ASSERT_EQ(solutions.size(), table.size() - 2);
+    bool negative = false;
+    for (std::size_t i = 0; i < solutions.size(); ++i) {
+        std::string line = "#" + std::to_string(i + 1) + ",";
+        for (const auto& [name, value] : solutions[i].items()) {
+            line += std::to_string(value.get<std::int64_t>()) + ",";
+            negative = negative || value.get<std::int64_t>() < 0;
+        }
+        EXPECT_EQ(line, table[i + 2]);
+    }
+    EXPECT_TRUE(negative);
+    const auto& summary = json.at("summary");
+    EXPECT_EQ(summary.at("count"), solutions.size());
+    EXPECT_TRUE(summary.at("run_time_seconds").is_number());
+    EXPECT_EQ(summary.at("complete"), true);
+    EXPECT_TRUE(summary.at("stopped_by").is_null());
+    EXPECT_EQ(WithoutRunTime(run.Err), WithoutRunTime(csv.Err));
+
+    // csv is the default, and the same bytes when asked for.
+    std::vector<std::string> withCsv = problem;
+    withCsv.insert(withCsv.end(), {"--format", "csv"});
+    EXPECT_EQ(Run(withCsv).Out, csv.Out);
+}
+
+TEST_F(Cli, JsonFormatAtTheSolutionLimitAndWithOtherText) {
+    const TRun limit = Run({"--values", "0-9", "--repeat", "-e", "A+B+C<20", "--format", "json"});
+    EXPECT_EQ(limit.Status, 0);
+    const auto summary = nlohmann::json::parse(limit.Out).at("summary");
+    EXPECT_EQ(summary.at("count"), 100);
+    EXPECT_EQ(summary.at("complete"), false);
+    EXPECT_EQ(summary.at("stopped_by"), "solution limit");
+
+    // Bytes that are not UTF-8 (typed on a Windows-1252 terminal) are read as
+    // that code page; an old problem file's title is decoded on reading.
+    const fs::path file = WriteFile("old.prb", "\x01Title\r\nCaf\xe9\r\n\x03Numbers\r\n1-2\r\n\x04" "Equations\r\nA<B\r\n");
+    const TRun run = Run({file.string(), "--no-single", "-e", "b\xe9<c", "-e", "; \xff", "--format", "json"});
+    EXPECT_EQ(run.Status, 0);
+    const auto json = nlohmann::json::parse(run.Out);
+    EXPECT_EQ(json.at("problem").at("title"), "Caf\xc3\xa9");
+    EXPECT_EQ(json.at("problem").at("equations"), nlohmann::json::array({"b\xc3\xa9<c", "; \xc3\xbf"}));
+    EXPECT_EQ(json.at("solutions"), nlohmann::json::parse("[{\"b\xc3\xa9\":1,\"c\":2}]"));
+}
+
 // Whether the process has a handler for SIGINT yet (bit 2 of SigCgt).
 bool CatchesInterrupt(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -360,6 +474,20 @@ TEST_F(Cli, InterruptStopsTheRun) {
     EXPECT_EQ(run.Status, 130);
     EXPECT_EQ(run.Out, "New\n,A=,B=,C=,D=,E=,F=,G=,H=,I=,J=,\n");
     EXPECT_EQ(WithoutRunTime(run.Err), "0 solutions found\n Run time was (time) seconds\n");
+}
+
+TEST_F(Cli, JsonFormatAfterInterrupt) {
+    const pid_t pid = Start({"--values", "0-9", "--repeat", "-e", "A+B+C+D+E+F+G+H+I+J=1000", "--format", "json"});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(CatchesInterrupt(pid));
+    kill(pid, SIGINT);
+    const TRun run = Wait(pid);
+    EXPECT_EQ(run.Status, 130);
+    const auto summary = nlohmann::json::parse(run.Out).at("summary");
+    EXPECT_EQ(summary.at("count"), 0);
+    EXPECT_EQ(summary.at("complete"), false);
+    EXPECT_EQ(summary.at("stopped_by"), "interrupt");
 }
 
 // A table that cannot be written is reported and ends with status 2; a

@@ -16,12 +16,6 @@ namespace {
 
 using TSelection = std::vector<std::int64_t>;
 
-class TRecordingSink : public TMessageSink {
-public:
-    std::vector<std::string> Messages;
-    void ShowMessage(std::string_view text) override { Messages.emplace_back(text); }
-};
-
 // The set is large (two 602-slot tables); keep it off the stack.
 std::unique_ptr<TComboSet> MakeSet() { return std::make_unique<TComboSet>(); }
 
@@ -321,20 +315,15 @@ TEST(ComboSet, CountFunctions) {
     EXPECT_EQ(PowerCount(40, 1), 1);
 }
 
-// The report is made once per Configure, with the system's text; afterwards
+// Configure answers false when the count cannot be represented; afterwards
 // nothing is yielded, and the next Configure starts afresh.
-TEST(ComboSet, LimitErrorIsReportedOnceAndYieldsNothing) {
+TEST(ComboSet, LimitErrorIsAnsweredAndYieldsNothing) {
     const std::uint8_t kinds[] = {kindUnorderedDistinct, kindOrderedDistinct,
                                   kindOrderedDistinctDown, kindUnorderedRepeatDown};
     auto set = MakeSet();
-    TRecordingSink sink;
-    set->LimitReporter = &sink;
     for (const std::uint8_t kind : kinds) {
         SCOPED_TRACE("kind " + std::to_string(kind));
-        sink.Messages.clear();
-        set->Configure(33, 67, kind);
-        ASSERT_EQ(sink.Messages, std::vector<std::string>{
-                                     "Values for N, R, and selected type exceed max values"});
+        ASSERT_FALSE(set->Configure(33, 67, kind));
         EXPECT_EQ(set->N, 0);
         EXPECT_EQ(set->ChoiceCount(), 0);
         EXPECT_EQ(set->SelectionCount, 0);
@@ -342,13 +331,10 @@ TEST(ComboSet, LimitErrorIsReportedOnceAndYieldsNothing) {
         EXPECT_FALSE(set->NextSelection());
     }
 
-    sink.Messages.clear();
-    set->Configure(2, 3, kindOrderedDistinct);
-    EXPECT_TRUE(sink.Messages.empty());
+    EXPECT_TRUE(set->Configure(2, 3, kindOrderedDistinct));
     EXPECT_EQ(StepAll(*set).size(), 6u);
 
-    set->LimitReporter = nullptr;  // dropped, but the set still yields nothing
-    set->Configure(33, 67, kindOrderedDistinct);
+    EXPECT_FALSE(set->Configure(33, 67, kindOrderedDistinct));
     EXPECT_EQ(set->SelectionCount, 0);
     EXPECT_FALSE(set->NextSelection());
 }

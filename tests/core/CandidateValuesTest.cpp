@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/RecordingHost.h"
+#include "tests/support/RecordingHost.h"
 #include "core/SolveSession.h"
 
 namespace {

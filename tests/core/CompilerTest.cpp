@@ -4,30 +4,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/RecordingHost.h"
 #include "core/SolveSession.h"
+#include "tests/support/SolveBench.h"
+#include "tests/support/TextFixtures.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-struct TCompiler {
-    TRecordingHost host;
-    std::unique_ptr<TSolveSession> session = std::make_unique<TSolveSession>(host);
-
-    // digits: parsed before the compile, or nullptr to leave DigitCount at 0.
-    bool Compile(const Lines& lines, const char* digits = "0-9", const char* digitsText = "") {
-        if (digits) session->ParseDigits(digits);
-        host.ClearCalls();
-        return session->CompileEquations(lines, digitsText);
-    }
-};
-
-std::string Repeat(std::string_view text, int times) {
-    std::string out;
-    for (int i = 0; i < times; ++i) out += text;
-    return out;
-}
+// Every option off unless a case turns one on.
+constexpr TBenchOptions kOptionsOff{.single = false, .repeat = false, .exact = false};
 
 TEST(CompileEquations, WorkedExamplesOfPostfixLists) {
     struct TCase { const char* equation; bool varSingle; const char* listing; };
@@ -50,8 +36,7 @@ TEST(CompileEquations, WorkedExamplesOfPostfixLists) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.equation);
-        TCompiler t;
-        t.host.SetOption(TSolveOption::VarSingle, c.varSingle);
+        TSolveBench t({.single = c.varSingle, .repeat = false, .exact = false});
         EXPECT_TRUE(t.Compile({c.equation}));
         EXPECT_EQ(t.session->PostfixListing, Lines{c.listing});
         EXPECT_EQ(t.host.Messages(), Lines{});
@@ -110,7 +95,7 @@ const TCompileCase kCompileCases[] = {
 TEST(CompileEquations, ResultsMessagesAndListings) {
     for (const auto& c : kCompileCases) {
         SCOPED_TRACE(c.name);
-        TCompiler t;
+        TSolveBench t(kOptionsOff);
         t.session->LastError = "left from before";
         EXPECT_EQ(t.Compile(c.lines), c.result);
         EXPECT_EQ(t.host.Messages(), c.messages);
@@ -124,8 +109,7 @@ TEST(CompileEquations, ResultsMessagesAndListings) {
 }
 
 TEST(CompileEquations, SendMoreMoneyTablesAndLabels) {
-    TCompiler t;
-    t.host.SetOption(TSolveOption::VarSingle, true);
+    TSolveBench t({.single = true, .repeat = false, .exact = false});
     t.session->SolutionGrid.SetSize(3, 4);
     t.session->SolutionGrid.FixedCols = 1;
     t.session->SolutionGrid.SetCell(0, 0, "kept");
@@ -180,8 +164,7 @@ TEST(CompileEquations, VariablesAgainstDigits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TCompiler t;
-        t.host.SetOption(TSolveOption::RepeatBox, c.repeat);
+        TSolveBench t({.single = false, .repeat = c.repeat, .exact = false});
         EXPECT_EQ(t.Compile(c.lines, c.digits, c.digitsText), c.result);
         EXPECT_EQ(t.host.Messages(), c.messages);
         EXPECT_EQ(t.host.CountOf("PostfixListingChanged"), 1);  // listed even when the count fails
@@ -189,7 +172,7 @@ TEST(CompileEquations, VariablesAgainstDigits) {
 }
 
 TEST(CompileEquations, TokenErrorKeepsEarlierListingAndTable) {
-    TCompiler t;
+    TSolveBench t(kOptionsOff);
     ASSERT_TRUE(t.Compile({"A=B", "C<D"}));
     EXPECT_FALSE(t.Compile({"X=Y", "2A=B", "C=D"}));
     EXPECT_EQ(t.session->PostfixListing, (Lines{" A B =", " C D <"}));
@@ -202,7 +185,7 @@ TEST(CompileEquations, TokenErrorKeepsEarlierListingAndTable) {
 }
 
 TEST(CompileEquations, NamesKeepFirstSpellingAndRecompileStartsAfresh) {
-    TCompiler t;
+    TSolveBench t(kOptionsOff);
     ASSERT_TRUE(t.Compile({"abc=ABC+Abc"}));
     EXPECT_EQ(t.session->VariableTable.Count(), 1);
     EXPECT_EQ(t.session->VariableTable.Name(0), "abc");
@@ -217,9 +200,9 @@ TEST(CompileEquations, NamesKeepFirstSpellingAndRecompileStartsAfresh) {
 // Each of the three passes over a line walks it once: a line of a million
 // characters compiles at once (bench/ shows the speed).
 TEST(CompileEquations, MillionCharacterLine) {
-    TCompiler t;
+    TSolveBench t(kOptionsOff);
     const std::string line = "A=" + Repeat("1+", 499'999) + "1";
-    ASSERT_GE(line.size(), 1'000'000u);
+    ASSERT_EQ(line.size(), 1'000'001u);
     ASSERT_TRUE(t.Compile({line}));
     const PostfixList& list = t.session->EquationSet.Lists[1];
     EXPECT_EQ(list.Size(), 1u + 500'000u + 499'999u + 1u);
@@ -228,7 +211,7 @@ TEST(CompileEquations, MillionCharacterLine) {
 }
 
 TEST(CompileEquations, FiftyEquationsAtMost) {
-    TCompiler t;
+    TSolveBench t(kOptionsOff);
     Lines lines(50, "A=1");
     lines.insert(lines.begin() + 10, "A+1");  // fails its check: takes no slot
     EXPECT_FALSE(t.Compile(lines));  // the failed check still fails the compile

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Evaluator.h"
-#include "tests/core/RecordingHost.h"
+#include "tests/support/SolveBench.h"
 #include "core/SolveSession.h"
 
 namespace {
@@ -71,12 +71,9 @@ const TEvalCase kEvalCases[] = {
 TEST(EvaluateEquation, CompiledEquationsOverAssignments) {
     for (const auto& c : kEvalCases) {
         SCOPED_TRACE(c.equation);
-        TRecordingHost host;
-        host.SetOption(TSolveOption::VarSingle, c.varSingle);
-        host.SetOption(TSolveOption::RepeatBox, true);
-        auto session = std::make_unique<TSolveSession>(host);
-        session->ParseDigits("0-9");
-        ASSERT_TRUE(session->CompileEquations({c.equation}, ""));
+        TSolveBench bench({.single = c.varSingle, .repeat = true, .exact = false});
+        ASSERT_TRUE(bench.Compile({c.equation}));
+        const auto& session = bench.session;
         const PostfixList& list = session->EquationSet.Lists[1];
         for (const auto& trial : c.trials) {
             ValueArray assignment{};

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/core/RecordingHost.h"
+#include "tests/support/RecordingHost.h"
 #include "core/Tokens.h"
 
 namespace {

@@ -20,7 +20,7 @@
 
 #include <jpeglib.h>
 
-#include "combo/MessageSink.h"
+#include "core/MessageSink.h"
 
 // A fresh folder per test, removed with everything in it afterwards.
 class TTempFolder {

@@ -8,16 +8,10 @@
 #include <vector>
 
 #include "docs/ProblemDocument.h"
-#include "tests/solve/SolveHelpers.h"
+#include "tests/support/SolveBench.h"
+#include "tests/support/TextFixtures.h"
 
 namespace {
-
-std::string Repeat(std::string_view piece, int times) {
-    std::string text;
-    text.reserve(piece.size() * static_cast<std::size_t>(times));
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
-}
 
 // "V1", "V2", ... as one equation each: Vk=1.
 std::vector<std::string> OneEquationPerVariable(int count) {
@@ -60,24 +54,19 @@ TEST(Limits, CandidateValuesStopAtFifty) {
 }
 
 TEST(Limits, FiftyEquationsCompileAndTheFiftyFirstIsRefused) {
-    TSolveBench bench;
-    bench.host.SetOption(TSolveOption::VarSingle, false);
-    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    TSolveBench bench({.single = false, .repeat = true});
     EXPECT_TRUE(bench.session->CompileEquations(OneEquationPerVariable(50), "1-2"));
     EXPECT_EQ(bench.session->EquationSet.EquationCount, 50);
 
     bench.host.ClearCalls();
     EXPECT_FALSE(bench.session->CompileEquations(OneEquationPerVariable(51), "1-2"));
-    const auto messages = bench.host.Messages();
-    ASSERT_FALSE(messages.empty());
-    EXPECT_EQ(messages.back(), "Error reported in equation V51=1");
+    EXPECT_EQ(bench.host.Messages(), (std::vector<std::string>{"No more than 50 equations can be defined",
+                                                               "Error reported in equation V51=1"}));
 }
 
 TEST(Limits, FiftyVariablesWithRepeatsSolveAndFiftyOneAreRefused) {
     for (TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
-        TSolveBench bench;
-        bench.host.SetOption(TSolveOption::VarSingle, false);
-        bench.host.SetOption(TSolveOption::RepeatBox, true);
+        TSolveBench bench({.single = false, .repeat = true});
         // Fifty variables in one equation each; the incremental engine walks
         // them level by level, the exhaustive one over a single value.
         const std::string values = engine == TEngine::Exhaustive ? "1" : "1-2";
@@ -91,13 +80,11 @@ TEST(Limits, FiftyVariablesWithRepeatsSolveAndFiftyOneAreRefused) {
         EXPECT_EQ(bench.host.CountOf("SetSolvingState"), 0) << "no run may start";
     }
 
-    TSolveBench bench;
-    bench.host.SetOption(TSolveOption::VarSingle, false);
-    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    TSolveBench bench({.single = false, .repeat = true});
     std::string sum = "V1";
     for (int k = 2; k <= 51; ++k) sum += "+V" + std::to_string(k);
     EXPECT_FALSE(bench.session->CompileEquations({sum + "=51"}, "1"));
-    EXPECT_EQ(bench.host.Messages().back(), "Number of variables (51) exceeds the maximum of 50");
+    EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Number of variables (51) exceeds the maximum of 50"});
 }
 
 TEST(Limits, OperandsPendingPastFiftyAreRefused) {
@@ -112,8 +99,8 @@ TEST(Limits, OperandsPendingPastFiftyAreRefused) {
     for (int depth : {51, 200}) {
         bench.host.ClearCalls();
         EXPECT_FALSE(bench.session->CompileEquations({nested(depth)}, "0-9"));
-        ASSERT_GE(bench.host.Messages().size(), 1u);
-        EXPECT_EQ(bench.host.Messages().front(), "More than 50 operands pending at once");
+        EXPECT_EQ(bench.host.Messages(), (std::vector<std::string>{"More than 50 operands pending at once",
+                                                                   "Error reported in equation " + nested(depth)}));
     }
 
     // Plain nesting keeps few operands pending, however deep.
@@ -122,11 +109,10 @@ TEST(Limits, OperandsPendingPastFiftyAreRefused) {
 }
 
 TEST(Limits, HundredThousandCharacterLine) {
-    TSolveBench bench;
-    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    TSolveBench bench({.repeat = true});
     // A=1+1+...+1 with 50,000 ones: long, but shallow.
     const std::string line = "A=" + Repeat("1+", 49'999) + "1";
-    ASSERT_GE(line.size(), 100'000u);
+    ASSERT_EQ(line.size(), 100'001u);
     bench.Solve(TEngine::Incremental, "49999-50001", {line});
     ASSERT_EQ(bench.Solutions().size(), 1u);
     EXPECT_EQ(bench.Solutions().front(), "A=50000");
@@ -148,7 +134,7 @@ TEST(Limits, TenMegabyteProblemFile) {
         for (int i = 0; i < 9; ++i) out << longLine << "\r\n";
         out << "\x03" "Numbers\r\n1-3\r\n\x04" "Equations\r\nA+B=C\r\n";
     }
-    ASSERT_GE(std::filesystem::file_size(path), 9'000'000u);
+    ASSERT_EQ(std::filesystem::file_size(path), 9'000'079u);
     TNullSink sink;
     const TReadResult result = ReadProblemFile(path, sink);
     EXPECT_EQ(result.Outcome, TReadOutcome::Complete);

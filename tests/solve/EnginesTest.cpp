@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/solve/SolveHelpers.h"
+#include "tests/support/SolveBench.h"
 
 namespace {
 
@@ -50,11 +50,7 @@ class EngineCases : public testing::TestWithParam<TEngine> {};
 TEST_P(EngineCases, RecordTheSolutionsInSearchOrder) {
     for (const auto& c : kEngineCases) {
         SCOPED_TRACE(c.name);
-        TSolveBench bench;
-        bench.host.Clock = [] { return 0.0; };
-        bench.host.SetOption(TSolveOption::RepeatBox, c.repeat);
-        bench.host.SetOption(TSolveOption::DivideBox, c.exact);
-        bench.host.SetOption(TSolveOption::VarSingle, c.single);
+        TSolveBench bench({.single = c.single, .repeat = c.repeat, .exact = c.exact});
         bench.Solve(GetParam(), c.values, c.lines);
         EXPECT_EQ(bench.Solutions(), c.solutions);
         EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(static_cast<int>(c.solutions.size()))});
@@ -76,15 +72,13 @@ TEST_P(EngineCases, SendMoreMoney) {
     EXPECT_EQ(solutions.size(), 25u);
     // Rows sorted by label: D E M N O R S Y.
     EXPECT_NE(std::find(solutions.begin(), solutions.end(), "D=7 E=5 M=1 N=6 O=0 R=8 S=9 Y=2"), solutions.end());
-    ASSERT_EQ(bench.host.TextsOf("ShowSummary").size(), 1u);
-    EXPECT_EQ(bench.host.TextsOf("ShowSummary")[0].rfind("25 solutions found\r Run time was ", 0), 0u);
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(25)});
 }
 
 // With no values at all, a variable has nothing to take (the selection set
 // would still hand out slot 1 of the values, left from an earlier parse).
 TEST_P(EngineCases, NoValuesGiveNoAssignment) {
-    TSolveBench bench;
-    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    TSolveBench bench({.repeat = true});
     ASSERT_TRUE(bench.session->ParseDigits("5"));
     bench.Solve(GetParam(), ",", {"A+1>0"});
     EXPECT_EQ(bench.Solutions(), std::vector<std::string>{});
@@ -104,9 +98,7 @@ TEST_P(EngineCases, StopDuringRecording) {
 
 // 380 ordered pairs satisfy b+A>0; the run stops at the 101st.
 TEST_P(EngineCases, SolutionLimit) {
-    TSolveBench bench;
-    bench.host.Clock = [] { return 0.0; };
-    bench.host.SetOption(TSolveOption::VarSingle, false);
+    TSolveBench bench({.single = false});
     bench.Solve(GetParam(), "1-20", {"b+A>0"});
     const TStringGrid& grid = bench.session->SolutionGrid;
     EXPECT_EQ(grid.ColCount(), 101);
@@ -174,7 +166,7 @@ TEST_P(EngineCases, PumpsBetweenUpdatesLeaveTheProgressAlone) {
         if (bench.host.CountOf("SetProgressText") > 0) bench.session->StopRequested = 1;
     };
     bench.Solve(GetParam(), "0-9", {kHopelessSum});
-    EXPECT_GT(bench.host.PumpCount, 2);
+    EXPECT_EQ(bench.host.PumpCount, 11);  // ten a tenth of a second apart, then the update's
     if (GetParam() == TEngine::Exhaustive) {
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
                   (std::vector<std::string>{"765,824 possible solutions remaining", "0 possible solutions remaining"}));
@@ -198,9 +190,10 @@ TEST_P(EngineCases, DivisionOptionReadAfterEachPump) {
     struct TCase {
         const char* name;
         bool clockRuns;
-        const char* first;
+        const char* solution;
     };
-    const TCase cases[] = {{"at the progress update", false, "A=5 "}, {"between updates", true, "A=1 "}};
+    const TCase cases[] = {{"at the progress update", false, "A=5 B=8 C=0 D=1 E=7 F=3 G=4 H=2"},
+                           {"between updates", true, "A=1 B=0 C=2 D=3 E=4 F=5 G=6 H=7"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TSolveBench bench;
@@ -212,7 +205,7 @@ TEST_P(EngineCases, DivisionOptionReadAfterEachPump) {
         bench.Solve(GetParam(), "0-9", {"A/2*2+1+B*0+C*0+D*0+E*0+F*0+G*0+H*0=A"});
         const auto solutions = bench.Solutions();
         ASSERT_EQ(solutions.size(), 1u);
-        EXPECT_EQ(solutions[0].rfind(c.first, 0), 0u) << solutions[0];
+        EXPECT_EQ(solutions[0], c.solution);
     }
 }
 
@@ -227,7 +220,6 @@ const std::vector<std::string> kHopeless = {"A+B+C+D+E+F+G+H=100"};
 
 TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
     TSolveBench bench;
-    bench.host.Clock = [] { return 0.0; };
     bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
     bench.Solve(TEngine::Exhaustive, "0-9", kHopeless);
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
@@ -287,7 +279,6 @@ TEST(ExhaustiveEngine, ProgressCountsAndBarModulo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TSolveBench bench;
-        bench.host.Clock = [] { return 0.0; };
         bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
         bench.Solve(TEngine::Exhaustive, c.values, {c.equation});
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
@@ -336,7 +327,6 @@ TEST(ExhaustiveEngine, ProgressAfterASolutionReadsZeroUntilTheNextUpdate) {
 
 TEST(IncrementalEngine, StopDuringAProgressUpdate) {
     TSolveBench bench;
-    bench.host.Clock = [] { return 0.0; };
     bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
     bench.Solve(TEngine::Incremental, "0-9", kHopeless);
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
@@ -360,8 +350,7 @@ TEST(IncrementalEngine, ScratchHoldsTheLastChoiceOfTheLevel) {
 // The repeat option is read as each level is entered and at each hand-over:
 // turned off during the first recording, it applies from the next level on.
 TEST(IncrementalEngine, RepeatOptionReadAtEachLevel) {
-    TSolveBench bench;
-    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    TSolveBench bench({.repeat = true});
     bench.host.OnPump = [&bench](int pump) {
         if (pump == 1) bench.host.SetOption(TSolveOption::RepeatBox, false);
     };
@@ -402,9 +391,7 @@ TEST(BothEngines, FindTheSameSolutionsOnRandomProblems) {
         std::set<std::string> found[2];
         int columns[2] = {0, 0};
         for (int engine = 0; engine < 2; ++engine) {
-            TSolveBench bench;
-            bench.host.SetOption(TSolveOption::RepeatBox, repeat);
-            bench.host.SetOption(TSolveOption::DivideBox, exact);
+            TSolveBench bench({.repeat = repeat, .exact = exact});
             bench.Solve(engine == 0 ? TEngine::Exhaustive : TEngine::Incremental, values, lines);
             const auto solutions = bench.Solutions();
             columns[engine] = static_cast<int>(solutions.size());
@@ -415,7 +402,7 @@ TEST(BothEngines, FindTheSameSolutionsOnRandomProblems) {
         EXPECT_EQ(columns[0], columns[1]);
         ++compared;
     }
-    EXPECT_GT(compared, 150);  // most random problems compile and stay under the limit
+    EXPECT_EQ(compared, 295);  // the problems that stay under the limit, compiled or not
 }
 
 }  // namespace

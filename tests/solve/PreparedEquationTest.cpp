@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/PreparedEquation.h"
-#include "tests/solve/SolveHelpers.h"
+#include "tests/support/SolveBench.h"
 
 namespace {
 
@@ -33,14 +33,11 @@ ValueArray RandomAssignment(std::mt19937_64& random) {
 // form of each against EvaluateEquation over many assignments, with exact
 // division on and off. Returns how many equations were in the quick form.
 int CheckAgainstEvaluator(const std::vector<std::string>& lines, std::mt19937_64& random, int assignments) {
-    TSolveBench bench;
-    bench.host.SetOption(TSolveOption::VarSingle, false);
-    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    TSolveBench bench({.single = false, .repeat = true});
     TSolveSession& s = *bench.session;
-    s.ParseDigits("1");
     std::vector<std::string> withAll = {"A+B+C+D+E+F=0"};  // fixes the variable numbers
     withAll.insert(withAll.end(), lines.begin(), lines.end());
-    if (!s.CompileEquations(withAll, "1")) return -1;
+    if (!bench.Compile(withAll, "1")) return -1;
     int fast = 0;
     for (int k = 2; k <= s.EquationSet.EquationCount; ++k) {
         const PostfixList& list = s.EquationSet.Lists[static_cast<std::size_t>(k)];
@@ -108,22 +105,22 @@ TEST(PreparedEquation, AgreesWithTheEvaluatorOnRandomEquations) {
     for (int i = 0; i < 400; ++i)
         lines.push_back(RandomTerm(random, 4) + kRelations[random() % 6] + RandomTerm(random, 3));
     // Compiled in batches: the compiler stops at 50 equations.
+    std::vector<int> fast;
     for (std::size_t first = 0; first < lines.size(); first += 40) {
         const std::vector<std::string> batch(lines.begin() + static_cast<std::ptrdiff_t>(first),
                                              lines.begin() + static_cast<std::ptrdiff_t>(first + 40));
-        EXPECT_GE(CheckAgainstEvaluator(batch, random, 200), 0) << "batch from " << first << " did not compile";
+        fast.push_back(CheckAgainstEvaluator(batch, random, 200));
     }
+    // Every batch compiled, and every equation took the quick form.
+    EXPECT_EQ(fast, std::vector<int>(10, 40));
 }
 
 // A sum with some variables fixed and the others taken from a selection
 // (the incremental engine's quick test) gives what the whole sum gives.
 TEST(PreparedEquation, BoundSumsAgreeWithTheWholeSum) {
-    TSolveBench bench;
-    bench.host.SetOption(TSolveOption::VarSingle, false);
-    bench.host.SetOption(TSolveOption::RepeatBox, true);
+    TSolveBench bench({.single = false, .repeat = true});
     TSolveSession& s = *bench.session;
-    s.ParseDigits("1");
-    ASSERT_TRUE(s.CompileEquations({"A*3+B-C*7=D+2-A", "A+B<>C", "0x7FFFFFFFFFFFFFFF*A+B*0=C+E*2"}, "1"));
+    ASSERT_TRUE(bench.Compile({"A*3+B-C*7=D+2-A", "A+B<>C", "0x7FFFFFFFFFFFFFFF*A+B*0=C+E*2"}, "1"));
     std::mt19937_64 random(5);
     for (int k = 1; k <= s.EquationSet.EquationCount; ++k) {
         const PostfixList& list = s.EquationSet.Lists[static_cast<std::size_t>(k)];

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/solve/SolveHelpers.h"
+#include "tests/support/SolveBench.h"
 
 // Equations compiled by the session's compiler over the variables A..F, whole
 // names, numbered 1..6 (Assignment slots 1..6) whatever the lines use: the

@@ -83,7 +83,7 @@ private slots:
         QCOMPARE(TextsOf(menus[0]->menu()->actions()),
                  QStringList({"&New...", "&Open...", "", "Save", "Save &As...", "", "&Exit"}));
         QCOMPARE(TextsOf(menus[1]->menu()->actions()),
-                 QStringList({"Show PostFix", "Change &Title... ", "Add/Change &Image..."}));
+                 QStringList({"Show PostFix", "Change &Title... ", "Add/Change &Image...", "", "Forbid Leading Zeros"}));
         QCOMPARE(TextsOf(f.PopupMenu1->actions()), QStringList({"New...", "Load...", "Save", "Save As...",
                                                                 "Show PostFix", "Change Title... ",
                                                                 "Add/Change Image.."}));

@@ -9,7 +9,12 @@ QObject* CreateMainWindowTest();
 QObject* CreateDocumentCommandsTest();
 QObject* CreateSolveTest();
 QObject* CreateNothingLostTest();
+QObject* CreateCommandLineOpenTest();
+QObject* CreateFormatsTest();
+QObject* CreateGridCopyTest();
+QObject* CreateGrowingPageTest();
 
 inline QList<QObject*> CreateUiTests() {
-    return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest()};
+    return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
+            CreateCommandLineOpenTest(), CreateFormatsTest(), CreateGridCopyTest(), CreateGrowingPageTest()};
 }

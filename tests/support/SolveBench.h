@@ -4,24 +4,47 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "tests/core/RecordingHost.h"
 #include "core/SolveSession.h"
+#include "tests/support/RecordingHost.h"
 
 enum class TEngine { Exhaustive, Incremental };
 
-// A recording host with a fresh session; options as a new problem has them.
-// The clock stands still unless a test sets its own, so the pumps come at
-// fixed points whatever the machine's speed.
+// The three options of a problem; unless a test says otherwise, a new
+// problem's: single-letter variables, no repeats, exact division.
+struct TBenchOptions {
+    bool single = true;   // VarSingle
+    bool repeat = false;  // RepeatBox
+    bool exact = true;    // DivideBox
+};
+
+// A recording host with a fresh session and the options given. The clock
+// stands still unless a test sets its own, so the pumps come at fixed points
+// whatever the machine's speed.
 struct TSolveBench {
     TRecordingHost host;
     std::unique_ptr<TSolveSession> session = std::make_unique<TSolveSession>(host);
 
-    TSolveBench() {
-        host.SetOption(TSolveOption::VarSingle, true);
-        host.SetOption(TSolveOption::DivideBox, true);
+    explicit TSolveBench(const TBenchOptions& options = {}) {
+        SetOptions(options);
         host.Clock = [] { return 0.0; };
+    }
+
+    void SetOptions(const TBenchOptions& options) {
+        host.SetOption(TSolveOption::VarSingle, options.single);
+        host.SetOption(TSolveOption::RepeatBox, options.repeat);
+        host.SetOption(TSolveOption::DivideBox, options.exact);
+    }
+
+    // Parses digits (unless null, which leaves DigitCount as it is), forgets
+    // the calls so far, and compiles the lines with digitsText in the values
+    // field. False when the parse or the compile fails.
+    bool Compile(const std::vector<std::string>& lines, const char* digits = "0-9", std::string_view digitsText = "") {
+        if (digits != nullptr && !session->ParseDigits(digits)) return false;
+        host.ClearCalls();
+        return session->CompileEquations(lines, digitsText);
     }
 
     // A clock that runs with the search and never with the machine: each
@@ -39,9 +62,9 @@ struct TSolveBench {
 
     void Solve(TEngine engine, const std::string& values, const std::vector<std::string>& lines) {
         if (engine == TEngine::Exhaustive)
-            session->ZentrixSolveBtnClick(values, lines);
+            session->RunExhaustive(values, lines);
         else
-            session->IncSolveBtnClick(values, lines);
+            session->RunIncremental(values, lines);
     }
 
     // Each solution column as "A=1 B=2", rows in the table's current order.

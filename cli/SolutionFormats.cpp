@@ -1,0 +1,85 @@
+#include "cli/SolutionFormats.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "core/SolutionEquations.h"
+#include "docs/TextEncoding.h"
+
+namespace {
+
+using TJson = nlohmann::ordered_json;  // keys stay in table order
+
+// A label of the table without its "=".
+std::string_view VariableName(const TStringGrid& table, int row) {
+    std::string_view label = table.Cell(0, row);
+    if (!label.empty() && label.back() == '=') label.remove_suffix(1);
+    return label;
+}
+
+TJson ProblemJson(const TSolvedProblem& problem) {
+    TJson equations = TJson::array();
+    for (std::string_view line : problem.Equations) equations.push_back(RepairUtf8(line));
+    return {
+        {"title", RepairUtf8(problem.Title)},
+        {"values", RepairUtf8(problem.ValuesText)},
+        {"equations", std::move(equations)},
+        {"options",
+         {{"single_letter_variables", problem.Single},
+          {"repeated_values", problem.Repeat},
+          {"exact_division", problem.Exact}}},
+    };
+}
+
+// A cell of a solution as a number; the table holds decimal integers only.
+TJson CellValue(const std::string& cell) {
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
+    if (error != std::errc() || end != cell.data() + cell.size()) return nullptr;
+    return value;
+}
+
+TJson SolutionsJson(const TStringGrid& table) {
+    TJson solutions = TJson::array();
+    for (int column = 1; column < table.ColCount(); ++column) {
+        TJson solution = TJson::object();
+        for (int row = 1; row < table.RowCount(); ++row)
+            solution[RepairUtf8(VariableName(table, row))] = CellValue(table.Cell(column, row));
+        solutions.push_back(std::move(solution));
+    }
+    return solutions;
+}
+
+}  // namespace
+
+std::string EquationsText(const TStringGrid& table, const TLineList& equations, bool varSingle) {
+    std::string text;
+    for (int column = 1; column < table.ColCount(); ++column) {
+        text += SolutionAsEquations(equations, varSingle, TSolutionValues(table, column));
+        text += '\n';
+    }
+    return text;
+}
+
+std::string JsonText(const TSolvedProblem& problem, const TStringGrid& table, const TRunSummary& summary) {
+    TJson variables = TJson::array();
+    for (int row = 1; row < table.RowCount(); ++row) variables.push_back(RepairUtf8(VariableName(table, row)));
+    TJson document = {
+        {"problem", ProblemJson(problem)},
+        {"variables", std::move(variables)},
+        {"solutions", SolutionsJson(table)},
+        {"summary",
+         {{"count", table.ColCount() - 1},
+          // The clock reads milliseconds: more digits would only be noise.
+          {"run_time_seconds", std::round(summary.Seconds * 1000.0) / 1000.0},
+          {"complete", summary.StoppedBy.empty()},
+          {"stopped_by", summary.StoppedBy.empty() ? TJson(nullptr) : TJson(summary.StoppedBy)}}},
+    };
+    // Every text is valid UTF-8 by now; replacing is only the promise that
+    // writing never throws.
+    return document.dump(-1, ' ', false, TJson::error_handler_t::replace) + '\n';
+}
