@@ -53,6 +53,7 @@ private:
     bool FailEquation(std::string_view message);
     bool CheckVariableCount();
     void ResetSolutionLabels();
+    void FindWrapNotices();
 
     TSolveSession& session_;
     TShowErrorSink showError_;
@@ -72,4 +73,6 @@ private:
     // The listing of this compile, one line per equation compiled; installed
     // in the session when the compile lists.
     std::vector<std::string> listing_;
+    // Each compiled equation's line as typed, for the wrap-around notices.
+    std::vector<std::string_view> equationLines_;
 };

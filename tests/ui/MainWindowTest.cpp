@@ -242,6 +242,31 @@ private slots:
         QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
     }
 
+    void postfixWindowNotesEquationsThatMayWrapUnderTheListing() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.PageControl1->setCurrentWidget(f.ProbSheet);
+        f.Digitsedt->setText("0-9");
+        FocusOn(f.EquEdt);
+        QTest::keyClicks(f.EquEdt, "A+B=C");
+        QTest::keyClick(f.EquEdt, Qt::Key_Return);
+        QTest::keyClicks(f.EquEdt, "A**B**C=D");
+        FocusOn(f.Digitsedt);
+        f.Postfix->trigger();
+        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(),
+                 QString(" A B + C =\n A B C ** ** D =\n\n"
+                         "Equation 2 (A**B**C=D) may wrap around: a value can leave the signed 64-bit range."));
+        w.PostFix.close();
+        f.activateWindow();
+        FocusOn(f.EquEdt);
+        f.EquEdt->selectAll();
+        QTest::keyClicks(f.EquEdt, "A+B=C");
+        QTest::keyClick(f.EquEdt, Qt::Key_Return);
+        QTest::keyClicks(f.EquEdt, "A**B=D");
+        FocusOn(f.Digitsedt);
+        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B + C =\n A B ** D ="));
+    }
+
     void messageBoxText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
