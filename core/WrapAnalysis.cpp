@@ -116,9 +116,10 @@ TStep BinaryStep(std::uint8_t op, const TWideRange& l, const TWideRange& r, TWid
 TStep OperatorStep(std::uint8_t op, std::array<TWideRange, kOperandSlots + 1>& stack, int& depth) {
     if (op == opAbs) return depth < 1 ? TStep::Stops : AbsoluteRange(stack[static_cast<std::size_t>(depth)]);
     if (depth < 2) return TStep::Stops;
+    // Copies: the result takes the left operand's slot.
     const TWideRange r = stack[static_cast<std::size_t>(depth)];
-    TWideRange& l = stack[static_cast<std::size_t>(--depth)];
-    return BinaryStep(op, l, r, l);
+    const TWideRange l = stack[static_cast<std::size_t>(--depth)];
+    return BinaryStep(op, l, r, stack[static_cast<std::size_t>(depth)]);
 }
 
 constexpr std::size_t kLongestQuotedText = 60;

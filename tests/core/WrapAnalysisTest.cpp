@@ -39,6 +39,7 @@ TEST(WrapNotices, OneEquationOverItsValues) {
         {"0x8000000000000000/A=B", "1-3", false, false},
         {"0x8000000000000000/A=B", "$FFFFFFFF,1,2", false, true},  // INT64_MIN / -1
         {"0x8000000000000000%A=B", "$FFFFFFFF,1,2", false, false},
+        {"A/B+0x7FFFFFFFFFFFFFF7=C", "$FFFFFFFF,0-9", false, true},  // 9 / 1, past a negative divisor
         {"A*0x4000000000000000=B", "$FFFFFFFE-$FFFFFFFF", false, false},  // -2 * 2^62 fits
         {"A*0x4000000000000000=B", "$FFFFFFFD-$FFFFFFFF", false, true},   // -3 * 2^62 does not
         {"A=0x7FFFFFFFFFFFFFFF+1", "0-9", false, true},  // constants alone wrap too
