@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "core/EquationBounds.h"
 #include "core/SolveSession.h"
 #include "core/WrapAnalysis.h"
 #include "tests/support/SolveBench.h"
@@ -68,6 +72,89 @@ TEST(WrapNotices, NameEquationsByNumberUnderAnUnchangedListing) {
     t.session->DigitCount = 0;
     t.Compile({"A**B**C=D"}, nullptr, "");
     EXPECT_EQ(t.session->WrapNotices, Lines{});
+}
+
+// The list run in exact integers as the evaluator runs it: whether some step
+// leaves the signed 64-bit range before the evaluator stops or compares.
+bool LeavesTheRange(const std::vector<TOpObj>& list, const std::int64_t* values) {
+    const TWide low = INT64_MIN;
+    const TWide high = INT64_MAX;
+    std::vector<TWide> stack;
+    for (const TOpObj& obj : list) {
+        if (obj.Kind != okOperator) {
+            stack.push_back(obj.Kind == okConstant ? obj.Value : values[obj.Value]);
+            continue;
+        }
+        if (obj.Op == opAbs) {
+            stack.back() = stack.back() < 0 ? -stack.back() : stack.back();
+            if (stack.back() > high) return true;
+            continue;
+        }
+        const TWide r = stack.back();
+        stack.pop_back();
+        const TWide l = stack.back();
+        TWide& v = stack.back();
+        switch (obj.Op) {
+            case opAdd: v = l + r; break;
+            case opSub: v = l - r; break;
+            case opMul: v = l * r; break;
+            case opDiv: if (r == 0) return false; v = l / r; break;
+            case opMod: if (r == 0) return false; v = r == -1 ? 0 : l % r; break;
+            case opDoubleStar:
+                if (r < 0 && l == 0) return false;
+                if (r < 0 || l == 0 || l == 1 || l == -1) {
+                    v = r == 0 || l == 1 ? 1 : l == -1 ? ((r & 1) != 0 ? -1 : 1) : 0;
+                    break;
+                }
+                v = 1;
+                for (TWide e = 0; e < r && v >= low && v <= high; ++e) v *= l;
+                break;
+            default: return false;  // the relation
+        }
+        if (v < low || v > high) return true;
+    }
+    return false;
+}
+
+// Random lists over two variables and constants near the edges: whenever the
+// analysis says an equation cannot wrap, no assignment of the values does.
+TEST(WrapNotices, CannotWrapOnlyWhenNoAssignmentWraps) {
+    const std::int64_t edges[] = {0, 1, 2, 3, -1, -2, 9, 62, 63, 64, 3037000499, 3037000500, 4294967296,
+                                  INT64_MAX, INT64_MIN, INT64_MAX - 1, INT64_MIN + 1, std::int64_t{1} << 62,
+                                  -(std::int64_t{1} << 62), INT32_MAX, INT32_MIN};
+    const std::uint8_t binaries[] = {opAdd, opSub, opMul, opDiv, opMod, opDoubleStar};
+    std::mt19937_64 random(20261223);
+    const auto pick = [&random](const auto& items) { return items[random() % std::size(items)]; };
+    for (int round = 0; round < 20000; ++round) {
+        const std::int64_t values[2] = {pick(edges), pick(edges)};
+        std::vector<TOpObj> objects;
+        const int operands = 1 + static_cast<int>(random() % 5);
+        for (int depth = 0, pushed = 0; pushed < operands || depth > 1;) {
+            if (depth < 2 || (pushed < operands && random() % 2 == 0)) {
+                const bool variable = random() % 2 == 0;
+                objects.push_back(variable ? TOpObj{okVariable, opNone, static_cast<std::int64_t>(random() % 2)}
+                                           : TOpObj{okConstant, opNone, pick(edges)});
+                ++depth;
+                ++pushed;
+            } else if (random() % 4 == 0) {
+                objects.push_back({okOperator, opAbs, 0});
+            } else {
+                objects.push_back({okOperator, pick(binaries), 0});
+                --depth;
+            }
+        }
+        objects.push_back({okConstant, opNone, 0});
+        objects.push_back({okOperator, opEq, 0});
+        PostfixList list;
+        for (const TOpObj& obj : objects) list.Append(obj);
+        if (MayWrap(list, {std::min(values[0], values[1]), std::max(values[0], values[1])})) continue;
+        for (const std::int64_t first : values) {
+            for (const std::int64_t second : values) {
+                const std::int64_t assignment[2] = {first, second};
+                EXPECT_FALSE(LeavesTheRange(objects, assignment)) << "round " << round;
+            }
+        }
+    }
 }
 
 }  // namespace
