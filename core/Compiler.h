@@ -14,7 +14,8 @@ class TSolveSession;
 
 // Compiles the equations editor's lines into a session's VariableTable and
 // EquationSet, one postfix list per equation (shunting-yard), writes its
-// postfix listing and resets the solution table's labels. One compiler serves
+// postfix listing with the notices of equations that may wrap around, and
+// resets the solution table's labels. One compiler serves
 // one compile: it holds that compile's working state, and the session keeps
 // only what the compile produced.
 class TCompiler {
