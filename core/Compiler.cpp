@@ -1,11 +1,13 @@
 #include "core/Compiler.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "core/Messages.h"
 #include "core/SolveSession.h"
+#include "core/WrapAnalysis.h"
 
 namespace {
 
@@ -177,6 +179,7 @@ bool TCompiler::CompileEquation(std::string_view text, std::string_view line) {
     const TCensus census = CensusOf(text);
     passList_->Reserve(census.ListBytes);
     passListing_ = &listing_.emplace_back();
+    equationLines_.push_back(line);
     passListing_->reserve(census.ListingBytes);
     passDepth_ = 0;
     passPrevious_ = opNone;
@@ -199,6 +202,7 @@ bool TCompiler::CompileEquations(const TLineList& lines, std::string_view digits
     session_.EquationSet.EquationCount = 0;
     operatorStack_.clear();
     listing_.clear();
+    equationLines_.clear();
     session_.VariableTable.Clear();
     const bool varSingle = host.OptionChecked(TSolveOption::VarSingle);
     for (std::string_view line : lines) {
@@ -214,11 +218,27 @@ bool TCompiler::CompileEquations(const TLineList& lines, std::string_view digits
     }
     if (session_.DigitCount == 0) session_.ParseDigits(digitsText);
     if (!CheckVariableCount()) result = false;
+    FindWrapNotices();
     session_.PostfixListing = std::move(listing_);
     listing_ = {};
     session_.ListPostfix();
     if (result) ResetSolutionLabels();
     return result;
+}
+
+// Which equations may wrap around for some assignment of the values; with no
+// values nothing can run, so nothing is noted.
+void TCompiler::FindWrapNotices() {
+    std::vector<std::string>& notices = session_.WrapNotices;
+    notices.clear();
+    if (session_.DigitCount <= 0) return;
+    const auto first = session_.Digits.begin() + 1;
+    const auto [low, high] = std::minmax_element(first, first + session_.DigitCount);
+    const TValueSpan span{*low, *high};
+    for (int k = 1; k <= session_.EquationSet.EquationCount; ++k) {
+        if (MayWrap(session_.EquationSet.Lists[static_cast<std::size_t>(k)], span))
+            notices.push_back(WrapNotice(k, equationLines_[static_cast<std::size_t>(k - 1)]));
+    }
 }
 
 // More variables than values without repeats, or more than an assignment's

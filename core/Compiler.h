@@ -14,7 +14,8 @@ class TSolveSession;
 
 // Compiles the equations editor's lines into a session's VariableTable and
 // EquationSet, one postfix list per equation (shunting-yard), writes its
-// postfix listing and resets the solution table's labels. One compiler serves
+// postfix listing with the notices of equations that may wrap around, and
+// resets the solution table's labels. One compiler serves
 // one compile: it holds that compile's working state, and the session keeps
 // only what the compile produced.
 class TCompiler {
@@ -53,6 +54,7 @@ private:
     bool FailEquation(std::string_view message);
     bool CheckVariableCount();
     void ResetSolutionLabels();
+    void FindWrapNotices();
 
     TSolveSession& session_;
     TShowErrorSink showError_;
@@ -72,4 +74,6 @@ private:
     // The listing of this compile, one line per equation compiled; installed
     // in the session when the compile lists.
     std::vector<std::string> listing_;
+    // Each compiled equation's line as typed, for the wrap-around notices.
+    std::vector<std::string_view> equationLines_;
 };

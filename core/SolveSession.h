@@ -49,6 +49,9 @@ public:
     std::string LastError;
     // The postfix listing: one line per equation, each token preceded by one blank.
     std::vector<std::string> PostfixListing;
+    // Under the listing: one line for each equation that may wrap around for
+    // some assignment of the values (see WrapAnalysis), set with the listing.
+    std::vector<std::string> WrapNotices;
 
     // ---- Selection sets and the assignment under test
     TComboSet MainSet;

@@ -41,6 +41,9 @@ TPostFixForm::TPostFixForm(QWidget* parent) : QWidget(parent, Qt::Window) {
     PostFixMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
 }
 
-void TPostFixForm::SetListing(const QStringList& lines) {
-    PostFixMemo->setPlainText(lines.join(QLatin1Char('\n')));
+void TPostFixForm::SetListing(const QStringList& lines, const QStringList& wrapNotices) {
+    QString text = lines.join(QLatin1Char('\n'));
+    // An empty line keeps the notices apart from the listing, which stays as it is.
+    if (!wrapNotices.isEmpty()) text += QStringLiteral("\n\n") + wrapNotices.join(QLatin1Char('\n'));
+    PostFixMemo->setPlainText(text);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QWidget>
 
 class TMemo;
@@ -14,6 +15,7 @@ public:
     TMemo* Memo1 = nullptr;
     TMemo* PostFixMemo = nullptr;
 
-    // Replaces the listing, one line per equation.
-    void SetListing(const QStringList& lines);
+    // Replaces the listing, one line per equation, and under it, after an
+    // empty line, the notices of equations that may wrap around, if any.
+    void SetListing(const QStringList& lines, const QStringList& wrapNotices = {});
 };

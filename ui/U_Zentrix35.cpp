@@ -323,7 +323,9 @@ void TForm1::PostfixListingChanged() {
     if (postFixForm_ == nullptr) return;
     QStringList lines;
     for (const auto& line : session_->PostfixListing) lines << QString::fromStdString(line);
-    postFixForm_->SetListing(lines);
+    QStringList notices;
+    for (const auto& notice : session_->WrapNotices) notices << QString::fromStdString(notice);
+    postFixForm_->SetListing(lines, notices);
 }
 
 void TForm1::SolutionTableChanged() {

@@ -259,6 +259,31 @@ private slots:
         QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
     }
 
+    void postfixWindowNotesEquationsThatMayWrapUnderTheListing() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        f.Controls().Digitsedt->setText("0-9");
+        FocusOn(f.Controls().EquEdt);
+        QTest::keyClicks(f.Controls().EquEdt, "A+B=C");
+        QTest::keyClick(f.Controls().EquEdt, Qt::Key_Return);
+        QTest::keyClicks(f.Controls().EquEdt, "A**B**C=D");
+        FocusOn(f.Controls().Digitsedt);
+        f.Controls().Postfix->trigger();
+        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(),
+                 QString(" A B + C =\n A B C ** ** D =\n\n"
+                         "Equation 2 (A**B**C=D) may wrap around: a value can leave the signed 64-bit range."));
+        w.PostFix.close();
+        f.activateWindow();
+        FocusOn(f.Controls().EquEdt);
+        f.Controls().EquEdt->selectAll();
+        QTest::keyClicks(f.Controls().EquEdt, "A+B=C");
+        QTest::keyClick(f.Controls().EquEdt, Qt::Key_Return);
+        QTest::keyClicks(f.Controls().EquEdt, "A**B=D");
+        FocusOn(f.Controls().Digitsedt);
+        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B + C =\n A B ** D ="));
+    }
+
     void messageBoxText_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("shown");
