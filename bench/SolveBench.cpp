@@ -69,9 +69,9 @@ double RunEngine(const TProblem& problem, bool incremental, std::int64_t& select
     auto session = std::make_unique<TSolveSession>(host);
     const double seconds = BestTime(3, [&] {
         if (incremental)
-            session->IncSolveBtnClick(problem.Values, problem.Lines);
+            session->RunIncremental(problem.Values, problem.Lines);
         else
-            session->ZentrixSolveBtnClick(problem.Values, problem.Lines);
+            session->RunExhaustive(problem.Values, problem.Lines);
     });
     selections = session->SelectionsTried;
     solutions = session->SolutionGrid.ColCount() - 1;

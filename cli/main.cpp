@@ -206,9 +206,9 @@ int Solve(const TCommand& command) {
     host.Attach(*session);
     InstallInterruptHandler();
     if (command.Engine == "exhaustive")
-        session->ZentrixSolveBtnClick(problem.Values, problem.Equations);
+        session->RunExhaustive(problem.Values, problem.Equations);
     else
-        session->IncSolveBtnClick(problem.Values, problem.Equations);
+        session->RunIncremental(problem.Values, problem.Equations);
     host.ClearProgress();
     if (!host.RunStarted()) return kExitProblemRefused;
 

@@ -1,3 +1,5 @@
+#include "core/CandidateValues.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -64,21 +66,21 @@ bool ConvertValue(std::string_view text, std::int32_t& value) {
 
 }  // namespace
 
-bool TSolveSession::StoreDigit(std::int64_t value) {
-    if (DigitCount >= kMaxValues) {
-        ShowError(std::string(kMsgTooManyDigitsHead) + std::to_string(kMaxValues) + std::string(kMsgTooManyDigitsTail));
+bool TCandidateValues::StoreDigit(std::int64_t value) {
+    if (session_.DigitCount >= kMaxValues) {
+        session_.ShowError(std::string(kMsgTooManyDigitsHead) + std::to_string(kMaxValues) + std::string(kMsgTooManyDigitsTail));
         return false;
     }
-    Digits[static_cast<std::size_t>(++DigitCount)] = value;
+    session_.Digits[static_cast<std::size_t>(++session_.DigitCount)] = value;
     return true;
 }
 
-bool TSolveSession::ParseDigits(std::string_view text) {
-    DigitCount = 0;
+bool TCandidateValues::ParseDigits(std::string_view text) {
+    session_.DigitCount = 0;
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
     if (text.empty()) {
-        ShowError(kMsgFillDigits);
+        session_.ShowError(kMsgFillDigits);
         return false;
     }
     std::string work(text);
@@ -93,7 +95,7 @@ bool TSolveSession::ParseDigits(std::string_view text) {
             std::int32_t lower = 0;
             std::int32_t upper = 0;
             if (!ConvertValue(item.substr(0, dash), lower) || !ConvertValue(item.substr(dash + 1), upper)) {
-                ShowError(std::string(kMsgInvalidRange) + std::string(item));
+                session_.ShowError(std::string(kMsgInvalidRange) + std::string(item));
                 continue;
             }
             // 64-bit counter: a range ending at the 32-bit maximum must still stop.
@@ -105,7 +107,7 @@ bool TSolveSession::ParseDigits(std::string_view text) {
         if (ConvertValue(item, value)) {
             if (!StoreDigit(value)) return true;  // a full table ends the parse
         } else if (!item.empty()) {
-            ShowError(std::string(kMsgInvalidDigit) + std::string(item));
+            session_.ShowError(std::string(kMsgInvalidDigit) + std::string(item));
         }
     }
     return true;

@@ -1,3 +1,5 @@
+#include "core/Compiler.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -60,49 +62,46 @@ TCensus CensusOf(std::string_view text) {
 
 }  // namespace
 
-void TSolveSession::ShowError(std::string_view text) {
-    LastError = std::string(text);
-    host_.ShowMessage(text);
-}
+void TCompiler::TShowErrorSink::ShowMessage(std::string_view text) { session_.ShowError(text); }
 
-bool TSolveSession::CheckParens(std::string_view preparedText) {
+bool TCompiler::CheckParens(std::string_view preparedText) {
     std::string_view rest = preparedText;
     int balance = 0;
-    for (std::string_view tok = NextToken(rest, showErrorSink_); !tok.empty(); tok = NextToken(rest, showErrorSink_)) {
+    for (std::string_view tok = NextToken(rest, showError_); !tok.empty(); tok = NextToken(rest, showError_)) {
         if (tok[0] == '(') ++balance;
         if (tok[0] == ')') --balance;
     }
     if (balance == 0) return true;
-    ShowError(std::string(kMsgUnbalancedParens) + "\r" + std::string(preparedText));
+    session_.ShowError(std::string(kMsgUnbalancedParens) + "\r" + std::string(preparedText));
     return false;
 }
 
-bool TSolveSession::CheckRelation(std::string_view preparedText) {
+bool TCompiler::CheckRelation(std::string_view preparedText) {
     std::string_view rest = preparedText;
-    std::string_view tok = NextToken(rest, showErrorSink_);
+    std::string_view tok = NextToken(rest, showError_);
     if (tok.empty()) return true;
     int relations = 0;
-    for (; !tok.empty(); tok = NextToken(rest, showErrorSink_)) {
+    for (; !tok.empty(); tok = NextToken(rest, showError_)) {
         if (tok[0] != '<' && tok[0] != '=' && tok[0] != '>') continue;
         ++relations;
         // A ">" right after a "<" token is dropped uncounted, so <=> passes here.
         if (tok[0] == '<' && !rest.empty() && rest[0] == '>') rest.remove_prefix(1);
     }
     if (relations == 1) return true;
-    ShowError(std::string(kMsgOneRelation) + "\r" + std::string(preparedText));
+    session_.ShowError(std::string(kMsgOneRelation) + "\r" + std::string(preparedText));
     return false;
 }
 
-bool TSolveSession::FailEquation(std::string_view message) {
-    if (!message.empty()) ShowError(message);
-    ShowError(std::string(kMsgErrorInEquation) + std::string(passLine_));
+bool TCompiler::FailEquation(std::string_view message) {
+    if (!message.empty()) session_.ShowError(message);
+    session_.ShowError(std::string(kMsgErrorInEquation) + std::string(passLine_));
     return false;
 }
 
 // Appends to the list being built, and to its listing line, keeping the
 // operand depth that evaluation will reach: an operator must find its
 // operands, and no more than the 50 operand slots may be pending.
-bool TSolveSession::Emit(std::string_view text, const TOpObj& obj) {
+bool TCompiler::Emit(std::string_view text, const TOpObj& obj) {
     if (obj.Kind != okOperator) {
         if (++passDepth_ > kOperandSlots) return FailEquation(kMsgTooDeep);
     } else {
@@ -116,13 +115,13 @@ bool TSolveSession::Emit(std::string_view text, const TOpObj& obj) {
     return true;
 }
 
-bool TSolveSession::EmitOperator(std::uint8_t op) {
+bool TCompiler::EmitOperator(std::uint8_t op) {
     // Only a relation takes a "(" off the stack; its ")" would then find none.
     if (op == opLParen) return FailEquation(kMsgRelationInParens);
     return Emit(OperatorText(op), OperatorObj(op));
 }
 
-bool TSolveSession::PassCloseParen() {
+bool TCompiler::PassCloseParen() {
     while (!operatorStack_.empty() && operatorStack_.back() != opLParen) {
         if (!EmitOperator(operatorStack_.back())) return false;
         operatorStack_.pop_back();
@@ -134,7 +133,7 @@ bool TSolveSession::PassCloseParen() {
     return true;
 }
 
-bool TSolveSession::PassOperator(const TOpObj& obj) {
+bool TCompiler::PassOperator(const TOpObj& obj) {
     const std::int64_t input = InputPriority(obj.Op);
     while (!operatorStack_.empty() && StackPriority(operatorStack_.back()) >= input) {
         if (!EmitOperator(operatorStack_.back())) return false;
@@ -149,12 +148,12 @@ bool TSolveSession::PassOperator(const TOpObj& obj) {
 // its ")" or the end of the equation moves it to the list. Two operators in a
 // row (parentheses aside) and a token that failed classification end the
 // whole compile. Returns false, messages shown, when the compile must end.
-bool TSolveSession::PassToken(std::string_view tok, TOpObj obj) {
+bool TCompiler::PassToken(std::string_view tok, TOpObj obj) {
     const bool isOperator = obj.Kind == okOperator;
     const bool isParen = isOperator && (obj.Op == opLParen || obj.Op == opRParen);
     const bool afterOperator = passPrevious_ != opNone && passPrevious_ != opLParen && passPrevious_ != opRParen;
     if (afterOperator && isOperator && !isParen) {
-        ShowError(std::string(kMsgAdjacentOperators) + Quoted(OperatorText(passPrevious_)) +
+        session_.ShowError(std::string(kMsgAdjacentOperators) + Quoted(OperatorText(passPrevious_)) +
                   std::string(kMsgAdjacentAnd) + Quoted(tok));
         obj.Kind = okError;
     }
@@ -165,15 +164,15 @@ bool TSolveSession::PassToken(std::string_view tok, TOpObj obj) {
     return PassOperator(obj);
 }
 
-bool TSolveSession::CompileEquation(std::string_view text, std::string_view line) {
+bool TCompiler::CompileEquation(std::string_view text, std::string_view line) {
     passLine_ = line;
-    if (EquationSet.EquationCount >= kMaxEquations) return FailEquation(kMsgTooManyEquations);
-    LastError.clear();
+    if (session_.EquationSet.EquationCount >= kMaxEquations) return FailEquation(kMsgTooManyEquations);
+    session_.LastError.clear();
     operatorStack_.clear();
     std::string_view rest = text;
-    std::string_view tok = NextToken(rest, showErrorSink_);
-    const int k = ++EquationSet.EquationCount;
-    passList_ = &EquationSet.Lists[static_cast<std::size_t>(k)];
+    std::string_view tok = NextToken(rest, showError_);
+    const int k = ++session_.EquationSet.EquationCount;
+    passList_ = &session_.EquationSet.Lists[static_cast<std::size_t>(k)];
     *passList_ = PostfixList();  // the old list and its room go
     const TCensus census = CensusOf(text);
     passList_->Reserve(census.ListBytes);
@@ -181,8 +180,8 @@ bool TSolveSession::CompileEquation(std::string_view text, std::string_view line
     passListing_->reserve(census.ListingBytes);
     passDepth_ = 0;
     passPrevious_ = opNone;
-    for (; !tok.empty(); tok = NextToken(rest, showErrorSink_)) {
-        const TOpObj obj = MakeOpObj(tok, VariableTable, showErrorSink_);
+    for (; !tok.empty(); tok = NextToken(rest, showError_)) {
+        const TOpObj obj = MakeOpObj(tok, session_.VariableTable, showError_);
         if (!PassToken(tok, obj)) return false;
     }
     while (!operatorStack_.empty()) {
@@ -192,15 +191,16 @@ bool TSolveSession::CompileEquation(std::string_view text, std::string_view line
     return true;
 }
 
-bool TSolveSession::CompileEquations(const TLineList& lines, std::string_view digitsText) {
+bool TCompiler::CompileEquations(const TLineList& lines, std::string_view digitsText) {
     // The engines read the tables a compile rebuilds: never under a run.
-    if (running_) return false;
+    if (session_.Running()) return false;
+    TSolveHost& host = session_.host_;
     bool result = true;
-    EquationSet.EquationCount = 0;
+    session_.EquationSet.EquationCount = 0;
     operatorStack_.clear();
     listing_.clear();
-    VariableTable.Clear();
-    const bool varSingle = host_.OptionChecked(TSolveOption::VarSingle);
+    session_.VariableTable.Clear();
+    const bool varSingle = host.OptionChecked(TSolveOption::VarSingle);
     for (std::string_view line : lines) {
         if (!IsEquationLine(line)) continue;
         // Most long lines need no rewriting: then the line itself is read.
@@ -208,42 +208,43 @@ bool TSolveSession::CompileEquations(const TLineList& lines, std::string_view di
         const std::string prepared = unchanged ? std::string() : PrepareLine(line, varSingle);
         const std::string_view text = unchanged ? line : std::string_view(prepared);
         if (CheckParens(text) && CheckRelation(text)) {
-            if (!CompileEquation(text, line)) {
-                operatorStack_ = {};
-                listing_ = {};
-                return false;
-            }
+            if (!CompileEquation(text, line)) return false;
         }
-        if (!LastError.empty()) result = false;
+        if (!session_.LastError.empty()) result = false;
     }
-    if (DigitCount == 0) ParseDigits(digitsText);
-    const int variables = VariableTable.Count();
-    if (variables > DigitCount && !host_.OptionChecked(TSolveOption::RepeatBox)) {
-        ShowError(std::string(kMsgVariableCountHead) + std::to_string(variables) + std::string(kMsgVariableCountMiddle) +
-                  std::to_string(DigitCount) + std::string(kMsgVariableCountTail));
-        result = false;
-    } else if (variables > kMaxValues) {
-        // Repeats allowed, but an assignment has only 50 variable slots.
-        ShowError(std::string(kMsgVariableCountHead) + std::to_string(variables) + std::string(kMsgVariableLimitTail));
-        result = false;
-    }
-    operatorStack_ = {};
-    PostfixListing = std::move(listing_);
+    if (session_.DigitCount == 0) session_.ParseDigits(digitsText);
+    if (!CheckVariableCount()) result = false;
+    session_.PostfixListing = std::move(listing_);
     listing_ = {};
-    ListPostfix();
+    session_.ListPostfix();
     if (result) ResetSolutionLabels();
     return result;
 }
 
-void TSolveSession::ListPostfix() {
-    host_.PostfixListingChanged();
+// More variables than values without repeats, or more than an assignment's
+// 50 variable slots with them, cannot run.
+bool TCompiler::CheckVariableCount() {
+    const int variables = session_.VariableTable.Count();
+    if (variables > session_.DigitCount && !session_.host_.OptionChecked(TSolveOption::RepeatBox)) {
+        session_.ShowError(std::string(kMsgVariableCountHead) + std::to_string(variables) +
+                           std::string(kMsgVariableCountMiddle) + std::to_string(session_.DigitCount) +
+                           std::string(kMsgVariableCountTail));
+        return false;
+    }
+    if (variables > kMaxValues) {
+        session_.ShowError(std::string(kMsgVariableCountHead) + std::to_string(variables) +
+                           std::string(kMsgVariableLimitTail));
+        return false;
+    }
+    return true;
 }
 
-void TSolveSession::ResetSolutionLabels() {
-    const int variables = VariableTable.Count();
-    SolutionGrid.SetSize(1, variables + 1);
-    SolutionGrid.FixedCols = 0;
-    for (int r = 1; r <= variables; ++r) SolutionGrid.SetCell(0, r, std::string(VariableTable.Name(r - 1)) + "=");
-    host_.SolutionTableChanged();
-    host_.SetSaveCsvEnabled(false);
+void TCompiler::ResetSolutionLabels() {
+    TStringGrid& grid = session_.SolutionGrid;
+    const int variables = session_.VariableTable.Count();
+    grid.SetSize(1, variables + 1);
+    grid.FixedCols = 0;
+    for (int r = 1; r <= variables; ++r) grid.SetCell(0, r, std::string(session_.VariableTable.Name(r - 1)) + "=");
+    session_.host_.SolutionTableChanged();
+    session_.host_.SetSaveCsvEnabled(false);
 }

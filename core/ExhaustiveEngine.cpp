@@ -1,3 +1,5 @@
+#include "core/ExhaustiveEngine.h"
+
 #include <string>
 
 #include "core/Messages.h"
@@ -20,120 +22,120 @@ std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(val
 
 }  // namespace
 
-void TSolveSession::ZentrixSolveBtnClick(std::string_view digitsText, const TLineList& lines) {
-    if (running_) return;  // a run never starts under another
-    if (!ParseDigits(digitsText) || !CompileEquations(lines, digitsText)) return;
-    SetSolving(true);
-    SelectionsTried = 0;
+void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines) {
+    TSolveSession& s = session_;
+    if (s.Running()) return;  // a run never starts under another
+    if (!s.ParseDigits(digitsText) || !s.CompileEquations(lines, digitsText)) return;
+    run_.SetSolving(true);
+    s.SelectionsTried = 0;
     int rc = RecordGoOn;
     do {
         if (SearchNextSolution()) {
-            rc = RecordSolution();
+            rc = run_.RecordSolution();
         } else {
-            host_.SetBusyPointer(false);
-            ShowRunSummary();
+            s.host_.SetBusyPointer(false);
+            run_.ShowRunSummary();
             rc = RecordStop;
         }
-    } while (StopRequested <= 0 && rc == RecordGoOn);
-    SetSolving(false);
+    } while (s.StopRequested <= 0 && rc == RecordGoOn);
+    run_.SetSolving(false);
 }
 
 // No candidate values give no assignment: Configure would lift N to 1 and
 // hand out slot 1, which holds no value.
-bool TSolveSession::MainSetUsable() const {
-    return runVariables_ == 0 || (DigitCount > 0 && MainSet.ChoiceCount() >= runVariables_);
+bool TExhaustiveEngine::MainSetUsable() const {
+    const TSolveSession& s = session_;
+    return s.runVariables_ == 0 || (s.DigitCount > 0 && s.MainSet.ChoiceCount() >= s.runVariables_);
 }
 
-bool TSolveSession::NextAssignment() {
-    if (!MainSetUsable() || !MainSet.NextSelection()) return false;
-    WriteAssignment(MainSet, Digits, Assignment, runVariables_);
-    return true;
-}
-
-[[gnu::noinline]] void TSolveSession::ShowSearchProgress() {
-    const auto remaining = static_cast<std::int64_t>(static_cast<std::uint64_t>(MainSet.SelectionCount) -
-                                                     static_cast<std::uint64_t>(SelectionsTried));
-    host_.SetProgressText(host_.FormatGrouped(remaining) + std::string(kMsgRemainingTail));
-    host_.SetProgressPosition(BarValue(SelectionsTried));
-    Pump();
+[[gnu::noinline]] void TExhaustiveEngine::ShowSearchProgress() {
+    TSolveSession& s = session_;
+    const auto remaining = static_cast<std::int64_t>(static_cast<std::uint64_t>(s.MainSet.SelectionCount) -
+                                                     static_cast<std::uint64_t>(s.SelectionsTried));
+    s.host_.SetProgressText(s.host_.FormatGrouped(remaining) + std::string(kMsgRemainingTail));
+    s.host_.SetProgressPosition(BarValue(s.SelectionsTried));
+    run_.Pump();
 }
 
 // Reached every clockCheckInterval_ evaluations, TriesSinceUpdate holding the
 // count since the last progress update: the progress update when that count
 // reaches 2^20, otherwise a look at the clock. Returns the count of the next
 // checkpoint.
-[[gnu::noinline]] std::int32_t TSolveSession::SearchCheckpoint() {
-    if (TriesSinceUpdate == kProgressInterval) {
+[[gnu::noinline]] std::int32_t TExhaustiveEngine::SearchCheckpoint() {
+    TSolveSession& s = session_;
+    if (s.TriesSinceUpdate == kProgressInterval) {
         ShowSearchProgress();
-        TriesSinceUpdate = 0;
+        s.TriesSinceUpdate = 0;
     } else {
-        PumpIfDue();
+        run_.PumpIfDue();
     }
-    return TriesSinceUpdate + clockCheckInterval_;
+    return s.TriesSinceUpdate + s.clockCheckInterval_;
 }
 
-// Runs selections from where the last call stopped until one satisfies every
-// equation (true, Assignment holds it) or none is left or a stop was asked
-// for after a rejected selection (false). Allocates nothing; the host is
-// reached only at the checkpoints: the progress update every 2^20
-// evaluations, and between them a look at the clock, which may pump events.
-// Flattened: the selection step and the equations' quick form are inlined
-// into the loop, which is where the whole run's time goes.
+// Allocates nothing; the host is reached only at the checkpoints: the
+// progress update every 2^20 evaluations, and between them a look at the
+// clock, which may pump events. Flattened: the selection step and the
+// equations' quick form are inlined into the loop, which is where the whole
+// run's time goes.
 //
-// The loop is NextAssignment followed by the equations in order, with one
-// shortcut that changes nothing anyone sees: when the first equation is a
-// plain sum, it is tested straight from the selection, and Assignment is
-// written only for selections it lets through, before any pump, and for the
-// last selection tried when the search returns.
-[[gnu::flatten]] bool TSolveSession::SearchNextSolution() {
-    TriesSinceUpdate = 0;
-    host_.SetProgressMaximum(BarValue(MainSet.SelectionCount));
-    const int equations = EquationSet.EquationCount;
-    const TPreparedEquation* prepared = prepared_.data();
-    const int variables = runVariables_;
+// The loop is the next selection written into Assignment, followed by the
+// equations in order, with one shortcut that changes nothing anyone sees:
+// when the first equation is a plain sum, it is tested straight from the
+// selection, and Assignment is written only for selections it lets through,
+// before any pump, and for the last selection tried when the search returns.
+[[gnu::flatten]] bool TExhaustiveEngine::SearchNextSolution() {
+    TSolveSession& s = session_;
+    TComboSet& mainSet = s.MainSet;
+    const ValueArray& digits = s.Digits;
+    ValueArray& assignment = s.Assignment;
+    s.TriesSinceUpdate = 0;
+    s.host_.SetProgressMaximum(BarValue(mainSet.SelectionCount));
+    const int equations = s.EquationSet.EquationCount;
+    const TPreparedEquation* prepared = s.prepared_.data();
+    const int variables = s.runVariables_;
     const bool usable = MainSetUsable();
     const bool firstFromSelection = equations >= 1 && prepared[1].Linear();
-    const std::int64_t* choice = MainSet.Choice.data();
+    const std::int64_t* choice = mainSet.Choice.data();
     // Locals, so the loop keeps them in registers; written back before the host sees them.
     // The evaluations left until the next checkpoint are counted down, so the
     // loop keeps one counter; the count since the last update
     // (TriesSinceUpdate) is checkAt less what is left.
-    std::int32_t checkAt = clockCheckInterval_;
+    std::int32_t checkAt = s.clockCheckInterval_;
     std::int32_t untilCheck = checkAt;
-    bool exact = exactDivision_;
+    bool exact = s.exactDivision_;
     bool found = false;
     bool written = true;
     for (;;) {
-        if (!usable || !MainSet.NextSelection()) {
+        if (!usable || !mainSet.NextSelection()) {
             found = false;
             break;
         }
-        ++SelectionsTried;
+        ++s.SelectionsTried;
         written = false;
         found = true;
         for (int e = 1; e <= equations && found; ++e) {
             if (--untilCheck == 0) {
-                if (!written) WriteAssignment(MainSet, Digits, Assignment, variables);
+                if (!written) WriteAssignment(mainSet, digits, assignment, variables);
                 written = true;
-                TriesSinceUpdate = checkAt;
+                s.TriesSinceUpdate = checkAt;
                 checkAt = SearchCheckpoint();
-                untilCheck = checkAt - TriesSinceUpdate;
-                exact = exactDivision_;
+                untilCheck = checkAt - s.TriesSinceUpdate;
+                exact = s.exactDivision_;
             }
             if (e == 1 && firstFromSelection && !written) {
-                found = prepared[1].HoldsForSelection(Digits, choice);
+                found = prepared[1].HoldsForSelection(digits, choice);
                 continue;
             }
-            if (!written) WriteAssignment(MainSet, Digits, Assignment, variables);
+            if (!written) WriteAssignment(mainSet, digits, assignment, variables);
             written = true;
-            found = prepared[e].Evaluate(Assignment, exact, OperandStack);
+            found = prepared[e].Evaluate(assignment, exact, s.OperandStack);
         }
-        if (found || StopRequested > 0) break;
+        if (found || s.StopRequested > 0) break;
     }
     // Choice still holds the last selection tried, also after exhaustion.
-    if (!written && usable) WriteAssignment(MainSet, Digits, Assignment, variables);
-    TriesSinceUpdate = checkAt - untilCheck;
-    host_.SetProgressText(kMsgNoneRemaining);
-    if (found) EnableSaveCsv();
+    if (!written && usable) WriteAssignment(mainSet, digits, assignment, variables);
+    s.TriesSinceUpdate = checkAt - untilCheck;
+    s.host_.SetProgressText(kMsgNoneRemaining);
+    if (found) run_.EnableSaveCsv();
     return found;
 }

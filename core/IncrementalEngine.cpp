@@ -1,4 +1,7 @@
+#include "core/IncrementalEngine.h"
+
 #include <algorithm>
+#include <array>
 #include <string>
 
 #include "core/Messages.h"
@@ -7,53 +10,6 @@
 namespace {
 
 constexpr std::int32_t kProgressInterval = 1 << 20;  // passes between progress updates
-
-}  // namespace
-
-void TSolveSession::IncSolveBtnClick(std::string_view digitsText, const TLineList& lines) {
-    if (running_) return;  // a run never starts under another
-    if (!ParseDigits(digitsText) || !CompileEquations(lines, digitsText)) return;
-    SetSolving(true);
-    ValueArray A{};
-    ValueArray ownerMarks{};
-    Digits[0] = DigitCount;
-    TotalTries = 0;
-    TriesSinceUpdate = 0;
-    nextLevelCheck_ = clockCheckInterval_;
-    if (EquationSet.EquationCount > 0) {
-        SolveLevel(1, A, Digits, ownerMarks);
-    } else {
-        // No equation to search: the empty assignment satisfies them all, and
-        // is recorded once, as the exhaustive engine records it.
-        Assignment = A;
-        RecordSolution();
-        EnableSaveCsv();
-    }
-    ShowRunSummary();
-    SetSolving(false);
-}
-
-[[gnu::noinline]] void TSolveSession::ShowLevelProgress(int k) {
-    TotalTries += TriesSinceUpdate;
-    host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(TotalTries) + '\r' +
-                          std::string(kMsgCurrentEquation) + std::to_string(k));
-    Pump();
-}
-
-// Reached every clockCheckInterval_ passes: the progress update when
-// TriesSinceUpdate reaches 2^20, otherwise a look at the clock.
-[[gnu::noinline]] void TSolveSession::LevelCheckpoint(int k) {
-    if (TriesSinceUpdate == kProgressInterval) {
-        ShowLevelProgress(k);
-        TriesSinceUpdate = 0;
-        nextLevelCheck_ = clockCheckInterval_;
-    } else {
-        nextLevelCheck_ += clockCheckInterval_;
-        PumpIfDue();
-    }
-}
-
-namespace {
 
 // The values of a level's current selection, in order, into the scratch slots.
 [[gnu::always_inline]] inline void WriteLevelChoice(const TComboSet& set, const ValueArray& B, ValueArray& scratch) {
@@ -64,23 +20,71 @@ namespace {
 
 }  // namespace
 
-bool TSolveSession::NextLevelSelection(int k, const ValueArray& B, bool usable) {
-    TComboSet& set = LevelSet[static_cast<std::size_t>(k)];
+void TIncrementalEngine::Run(std::string_view digitsText, const TLineList& lines) {
+    TSolveSession& s = session_;
+    if (s.Running()) return;  // a run never starts under another
+    if (!s.ParseDigits(digitsText) || !s.CompileEquations(lines, digitsText)) return;
+    run_.SetSolving(true);
+    ValueArray A{};
+    ValueArray ownerMarks{};
+    s.Digits[0] = s.DigitCount;
+    s.TotalTries = 0;
+    s.TriesSinceUpdate = 0;
+    nextLevelCheck_ = s.clockCheckInterval_;
+    if (s.EquationSet.EquationCount > 0) {
+        SolveLevel(1, A, s.Digits, ownerMarks);
+    } else {
+        // No equation to search: the empty assignment satisfies them all, and
+        // is recorded once, as the exhaustive engine records it.
+        s.Assignment = A;
+        run_.RecordSolution();
+        run_.EnableSaveCsv();
+    }
+    run_.ShowRunSummary();
+    run_.SetSolving(false);
+}
+
+[[gnu::noinline]] void TIncrementalEngine::ShowLevelProgress(int k) {
+    TSolveSession& s = session_;
+    s.TotalTries += s.TriesSinceUpdate;
+    s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(s.TotalTries) + '\r' +
+                            std::string(kMsgCurrentEquation) + std::to_string(k));
+    run_.Pump();
+}
+
+// Reached every clockCheckInterval_ passes: the progress update when
+// TriesSinceUpdate reaches 2^20, otherwise a look at the clock.
+[[gnu::noinline]] void TIncrementalEngine::LevelCheckpoint(int k) {
+    TSolveSession& s = session_;
+    if (s.TriesSinceUpdate == kProgressInterval) {
+        ShowLevelProgress(k);
+        s.TriesSinceUpdate = 0;
+        nextLevelCheck_ = s.clockCheckInterval_;
+    } else {
+        nextLevelCheck_ += s.clockCheckInterval_;
+        run_.PumpIfDue();
+    }
+}
+
+bool TIncrementalEngine::NextLevelSelection(int k, const ValueArray& B, bool usable) {
+    TSolveSession& s = session_;
+    TComboSet& set = s.LevelSet[static_cast<std::size_t>(k)];
     if (!usable || !set.NextSelection()) {
-        Assignment[0] = 0;
+        s.Assignment[0] = 0;
         return false;
     }
-    WriteLevelChoice(set, B, Assignment);
+    WriteLevelChoice(set, B, s.Assignment);
     return true;
 }
 
-ValueArray TSolveSession::RemainingValues(const ValueArray& W) const {
+ValueArray TIncrementalEngine::RemainingValues(const ValueArray& W) const {
+    const TSolveSession& s = session_;
     std::array<bool, kMaxValues + 1> dropped{};
-    const auto digits = static_cast<std::size_t>(std::clamp(DigitCount, 0, kMaxValues));
+    const auto digits = static_cast<std::size_t>(std::clamp(s.DigitCount, 0, kMaxValues));
     const auto used = static_cast<std::size_t>(std::clamp<std::int64_t>(W[0], 0, kMaxValues));
     for (std::size_t i = 1; i <= used; ++i) {
         for (std::size_t d = 1; d <= digits; ++d) {
-            if (!dropped[d] && Digits[d] == W[i]) {
+            if (!dropped[d] && s.Digits[d] == W[i]) {
                 dropped[d] = true;
                 break;
             }
@@ -89,13 +93,13 @@ ValueArray TSolveSession::RemainingValues(const ValueArray& W) const {
     ValueArray remaining{};
     std::size_t count = 0;
     for (std::size_t d = 1; d <= digits; ++d)
-        if (!dropped[d]) remaining[++count] = Digits[d];
+        if (!dropped[d]) remaining[++count] = s.Digits[d];
     remaining[0] = static_cast<std::int64_t>(count);
     return remaining;
 }
 
 // What one visit of a level works with, settled when it is entered.
-struct TSolveSession::TLevelPlan {
+struct TIncrementalEngine::TLevelPlan {
     int Own = 0;  // variables that this level's equation is the first to use
     // The own variables in increasing number; they receive the chosen values in order.
     std::array<std::size_t, kMaxValues> OwnVariables{};
@@ -111,8 +115,10 @@ struct TSolveSession::TLevelPlan {
 
 // Marks the variables level k owns in C, configures its selection set over
 // the B[0] values B holds, and settles how its equation is tested.
-void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, ValueArray& C, TLevelPlan& plan) {
-    for (const TOpObj obj : EquationSet.Lists[static_cast<std::size_t>(k)]) {
+void TIncrementalEngine::EnterLevel(int k, const ValueArray& A, const ValueArray& B, ValueArray& C,
+                                    TLevelPlan& plan) {
+    TSolveSession& s = session_;
+    for (const TOpObj obj : s.EquationSet.Lists[static_cast<std::size_t>(k)]) {
         if (obj.Kind != okVariable || obj.Value < 0 || obj.Value >= kMaxValues) continue;
         auto& mark = C[static_cast<std::size_t>(obj.Value + 1)];
         if (mark == 0) {
@@ -120,18 +126,18 @@ void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, 
             ++plan.Own;
         }
     }
-    for (std::size_t v = 1, n = 0; v <= static_cast<std::size_t>(runVariables_); ++v)
+    for (std::size_t v = 1, n = 0; v <= static_cast<std::size_t>(s.runVariables_); ++v)
         if (C[v] == k) plan.OwnVariables[n++] = v;
 
-    TComboSet& set = LevelSet[static_cast<std::size_t>(k)];
+    TComboSet& set = s.LevelSet[static_cast<std::size_t>(k)];
     const std::int64_t available = std::clamp<std::int64_t>(B[0], 0, kMaxValues);
     set.Configure(static_cast<std::uint16_t>(plan.Own), static_cast<std::uint16_t>(available),
-                  repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct);
+                  s.repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct);
     // No values, or fewer distinct ones than variables (after the repeat
     // option changed under the run): the level has no selections.
     plan.Usable = plan.Own == 0 || (available > 0 && set.ChoiceCount() == plan.Own);
 
-    const TPreparedEquation& equation = prepared_[static_cast<std::size_t>(k)];
+    const TPreparedEquation& equation = s.prepared_[static_cast<std::size_t>(k)];
     plan.Direct = plan.Own > 0 && equation.Linear();
     if (plan.Direct) {
         std::array<std::uint16_t, kMaxValues + 1> positionOf{};
@@ -154,15 +160,17 @@ void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, 
 //
 // Flattened, so the selection step and the equation's quick form are inlined
 // into the pass loop.
-[[gnu::flatten]] bool TSolveSession::SolveLevel(int k, ValueArray A, ValueArray B, ValueArray C) {
+[[gnu::flatten]] bool TIncrementalEngine::SolveLevel(int k, ValueArray A, ValueArray B, ValueArray C) {
+    TSolveSession& s = session_;
     TLevelPlan plan;
     EnterLevel(k, A, B, C, plan);
     const int own = plan.Own;
     const bool usable = plan.Usable;
     const bool direct = plan.Direct;
-    const bool last = k == EquationSet.EquationCount;
-    const TPreparedEquation& equation = prepared_[static_cast<std::size_t>(k)];
-    TComboSet& set = LevelSet[static_cast<std::size_t>(k)];
+    const bool last = k == s.EquationSet.EquationCount;
+    const TPreparedEquation& equation = s.prepared_[static_cast<std::size_t>(k)];
+    TComboSet& set = s.LevelSet[static_cast<std::size_t>(k)];
+    ValueArray& scratch = s.Assignment;
     const std::int64_t* choice = set.Choice.data();
     bool scratchPending = false;
     // W is A plus this level's choice: the slots of A never change during the
@@ -171,9 +179,9 @@ void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, 
     ValueArray next;
     bool found = false;
     bool done = false;
-    while (StopRequested == 0 && !done) {
-        if (++TriesSinceUpdate == nextLevelCheck_) {
-            if (scratchPending) WriteLevelChoice(set, B, Assignment);
+    while (s.StopRequested == 0 && !done) {
+        if (++s.TriesSinceUpdate == nextLevelCheck_) {
+            if (scratchPending) WriteLevelChoice(set, B, scratch);
             scratchPending = false;
             LevelCheckpoint(k);
         }
@@ -184,9 +192,9 @@ void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, 
                 if (!usable || !set.NextSelection()) {
                     // Choice still holds the level's last choice: the scratch
                     // ends as if every choice had been written.
-                    if (scratchPending) WriteLevelChoice(set, B, Assignment);
+                    if (scratchPending) WriteLevelChoice(set, B, scratch);
                     scratchPending = false;
-                    Assignment[0] = 0;
+                    scratch[0] = 0;
                     done = true;
                     continue;
                 }
@@ -194,23 +202,23 @@ void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, 
                     scratchPending = true;
                     continue;
                 }
-                WriteLevelChoice(set, B, Assignment);
+                WriteLevelChoice(set, B, scratch);
                 scratchPending = false;
             } else if (!NextLevelSelection(k, B, usable)) {
                 done = true;
                 continue;
             }
             for (int i = 0; i < own; ++i)
-                W[plan.OwnVariables[static_cast<std::size_t>(i)]] = Assignment[static_cast<std::size_t>(i) + 1];
+                W[plan.OwnVariables[static_cast<std::size_t>(i)]] = scratch[static_cast<std::size_t>(i) + 1];
             W[0] = A[0] + own;
         }
-        if (!direct && !equation.Evaluate(W, exactDivision_, OperandStack)) continue;
-        if (last && W[0] == runVariables_) {
-            Assignment = W;
-            if (RecordSolution() != RecordGoOn) done = true;
+        if (!direct && !equation.Evaluate(W, s.exactDivision_, s.OperandStack)) continue;
+        if (last && W[0] == s.runVariables_) {
+            s.Assignment = W;
+            if (run_.RecordSolution() != RecordGoOn) done = true;
             found = true;
         } else if (!last) {
-            if (repeatValues_) {
+            if (s.repeatValues_) {
                 found = SolveLevel(k + 1, W, B, C);
             } else {
                 next = RemainingValues(W);
@@ -218,6 +226,6 @@ void TSolveSession::EnterLevel(int k, const ValueArray& A, const ValueArray& B, 
             }
         }
     }
-    if (found) EnableSaveCsv();
+    if (found) run_.EnableSaveCsv();
     return found;
 }

@@ -1,3 +1,5 @@
+#include "core/RunControl.h"
+
 #include <algorithm>
 #include <charconv>
 #include <string>
@@ -40,112 +42,120 @@ struct TDecimal {
 
 }  // namespace
 
-void TSolveSession::ReadRunOptions() {
-    exactDivision_ = host_.OptionChecked(TSolveOption::DivideBox);
-    repeatValues_ = host_.OptionChecked(TSolveOption::RepeatBox);
+void TRunControl::ReadRunOptions() {
+    session_.exactDivision_ = session_.host_.OptionChecked(TSolveOption::DivideBox);
+    session_.repeatValues_ = session_.host_.OptionChecked(TSolveOption::RepeatBox);
 }
 
-void TSolveSession::Pump() {
-    host_.PumpEvents();
+void TRunControl::Pump() {
+    session_.host_.PumpEvents();
     ReadRunOptions();
-    lastPumpTime_ = host_.Now();
+    session_.lastPumpTime_ = session_.host_.Now();
 }
 
-void TSolveSession::PumpIfDue() {
-    if (host_.Now() - lastPumpTime_ >= kPumpSpacing) Pump();
+void TRunControl::PumpIfDue() {
+    if (session_.host_.Now() - session_.lastPumpTime_ >= kPumpSpacing) Pump();
 }
 
-void TSolveSession::EnableSaveCsv() {
-    if (saveCsvEnabled_) return;
-    saveCsvEnabled_ = true;
-    host_.SetSaveCsvEnabled(true);
+void TRunControl::EnableSaveCsv() {
+    if (session_.saveCsvEnabled_) return;
+    session_.saveCsvEnabled_ = true;
+    session_.host_.SetSaveCsvEnabled(true);
 }
 
-void TSolveSession::SetSolving(bool on) {
+void TRunControl::SetSolving(bool on) {
+    TSolveSession& s = session_;
     if (!on) {
-        StopRequested = 0;
-        running_ = false;
-        host_.SetSolvingState(false);
+        s.StopRequested = 0;
+        s.running_ = false;
+        s.host_.SetSolvingState(false);
         return;
     }
-    running_ = true;
+    s.running_ = true;
     // Assignment has 50 variable slots; the compiler refuses more variables.
-    runVariables_ = std::min(VariableTable.Count(), kMaxValues);
+    s.runVariables_ = std::min(s.VariableTable.Count(), kMaxValues);
     ReadRunOptions();
-    MainSet.Configure(static_cast<std::uint16_t>(runVariables_), static_cast<std::uint16_t>(DigitCount),
-                      repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct);
-    StartTime = host_.Now();
-    RunTime = 0;
-    lastPumpTime_ = StartTime;
-    clockCheckInterval_ = ClockCheckInterval(EquationSet);
-    StopRequested = 0;
-    host_.SetSolvingState(true);
-    host_.SetFirstSolutionText("");
-    ListPostfix();
-    for (int k = 1; k <= EquationSet.EquationCount; ++k)
-        prepared_[static_cast<std::size_t>(k)].Prepare(EquationSet.Lists[static_cast<std::size_t>(k)]);
-    saveCsvEnabled_ = false;
+    s.MainSet.Configure(static_cast<std::uint16_t>(s.runVariables_), static_cast<std::uint16_t>(s.DigitCount),
+                        s.repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct);
+    s.StartTime = s.host_.Now();
+    s.RunTime = 0;
+    s.lastPumpTime_ = s.StartTime;
+    s.clockCheckInterval_ = ClockCheckInterval(s.EquationSet);
+    s.StopRequested = 0;
+    s.host_.SetSolvingState(true);
+    s.host_.SetFirstSolutionText("");
+    s.ListPostfix();
+    for (int k = 1; k <= s.EquationSet.EquationCount; ++k)
+        s.prepared_[static_cast<std::size_t>(k)].Prepare(s.EquationSet.Lists[static_cast<std::size_t>(k)]);
+    s.saveCsvEnabled_ = false;
 }
 
-int TSolveSession::RecordSolution() {
-    const double entered = host_.Now();
-    RunTime += entered - StartTime;
-    const int columns = SolutionGrid.ColCount();
+int TRunControl::RecordSolution() {
+    TSolveSession& s = session_;
+    TSolveHost& host = s.host_;
+    TStringGrid& grid = s.SolutionGrid;
+    const double entered = host.Now();
+    s.RunTime += entered - s.StartTime;
+    const int columns = grid.ColCount();
     if (columns > kMaxSolutions) {
-        host_.ShowMessage(kMsgSolutionLimit);
-        StopRequested = 1;
+        host.ShowMessage(kMsgSolutionLimit);
+        s.StopRequested = 1;
         ReadRunOptions();
         return RecordStop;
     }
-    const int variables = std::min(runVariables_, SolutionGrid.RowCount() - 1);
+    const int variables = std::min(s.runVariables_, grid.RowCount() - 1);
     bool add = true;
     if (columns == 1) {
-        FirstSolutionTime = entered - StartTime;
-        host_.SetFirstSolutionText(std::string(kMsgFirstSolutionHead) +
-                                   host_.FormatFixed(FirstSolutionTime * kSecondsPerDay, 2, 0) +
-                                   std::string(kMsgSecondsTail));
+        s.FirstSolutionTime = entered - s.StartTime;
+        host.SetFirstSolutionText(std::string(kMsgFirstSolutionHead) +
+                                  host.FormatFixed(s.FirstSolutionTime * kSecondsPerDay, 2, 0) +
+                                  std::string(kMsgSecondsTail));
     } else {
         for (int c = 1; c < columns && add; ++c) {
             bool same = true;
             for (int r = 1; r <= variables && same; ++r)
-                same = SolutionGrid.Cell(c, r) == TDecimal(Assignment[static_cast<std::size_t>(r)]).View();
+                same = grid.Cell(c, r) == TDecimal(s.Assignment[static_cast<std::size_t>(r)]).View();
             add = !same;
         }
     }
     if (add) {
-        SolutionGrid.SetColCount(columns + 1);
-        SolutionGrid.FixedCols = 1;
-        SolutionGrid.SetCell(columns, 0, "#" + std::to_string(columns));
+        grid.SetColCount(columns + 1);
+        grid.FixedCols = 1;
+        grid.SetCell(columns, 0, "#" + std::to_string(columns));
         for (int r = 1; r <= variables; ++r)
-            SolutionGrid.SetCell(columns, r, std::string(TDecimal(Assignment[static_cast<std::size_t>(r)]).View()));
-        host_.SolutionTableChanged();
+            grid.SetCell(columns, r, std::string(TDecimal(s.Assignment[static_cast<std::size_t>(r)]).View()));
+        host.SolutionTableChanged();
     }
     Pump();
-    StartTime = host_.Now();
+    s.StartTime = host.Now();
     return RecordGoOn;
 }
 
-void TSolveSession::ShowRunSummary() {
-    RunTime += host_.Now() - StartTime;
-    SortGridAscending(SolutionGrid, 0, host_.TextComparison());
-    host_.SolutionTableChanged();
-    const std::string text = std::to_string(SolutionGrid.ColCount() - 1) + std::string(kMsgSolutionsFound) + '\r' +
-                             std::string(kMsgRunTimeWas) + host_.FormatFixed(RunTime * kSecondsPerDay, 2, 6) +
+void TRunControl::ShowRunSummary() {
+    TSolveSession& s = session_;
+    TSolveHost& host = s.host_;
+    s.RunTime += host.Now() - s.StartTime;
+    SortGridAscending(s.SolutionGrid, 0, host.TextComparison());
+    host.SolutionTableChanged();
+    const std::string text = std::to_string(s.SolutionGrid.ColCount() - 1) + std::string(kMsgSolutionsFound) + '\r' +
+                             std::string(kMsgRunTimeWas) + host.FormatFixed(s.RunTime * kSecondsPerDay, 2, 6) +
                              std::string(kMsgSecondsTail);
-    host_.ShowSummary(text);
+    host.ShowSummary(text);
 }
 
-void TSolveSession::ClearSolutionTable() {
-    SolutionGrid.SetColCount(1);
-    SolutionGrid.FixedCols = 0;
-    for (int r = 0; r < SolutionGrid.RowCount(); ++r) SolutionGrid.SetCell(0, r, "");
-    host_.SolutionTableChanged();
-    host_.SetSaveCsvEnabled(false);
+void TRunControl::ClearSolutionTable() {
+    TStringGrid& grid = session_.SolutionGrid;
+    grid.SetColCount(1);
+    grid.FixedCols = 0;
+    for (int r = 0; r < grid.RowCount(); ++r) grid.SetCell(0, r, "");
+    session_.host_.SolutionTableChanged();
+    session_.host_.SetSaveCsvEnabled(false);
 }
 
-void TSolveSession::CutSolutionTableToLabels() {
-    SolutionGrid.SetColCount(1);
-    SolutionGrid.FixedCols = 0;
-    host_.SolutionTableChanged();
-    host_.SetSaveCsvEnabled(false);
+void TRunControl::CutSolutionTableToLabels() {
+    TStringGrid& grid = session_.SolutionGrid;
+    grid.SetColCount(1);
+    grid.FixedCols = 0;
+    session_.host_.SolutionTableChanged();
+    session_.host_.SetSaveCsvEnabled(false);
 }

@@ -1,6 +1,37 @@
 #include "core/SolveSession.h"
 
+#include "core/CandidateValues.h"
+#include "core/Compiler.h"
+#include "core/ExhaustiveEngine.h"
+#include "core/IncrementalEngine.h"
+#include "core/RunControl.h"
+
 TSolveSession::TSolveSession(TSolveHost& host) : host_(host) {
     MainSet.LimitReporter = &host_;
     for (auto& set : LevelSet) set.LimitReporter = &host_;
 }
+
+void TSolveSession::ShowError(std::string_view text) {
+    LastError = std::string(text);
+    host_.ShowMessage(text);
+}
+
+bool TSolveSession::ParseDigits(std::string_view text) { return TCandidateValues(*this).ParseDigits(text); }
+
+bool TSolveSession::CompileEquations(const TLineList& lines, std::string_view digitsText) {
+    return TCompiler(*this).CompileEquations(lines, digitsText);
+}
+
+void TSolveSession::ListPostfix() { host_.PostfixListingChanged(); }
+
+void TSolveSession::RunExhaustive(std::string_view digitsText, const TLineList& lines) {
+    TExhaustiveEngine(*this).Run(digitsText, lines);
+}
+
+void TSolveSession::RunIncremental(std::string_view digitsText, const TLineList& lines) {
+    TIncrementalEngine(*this).Run(digitsText, lines);
+}
+
+void TSolveSession::ClearSolutionTable() { TRunControl(*this).ClearSolutionTable(); }
+
+void TSolveSession::CutSolutionTableToLabels() { TRunControl(*this).CutSolutionTableToLabels(); }

@@ -200,13 +200,13 @@ bool TForm1::RefuseDuringRun() const {
 
 void TForm1::ZentrixSolveBtnClick() {
     if (RefuseDuringRun()) return;
-    session_->ZentrixSolveBtnClick(Digitsedt->text().toStdString(), EquationLinesForCompile());
+    session_->RunExhaustive(Digitsedt->text().toStdString(), EquationLinesForCompile());
     AfterRun();
 }
 
 void TForm1::IncSolveBtnClick() {
     if (RefuseDuringRun()) return;
-    session_->IncSolveBtnClick(Digitsedt->text().toStdString(), EquationLinesForCompile());
+    session_->RunIncremental(Digitsedt->text().toStdString(), EquationLinesForCompile());
     AfterRun();
 }
 

@@ -65,9 +65,9 @@ TSolutions Solve(const ProblemDocument& doc, bool incremental, std::vector<std::
     host.SetOption(TSolveOption::DivideBox, doc.DividesMustBeExact);
     auto session = std::make_unique<TSolveSession>(host);
     if (incremental) {
-        session->IncSolveBtnClick(doc.NumbersText, doc.EquationLines);
+        session->RunIncremental(doc.NumbersText, doc.EquationLines);
     } else {
-        session->ZentrixSolveBtnClick(doc.NumbersText, doc.EquationLines);
+        session->RunExhaustive(doc.NumbersText, doc.EquationLines);
     }
     EXPECT_EQ(host.Messages(), std::vector<std::string>{});
     summaries = host.TextsOf("ShowSummary");

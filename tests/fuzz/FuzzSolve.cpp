@@ -134,10 +134,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TColumns expected = reference.Run();
     const bool sameOrder = host.RepeatBox || !ValueListedTwice(*session);
 
-    session->ZentrixSolveBtnClick(values, lines);
+    session->RunExhaustive(values, lines);
     if (Columns(session->SolutionGrid) != expected) __builtin_trap();
 
-    session->IncSolveBtnClick(values, lines);
+    session->RunIncremental(values, lines);
     TColumns incremental = Columns(session->SolutionGrid);
     if (sameOrder) {
         if (incremental != expected) __builtin_trap();

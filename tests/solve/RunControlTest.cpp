@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/GridSort.h"
+#include "core/RunControl.h"
 #include "tests/solve/SolveHelpers.h"
 
 namespace {
@@ -20,8 +21,9 @@ TEST(RunControl, RecordingKeepsItsOwnTimeOutOfTheRunAndDropsDuplicates) {
     ASSERT_TRUE(s.CompileEquations({"A+B=C"}, "1-3"));
     s.StopRequested = 1;  // a stale request never reaches the run
     bench.host.ClearCalls();
+    TRunControl run(s);
 
-    s.SetSolving(true);
+    run.SetSolving(true);
     EXPECT_TRUE(s.Running());
     EXPECT_EQ(s.StopRequested, 0);
     EXPECT_EQ(bench.host.NamesExcept(),
@@ -33,11 +35,11 @@ TEST(RunControl, RecordingKeepsItsOwnTimeOutOfTheRunAndDropsDuplicates) {
         if (pump == 1) seconds = 10;
     };
     s.Assignment = {0, 1, 2, 3};
-    EXPECT_EQ(s.RecordSolution(), RecordGoOn);
-    EXPECT_EQ(s.RecordSolution(), RecordGoOn);  // the same assignment again: dropped
+    EXPECT_EQ(run.RecordSolution(), RecordGoOn);
+    EXPECT_EQ(run.RecordSolution(), RecordGoOn);  // the same assignment again: dropped
     seconds = 20;
     s.Assignment = {0, 2, 1, 3};
-    EXPECT_EQ(s.RecordSolution(), RecordGoOn);
+    EXPECT_EQ(run.RecordSolution(), RecordGoOn);
     EXPECT_EQ(bench.Solutions(), (std::vector<std::string>{"A=1 B=2 C=3", "A=2 B=1 C=3"}));
     EXPECT_EQ(s.SolutionGrid.Cell(2, 0), "#2");
     EXPECT_EQ(s.SolutionGrid.FixedCols, 1);
@@ -46,12 +48,12 @@ TEST(RunControl, RecordingKeepsItsOwnTimeOutOfTheRunAndDropsDuplicates) {
     EXPECT_NEAR(s.FirstSolutionTime * kSecondsPerDay, 0.004, 1e-9);
 
     seconds = 1244.496;  // 0.004 + 10 + 1224.496 = 1234.5 seconds of run time
-    s.ShowRunSummary();
+    run.ShowRunSummary();
     EXPECT_NEAR(s.RunTime * kSecondsPerDay, 1234.5, 1e-6);
     EXPECT_EQ(bench.host.TextsOf("ShowSummary"),
               (std::vector<std::string>{"2 solutions found\r Run time was 1234.50 seconds"}));
 
-    s.SetSolving(false);
+    run.SetSolving(false);
     EXPECT_FALSE(s.Running());
     EXPECT_EQ(bench.host.Calls.back().Name, "SetSolvingState");
     EXPECT_EQ(bench.host.Calls.back().Number, 0);
@@ -69,22 +71,23 @@ TEST(RunControl, TheHundredFirstSolutionEndsTheRun) {
         TSolveSession& s = *bench.session;
         ASSERT_TRUE(s.ParseDigits("1-200"));
         ASSERT_TRUE(s.CompileEquations({"A>0"}, "1-200"));
-        s.SetSolving(true);
+        TRunControl run(s);
+        run.SetSolving(true);
         for (std::int64_t v = 1; v <= 100; ++v) {
             s.Assignment[1] = v;
-            ASSERT_EQ(s.RecordSolution(), RecordGoOn);
+            ASSERT_EQ(run.RecordSolution(), RecordGoOn);
         }
         const double start = s.StartTime;
         bench.host.ClearCalls();
         seconds = 5;
         s.Assignment[1] = duplicate ? 1 : 101;
-        EXPECT_EQ(s.RecordSolution(), RecordStop);
+        EXPECT_EQ(run.RecordSolution(), RecordStop);
         EXPECT_EQ(s.StopRequested, 1);
         EXPECT_EQ(s.StartTime, start);
         EXPECT_EQ(s.SolutionGrid.ColCount(), 101);
         EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Max of 100 solutons found"});
         EXPECT_EQ(bench.host.CountOf("PumpEvents"), 0);
-        s.SetSolving(false);
+        run.SetSolving(false);
         EXPECT_EQ(s.StopRequested, 0);
     }
 }
@@ -186,7 +189,7 @@ TEST(RunControl, TheHostMayOrderTheRows) {
     };
     TReverseHost host;
     auto session = std::make_unique<TSolveSession>(host);
-    session->IncSolveBtnClick("1-3", {"b+A=c"});
+    session->RunIncremental("1-3", {"b+A=c"});
     EXPECT_EQ(session->SolutionGrid.Cell(0, 1), "c=");
     EXPECT_EQ(session->SolutionGrid.Cell(0, 3), "A=");
 }

@@ -39,9 +39,9 @@ struct TSolveBench {
 
     void Solve(TEngine engine, const std::string& values, const std::vector<std::string>& lines) {
         if (engine == TEngine::Exhaustive)
-            session->ZentrixSolveBtnClick(values, lines);
+            session->RunExhaustive(values, lines);
         else
-            session->IncSolveBtnClick(values, lines);
+            session->RunIncremental(values, lines);
     }
 
     // Each solution column as "A=1 B=2", rows in the table's current order.
