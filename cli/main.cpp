@@ -42,6 +42,7 @@ struct TCommand {
     std::string Engine = "incremental";
     std::string CsvFile;
     bool Quiet = false;
+    bool NoPrune = false;
 };
 
 // What to solve: a new problem's defaults, or a file's saved setup, then the options.
@@ -110,6 +111,9 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
         ->check(CLI::IsMember({"exhaustive", "incremental"}));
     app.add_option("--csv", command.CsvFile, "Also write the solutions to this CSV file");
     app.add_flag("--quiet", command.Quiet, "No progress display");
+    app.add_flag("--no-prune", command.NoPrune,
+                 "Test every selection instead of leaving out the branches that cannot hold a solution (same "
+                 "results, slower)");
     app.set_version_flag("--version", std::string("zentrix-solve ") + ZENTRIX_VERSION, "Show the version and exit");
     return switches;
 }
@@ -203,6 +207,7 @@ int Solve(const TCommand& command) {
     host.SetOption(TSolveOption::DivideBox, problem.Exact);
 
     auto session = std::make_unique<TSolveSession>(host);
+    session->Search.Prune = !command.NoPrune;
     host.Attach(*session);
     InstallInterruptHandler();
     if (command.Engine == "exhaustive")

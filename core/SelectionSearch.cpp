@@ -117,7 +117,6 @@ void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
     boundsSafe_ = largest <= kSafeValue;
     accumulators_.resize(plan.accumulators_.size());
     bases_.resize(plan.terms_.size());
-    leafBases_.resize(plan.leafTests_.size());
     for (std::size_t a = 0; a < plan.accumulators_.size(); ++a) {
         const TPlan::TAccumulator& accumulator = plan.accumulators_[a];
         TBits total = Widen(SignedOf(accumulator.Constant));
@@ -210,7 +209,7 @@ TSearchResult TSearchWorker::Search() {
             EnterDepth(depth_);
             continue;
         }
-        RestoreDepth(d);
+        if (pruned_ || d != positions_) RestoreDepth(d);
         if (d == floor_ + 1) {
             done_ = true;
             return TSearchResult::Done;
@@ -259,16 +258,10 @@ void TSearchWorker::EnterDepth(int d) {
         candidates = holding;
     }
     candidates_[at] = candidates;
+    // A plain search's last depth is run by PlainLeaves, which leaves the
+    // accumulators as they are.
+    if (!pruned_ && d == positions_) return;
     SaveBases(d);
-    if (!pruned_ && d == positions_) {
-        const TSearchPlan& plan = *plan_;
-        for (std::size_t j = 0; j < plan.leafTests_.size(); ++j) {
-            const TPlan::TEquation& equation = plan.equations_[plan.leafTests_[j].Equation];
-            const int count = TPlan::AccumulatorsOf(equation);
-            leafBases_[j][0] = count > 0 ? static_cast<std::uint64_t>(accumulators_[equation.Accumulator]) : 0;
-            leafBases_[j][1] = count > 1 ? static_cast<std::uint64_t>(accumulators_[equation.Accumulator + 1u]) : 0;
-        }
-    }
 }
 
 void TSearchWorker::SaveBases(int d) {
@@ -341,15 +334,19 @@ bool TSearchWorker::Holds(const TPlan::TEquation& equation) {
     }
 }
 
-// A leaf's accumulators are their values before the last depth plus that
-// depth's coefficient times its value, so nothing is written per leaf.
+// A leaf's accumulators are their values before the last depth (which
+// PlainLeaves leaves unchanged) plus that depth's coefficient times its
+// value, so nothing is written per leaf.
 bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
     const TPlan::TLeafTest& leaf = plan_->leafTests_[test];
     const TPlan::TEquation& equation = plan_->equations_[leaf.Equation];
     if (equation.Kind == TPlan::TTestKind::Exact) return equation.Source->Exact.Evaluate(assignment_, exact_, stack_);
+    if (equation.Kind == TPlan::TTestKind::Never) return false;
     const auto x = static_cast<std::uint64_t>(value);
-    const std::uint64_t first = leafBases_[test][0] + leaf.Coef[0] * x;
-    const auto second = [&] { return SignedOf(leafBases_[test][1] + leaf.Coef[1] * x); };
+    const std::uint64_t first = static_cast<std::uint64_t>(accumulators_[equation.Accumulator]) + leaf.Coef[0] * x;
+    const auto second = [&] {
+        return SignedOf(static_cast<std::uint64_t>(accumulators_[equation.Accumulator + 1u]) + leaf.Coef[1] * x);
+    };
     switch (equation.Kind) {
         case TPlan::TTestKind::Zero: return first == 0;
         case TPlan::TTestKind::NonZero: return first != 0;
@@ -424,6 +421,13 @@ bool TSearchWorker::PrunedTick() {
         Reverify();
     }
     return stop_;
+}
+
+void TSearchWorker::SetOptions(const TSearchTick& options) {
+    laterAll_ = options.LaterAllItems;
+    if (options.ExactDivision == exact_) return;
+    exact_ = options.ExactDivision;
+    if (pruned_ && !done_) Reverify();
 }
 
 // The option changed: the divisions already tested true above depth_ are

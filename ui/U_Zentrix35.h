@@ -110,6 +110,9 @@ public:
     // Menu items that call their operations directly.
     QAction* Exit1 = nullptr;
     QAction* AddImage1 = nullptr;
+    // Checked: runs leave out the branches that cannot hold a solution.
+    // Remembered between sessions.
+    QAction* PruneSearch = nullptr;
     QMenu* PopupMenu1 = nullptr;
     // Commands outside ActionList1 that would change the problem under a run:
     // disabled with it, so they do not look available while refused.

@@ -1,5 +1,9 @@
 // Building the main window's controls and menus; the handlers live elsewhere.
+
+#include <algorithm>
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -10,6 +14,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QThread>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -18,6 +24,7 @@
 #include "ui/IntroText.h"
 #include "ui/MorrowUtils.h"
 #include "ui/U_Zentrix35.h"
+#include "core/SolveSession.h"
 
 namespace {
 
@@ -246,6 +253,18 @@ void TForm1::BuildMenus() {
     connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
     connect(AddImage1, &QAction::triggered, this, &TForm1::AddimageClick);
 
+    // The search switch, kept in the user's settings under the program's name.
+    const QString program = QCoreApplication::applicationName();
+    PruneSearch = named("PruneSearch", QStringLiteral("Prune Search"));
+    PruneSearch->setCheckable(true);
+    PruneSearch->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
+    session_->Search.Prune = PruneSearch->isChecked();
+    session_->Search.Threads = std::max(1, QThread::idealThreadCount());
+    connect(PruneSearch, &QAction::toggled, this, [this, program](bool on) {
+        session_->Search.Prune = on;
+        QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
+    });
+
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
     file->addAction(NewAction);
@@ -260,6 +279,8 @@ void TForm1::BuildMenus() {
     options->addAction(Postfix);
     options->addAction(TitleAction);
     options->addAction(AddImage1);
+    options->addSeparator();
+    options->addAction(PruneSearch);
 }
 
 void TForm1::BuildPopupMenu() {

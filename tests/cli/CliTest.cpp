@@ -350,8 +350,9 @@ bool CatchesInterrupt(pid_t pid) {
 
 // Ctrl-C stops the run as the Stop button does: summary, table, status 130.
 TEST_F(Cli, InterruptStopsTheRun) {
-    // Ten variables over ten values with repeats: 10^10 selections, never finished.
-    const pid_t pid = Start({"--values", "0-9", "--repeat", "-e", "A+B+C+D+E+F+G+H+I+J=1000"});
+    // Ten variables over ten values with repeats: 10^10 selections, never
+    // finished when each is tried.
+    const pid_t pid = Start({"--values", "0-9", "--repeat", "--no-prune", "-e", "A+B+C+D+E+F+G+H+I+J=1000"});
     ASSERT_GT(pid, 0);
     for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(CatchesInterrupt(pid));

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -26,8 +28,10 @@ QStringList TextsOf(const QList<QAction*>& actions) {
     return texts;
 }
 
-// A search long enough to be interrupted: 10! selections, none satisfying.
+// A search long enough to be interrupted: 10! selections, none satisfying,
+// searched plainly (pruning ends it at once).
 void TypeLongProblem(TForm1& form) {
+    form.PruneSearch->setChecked(false);
     QTest::keyClicks(form.Digitsedt, "0-9");
     QTest::keyClicks(form.EquEdt, "A+B+C+D+E+F+G+H+I+J=1000");
 }
@@ -83,7 +87,7 @@ private slots:
         QCOMPARE(TextsOf(menus[0]->menu()->actions()),
                  QStringList({"&New...", "&Open...", "", "Save", "Save &As...", "", "&Exit"}));
         QCOMPARE(TextsOf(menus[1]->menu()->actions()),
-                 QStringList({"Show PostFix", "Change &Title... ", "Add/Change &Image..."}));
+                 QStringList({"Show PostFix", "Change &Title... ", "Add/Change &Image...", "", "Prune Search"}));
         QCOMPARE(TextsOf(f.PopupMenu1->actions()), QStringList({"New...", "Load...", "Save", "Save As...",
                                                                 "Show PostFix", "Change Title... ",
                                                                 "Add/Change Image.."}));
@@ -91,6 +95,31 @@ private slots:
         for (const QAction* action : f.ActionList1) names << action->objectName();
         QCOMPARE(names, QStringList({"NewAction", "LoadAction", "SaveAction", "SaveAsAction", "Postfix", "CloseTab",
                                      "TitleAction", "ImageAction"}));
+    }
+
+    // The search switch starts checked and keeps the user's last choice from
+    // one window (one start of the program) to the next; the session follows it.
+    void pruneSearchRemembered() {
+        const QString program = QCoreApplication::applicationName();
+        QSettings(program, program).clear();
+        {
+            TWindowFixture w;
+            QVERIFY(w.Form.PruneSearch->isCheckable());
+            QVERIFY(w.Form.PruneSearch->isChecked());
+            QVERIFY(w.Form.Session().Search.Prune);
+            QVERIFY(w.Form.Session().Search.Threads >= 1);
+            w.Form.PruneSearch->trigger();
+            QVERIFY(!w.Form.Session().Search.Prune);
+        }
+        {
+            TWindowFixture w;
+            QVERIFY(!w.Form.PruneSearch->isChecked());
+            QVERIFY(!w.Form.Session().Search.Prune);
+            w.Form.PruneSearch->trigger();
+        }
+        TWindowFixture w;
+        QVERIFY(w.Form.PruneSearch->isChecked());
+        QVERIFY(w.Form.Session().Search.Prune);
     }
 
     void shortcutsWorkFromAnyControl_data() {

@@ -141,6 +141,7 @@ private slots:
         TDefaultLocale fixed(locale);
         TWindowFixtureOf<TClockedForm> w;
         TClockedForm& f = w.Form;
+        f.PruneSearch->setChecked(false);  // the plain run's counts
         f.Digitsedt->setText("0-9");
         f.EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString shown;
