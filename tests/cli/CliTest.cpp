@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/RandomProblems.h"
+
 extern char** environ;
 
 namespace {
@@ -337,6 +339,30 @@ TEST_F(Cli, CsvOverTheProblemFileIsRefused) {
         EXPECT_NE(run.Err.find("would be written over the problem file"), std::string::npos) << run.Err;
         EXPECT_EQ(ReadFile(file), problem);
         EXPECT_TRUE(fs::is_symlink(Path("link.csv")));
+    }
+}
+
+// Random problems, both engines: whatever the search, the whole output is
+// the same, byte for byte but the run time.
+TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
+    std::mt19937_64 random(1223);
+    for (int trial = 0; trial < 40; ++trial) {
+        const TRandomProblem problem = RandomProblem(random);
+        std::vector<std::string> args = {"--values", problem.Values, "--no-single", problem.Repeat ? "--repeat" : "--no-repeat",
+                                         problem.Exact ? "--exact" : "--inexact"};
+        for (const auto& line : problem.Lines) args.insert(args.end(), {"-e", line});
+        for (const char* engine : {"exhaustive", "incremental"}) {
+            std::vector<std::string> plain = args;
+            plain.insert(plain.end(), {"--engine", engine, "--no-prune"});
+            const TRun expected = Run(plain);
+            SCOPED_TRACE(problem.Values + " " + engine + " " + expected.Out);
+            std::vector<std::string> pruned = args;
+            pruned.insert(pruned.end(), {"--engine", engine});
+            const TRun run = Run(pruned);
+            EXPECT_EQ(run.Status, expected.Status);
+            EXPECT_EQ(run.Out, expected.Out);
+            EXPECT_EQ(WithoutRunTime(run.Err), WithoutRunTime(expected.Err));
+        }
     }
 }
 

@@ -106,6 +106,29 @@ bool ValueListedTwice(const TSolveSession& s) {
     return std::adjacent_find(values.begin(), values.end()) != values.end();
 }
 
+// Every cell of the table, in its final order.
+std::vector<std::string> Cells(const TStringGrid& grid) {
+    std::vector<std::string> cells;
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColCount(); ++c) cells.push_back(grid.Cell(c, r));
+    return cells;
+}
+
+// A run with the search as the settings say: the table and the number of messages.
+struct TRunSeen {
+    std::vector<std::string> Cells;
+    int Messages = 0;
+    bool operator==(const TRunSeen&) const = default;
+};
+
+template <typename TRunFunction>
+TRunSeen RunWith(TSolveSession& session, TSilentHost& host, const TSearchSettings& settings, TRunFunction run) {
+    session.Search = settings;
+    const int before = host.Messages;
+    run();
+    return {Cells(session.SolutionGrid), host.Messages - before};
+}
+
 bool AllDistinct(TColumns columns) {
     std::sort(columns.begin(), columns.end());
     return std::adjacent_find(columns.begin(), columns.end()) == columns.end();
@@ -113,7 +136,8 @@ bool AllDistinct(TColumns columns) {
 
 }  // namespace
 
-// A whole small solve with both engines against a plain search. The
+// A whole small solve with both engines against a plain search, and each
+// engine pruned against itself plain (the whole table, cell by cell). The
 // exhaustive engine must record exactly its solutions, in its order. So must
 // the incremental engine, except when a value is listed twice without
 // repeats: then the same solutions, each once, in any order (100 distinct
@@ -134,10 +158,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TColumns expected = reference.Run();
     const bool sameOrder = host.RepeatBox || !ValueListedTwice(*session);
 
-    session->RunExhaustive(values, lines);
+    TSearchSettings plain;
+    plain.Prune = false;
+    const TSearchSettings pruned;
+    const auto exhaustive = [&] { session->RunExhaustive(values, lines); };
+    const auto incrementalRun = [&] { session->RunIncremental(values, lines); };
+
+    if (RunWith(*session, host, plain, exhaustive) != RunWith(*session, host, pruned, exhaustive)) __builtin_trap();
     if (Columns(session->SolutionGrid) != expected) __builtin_trap();
 
-    session->RunIncremental(values, lines);
+    if (RunWith(*session, host, plain, incrementalRun) != RunWith(*session, host, pruned, incrementalRun)) __builtin_trap();
     TColumns incremental = Columns(session->SolutionGrid);
     if (sameOrder) {
         if (incremental != expected) __builtin_trap();
