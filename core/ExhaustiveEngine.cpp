@@ -10,6 +10,7 @@
 
 namespace {
 
+constexpr std::int32_t kProgressInterval = 1 << 20;  // units of work between progress updates
 constexpr std::int64_t kBarModulus = 2147483647;
 
 std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(value % kBarModulus); }
@@ -68,7 +69,6 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
 // equations; one position that gives its value to no variable does the same.
 void TExhaustiveEngine::StartSearch() {
     TSolveSession& s = session_;
-    if (!s.Search.Prune) return;
     search_ = std::make_unique<TSearch>(*this);
     TSearch& search = *search_;
     const int variables = s.runVariables_;
@@ -125,24 +125,21 @@ TSearchTick TExhaustiveEngine::Tick(const TSearchWorker& worker) {
     return tick;
 }
 
+// Allocates nothing; the host is reached only at the search's checkpoints.
 // The count of work starts again at each call, so the progress update comes
 // 2^20 units after the last recorded solution.
 bool TExhaustiveEngine::SearchNextSolution() {
     TSolveSession& s = session_;
     s.TriesSinceUpdate = 0;
     s.host_.SetProgressMaximum(BarValue(s.MainSet.SelectionCount));
-    const bool found = search_ ? NextFromSearch() : NextFromMainSet();
+    TSearch& search = *search_;
+    bool found = false;
+    if (search.Usable) {
+        search.Worker.SetWork(0);
+        found = search.Worker.Next() == TSearchResult::Found;
+        TakeAssignment(search.Worker);
+    }
     s.host_.SetProgressText(kMsgNoneRemaining);
     if (found) run_.EnableSaveCsv();
-    return found;
-}
-
-// Allocates nothing; the host is reached only at the search's checkpoints.
-bool TExhaustiveEngine::NextFromSearch() {
-    TSearch& search = *search_;
-    if (!search.Usable) return false;
-    search.Worker.SetWork(0);
-    const bool found = search.Worker.Next() == TSearchResult::Found;
-    TakeAssignment(search.Worker);
     return found;
 }

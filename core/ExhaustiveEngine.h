@@ -12,10 +12,10 @@ class TSearchWorker;
 struct TSearchTick;
 
 // The exhaustive search: every selection of values for all variables at once,
-// in MainSet's order, tested against the equations in order. With pruning on
-// (or threads) a depth-first search over the same selections in the same
-// order does it; pruned, it leaves out the branches some equation shows hold
-// no solution, which changes nothing but the time. One engine serves one run.
+// in MainSet's order, tested against the equations in order, by a depth-first
+// search over the same selections in the same order. Pruned, it leaves out
+// the branches some equation shows hold no solution, which changes nothing
+// but the time. One engine serves one run.
 class TExhaustiveEngine {
 public:
     explicit TExhaustiveEngine(TSolveSession& session);
@@ -31,20 +31,13 @@ private:
     struct TSearch;
     class THooks;
 
-    inline static constexpr std::int32_t kProgressInterval = 1 << 20;  // work between progress updates
-
     // Sets up the depth-first search over MainSet's selections for the
-    // compiled equations, when the run uses it.
+    // compiled equations.
     void StartSearch();
     // Runs selections from where the last call stopped until one satisfies
     // every equation (true, Assignment holds it) or none is left or a stop
     // was asked for after a rejected selection (false).
     bool SearchNextSolution();
-    bool NextFromSearch();
-    // The plain single-thread loop over MainSet itself (ExhaustiveLoop.cpp).
-    bool NextFromMainSet();
-    bool MainSetUsable() const;
-    std::int32_t LoopCheckpoint();
     // The search's checkpoint, every tick interval of work: progress every
     // 2^20 units, a look at the clock in between.
     TSearchTick Tick(const TSearchWorker& worker);

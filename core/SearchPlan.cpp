@@ -110,7 +110,11 @@ void TSearchPlan::AddEquation(const TSearchEquations::TEquation& source) {
     TEquation equation;
     equation.Source = &source;
     std::uint64_t slots = source.Slots;
-    if (source.Bounds.Linear()) {
+    // A plain search keeps sums for the first linear equations only: each
+    // costs work at every node, and most selections fail before the later
+    // ones, which are run from the assignment when reached.
+    const bool folded = mode_ == TSearchMode::Pruned || accumulatorSums_.size() < kPlainFoldedSums;
+    if (source.Bounds.Linear() && folded) {
         const TLinearForm& form = source.Bounds.Form();
         equation.Accumulator = static_cast<std::uint16_t>(accumulatorSums_.size());
         if (form.NeverHolds) {

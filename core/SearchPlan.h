@@ -80,6 +80,7 @@ private:
     friend class TSearchWorker;
 
     enum class TTestKind : std::uint8_t { Zero, NonZero, Lt, Gt, Le, Ge, Exact, Never };
+    static constexpr std::size_t kPlainFoldedSums = 4;
 
     // One equation of the plan. A linear one lives in accumulators (the exact
     // value of left minus right for = and <>, of each side for the others),

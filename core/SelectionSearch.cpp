@@ -180,7 +180,7 @@ TSearchResult TSearchWorker::NextOfNone() {
 // The depth-first loop. Each depth tries its candidates in rising item
 // order, which is NextSelection's lexicographic order; a node that fails a
 // test or a check is left with its whole branch, counted as skipped.
-TSearchResult TSearchWorker::Search() {
+[[gnu::flatten]] TSearchResult TSearchWorker::Search() {
     for (;;) {
         const int d = depth_;
         if (!pruned_ && d == positions_) {
@@ -285,12 +285,19 @@ void TSearchWorker::SetItem(int d, int item) {
     const std::size_t slot = plan.slotOf_[at];
     item_[at] = item;
     assignment_[slot] = value;
+    const bool repeat = plan.Repeat();
+    free_[at + 1] = repeat ? free_[at] : free_[at] & ~Bit(item);
+    if (!pruned_) {
+        // Plain tests read only the wrapped low 64 bits.
+        const auto x = static_cast<std::uint64_t>(value);
+        for (std::uint32_t t = plan.termStart_[at]; t < plan.termStart_[at + 1]; ++t)
+            accumulators_[plan.terms_[t].Accumulator] =
+                static_cast<std::uint64_t>(bases_[t]) + static_cast<std::uint64_t>(plan.terms_[t].Coef) * x;
+        return;
+    }
     const TBits wide = Widen(value);
     for (std::uint32_t t = plan.termStart_[at]; t < plan.termStart_[at + 1]; ++t)
         accumulators_[plan.terms_[t].Accumulator] = bases_[t] + Widen(plan.terms_[t].Coef) * wide;
-    const bool repeat = plan.Repeat();
-    free_[at + 1] = repeat ? free_[at] : free_[at] & ~Bit(item);
-    if (!pruned_) return;
     box_.Low[slot] = box_.High[slot] = value;
     freeRanks_[at + 1] = repeat ? freeRanks_[at] : freeRanks_[at] & ~Bit(rank_[static_cast<std::size_t>(item)]);
     passedAtSet_[at] = Passed();
