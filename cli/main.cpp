@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -32,6 +34,8 @@ constexpr int kExitInterrupted = 130;
 // Heads the message of a failed write of the table, as a file name heads the CSV file's.
 const std::string kStandardOutput = "standard output: ";
 
+int DefaultThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
 struct TCommand {
     std::string File;
     std::optional<std::string> Values;
@@ -43,6 +47,8 @@ struct TCommand {
     std::string CsvFile;
     bool Quiet = false;
     bool NoPrune = false;
+    int Threads = DefaultThreads();
+    bool ForceSplit = false;
 };
 
 // What to solve: a new problem's defaults, or a file's saved setup, then the options.
@@ -114,6 +120,11 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
     app.add_flag("--no-prune", command.NoPrune,
                  "Test every selection instead of leaving out the branches that cannot hold a solution (same "
                  "results, slower)");
+    app.add_option("--threads", command.Threads, "Threads an exhaustive run may use (default: every core)")
+        ->check(CLI::Range(1, 1024));
+    // For tests: small runs are split too, so every problem can show that a
+    // split run prints what one thread prints.
+    app.add_flag("--force-split", command.ForceSplit)->group("");
     app.set_version_flag("--version", std::string("zentrix-solve ") + ZENTRIX_VERSION, "Show the version and exit");
     return switches;
 }
@@ -208,6 +219,8 @@ int Solve(const TCommand& command) {
 
     auto session = std::make_unique<TSolveSession>(host);
     session->Search.Prune = !command.NoPrune;
+    session->Search.Threads = command.Threads;
+    session->Search.ForceSplit = command.ForceSplit;
     host.Attach(*session);
     InstallInterruptHandler();
     if (command.Engine == "exhaustive")

@@ -342,8 +342,9 @@ TEST_F(Cli, CsvOverTheProblemFileIsRefused) {
     }
 }
 
-// Random problems, both engines: whatever the search, the whole output is
-// the same, byte for byte but the run time.
+// Random problems, both engines: whatever the search, pruned or not, on one
+// thread or several, the whole output is the same, byte for byte but the run
+// time.
 TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
     std::mt19937_64 random(1223);
     for (int trial = 0; trial < 40; ++trial) {
@@ -356,12 +357,18 @@ TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
             plain.insert(plain.end(), {"--engine", engine, "--no-prune"});
             const TRun expected = Run(plain);
             SCOPED_TRACE(problem.Values + " " + engine + " " + expected.Out);
-            std::vector<std::string> pruned = args;
-            pruned.insert(pruned.end(), {"--engine", engine});
-            const TRun run = Run(pruned);
-            EXPECT_EQ(run.Status, expected.Status);
-            EXPECT_EQ(run.Out, expected.Out);
-            EXPECT_EQ(WithoutRunTime(run.Err), WithoutRunTime(expected.Err));
+            // Pruned, then pruned and plain split over threads (far too small to be split unless forced).
+            const std::vector<std::vector<std::string>> ways = {
+                {}, {"--threads", "3", "--force-split"}, {"--threads", "3", "--force-split", "--no-prune"}};
+            for (const auto& way : ways) {
+                std::vector<std::string> other = args;
+                other.insert(other.end(), {"--engine", engine});
+                other.insert(other.end(), way.begin(), way.end());
+                const TRun run = Run(other);
+                EXPECT_EQ(run.Status, expected.Status);
+                EXPECT_EQ(run.Out, expected.Out);
+                EXPECT_EQ(WithoutRunTime(run.Err), WithoutRunTime(expected.Err));
+            }
         }
     }
 }

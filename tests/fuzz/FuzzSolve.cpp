@@ -137,7 +137,8 @@ bool AllDistinct(TColumns columns) {
 }  // namespace
 
 // A whole small solve with both engines against a plain search, and each
-// engine pruned against itself plain (the whole table, cell by cell). The
+// engine pruned (the exhaustive one also split over threads) against itself
+// plain (the whole table, cell by cell). The
 // exhaustive engine must record exactly its solutions, in its order. So must
 // the incremental engine, except when a value is listed twice without
 // repeats: then the same solutions, each once, in any order (100 distinct
@@ -164,7 +165,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto exhaustive = [&] { session->RunExhaustive(values, lines); };
     const auto incrementalRun = [&] { session->RunIncremental(values, lines); };
 
-    if (RunWith(*session, host, plain, exhaustive) != RunWith(*session, host, pruned, exhaustive)) __builtin_trap();
+    TSearchSettings split = pruned;
+    split.Threads = 3;
+    split.ForceSplit = true;
+    const TRunSeen plainExhaustive = RunWith(*session, host, plain, exhaustive);
+    if (RunWith(*session, host, split, exhaustive) != plainExhaustive) __builtin_trap();
+    if (RunWith(*session, host, pruned, exhaustive) != plainExhaustive) __builtin_trap();
     if (Columns(session->SolutionGrid) != expected) __builtin_trap();
 
     if (RunWith(*session, host, plain, incrementalRun) != RunWith(*session, host, pruned, incrementalRun)) __builtin_trap();

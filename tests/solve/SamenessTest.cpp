@@ -58,14 +58,21 @@ std::string Describe(const TRandomProblem& problem) {
     return text;
 }
 
-// Random problems, both engines: the pruned search records exactly what the
-// plain loops record, the solution limit and the messages of a refused
-// problem included.
-TEST(Sameness, PrunedRunsRecordWhatPlainRunsRecord) {
+TSearchSettings Settings(bool prune, int threads) {
+    TSearchSettings settings;
+    settings.Prune = prune;
+    settings.Threads = threads;
+    settings.ForceSplit = threads > 1;  // these problems are far too small to be split otherwise
+    return settings;
+}
+
+// Random problems, both engines: the pruned search, and the search split
+// over threads, record exactly what the plain loop on one thread records, the
+// solution limit and the messages of a refused problem included.
+TEST(Sameness, PrunedAndSplitRunsRecordWhatPlainRunsRecord) {
     std::mt19937_64 random(20261223);
-    TSearchSettings plain;
-    plain.Prune = false;
-    const TSearchSettings pruned;
+    const TSearchSettings plain = Settings(false, 1);
+    const TSearchSettings others[] = {Settings(true, 1), Settings(true, 3), Settings(false, 3)};
     int withSolutions = 0;
     int atTheLimit = 0;
     constexpr int kTrials = 600;
@@ -74,7 +81,10 @@ TEST(Sameness, PrunedRunsRecordWhatPlainRunsRecord) {
         SCOPED_TRACE(Describe(problem));
         for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
             const TSeen expected = Solve(problem, engine, plain);
-            ASSERT_EQ(Solve(problem, engine, pruned), expected) << (engine == TEngine::Exhaustive ? "exhaustive" : "incremental");
+            for (const TSearchSettings& settings : others)
+                ASSERT_EQ(Solve(problem, engine, settings), expected)
+                    << (engine == TEngine::Exhaustive ? "exhaustive" : "incremental")
+                    << (settings.Prune ? " pruned" : " plain") << " on " << settings.Threads << " threads";
             const auto columns = expected.Table.empty() ? 0 : expected.Table.front().size();
             withSolutions += columns > 1 ? 1 : 0;
             atTheLimit += columns > 100 ? 1 : 0;
