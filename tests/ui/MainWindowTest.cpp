@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -192,9 +194,21 @@ private slots:
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("Save new file?"));
     }
 
+    // On one thread, and split over several: the window answers during the
+    // run and the Stop button ends it.
+    void runStateAndStop_data() {
+        QTest::addColumn<bool>("split");
+        QTest::newRow("one thread") << false;
+        QTest::newRow("split") << true;
+    }
     void runStateAndStop() {
+        QFETCH(bool, split);
         TWindowFixture w;
         TForm1& f = w.Form;
+        if (split) {
+            f.Session().Search.Threads = std::max(f.Session().Search.Threads, 2);
+            f.Session().Search.ForceSplit = true;
+        }
         f.PageControl1->setCurrentWidget(f.ProbSheet);
         TypeLongProblem(f);
         bool checked = false;
