@@ -385,6 +385,28 @@ TEST(ExhaustiveEngine, StopPendingWhileASolutionIsTested) {
     EXPECT_EQ(bench.session->StopRequested, 0);
 }
 
+// Pruned, the count of selections passed takes in the branches left out, so
+// the remaining figure reads what the plain run reads at the same point of
+// the enumeration, and the whole count is passed at the end, even when no
+// selection was tried at all.
+TEST(ExhaustiveEngine, PrunedProgressCountsTheBranchesLeftOut) {
+    TSolveBench stopped;
+    stopped.host.SetOption(TSolveOption::VarSingle, false);
+    stopped.host.OnPump = [&stopped](int) { stopped.session->StopRequested = 1; };
+    stopped.Solve(TEngine::Exhaustive, "1-9,11,0", {kUnprunable});  // the branches of a factor 0 are left out
+    const std::int64_t passed = stopped.session->SelectionsTried;
+    EXPECT_GT(passed, 0);
+    EXPECT_LT(passed, 6652800);  // P(11, 8)
+    EXPECT_EQ(stopped.host.TextsOf("SetProgressText"),
+              (std::vector<std::string>{stopped.host.FormatGrouped(6652800 - passed) + " possible solutions remaining",
+                                        "0 possible solutions remaining"}));
+
+    TSolveBench finished;
+    finished.Solve(TEngine::Exhaustive, "0-9", kHopeless);  // refuted before any variable is placed
+    EXPECT_EQ(finished.session->SelectionsTried, 1814400);
+    EXPECT_EQ(finished.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+}
+
 TEST(ExhaustiveEngine, ProgressAfterASolutionReadsZeroUntilTheNextUpdate) {
     TSolveBench bench;
     bench.Solve(TEngine::Exhaustive, "1-3", {"A+B=C"});
