@@ -110,11 +110,7 @@ void TSearchPlan::AddEquation(const TSearchEquations::TEquation& source) {
     TEquation equation;
     equation.Source = &source;
     std::uint64_t slots = source.Slots;
-    // A plain search keeps sums for the first linear equations only: each
-    // costs work at every node, and most selections fail before the later
-    // ones, which are run from the assignment when reached.
-    const bool folded = mode_ == TSearchMode::Pruned || accumulatorSums_.size() < kPlainFoldedSums;
-    if (source.Bounds.Linear() && folded) {
+    if (source.Bounds.Linear()) {
         const TLinearForm& form = source.Bounds.Form();
         equation.Accumulator = static_cast<std::uint16_t>(accumulatorSums_.size());
         if (form.NeverHolds) {
@@ -161,12 +157,18 @@ void TSearchPlan::AddAccumulator(const TLinearSum& sum) {
     accumulatorSums_.push_back(sum);
 }
 
+// A pruned search keeps every sum as positions are placed. A plain one
+// keeps only those of the first equation, which every selection tests: the
+// others are reached by few selections and are cheaper to compute there.
 void TSearchPlan::ListTerms() {
+    std::size_t kept = accumulatorSums_.size();
+    if (mode_ == TSearchMode::Plain)
+        kept = requiredCount_ > 0 ? equations_[0].Accumulator + static_cast<std::size_t>(AccumulatorsOf(equations_[0])) : 0;
     for (int d = 1; d <= positions_ + 1; ++d) {
         termStart_[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(terms_.size());
         const std::uint8_t slot = d <= positions_ ? slotOf_[static_cast<std::size_t>(d)] : 0;
         if (slot == 0) continue;
-        for (std::size_t a = 0; a < accumulatorSums_.size(); ++a)
+        for (std::size_t a = 0; a < kept; ++a)
             if (accumulatorSums_[a].Coef[slot] != 0)
                 terms_.push_back({static_cast<std::uint16_t>(a), SignedOf(accumulatorSums_[a].Coef[slot])});
     }
@@ -265,6 +267,9 @@ void TSearchPlan::ListLeafTests() {
         const TEquation& equation = equations_[static_cast<std::size_t>(e)];
         TLeafTest test;
         test.Equation = static_cast<std::uint16_t>(e);
+        // Past the first, a linear equation is run by its prepared form (see ListTerms).
+        test.Kind = e == 0 || equation.Kind == TTestKind::Never ? equation.Kind : TTestKind::Exact;
+        test.Accumulator = equation.Accumulator;
         const bool linear = equation.Kind != TTestKind::Exact && equation.Kind != TTestKind::Never;
         if (linear && slot != 0) {
             test.Coef[0] = accumulatorSums_[equation.Accumulator].Coef[slot];

@@ -73,6 +73,8 @@ public:
     bool Build(const TSearchEquations& equations, const TSearchShape& shape);
 
     int Positions() const { return positions_; }
+    // The Assignment slot that position r fills (0: none).
+    int SlotOf(int r) const { return slotOf_[static_cast<std::size_t>(r)]; }
     bool Repeat() const { return repeat_; }
     TSearchMode Mode() const { return mode_; }
 
@@ -80,7 +82,6 @@ private:
     friend class TSearchWorker;
 
     enum class TTestKind : std::uint8_t { Zero, NonZero, Lt, Gt, Le, Ge, Exact, Never };
-    static constexpr std::size_t kPlainFoldedSums = 4;
 
     // One equation of the plan. A linear one lives in accumulators (the exact
     // value of left minus right for = and <>, of each side for the others),
@@ -144,6 +145,8 @@ private:
     // values before it plus Coef times the last position's value.
     struct TLeafTest {
         std::uint16_t Equation = 0;
+        TTestKind Kind = TTestKind::Exact;  // the equation's, kept here for the leaf loop
+        std::uint16_t Accumulator = 0;
         std::array<std::uint64_t, 2> Coef{};
     };
     // Per depth 0..R: entries [Start[d], Start[d + 1]) of a list.

@@ -22,6 +22,30 @@ TWideBits Widen(std::int64_t value) { return static_cast<TWideBits>(static_cast<
 
 }  // namespace
 
+// A leaf's accumulators are their values with the last position unset
+// (a plain search never sets it) plus its coefficient times its value, so
+// nothing is written per leaf.
+inline bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
+    const TPlan::TLeafTest& leaf = plan_->leafTests_[test];
+    using TKind = TPlan::TTestKind;
+    if (leaf.Kind == TKind::Exact)
+        return plan_->equations_[leaf.Equation].Source->Exact.Evaluate(assignment_, exact_, stack_);
+    if (leaf.Kind == TKind::Never) return false;  // it has no accumulator
+    const auto x = static_cast<std::uint64_t>(value);
+    const std::uint64_t first = plainAccumulators_[leaf.Accumulator] + leaf.Coef[0] * x;
+    if (leaf.Kind == TKind::Zero) return first == 0;
+    if (leaf.Kind == TKind::NonZero) return first != 0;
+    const std::int64_t l = SignedOf(first);
+    const std::int64_t r = SignedOf(plainAccumulators_[leaf.Accumulator + 1u] + leaf.Coef[1] * x);
+    switch (leaf.Kind) {
+        case TKind::Lt: return l < r;
+        case TKind::Gt: return l > r;
+        case TKind::Le: return l <= r;
+        case TKind::Ge: return l >= r;
+        default: return false;
+    }
+}
+
 bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TSearchStart& start) {
     done_ = true;
     const int positions = plan.Positions();
@@ -117,6 +141,8 @@ void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
     boundsSafe_ = largest <= kSafeValue;
     accumulators_.resize(plan.accumulators_.size());
     bases_.resize(plan.terms_.size());
+    plainAccumulators_.resize(plan.accumulators_.size());
+    placed_.fill(0);
     for (std::size_t a = 0; a < plan.accumulators_.size(); ++a) {
         const TPlan::TAccumulator& accumulator = plan.accumulators_[a];
         TBits total = Widen(SignedOf(accumulator.Constant));
@@ -125,6 +151,7 @@ void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
             total += Widen(term.Coef) * Widen(assignment_[term.Slot]);
         }
         accumulators_[a] = total;
+        plainAccumulators_[a] = static_cast<std::uint64_t>(total);
     }
 }
 
@@ -153,74 +180,63 @@ bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
     return true;
 }
 
-TSearchResult TSearchWorker::Next() {
-    if (done_) return TSearchResult::Done;
-    if (positions_ == 0) return NextOfNone();
-    return Search();
-}
-
-// No positions: the one empty selection, tested once.
-TSearchResult TSearchWorker::NextOfNone() {
-    done_ = true;
-    tried_ = 1;
-    bool holds = true;
-    if (pruned_) {
-        holds = Passes(0);
-    } else {
-        const TSearchPlan& plan = *plan_;
-        for (std::size_t j = 0; j < plan.leafTests_.size() && holds; ++j) {
-            const TPlan::TEquation& equation = plan.equations_[plan.leafTests_[j].Equation];
+// The same when the first test is a linear one, the common case: it is
+// tested inline, and a selection that fails it (most do) writes nothing but
+// the counts. The position and its slot still read the selection wherever
+// a caller may look: at a tick, a stop, a find and the end.
+template <TSearchPlan::TTestKind Kind>
+[[gnu::always_inline]] inline TSearchResult TSearchWorker::LinearLeaves() {
+    using TKind = TPlan::TTestKind;
+    const auto r = static_cast<std::size_t>(positions_);
+    const std::size_t slot = plan_->slotOf_[r];
+    const std::size_t tests = plan_->leafTests_.size();
+    const TPlan::TLeafTest& leaf = plan_->leafTests_[0];
+    const std::uint64_t first = plainAccumulators_[leaf.Accumulator];
+    const std::uint64_t second = Kind == TKind::Zero || Kind == TKind::NonZero ? 0 : plainAccumulators_[leaf.Accumulator + 1u];
+    std::uint64_t candidates = candidates_[r];
+    int item = item_[r];
+    while (candidates != 0) {
+        item = PopLowest(candidates);
+        const std::int64_t value = values_[static_cast<std::size_t>(item)];
+        ++tried_;
+        if (++work_ == interval_) {
+            item_[r] = item;
+            assignment_[slot] = value;
+            PlainTick();
+        }
+        const auto x = static_cast<std::uint64_t>(value);
+        const std::uint64_t a = first + leaf.Coef[0] * x;
+        const std::int64_t b = SignedOf(second + leaf.Coef[1] * x);
+        bool holds = false;
+        if constexpr (Kind == TKind::Zero) holds = a == 0;
+        if constexpr (Kind == TKind::NonZero) holds = a != 0;
+        if constexpr (Kind == TKind::Lt) holds = SignedOf(a) < b;
+        if constexpr (Kind == TKind::Gt) holds = SignedOf(a) > b;
+        if constexpr (Kind == TKind::Le) holds = SignedOf(a) <= b;
+        if constexpr (Kind == TKind::Ge) holds = SignedOf(a) >= b;
+        if (!holds && !stop_) continue;
+        item_[r] = item;
+        assignment_[slot] = value;
+        for (std::size_t j = 1; j < tests && holds; ++j) {
             if (++work_ == interval_) PlainTick();
-            holds = Holds(equation);
+            holds = LeafHolds(j, value);
+        }
+        if (holds || stop_) {
+            candidates_[r] = candidates;
+            return holds ? TSearchResult::Found : TSearchResult::Stopped;
         }
     }
-    return holds ? TSearchResult::Found : TSearchResult::Done;
-}
-
-// The depth-first loop. Each depth tries its candidates in rising item
-// order, which is NextSelection's lexicographic order; a node that fails a
-// test or a check is left with its whole branch, counted as skipped.
-[[gnu::flatten]] TSearchResult TSearchWorker::Search() {
-    for (;;) {
-        const int d = depth_;
-        if (!pruned_ && d == positions_) {
-            const TSearchResult result = PlainLeaves();
-            if (result != TSearchResult::Done) return result;
-        } else if (candidates_[static_cast<std::size_t>(d)] != 0) {
-            if (pruned_ && ++work_ == interval_) {
-                if (PrunedTick()) return TSearchResult::Stopped;
-                if (done_) return TSearchResult::Done;
-                if (depth_ != d) continue;  // the path was cut above d
-            }
-            SetItem(d, PopLowest(candidates_[static_cast<std::size_t>(d)]));
-            if (pruned_ && !Passes(d)) {
-                if (d == positions_) {
-                    ++tried_;
-                } else {
-                    skipped_ += branch_[static_cast<std::size_t>(d)];
-                }
-                continue;
-            }
-            if (d == positions_) {
-                ++tried_;
-                return TSearchResult::Found;
-            }
-            depth_ = d + 1;
-            EnterDepth(depth_);
-            continue;
-        }
-        if (pruned_ || d != positions_) RestoreDepth(d);
-        if (d == floor_ + 1) {
-            done_ = true;
-            return TSearchResult::Done;
-        }
-        depth_ = d - 1;
+    if (candidates_[r] != 0) {  // some were tried: the last stays in view
+        item_[r] = item;
+        assignment_[slot] = values_[static_cast<std::size_t>(item)];
     }
+    candidates_[r] = 0;
+    return TSearchResult::Done;
 }
 
 // The last depth of a plain search: every remaining item is a selection,
 // tested equation by equation until one fails. Done when the depth is used up.
-TSearchResult TSearchWorker::PlainLeaves() {
+inline TSearchResult TSearchWorker::PlainLeaves() {
     const auto r = static_cast<std::size_t>(positions_);
     const std::size_t slot = plan_->slotOf_[r];
     const std::size_t tests = plan_->leafTests_.size();
@@ -245,27 +261,149 @@ TSearchResult TSearchWorker::PlainLeaves() {
     return TSearchResult::Done;
 }
 
+TSearchResult TSearchWorker::Next() {
+    if (done_) return TSearchResult::Done;
+    if (positions_ == 0) return NextOfNone();
+    if (pruned_) return Search();
+    // The loop is made once for each kind of first test, so its leaves test
+    // it with no dispatch.
+    using TKind = TPlan::TTestKind;
+    switch (plan_->leafTests_.empty() ? TKind::Exact : plan_->leafTests_[0].Kind) {
+        case TKind::Zero: return PlainSearch<TKind::Zero>();
+        case TKind::NonZero: return PlainSearch<TKind::NonZero>();
+        case TKind::Lt: return PlainSearch<TKind::Lt>();
+        case TKind::Gt: return PlainSearch<TKind::Gt>();
+        case TKind::Le: return PlainSearch<TKind::Le>();
+        case TKind::Ge: return PlainSearch<TKind::Ge>();
+        default: return PlainSearch<TKind::Exact>();
+    }
+}
+
+// The plain search's own loop, everything inline: stepping through the
+// selections, the first equation's sums (see SetItem) and the leaf tests.
+template <TSearchPlan::TTestKind FirstKind>
+TSearchResult TSearchWorker::PlainSearch() {
+    const TSearchPlan& plan = *plan_;
+    const bool repeat = plan.Repeat();
+    const TPlan::TPositionTerm* terms = plan.terms_.data();
+    std::uint64_t* sums = plainAccumulators_.data();
+    const auto last = static_cast<std::size_t>(positions_);
+    auto d = static_cast<std::size_t>(depth_);
+    for (;;) {
+        if (d == last) {
+            TSearchResult result;
+            if constexpr (FirstKind == TPlan::TTestKind::Exact) result = PlainLeaves();
+            else result = LinearLeaves<FirstKind>();
+            if (result != TSearchResult::Done) {
+                depth_ = static_cast<int>(d);
+                return result;
+            }
+        } else if (candidates_[d] != 0) {
+            const int item = PopLowest(candidates_[d]);
+            const std::int64_t value = values_[static_cast<std::size_t>(item)];
+            item_[d] = item;
+            assignment_[plan.slotOf_[d]] = value;
+            free_[d + 1] = repeat ? free_[d] : free_[d] & ~Bit(item);
+            const std::uint64_t change = static_cast<std::uint64_t>(value) - placed_[d];
+            placed_[d] = static_cast<std::uint64_t>(value);
+            for (std::uint32_t t = plan.termStart_[d]; t < plan.termStart_[d + 1]; ++t)
+                sums[terms[t].Accumulator] += static_cast<std::uint64_t>(terms[t].Coef) * change;
+            ++d;
+            candidates_[d] = free_[d];
+            continue;
+        }
+        if (d == static_cast<std::size_t>(floor_) + 1) {
+            depth_ = static_cast<int>(d);
+            done_ = true;
+            return TSearchResult::Done;
+        }
+        --d;
+    }
+}
+
+
+// No positions: the one empty selection, tested once.
+TSearchResult TSearchWorker::NextOfNone() {
+    done_ = true;
+    tried_ = 1;
+    bool holds = true;
+    if (pruned_) {
+        holds = Passes(0);
+    } else {
+        const TSearchPlan& plan = *plan_;
+        for (std::size_t j = 0; j < plan.leafTests_.size() && holds; ++j) {
+            if (++work_ == interval_) PlainTick();
+            holds = LeafHolds(j, 0);
+        }
+    }
+    return holds ? TSearchResult::Found : TSearchResult::Done;
+}
+
+// The depth-first loop. Each depth tries its candidates in rising item
+// order, which is NextSelection's lexicographic order; a node that fails a
+// test or a check is left with its whole branch, counted as skipped.
+TSearchResult TSearchWorker::Search() {
+    for (;;) {
+        const int d = depth_;
+        if (!pruned_ && d == positions_) {
+            const TSearchResult result = PlainLeaves();
+            if (result != TSearchResult::Done) return result;
+        } else if (candidates_[static_cast<std::size_t>(d)] != 0) {
+            if (pruned_) SkipExcludedBelow(d, std::countr_zero(candidates_[static_cast<std::size_t>(d)]));
+            if (pruned_ && ++work_ == interval_) {
+                if (PrunedTick()) return TSearchResult::Stopped;
+                if (done_) return TSearchResult::Done;
+                if (depth_ != d) continue;  // the path was cut above d
+            }
+            SetItem(d, PopLowest(candidates_[static_cast<std::size_t>(d)]));
+            if (pruned_ && !Passes(d)) {
+                if (d == positions_) {
+                    ++tried_;
+                } else {
+                    skipped_ += branch_[static_cast<std::size_t>(d)];
+                }
+                continue;
+            }
+            if (d == positions_) {
+                ++tried_;
+                return TSearchResult::Found;
+            }
+            depth_ = d + 1;
+            EnterDepth(depth_);
+            continue;
+        }
+        if (pruned_) SkipExcludedBelow(d, kSearchMaxItems + 1);
+        RestoreDepth(d);
+        if (d == floor_ + 1) {
+            done_ = true;
+            return TSearchResult::Done;
+        }
+        depth_ = d - 1;
+    }
+}
+
+
 // Depth d is entered with positions 1..d-1 placed: its candidates are the
 // free items, only those holding the determined value if there is one.
 void TSearchWorker::EnterDepth(int d) {
     const auto at = static_cast<std::size_t>(d);
     std::uint64_t candidates = free_[at];
     const TPlan::TDetermined& determined = plan_->determined_[at];
+    excluded_[at] = 0;
     if (pruned_ && determined.Present) {
         const std::uint64_t holding = ItemsWithValue(DeterminedValue(determined)) & candidates;
-        const auto left = static_cast<std::uint64_t>(std::popcount(candidates) - std::popcount(holding));
-        skipped_ += left * branch_[at];
+        excluded_[at] = candidates & ~holding;
         candidates = holding;
     }
     candidates_[at] = candidates;
-    // A plain search's last depth is run by PlainLeaves, which leaves the
-    // accumulators as they are.
-    if (!pruned_ && d == positions_) return;
     SaveBases(d);
 }
 
+// A plain search keeps its sums modulo 2^64, all its tests need; a pruned
+// one keeps them exact, for its bounds.
 void TSearchWorker::SaveBases(int d) {
     const TSearchPlan& plan = *plan_;
+    if (!pruned_) return;  // see SetItem
     for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)]; t < plan.termStart_[static_cast<std::size_t>(d) + 1];
          ++t)
         bases_[t] = accumulators_[plan.terms_[t].Accumulator];
@@ -273,6 +411,7 @@ void TSearchWorker::SaveBases(int d) {
 
 void TSearchWorker::RestoreDepth(int d) {
     const TSearchPlan& plan = *plan_;
+    if (!pruned_) return;  // see SetItem
     for (std::uint32_t t = plan.termStart_[static_cast<std::size_t>(d)]; t < plan.termStart_[static_cast<std::size_t>(d) + 1];
          ++t)
         accumulators_[plan.terms_[t].Accumulator] = bases_[t];
@@ -288,11 +427,13 @@ void TSearchWorker::SetItem(int d, int item) {
     const bool repeat = plan.Repeat();
     free_[at + 1] = repeat ? free_[at] : free_[at] & ~Bit(item);
     if (!pruned_) {
-        // Plain tests read only the wrapped low 64 bits.
-        const auto x = static_cast<std::uint64_t>(value);
+        // A plain search's sums hold the last value set at every depth, and
+        // take the change: a depth is always set again before a sum that
+        // reads it is tested, so nothing is saved or restored.
+        const std::uint64_t change = static_cast<std::uint64_t>(value) - placed_[at];
+        placed_[at] = static_cast<std::uint64_t>(value);
         for (std::uint32_t t = plan.termStart_[at]; t < plan.termStart_[at + 1]; ++t)
-            accumulators_[plan.terms_[t].Accumulator] =
-                static_cast<std::uint64_t>(bases_[t]) + static_cast<std::uint64_t>(plan.terms_[t].Coef) * x;
+            plainAccumulators_[plan.terms_[t].Accumulator] += static_cast<std::uint64_t>(plan.terms_[t].Coef) * change;
         return;
     }
     const TBits wide = Widen(value);
@@ -301,6 +442,16 @@ void TSearchWorker::SetItem(int d, int item) {
     box_.Low[slot] = box_.High[slot] = value;
     freeRanks_[at + 1] = repeat ? freeRanks_[at] : freeRanks_[at] & ~Bit(rank_[static_cast<std::size_t>(item)]);
     passedAtSet_[at] = Passed();
+}
+
+// The items a determined value leaves out count as skipped where the
+// enumeration passes them, so Passed() reads at every point what a plain
+// run would read there: those below item as depth d moves on to it.
+void TSearchWorker::SkipExcludedBelow(int d, int item) {
+    const auto at = static_cast<std::size_t>(d);
+    const std::uint64_t below = excluded_[at] & (item > 63 ? ~std::uint64_t{0} : Bit(item) - 1);
+    skipped_ += static_cast<std::uint64_t>(std::popcount(below)) * branch_[at];
+    excluded_[at] &= ~below;
 }
 
 std::int64_t TSearchWorker::DeterminedValue(const TSearchPlan::TDetermined& determined) const {
@@ -341,29 +492,6 @@ bool TSearchWorker::Holds(const TPlan::TEquation& equation) {
     }
 }
 
-// A leaf's accumulators are their values before the last depth (which
-// PlainLeaves leaves unchanged) plus that depth's coefficient times its
-// value, so nothing is written per leaf.
-bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
-    const TPlan::TLeafTest& leaf = plan_->leafTests_[test];
-    const TPlan::TEquation& equation = plan_->equations_[leaf.Equation];
-    if (equation.Kind == TPlan::TTestKind::Exact) return equation.Source->Exact.Evaluate(assignment_, exact_, stack_);
-    if (equation.Kind == TPlan::TTestKind::Never) return false;
-    const auto x = static_cast<std::uint64_t>(value);
-    const std::uint64_t first = static_cast<std::uint64_t>(accumulators_[equation.Accumulator]) + leaf.Coef[0] * x;
-    const auto second = [&] {
-        return SignedOf(static_cast<std::uint64_t>(accumulators_[equation.Accumulator + 1u]) + leaf.Coef[1] * x);
-    };
-    switch (equation.Kind) {
-        case TPlan::TTestKind::Zero: return first == 0;
-        case TPlan::TTestKind::NonZero: return first != 0;
-        case TPlan::TTestKind::Lt: return SignedOf(first) < second();
-        case TPlan::TTestKind::Gt: return SignedOf(first) > second();
-        case TPlan::TTestKind::Le: return SignedOf(first) <= second();
-        case TPlan::TTestKind::Ge: return SignedOf(first) >= second();
-        default: return false;
-    }
-}
 
 // The values the unbound variables may take: open positions the free items
 // (every item with repeats), later slots the same or, when the values passed
@@ -462,7 +590,10 @@ void TSearchWorker::CutAt(int q) {
         done_ = true;
         return;
     }
-    for (int d = depth_; d > q; --d) RestoreDepth(d);
+    for (int d = depth_; d > q; --d) {
+        RestoreDepth(d);
+        excluded_[static_cast<std::size_t>(d)] = 0;  // inside the branch of q, counted below
+    }
     skipped_ += branch_[static_cast<std::size_t>(q)] - (Passed() - passedAtSet_[static_cast<std::size_t>(q)]);
     depth_ = q;
 }

@@ -99,8 +99,13 @@ private:
     bool ApplyPrefix(const TSearchStart& start);
     TSearchResult NextOfNone();
     TSearchResult Search();
+    template <TSearchPlan::TTestKind FirstKind>
+    TSearchResult PlainSearch();
     TSearchResult PlainLeaves();
+    template <TSearchPlan::TTestKind Kind>
+    TSearchResult LinearLeaves();
     void EnterDepth(int d);
+    void SkipExcludedBelow(int d, int item);
     void SaveBases(int d);
     std::int64_t DeterminedValue(const TSearchPlan::TDetermined& determined) const;
     void SetItem(int d, int item);
@@ -150,10 +155,13 @@ private:
     TDepthArray free_{};        // items not held above each depth
     TDepthArray freeRanks_{};   // the same by rank
     TDepthArray branch_{};      // selections below one node of each depth
+    TDepthArray excluded_{};    // items a determined value leaves out, not yet counted as skipped
     TDepthArray passedAtSet_{};
 
     std::vector<TBits> accumulators_;
     std::vector<TBits> bases_;  // each term's accumulator before its depth was placed
+    std::vector<std::uint64_t> plainAccumulators_;  // the same modulo 2^64, for a plain search
+    TDepthArray placed_{};  // a plain search: the value last set at each depth
     ValueArray assignment_{};
     TBoundsBox box_;
     TOperandStack stack_;

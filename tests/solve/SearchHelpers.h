@@ -48,3 +48,21 @@ inline std::string RandomEquation(std::mt19937_64& random, int depth, const std:
     return RandomExpression(random, depth, variables) + kRelations[random() % 6] +
            RandomExpression(random, depth - 1, variables);
 }
+
+// A random linear equation over the first positions (A, B, ...): coefficients
+// that wrap, every relation.
+inline std::string RandomLinear(std::mt19937_64& random, int positions) {
+    static const char* const kCoefs[] = {"", "", "2*", "3*", "5*", "0x7FFFFFFFFFFFFFFF*", "0x4000000000000000*"};
+    static const char* const kRelations[] = {"=", "=", "=", "<", ">", "<>", "<=", ">="};
+    std::string left;
+    std::string right;
+    for (int r = 0; r < positions; ++r) {
+        if (random() % 3 == 0) continue;
+        std::string& side = random() % 2 == 0 ? left : right;
+        side += (side.empty() ? "" : random() % 2 == 0 ? "+" : "-") + std::string(kCoefs[random() % std::size(kCoefs)]) +
+                static_cast<char>('A' + r);
+    }
+    if (left.empty()) left = "0";
+    right += (right.empty() ? "" : "+") + std::to_string(random() % 5);
+    return left + kRelations[random() % std::size(kRelations)] + right;
+}

@@ -45,6 +45,7 @@ struct TProblem {
 
 struct TOutcome {
     std::vector<TItems> Found;
+    std::vector<std::uint64_t> PassedAtFound;  // where the enumeration stood at each
     std::uint64_t Passed = 0;
     std::uint64_t Total = 0;
     std::uint64_t Tried = 0;
@@ -82,7 +83,10 @@ TOutcome BruteForce(const TProblem& problem, TCompiledLines& compiled, int inter
             if (interval > 0 && outcome.Evaluations % interval == 0 && flip) exact = !exact;
             holds = EvaluateEquation(compiled.List(static_cast<int>(e)), a, exact, compiled.Stack());
         }
-        if (holds) outcome.Found.push_back(items);
+        if (holds) {
+            outcome.Found.push_back(items);
+            outcome.PassedAtFound.push_back(outcome.Passed);
+        }
     }
     outcome.Total = outcome.Passed;
     return outcome;
@@ -108,6 +112,7 @@ TOutcome Drain(TSearchWorker& worker, int positions, TScriptedHooks& hooks) {
         TItems items;
         for (int r = 1; r <= positions; ++r) items.push_back(worker.ItemAt(r));
         outcome.Found.push_back(items);
+        outcome.PassedAtFound.push_back(worker.Passed());
     }
     outcome.Passed = worker.Passed();
     outcome.Total = worker.Total();
@@ -205,24 +210,6 @@ TEST(SelectionSearch, CountsTheRealNumberOfSelectionsWhereSelectionCountIsNot) {
     }
 }
 
-// A random linear equation over the first positions: coefficients that wrap,
-// every relation.
-std::string RandomLinear(std::mt19937_64& random, int positions) {
-    static const char* const kCoefs[] = {"", "", "2*", "3*", "5*", "0x7FFFFFFFFFFFFFFF*", "0x4000000000000000*"};
-    static const char* const kRelations[] = {"=", "=", "=", "<", ">", "<>", "<=", ">="};
-    std::string left;
-    std::string right;
-    for (int r = 0; r < positions; ++r) {
-        if (random() % 3 == 0) continue;
-        std::string& side = random() % 2 == 0 ? left : right;
-        side += (side.empty() ? "" : random() % 2 == 0 ? "+" : "-") + std::string(kCoefs[random() % std::size(kCoefs)]) +
-                static_cast<char>('A' + r);
-    }
-    if (left.empty()) left = "0";
-    right += (right.empty() ? "" : "+") + std::to_string(random() % 5);
-    return left + kRelations[random() % std::size(kRelations)] + right;
-}
-
 TProblem RandomProblem(std::mt19937_64& random) {
     static const std::int64_t kOdd[] = {INT64_MAX, INT64_MIN, std::int64_t{1} << 62, -(std::int64_t{1} << 40)};
     TProblem problem;
@@ -242,9 +229,10 @@ TProblem RandomProblem(std::mt19937_64& random) {
 }
 
 // Plain and pruned searches report exactly the brute force's satisfying
-// selections, in its order, and count every selection once; a plain search
-// also tests exactly the equations the engines test, ticking where they
-// pump, with the division option flipped at every tick.
+// selections, in its order, counted as far as it has come at each, and count
+// every selection once; a plain search also tests exactly the equations the
+// engines test, ticking where they pump, with the division option flipped at
+// every tick.
 TEST(SelectionSearch, AgreesWithTheEnginesLoopOnRandomProblems) {
     std::mt19937_64 random(31);
     for (int trial = 0; trial < 300; ++trial) {
@@ -259,6 +247,7 @@ TEST(SelectionSearch, AgreesWithTheEnginesLoopOnRandomProblems) {
         TScriptedHooks pruned;
         const TOutcome outcome = Search(problem, compiled, TSearchMode::Pruned, pruned, 1 << 20);
         EXPECT_EQ(outcome.Found, expected.Found);
+        EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
         EXPECT_EQ(outcome.Passed, expected.Passed);
         EXPECT_EQ(outcome.Total, expected.Total);
 
@@ -268,6 +257,7 @@ TEST(SelectionSearch, AgreesWithTheEnginesLoopOnRandomProblems) {
         plain.Script = [](int, TSearchTick& answer) { answer.ExactDivision = !answer.ExactDivision; };
         const TOutcome outcomePlain = Search(problem, compiled, TSearchMode::Plain, plain, interval);
         EXPECT_EQ(outcomePlain.Found, flipped.Found);
+        EXPECT_EQ(outcomePlain.PassedAtFound, flipped.PassedAtFound);
         EXPECT_EQ(outcomePlain.Passed, flipped.Passed);
         EXPECT_EQ(outcomePlain.Tried, flipped.Passed);
         EXPECT_EQ(outcomePlain.Evaluations, flipped.Evaluations / interval);

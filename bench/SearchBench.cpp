@@ -1,0 +1,355 @@
+// Times, side by side in one run, on each benchmark puzzle (bench/puzzles):
+// the search kernel over all variables, plain and pruned; a hand-written C++
+// loop over the same selections (std::next_permutation or an odometer, the
+// equations as C++ expressions with an early exit); MiniZinc with Gecode, the
+// whole process; zentrix-solve as it stands, the whole process; and the plain
+// kernel on one thread and on all cores through the threaded runner. Prints
+// the counts, so every side is seen to solve the same problem, and the ratios.
+//
+// MiniZinc comes from scripts/install-bench-deps.sh; without it its columns
+// stay empty.
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/SelectionSearch.h"
+#include "core/ThreadedSearch.h"
+#include "core/SolveSession.h"
+#include "docs/ProblemDocument.h"
+#include "tests/support/SilentHost.h"
+
+namespace {
+
+using TClock = std::chrono::steady_clock;
+
+double Seconds(const std::function<void()>& run) {
+    const auto start = TClock::now();
+    run();
+    return std::chrono::duration<double>(TClock::now() - start).count();
+}
+
+// Best of several runs: the machine may be busy with other work.
+double BestOf(int runs, const std::function<void()>& run) {
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(run));
+    return best;
+}
+
+class TQuietSink final : public TMessageSink {
+public:
+    void ShowMessage(std::string_view) override {}
+};
+
+class TQuietHooks final : public TSearchHooks {
+public:
+    bool Exact = true;
+    TSearchTick Tick(const TSearchWorker&) override {
+        TSearchTick tick;
+        tick.ExactDivision = Exact;
+        return tick;
+    }
+};
+
+// A puzzle read and compiled, ready for kernel runs over all its variables.
+struct TLoadedPuzzle {
+    TSilentHost host;
+    std::unique_ptr<TSolveSession> session = std::make_unique<TSolveSession>(host);
+    ProblemDocument document;
+    TSearchEquations equations;
+
+    bool Load(const std::string& path) {
+        TQuietSink quiet;
+        const TReadResult read = ReadProblemFile(path, quiet);
+        if (read.Outcome != TReadOutcome::Complete) return false;
+        document = read.Document;
+        host.VarSingle = document.SingleCharacterVariables;
+        host.RepeatBox = document.DuplicateVarValuesOK;
+        host.DivideBox = document.DividesMustBeExact;
+        if (!session->ParseDigits(document.NumbersText)) return false;
+        if (!session->CompileEquations(document.EquationLines, document.NumbersText)) return false;
+        equations.Prepare(session->EquationSet);
+        return true;
+    }
+};
+
+struct TKernelCount {
+    std::uint64_t Found = 0;
+    std::uint64_t Tried = 0;
+};
+
+TSearchShape ShapeOf(const TLoadedPuzzle& puzzle, TSearchMode mode) {
+    const TSolveSession& s = *puzzle.session;
+    TSearchShape shape;
+    shape.Positions = s.VariableTable.Count();
+    for (int r = 1; r <= shape.Positions; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
+    shape.Repeat = puzzle.document.DuplicateVarValuesOK;
+    shape.Mode = mode;
+    for (int k = 1; k <= s.EquationSet.EquationCount; ++k) shape.Required.push_back(k);
+    return shape;
+}
+
+TSearchStart StartOf(const TLoadedPuzzle& puzzle, TSearchMode mode) {
+    const TSolveSession& s = *puzzle.session;
+    TSearchStart start;
+    start.Values = s.Digits.data();
+    start.Items = s.DigitCount;
+    start.ExactDivision = puzzle.document.DividesMustBeExact;
+    start.TickInterval = mode == TSearchMode::Plain ? 1 << 20 : 1 << 12;
+    return start;
+}
+
+TKernelCount RunKernel(TLoadedPuzzle& puzzle, TSearchMode mode) {
+    TSearchPlan plan;
+    plan.Build(puzzle.equations, ShapeOf(puzzle, mode));
+    TQuietHooks hooks;
+    hooks.Exact = puzzle.document.DividesMustBeExact;
+    TSearchWorker worker;
+    worker.Start(plan, hooks, StartOf(puzzle, mode));
+    TKernelCount count;
+    while (worker.Next() == TSearchResult::Found) ++count.Found;
+    count.Tried = worker.Tried();
+    return count;
+}
+
+TKernelCount RunThreaded(TLoadedPuzzle& puzzle, TSearchMode mode, int threads) {
+    TSearchPlan plan;
+    plan.Build(puzzle.equations, ShapeOf(puzzle, mode));
+    TThreadOptions options;
+    options.Threads = threads;
+    TThreadedSearch search;
+    search.Start(plan, StartOf(puzzle, mode), options);
+    TKernelCount count;
+    while (search.Next() == TSearchResult::Found) ++count.Found;
+    count.Tried = search.Tried();
+    return count;
+}
+
+// ---- The hand-written loops
+
+struct TLoopCount {
+    std::uint64_t Selections = 0;
+    std::uint64_t Solutions = 0;
+};
+
+// Every ordered selection of k of the values, in lexicographic order.
+template <class Test>
+TLoopCount Permutations(std::vector<std::int64_t> values, std::size_t k, Test test) {
+    TLoopCount count;
+    std::sort(values.begin(), values.end());
+    do {
+        ++count.Selections;
+        if (test(values.data())) ++count.Solutions;
+        std::reverse(values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
+    } while (std::next_permutation(values.begin(), values.end()));
+    return count;
+}
+
+// Every k-tuple of low..high, the last position fastest.
+template <class Test>
+TLoopCount Odometer(std::int64_t low, std::int64_t high, std::size_t k, Test test) {
+    TLoopCount count;
+    std::array<std::int64_t, 8> v{};
+    v.fill(low);
+    for (;;) {
+        ++count.Selections;
+        if (test(v.data())) ++count.Solutions;
+        std::size_t i = k;
+        while (i > 0 && v[i - 1] == high) v[--i] = low;
+        if (i == 0) break;
+        ++v[i - 1];
+    }
+    return count;
+}
+
+std::vector<std::int64_t> Range(std::int64_t low, std::int64_t high) {
+    std::vector<std::int64_t> values;
+    for (std::int64_t v = low; v <= high; ++v) values.push_back(v);
+    return values;
+}
+
+// Variables in the order of first appearance, as the engines number them.
+TLoopCount MagicSquare3Loop() {
+    return Permutations(Range(1, 15), 9, [](const std::int64_t* v) {
+        const std::int64_t a = v[0], b = v[1], c = v[2], d = v[3], e = v[4], f = v[5], g = v[6], h = v[7], i = v[8];
+        return a + b + c == 24 && d + e + f == 24 && g + h + i == 24 && a + d + g == 24 && b + e + h == 24 &&
+               c + f + i == 24 && a + e + i == 24 && c + e + g == 24 && a < c && a < g && a < i && c < g;
+    });
+}
+
+TLoopCount MagicStarLoop() {
+    return Permutations(Range(1, 12), 12, [](const std::int64_t* v) {
+        // A G H C B I D J E K F L
+        const std::int64_t a = v[0], g = v[1], h = v[2], c = v[3], b = v[4], i = v[5], d = v[6], j = v[7], e = v[8],
+                           k = v[9], f = v[10], l = v[11];
+        return a + g + h + c == 26 && b + h + i + d == 26 && c + i + j + e == 26 && d + j + k + f == 26 &&
+               e + k + l + a == 26 && f + l + g + b == 26 && a < b && a < c && a < d && a < e && a < f && b < f;
+    });
+}
+
+TLoopCount CoinsDollarLoop() {
+    return Odometer(0, 49, 5, [](const std::int64_t* v) {  // N D Q H S
+        return 5 * v[0] + 10 * v[1] + 25 * v[2] + 50 * v[3] + 100 * v[4] == 100;
+    });
+}
+
+TLoopCount CoinsStagedLoop() {
+    return Odometer(0, 49, 5, [](const std::int64_t* v) {  // S H Q D N
+        const std::int64_t s = v[0], h = v[1], q = v[2], d = v[3], n = v[4];
+        return 100 * s + 50 * h <= 100 && 100 * s + 50 * h + 25 * q <= 100 &&
+               100 * s + 50 * h + 25 * q + 10 * d <= 100 && 100 * s + 50 * h + 25 * q + 10 * d + 5 * n <= 100 &&
+               100 * s + 50 * h + 25 * q + 10 * d + 5 * n >= 100;
+    });
+}
+
+TLoopCount TwoTwoSquareLoop() {
+    return Permutations(Range(0, 9), 9, [](const std::int64_t* v) {  // T W O S Q U A R E
+        const std::int64_t two = 100 * v[0] + 10 * v[1] + v[2];
+        return two * two == 100000 * v[3] + 10000 * v[4] + 1000 * v[5] + 100 * v[6] + 10 * v[7] + v[8];
+    });
+}
+
+// ---- Whole processes
+
+bool HaveMiniZinc() { return std::system("command -v minizinc >/dev/null 2>&1") == 0; }
+
+// Runs a command, its standard output to a temporary file; returns the
+// seconds and how many lines of the output start with the prefix.
+double RunProcess(const std::string& command, const std::string& prefix, int& lines) {
+    const std::string out = "/tmp/zentrix-search-bench.out";
+    const double seconds = Seconds([&] { [[maybe_unused]] const int rc = std::system((command + " >" + out + " 2>/dev/null").c_str()); });
+    lines = 0;
+    if (FILE* f = std::fopen(out.c_str(), "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, f) != nullptr)
+            if (std::string(line).rfind(prefix, 0) == 0) ++lines;
+        std::fclose(f);
+    }
+    std::remove(out.c_str());
+    return seconds;
+}
+
+struct TPuzzle {
+    const char* Name;
+    const char* File;
+    const char* Model;
+    const char* Engine;                  // zentrix-solve's engine for it
+    std::function<TLoopCount()> Loop;    // the hand-written loop; empty where it could not finish
+    bool Threads = false;                // measured on all cores
+};
+
+const TPuzzle kPuzzles[] = {
+    {"MagicSquare4", "MagicSquare4.prb", "MagicSquare4.mzn", "incremental", {}},
+    {"MagicSquare3", "MagicSquare3.prb", "MagicSquare3.mzn", "exhaustive", MagicSquare3Loop},
+    {"MagicStar", "MagicStar.prb", "MagicStar.mzn", "exhaustive", MagicStarLoop, true},
+    {"CoinsDollar", "CoinsDollar.prb", "CoinsDollar.mzn", "exhaustive", CoinsDollarLoop, true},
+    {"CoinsStaged", "CoinsStaged.prb", "CoinsDollar.mzn", "exhaustive", CoinsStagedLoop},
+    {"TwoTwoSquare", "TwoTwoSquare.prb", "TwoTwoSquare.mzn", "exhaustive", TwoTwoSquareLoop},
+};
+
+std::string PuzzlePath(const TPuzzle& puzzle) { return std::string(ZENTRIX_BENCH_DIR) + "/puzzles/" + puzzle.File; }
+
+// Pruned kernel against MiniZinc + Gecode (target: at most 1), with
+// zentrix-solve's engines as they stand for scale.
+void ComparePruned(const TPuzzle& puzzle, TLoadedPuzzle& loaded, bool miniZinc) {
+    TKernelCount pruned;
+    const double prunedTime = BestOf(3, [&] { pruned = RunKernel(loaded, TSearchMode::Pruned); });
+    int zincSolutions = 0;
+    const double zincTime =
+        miniZinc ? RunProcess("minizinc --solver gecode -a " + std::string(ZENTRIX_BENCH_DIR) + "/minizinc/" + puzzle.Model,
+                              "----------", zincSolutions)
+                 : 0;
+    int solveLines = 0;
+    const double solveTime =
+        RunProcess(std::string(ZENTRIX_SOLVE) + " --quiet --engine " + puzzle.Engine + " " + PuzzlePath(puzzle), "#", solveLines);
+    std::printf("%-13s %6llu %6d %6d | %9.4f %8.3f %7.3f | %-11s %8.3f\n", puzzle.Name,
+                static_cast<unsigned long long>(pruned.Found), zincSolutions, solveLines, prunedTime, zincTime,
+                miniZinc ? prunedTime / zincTime : 0.0, puzzle.Engine, solveTime);
+}
+
+// Plain kernel against the hand-written loop (target: at most 1.5 where
+// there are more than 10^6 selections).
+void ComparePlain(const TPuzzle& puzzle, TLoadedPuzzle& loaded) {
+    TKernelCount plain;
+    const double plainTime = BestOf(2, [&] { plain = RunKernel(loaded, TSearchMode::Plain); });
+    TLoopCount loop;
+    const double loopTime = BestOf(2, [&] { loop = puzzle.Loop(); });
+    std::printf("%-13s %12llu %6llu %6llu | %8.3f %8.3f %7.2f\n", puzzle.Name, static_cast<unsigned long long>(plain.Tried),
+                static_cast<unsigned long long>(plain.Found), static_cast<unsigned long long>(loop.Solutions), plainTime,
+                loopTime, plainTime / loopTime);
+    if (plain.Found != loop.Solutions || plain.Tried != loop.Selections)
+        std::printf("%-13s the plain kernel and the loop disagree: %llu/%llu against %llu/%llu\n", "",
+                    static_cast<unsigned long long>(plain.Found), static_cast<unsigned long long>(plain.Tried),
+                    static_cast<unsigned long long>(loop.Solutions), static_cast<unsigned long long>(loop.Selections));
+}
+
+// The plain kernel through the threaded runner on one thread and on all
+// cores (target: a speedup of at least 0.7 per core).
+void CompareThreads(const TPuzzle& puzzle, TLoadedPuzzle& loaded, int cores) {
+    TKernelCount one;
+    TKernelCount all;
+    const double oneTime = BestOf(2, [&] { one = RunThreaded(loaded, TSearchMode::Plain, 1); });
+    const double allTime = BestOf(3, [&] { all = RunThreaded(loaded, TSearchMode::Plain, cores); });
+    const double speedup = oneTime / allTime;
+    std::printf("%-13s %6llu %6llu | %8.3f %8.3f %7.2f %7.2f\n", puzzle.Name, static_cast<unsigned long long>(one.Found),
+                static_cast<unsigned long long>(all.Found), oneTime, allTime, speedup, speedup / cores);
+}
+
+bool Selected(const TPuzzle& puzzle, const std::vector<std::string>& names) {
+    return names.empty() || std::find(names.begin(), names.end(), puzzle.Name) != names.end();
+}
+
+}  // namespace
+
+// search_bench [--only pruned|plain|threads] [puzzle names...]
+int main(int argc, char** argv) {
+    std::string only;
+    std::vector<std::string> names;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--only" && i + 1 < argc) only = argv[++i];
+        else names.push_back(arg);
+    }
+    const bool miniZinc = HaveMiniZinc();
+    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    std::printf("%d cores\n", cores);
+    if (!miniZinc) std::printf("minizinc not found (scripts/install-bench-deps.sh installs it)\n");
+    std::vector<std::unique_ptr<TLoadedPuzzle>> loaded;
+    for (const TPuzzle& puzzle : kPuzzles) {
+        loaded.push_back(std::make_unique<TLoadedPuzzle>());
+        if (!loaded.back()->Load(PuzzlePath(puzzle))) {
+            std::printf("%s cannot be read or compiled\n", puzzle.File);
+            return 1;
+        }
+    }
+    const auto each = [&](const char* part, const auto& run) {
+        if (!only.empty() && only != part) return;
+        for (std::size_t p = 0; p < std::size(kPuzzles); ++p)
+            if (Selected(kPuzzles[p], names)) run(kPuzzles[p], *loaded[p]);
+    };
+    std::printf("\nPruned kernel, all variables in the exhaustive order, against MiniZinc + Gecode (target: ratio <= 1)\n");
+    std::printf("%-13s %6s %6s %6s | %9s %8s %7s | %s\n", "puzzle", "kernel", "mzn", "cli", "kernel s", "mzn s", "ratio",
+                "cli engine, s");
+    each("pruned", [&](const TPuzzle& puzzle, TLoadedPuzzle& l) { ComparePruned(puzzle, l, miniZinc); });
+    std::printf("\nPlain kernel against a hand-written loop (target: ratio <= 1.5 above 10^6 selections)\n");
+    std::printf("%-13s %12s %6s %6s | %8s %8s %7s\n", "puzzle", "selections", "kernel", "loop", "kernel s", "loop s",
+                "ratio");
+    each("plain", [&](const TPuzzle& puzzle, TLoadedPuzzle& l) {
+        if (puzzle.Loop) ComparePlain(puzzle, l);
+    });
+    std::printf("\nPlain kernel, threaded runner, 1 thread against %d (target: speedup / cores >= 0.7)\n", cores);
+    std::printf("%-13s %6s %6s | %8s %8s %7s %7s\n", "puzzle", "sols 1", "sols n", "1 th. s", "n th. s", "speedup",
+                "/ cores");
+    each("threads", [&](const TPuzzle& puzzle, TLoadedPuzzle& l) {
+        if (puzzle.Threads) CompareThreads(puzzle, l, cores);
+    });
+    return 0;
+}

@@ -1,0 +1,279 @@
+#include "core/ThreadedSearch.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+// Chunks per thread when the depth is picked: enough that uneven branches
+// even out.
+constexpr std::uint64_t kChunksPerThread = 32;
+
+// The number of ordered choices of depth items out of items, saturating.
+std::uint64_t ChoicesOf(int items, int depth, bool repeat) {
+    std::uint64_t count = 1;
+    for (int d = 0; d < depth; ++d) {
+        const auto factor = static_cast<std::uint64_t>(std::max(repeat ? items : items - d, 0));
+        if (factor != 0 && count > UINT64_MAX / factor) return UINT64_MAX;
+        count *= factor;
+    }
+    return count;
+}
+
+}  // namespace
+
+// A worker's ticks: the stop request and the option from the caller, and the
+// worker's progress into the shared counters.
+class TThreadedSearch::TWorkerHooks final : public TSearchHooks {
+public:
+    explicit TWorkerHooks(TThreadedSearch& search) : search_(search) {}
+
+    void Begin() { passed_ = tried_ = 0; }
+    // Adds what the worker did since the last report.
+    void Report(const TSearchWorker& worker) {
+        search_.work_.fetch_add(worker.Passed() - passed_, std::memory_order_relaxed);
+        search_.workTried_.fetch_add(worker.Tried() - tried_, std::memory_order_relaxed);
+        passed_ = worker.Passed();
+        tried_ = worker.Tried();
+    }
+    TSearchTick Tick(const TSearchWorker& worker) override {
+        Report(worker);
+        TSearchTick tick;
+        tick.Stop = search_.stop_.load(std::memory_order_relaxed);
+        tick.ExactDivision = search_.exact_.load(std::memory_order_relaxed);
+        tick.LaterAllItems = search_.start_.LaterAllItems;
+        return tick;
+    }
+
+private:
+    TThreadedSearch& search_;
+    std::uint64_t passed_ = 0;
+    std::uint64_t tried_ = 0;
+};
+
+bool TThreadedSearch::Start(const TSearchPlan& plan, const TSearchStart& start, const TThreadOptions& options) {
+    Finish();
+    state_ = TState::Idle;
+    if (start.Items < 0 || start.Items > kSearchMaxItems || start.Values == nullptr) return false;
+    plan_ = &plan;
+    start_ = start;
+    start_.PrefixLength = 0;
+    positions_ = plan.Positions();
+    threadCount_ = std::clamp(options.Threads, 1, 256);
+    chunkDepth_ = PickChunkDepth(options);
+    window_ = options.Window > 0 ? options.Window : 4 * threadCount_;
+    bufferSize_ = std::max<std::size_t>(options.BufferSize, 1);
+    tickInterval_ = std::max<std::int32_t>(options.TickInterval, 1);
+    total_ = ChoicesOf(start.Items, positions_, plan.Repeat());
+    if (total_ == UINT64_MAX) {  // the exact count modulo 2^64, as a worker gives it
+        total_ = 1;
+        for (int d = 0; d < positions_; ++d)
+            total_ *= static_cast<std::uint64_t>(std::max(plan.Repeat() ? start.Items : start.Items - d, 0));
+    }
+
+    stop_.store(false);
+    exact_.store(start.ExactDivision);
+    work_.store(0);
+    workTried_.store(0);
+    nextChunk_ = 0;
+    reading_ = 0;
+    readBase_ = readTriedBase_ = 0;
+    passed_ = tried_ = 0;
+    found_ = TFound{};
+    boxes_.assign(static_cast<std::size_t>(window_), TChunkBox{});
+    nextPrefix_.fill(0);
+    for (int q = 1; q <= chunkDepth_; ++q)
+        nextPrefix_[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(plan.Repeat() ? 1 : q);
+    prefixesLeft_ = ChoicesOf(start.Items, chunkDepth_, plan.Repeat()) != 0;
+
+    state_ = TState::Running;
+    threads_.reserve(static_cast<std::size_t>(threadCount_));
+    for (int t = 0; t < threadCount_; ++t) threads_.emplace_back([this] { RunThread(); });
+    return true;
+}
+
+int TThreadedSearch::PickChunkDepth(const TThreadOptions& options) const {
+    const int deepest = std::max(positions_ - 1, 0);
+    if (options.ChunkDepth >= 0) return std::min(options.ChunkDepth, deepest);
+    const std::uint64_t wanted = kChunksPerThread * static_cast<std::uint64_t>(threadCount_);
+    int depth = 0;
+    while (depth < deepest && ChoicesOf(start_.Items, depth, plan_->Repeat()) < wanted) ++depth;
+    return depth;
+}
+
+void TThreadedSearch::Finish() {
+    stop_.store(true);
+    {
+        const std::lock_guard lock(mutex_);
+        roomFreed_.notify_all();
+    }
+    JoinThreads();
+}
+
+void TThreadedSearch::JoinThreads() {
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+}
+
+// ---- The caller's side
+
+TSearchResult TThreadedSearch::Next(TThreadedHooks* hooks, int waitMilliseconds) {
+    if (state_ == TState::Done || state_ == TState::Idle) return TSearchResult::Done;
+    if (state_ == TState::Stopped) return TSearchResult::Stopped;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (stop_.load(std::memory_order_relaxed)) {
+            lock.unlock();
+            return End(TState::Stopped);
+        }
+        if (reading_ == nextChunk_ && !prefixesLeft_) {
+            lock.unlock();
+            return End(TState::Done);
+        }
+        if (reading_ < nextChunk_) {
+            TChunkBox& box = Box(reading_);
+            if (!box.Results.empty()) {
+                found_ = box.Results.front();
+                box.Results.pop_front();
+                roomFreed_.notify_all();
+                lock.unlock();
+                passed_ = readBase_ + found_.Passed;
+                tried_ = readTriedBase_ + found_.Tried;
+                SetAssignment();
+                return TSearchResult::Found;
+            }
+            if (box.Done) {
+                readBase_ += box.Total;
+                readTriedBase_ += box.Tried;
+                box = TChunkBox{};
+                ++reading_;
+                roomFreed_.notify_all();
+                continue;
+            }
+        }
+        const auto waited = resultsReady_.wait_for(lock, std::chrono::milliseconds(std::max(waitMilliseconds, 1)));
+        if (waited == std::cv_status::timeout && hooks != nullptr) {
+            lock.unlock();
+            if (hooks->Waiting(*this)) RequestStop();
+            lock.lock();
+        }
+    }
+}
+
+TSearchResult TThreadedSearch::End(TState state) {
+    if (state == TState::Stopped) {
+        Finish();
+    } else {
+        JoinThreads();
+        passed_ = readBase_;
+        tried_ = readTriedBase_;
+    }
+    state_ = state;
+    return state == TState::Done ? TSearchResult::Done : TSearchResult::Stopped;
+}
+
+void TThreadedSearch::SetAssignment() {
+    assignment_ = start_.Fixed != nullptr ? *start_.Fixed : ValueArray{};
+    for (int r = 1; r <= positions_; ++r) {
+        const int slot = plan_->SlotOf(r);
+        if (slot != 0)
+            assignment_[static_cast<std::size_t>(slot)] = start_.Values[found_.Items[static_cast<std::size_t>(r)]];
+    }
+}
+
+// ---- The threads' side
+
+void TThreadedSearch::RunThread() {
+    TSearchWorker worker;
+    TWorkerHooks hooks(*this);
+    std::uint64_t index = 0;
+    TItems prefix{};
+    while (TakeChunk(index, prefix)) RunChunk(index, prefix, worker, hooks);
+    const std::lock_guard lock(mutex_);
+    resultsReady_.notify_all();
+}
+
+// The next chunk in order, once it is inside the window of chunks the
+// caller has not read yet.
+bool TThreadedSearch::TakeChunk(std::uint64_t& index, TItems& prefix) {
+    std::unique_lock lock(mutex_);
+    roomFreed_.wait(lock, [&] {
+        return stop_.load(std::memory_order_relaxed) || !prefixesLeft_ ||
+               nextChunk_ < reading_ + static_cast<std::uint64_t>(window_);
+    });
+    if (stop_.load(std::memory_order_relaxed) || !prefixesLeft_) return false;
+    index = nextChunk_++;
+    prefix = nextPrefix_;
+    prefixesLeft_ = StepPrefix();
+    Box(index) = TChunkBox{};
+    return true;
+}
+
+// nextPrefix_ to the next choice of items for positions 1..chunkDepth_ in
+// rising lexicographic order (distinct items unless repeats); false after
+// the last.
+bool TThreadedSearch::StepPrefix() {
+    const int items = start_.Items;
+    const bool repeat = plan_->Repeat();
+    for (int q = chunkDepth_; q >= 1; --q) {
+        std::uint64_t held = 0;
+        for (int p = 1; p < q; ++p) held |= std::uint64_t{1} << nextPrefix_[static_cast<std::size_t>(p)];
+        int item = nextPrefix_[static_cast<std::size_t>(q)] + 1;
+        while (item <= items && !repeat && (held & (std::uint64_t{1} << item)) != 0) ++item;
+        if (item > items) continue;
+        nextPrefix_[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(item);
+        held |= std::uint64_t{1} << item;
+        for (int p = q + 1; p <= chunkDepth_; ++p) {
+            int lowest = 1;
+            while (!repeat && (held & (std::uint64_t{1} << lowest)) != 0) ++lowest;
+            nextPrefix_[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(lowest);
+            held |= std::uint64_t{1} << lowest;
+        }
+        return true;
+    }
+    return false;
+}
+
+void TThreadedSearch::RunChunk(std::uint64_t index, const TItems& prefix, TSearchWorker& worker, TWorkerHooks& hooks) {
+    TSearchStart start = start_;
+    start.Prefix = prefix;
+    start.PrefixLength = chunkDepth_;
+    start.ExactDivision = exact_.load(std::memory_order_relaxed);
+    start.TickInterval = tickInterval_;
+    hooks.Begin();
+    if (!worker.Start(*plan_, hooks, start)) {
+        RequestStop();  // cannot happen for a start that Start accepted
+        return;
+    }
+    TSearchResult result = TSearchResult::Found;
+    while ((result = worker.Next()) == TSearchResult::Found) {
+        TFound found;
+        for (int r = 1; r <= positions_; ++r) found.Items[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(worker.ItemAt(r));
+        found.Passed = worker.Passed();
+        found.Tried = worker.Tried();
+        if (!Push(index, found)) break;
+    }
+    hooks.Report(worker);
+    if (result == TSearchResult::Done) EndChunk(index, worker);
+}
+
+// Hands a result to the chunk's box, waiting while the box is full; false
+// when the search is stopping.
+bool TThreadedSearch::Push(std::uint64_t index, const TFound& found) {
+    std::unique_lock lock(mutex_);
+    TChunkBox& box = Box(index);
+    roomFreed_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || box.Results.size() < bufferSize_; });
+    if (stop_.load(std::memory_order_relaxed)) return false;
+    box.Results.push_back(found);
+    if (index == reading_) resultsReady_.notify_one();
+    return true;
+}
+
+void TThreadedSearch::EndChunk(std::uint64_t index, const TSearchWorker& worker) {
+    const std::lock_guard lock(mutex_);
+    TChunkBox& box = Box(index);
+    box.Done = true;
+    box.Total = worker.Total();
+    box.Tried = worker.Tried();
+    if (index == reading_) resultsReady_.notify_one();
+}
