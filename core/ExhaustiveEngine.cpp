@@ -7,20 +7,51 @@
 #include "core/SearchPlan.h"
 #include "core/SelectionSearch.h"
 #include "core/SolveSession.h"
+#include "core/ThreadedSearch.h"
 
 namespace {
 
 constexpr std::int32_t kProgressInterval = 1 << 20;  // units of work between progress updates
 constexpr std::int64_t kBarModulus = 2147483647;
+// While the threads search, the window is served this often.
+constexpr int kWaitMilliseconds = 50;
+// A plain run of this many selections takes about a second on one thread.
+constexpr double kSplitSelections = 1 << 28;
+// A pruned run that this many positions placed do not finish is worth
+// splitting (a tenth of a second or so, a few milliseconds lost when not).
+constexpr std::int32_t kProbeInterval = 1 << 12;
+constexpr int kProbeTicks = 1 << 9;
 
 std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(value % kBarModulus); }
 
+// The selections of the search, counted without wrapping.
+double SelectionsOf(int items, int positions, bool repeat) {
+    double count = 1;
+    for (int d = 0; d < positions; ++d) count *= std::max(repeat ? items : items - d, 0);
+    return count;
+}
+
+// Counts the ticks of a quiet trial run and ends it at its budget.
+class TProbeHooks final : public TSearchHooks {
+public:
+    TSearchTick Tick(const TSearchWorker& worker) override {
+        TSearchTick tick;
+        tick.Stop = ++ticks_ >= kProbeTicks;
+        tick.ExactDivision = worker.ExactDivision();
+        return tick;
+    }
+
+private:
+    int ticks_ = 0;
+};
+
 }  // namespace
 
-class TExhaustiveEngine::THooks final : public TSearchHooks {
+class TExhaustiveEngine::THooks final : public TSearchHooks, public TThreadedHooks {
 public:
     explicit THooks(TExhaustiveEngine& engine) : engine_(engine) {}
     TSearchTick Tick(const TSearchWorker& worker) override { return engine_.Tick(worker); }
+    bool Waiting(const TThreadedSearch& search) override { return engine_.Waiting(search); }
 
 private:
     TExhaustiveEngine& engine_;
@@ -34,6 +65,7 @@ struct TExhaustiveEngine::TSearch {
     TSearchEquations Equations;
     TSearchPlan Plan;
     TSearchWorker Worker;
+    std::unique_ptr<TThreadedSearch> Threads;  // when the run is split
     bool Usable = false;
     std::int32_t Interval = 1;  // work between two checkpoints
 };
@@ -58,7 +90,7 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
             rc = RecordStop;
         }
     } while (s.StopRequested <= 0 && rc == RecordGoOn);
-    search_.reset();
+    search_.reset();  // ends and joins any threads
     run_.SetSolving(false);
 }
 
@@ -87,7 +119,34 @@ void TExhaustiveEngine::StartSearch() {
     start.Items = std::clamp(variables == 0 ? std::max(s.DigitCount, 1) : s.DigitCount, 0, kMaxValues);
     start.ExactDivision = s.exactDivision_;
     start.TickInterval = search.Interval;
-    search.Usable = search.Plan.Build(search.Equations, shape) && search.Worker.Start(search.Plan, search.Hooks, start);
+    if (!search.Plan.Build(search.Equations, shape)) return;
+    if (WorthSplitting(start)) {
+        TThreadOptions options;
+        options.Threads = s.Search.Threads;
+        options.TickInterval = search.Interval;
+        search.Threads = std::make_unique<TThreadedSearch>();
+        search.Usable = search.Threads->Start(search.Plan, start, options);
+    } else {
+        search.Usable = search.Worker.Start(search.Plan, search.Hooks, start);
+    }
+}
+
+// Whether the run goes faster on several threads: a plain run by its number
+// of selections, a pruned one by a quiet trial of a bounded length.
+bool TExhaustiveEngine::WorthSplitting(const TSearchStart& start) {
+    const TSolveSession& s = session_;
+    TSearch& search = *search_;
+    if (s.Search.Threads <= 1) return false;
+    if (s.Search.ForceSplit) return true;
+    if (!s.Search.Prune) return SelectionsOf(start.Items, search.Plan.Positions(), search.Plan.Repeat()) >= kSplitSelections;
+    TProbeHooks probe;
+    TSearchStart trial = start;
+    trial.TickInterval = kProbeInterval;
+    if (!search.Worker.Start(search.Plan, probe, trial)) return false;
+    TSearchResult result = TSearchResult::Found;
+    while ((result = search.Worker.Next()) == TSearchResult::Found) {
+    }
+    return result == TSearchResult::Stopped;
 }
 
 void TExhaustiveEngine::TakeAssignment(const TSearchWorker& worker) {
@@ -125,6 +184,16 @@ TSearchTick TExhaustiveEngine::Tick(const TSearchWorker& worker) {
     return tick;
 }
 
+// While the threads run ahead and none has a solution for the caller: the
+// progress of all of them, and the events. True asks them to stop.
+bool TExhaustiveEngine::Waiting(const TThreadedSearch& threads) {
+    TSolveSession& s = session_;
+    s.SelectionsTried = static_cast<std::int64_t>(threads.WorkPassed());
+    ShowSearchProgress();
+    search_->Threads->SetExactDivision(s.exactDivision_);
+    return s.StopRequested > 0;
+}
+
 // Allocates nothing; the host is reached only at the search's checkpoints.
 // The count of work starts again at each call, so the progress update comes
 // 2^20 units after the last recorded solution.
@@ -134,7 +203,14 @@ bool TExhaustiveEngine::SearchNextSolution() {
     s.host_.SetProgressMaximum(BarValue(s.MainSet.SelectionCount));
     TSearch& search = *search_;
     bool found = false;
-    if (search.Usable) {
+    if (search.Usable && search.Threads) {
+        TThreadedSearch& threads = *search.Threads;
+        found = threads.Next(&search.Hooks, kWaitMilliseconds) == TSearchResult::Found;
+        const ValueArray& values = threads.Assignment();
+        for (int r = 1; r <= s.runVariables_ && found; ++r)
+            s.Assignment[static_cast<std::size_t>(r)] = values[static_cast<std::size_t>(r)];
+        s.SelectionsTried = static_cast<std::int64_t>(found ? threads.Passed() : threads.WorkPassed());
+    } else if (search.Usable) {
         search.Worker.SetWork(0);
         found = search.Worker.Next() == TSearchResult::Found;
         TakeAssignment(search.Worker);

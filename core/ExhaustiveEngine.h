@@ -9,13 +9,16 @@
 
 class TSolveSession;
 class TSearchWorker;
+class TThreadedSearch;
+struct TSearchStart;
 struct TSearchTick;
 
 // The exhaustive search: every selection of values for all variables at once,
 // in MainSet's order, tested against the equations in order, by a depth-first
 // search over the same selections in the same order. Pruned, it leaves out
-// the branches some equation shows hold no solution, which changes nothing
-// but the time. One engine serves one run.
+// the branches some equation shows hold no solution; split over threads, the
+// solutions still come in that order. Neither changes anything but the time.
+// One engine serves one run.
 class TExhaustiveEngine {
 public:
     explicit TExhaustiveEngine(TSolveSession& session);
@@ -32,8 +35,9 @@ private:
     class THooks;
 
     // Sets up the depth-first search over MainSet's selections for the
-    // compiled equations.
+    // compiled equations, on one thread or split over several.
     void StartSearch();
+    bool WorthSplitting(const TSearchStart& start);
     // Runs selections from where the last call stopped until one satisfies
     // every equation (true, Assignment holds it) or none is left or a stop
     // was asked for after a rejected selection (false).
@@ -41,6 +45,8 @@ private:
     // The search's checkpoint, every tick interval of work: progress every
     // 2^20 units, a look at the clock in between.
     TSearchTick Tick(const TSearchWorker& worker);
+    // While a split search has nothing for the caller yet; true: stop.
+    bool Waiting(const TThreadedSearch& threads);
     void ShowSearchProgress();
     void TakeAssignment(const TSearchWorker& worker);
 

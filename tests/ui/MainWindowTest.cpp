@@ -195,7 +195,8 @@ private slots:
     }
 
     // On one thread, and split over several: the window answers during the
-    // run and the Stop button ends it.
+    // run and the Stop button ends it. Split, the problem takes repeats, so
+    // its 10^10 selections outlast the first look at the events.
     void runStateAndStop_data() {
         QTest::addColumn<bool>("split");
         QTest::newRow("one thread") << false;
@@ -211,6 +212,8 @@ private slots:
         }
         f.PageControl1->setCurrentWidget(f.ProbSheet);
         TypeLongProblem(f);
+        f.RepeatBox->setChecked(split);
+        const std::int64_t selections = split ? 10000000000 : kLongProblemSelections;
         bool checked = false;
         QTimer::singleShot(0, &f, [&] {
             checked = true;
@@ -229,7 +232,7 @@ private slots:
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
         QTest::mouseClick(f.ZentrixSolveBtn, Qt::LeftButton);
         QVERIFY(checked);
-        QVERIFY(f.Session().SelectionsTried < kLongProblemSelections);
+        QVERIFY(f.Session().SelectionsTried < selections);
         QVERIFY(w.Dialogs.Calls.back().Text.startsWith("0 solutions found\r Run time was "));
         QCOMPARE(w.Dialogs.Calls.back().At, f.frameGeometry().topLeft() + QPoint(5, 5));
         QVERIFY(!f.Session().Running());
