@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -35,6 +37,8 @@ constexpr int kExitInterrupted = 130;
 // Heads the message of a failed write of the table, as a file name heads the CSV file's.
 const std::string kStandardOutput = "standard output: ";
 
+int DefaultThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
 struct TCommand {
     std::string File;
     std::optional<std::string> Values;
@@ -48,6 +52,9 @@ struct TCommand {
     bool NoLeadingZeros = false;
     std::string Format = "csv";
     bool Count = false;
+    bool NoPrune = false;
+    int Threads = DefaultThreads();
+    bool ForceSplit = false;
 };
 
 // An on/off pair of flags; value stays empty when neither is given. Each
@@ -103,6 +110,14 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
     app.add_flag("--quiet", command.Quiet, "No progress display");
     app.add_flag("--count", command.Count,
                  "Run on past 100 solutions and end with the number of distinct solutions");
+    app.add_flag("--no-prune", command.NoPrune,
+                 "Test every selection instead of leaving out the branches that cannot hold a solution (same "
+                 "results, slower)");
+    app.add_option("--threads", command.Threads, "Threads an exhaustive run may use (default: every core)")
+        ->check(CLI::Range(1, 1024));
+    // For tests: small runs are split too, so every problem can show that a
+    // split run prints what one thread prints.
+    app.add_flag("--force-split", command.ForceSplit)->group("");
     app.set_version_flag("--version", std::string("zentrix-solve ") + ZENTRIX_VERSION, "Show the version and exit");
     return switches;
 }
@@ -216,6 +231,9 @@ int Solve(const TCommand& command) {
     if (!problem.Title) problem.Title = kNewTitle;
 
     auto session = std::make_unique<TSolveSession>(host);
+    session->Search.Prune = !command.NoPrune;
+    session->Search.Threads = command.Threads;
+    session->Search.ForceSplit = command.ForceSplit;
     host.Attach(*session);
     InstallInterruptHandler();
     const TSolveEngine engine = command.Engine == "exhaustive" ? TSolveEngine::Exhaustive : TSolveEngine::Incremental;

@@ -1,31 +1,83 @@
 #include "core/ExhaustiveEngine.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/Messages.h"
+#include "core/SearchPlan.h"
+#include "core/SelectionSearch.h"
 #include "core/SolveSession.h"
+#include "core/ThreadedSearch.h"
 
 namespace {
 
-constexpr std::int32_t kProgressInterval = 1 << 20;  // evaluations between progress updates
+constexpr std::int32_t kProgressInterval = 1 << 20;  // units of work between progress updates
 constexpr std::int64_t kBarModulus = 2147483647;
+// While the threads search, the window is served this often.
+constexpr int kWaitMilliseconds = 50;
+// A plain run of this many selections takes about a second on one thread.
+constexpr double kSplitSelections = 1 << 28;
+// A pruned run that this many positions placed do not finish is worth
+// splitting (a tenth of a second or so, a few milliseconds lost when not).
+constexpr std::int32_t kProbeInterval = 1 << 12;
+constexpr int kProbeTicks = 1 << 9;
 
 std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(value % kBarModulus); }
 
-// The values of the set's current selection into the assignment.
-[[gnu::always_inline]] inline void WriteAssignment(const TComboSet& set, const ValueArray& digits,
-                                                   ValueArray& assignment, int variables) {
-    const std::int64_t* choice = set.Choice.data();
-    for (int r = 1; r <= variables; ++r)
-        assignment[static_cast<std::size_t>(r)] = digits[static_cast<std::size_t>(choice[r])];
+// The selections of the search, counted without wrapping.
+double SelectionsOf(int items, int positions, bool repeat) {
+    double count = 1;
+    for (int d = 0; d < positions; ++d) count *= std::max(repeat ? items : items - d, 0);
+    return count;
 }
 
+// Counts the ticks of a quiet trial run and ends it at its budget.
+class TProbeHooks final : public TSearchHooks {
+public:
+    TSearchTick Tick(const TSearchWorker& worker) override {
+        TSearchTick tick;
+        tick.Stop = ++ticks_ >= kProbeTicks;
+        tick.ExactDivision = worker.ExactDivision();
+        return tick;
+    }
+
+private:
+    int ticks_ = 0;
+};
+
 }  // namespace
+
+class TExhaustiveEngine::THooks final : public TSearchHooks, public TThreadedHooks {
+public:
+    explicit THooks(TExhaustiveEngine& engine) : engine_(engine) {}
+    TSearchTick Tick(const TSearchWorker& worker) override { return engine_.Tick(worker); }
+    bool Waiting(const TThreadedSearch& search) override { return engine_.Waiting(search); }
+
+private:
+    TExhaustiveEngine& engine_;
+};
+
+// What one run searches with, built at its start; on the heap, as the worker
+// keeps fixed tables.
+struct TExhaustiveEngine::TSearch {
+    explicit TSearch(TExhaustiveEngine& engine) : Hooks(engine) {}
+    THooks Hooks;
+    TSearchEquations Equations;
+    TSearchPlan Plan;
+    TSearchWorker Worker;
+    std::unique_ptr<TThreadedSearch> Threads;  // when the run is split
+    bool Usable = false;
+    std::int32_t Interval = 1;  // work between two checkpoints
+};
+
+TExhaustiveEngine::TExhaustiveEngine(TSolveSession& session) : session_(session), run_(session) {}
+TExhaustiveEngine::~TExhaustiveEngine() = default;
 
 void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines) {
     TSolveSession& s = session_;
     if (!run_.StartRun(digitsText, lines)) return;
     s.SelectionsTried = 0;
+    StartSearch();
     int rc = RecordGoOn;
     do {
         if (SearchNextSolution()) {
@@ -36,14 +88,78 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
             rc = RecordStop;
         }
     } while (s.StopRequested <= 0 && rc == RecordGoOn);
+    search_.reset();  // ends and joins any threads
     run_.SetSolving(false);
 }
 
-// No candidate values give no assignment: Configure would lift N to 1 and
-// hand out slot 1, which holds no value.
-bool TExhaustiveEngine::MainSetUsable() const {
+// The selections are MainSet's: R = V positions, variable r at position r,
+// over the DigitCount entries, distinct or with repeats as SetSolving
+// configured it. Without variables MainSet still yields N selections of one
+// position (R = 0 is raised to 1, and N = 0 to 1), each tested against the
+// equations; one position that gives its value to no variable does the same.
+void TExhaustiveEngine::StartSearch() {
+    TSolveSession& s = session_;
+    search_ = std::make_unique<TSearch>(*this);
+    TSearch& search = *search_;
+    const int variables = s.runVariables_;
+    const bool pruned = s.Search.Prune;
+    search.Equations.Prepare(s.EquationSet);
+    TSearchShape shape;
+    shape.Positions = std::max(variables, 1);
+    for (int r = 1; r <= variables; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
+    shape.Repeat = s.repeatValues_;
+    shape.Mode = pruned ? TSearchMode::Pruned : TSearchMode::Plain;
+    for (int k = 1; k <= search.Equations.Count(); ++k) shape.Required.push_back(k);
+    search.Interval = pruned ? s.prunedCheckInterval_ : s.clockCheckInterval_;
+
+    TSearchStart start;
+    start.Values = s.Digits.data();
+    start.Items = std::clamp(variables == 0 ? std::max(s.DigitCount, 1) : s.DigitCount, 0, kMaxValues);
+    start.ExactDivision = s.exactDivision_;
+    start.TickInterval = search.Interval;
+    if (!search.Plan.Build(search.Equations, shape)) return;
+    if (WorthSplitting(start)) {
+        TThreadOptions options;
+        options.Threads = s.Search.Threads;
+        options.TickInterval = search.Interval;
+        search.Threads = std::make_unique<TThreadedSearch>();
+        search.Usable = search.Threads->Start(search.Plan, start, options);
+    } else {
+        search.Usable = search.Worker.Start(search.Plan, search.Hooks, start);
+    }
+}
+
+// Whether the run goes faster on several threads: a plain run by its number
+// of selections, a pruned one by a quiet trial of a bounded length.
+bool TExhaustiveEngine::WorthSplitting(const TSearchStart& start) {
     const TSolveSession& s = session_;
-    return s.runVariables_ == 0 || (s.DigitCount > 0 && s.MainSet.ChoiceCount() >= s.runVariables_);
+    TSearch& search = *search_;
+    if (s.Search.Threads <= 1) return false;
+    if (s.Search.ForceSplit) return true;
+    if (!s.Search.Prune) return SelectionsOf(start.Items, search.Plan.Positions(), search.Plan.Repeat()) >= kSplitSelections;
+    TProbeHooks probe;
+    TSearchStart trial = start;
+    trial.TickInterval = kProbeInterval;
+    if (!search.Worker.Start(search.Plan, probe, trial)) return false;
+    TSearchResult result = TSearchResult::Found;
+    while ((result = search.Worker.Next()) == TSearchResult::Found) {
+    }
+    return result == TSearchResult::Stopped;
+}
+
+// A count tells solutions apart by the entries chosen, which it reads where
+// the plain loop kept them: in MainSet's choice.
+template <class TSearchLike>
+void TExhaustiveEngine::NoteItems(const TSearchLike& search) {
+    TSolveSession& s = session_;
+    for (int r = 1; r <= s.runVariables_; ++r) s.MainSet.Choice[static_cast<std::size_t>(r)] = search.ItemAt(r);
+}
+
+void TExhaustiveEngine::TakeAssignment(const TSearchWorker& worker) {
+    TSolveSession& s = session_;
+    const ValueArray& values = worker.Assignment();
+    for (int r = 1; r <= s.runVariables_; ++r) s.Assignment[static_cast<std::size_t>(r)] = values[static_cast<std::size_t>(r)];
+    s.SelectionsTried = static_cast<std::int64_t>(worker.Passed());
 }
 
 [[gnu::noinline]] void TExhaustiveEngine::ShowSearchProgress() {
@@ -55,84 +171,58 @@ bool TExhaustiveEngine::MainSetUsable() const {
     run_.Pump();
 }
 
-// Reached every clockCheckInterval_ evaluations, TriesSinceUpdate holding the
-// count since the last progress update: the progress update when that count
-// reaches 2^20, otherwise a look at the clock. Returns the count of the next
-// checkpoint.
-[[gnu::noinline]] std::int32_t TExhaustiveEngine::SearchCheckpoint() {
+// Work is counted in equations tested (plain) or positions placed (pruned);
+// the count the search passed, skipped branches included, is what the plain
+// run would have tried at this point.
+TSearchTick TExhaustiveEngine::Tick(const TSearchWorker& worker) {
     TSolveSession& s = session_;
-    if (s.TriesSinceUpdate == kProgressInterval) {
+    TakeAssignment(worker);
+    s.TriesSinceUpdate += search_->Interval;
+    if (s.TriesSinceUpdate >= kProgressInterval) {
         ShowSearchProgress();
         s.TriesSinceUpdate = 0;
     } else {
         run_.PumpIfDue();
     }
-    return s.TriesSinceUpdate + s.clockCheckInterval_;
+    TSearchTick tick;
+    tick.Stop = s.StopRequested > 0;
+    tick.ExactDivision = s.exactDivision_;
+    return tick;
 }
 
-// Allocates nothing; the host is reached only at the checkpoints: the
-// progress update every 2^20 evaluations, and between them a look at the
-// clock, which may pump events. Flattened: the selection step and the
-// equations' quick form are inlined into the loop, which is where the whole
-// run's time goes.
-//
-// The loop is the next selection written into Assignment, followed by the
-// equations in order, with one shortcut that changes nothing anyone sees:
-// when the first equation is a plain sum, it is tested straight from the
-// selection, and Assignment is written only for selections it lets through,
-// before any pump, and for the last selection tried when the search returns.
-[[gnu::flatten]] bool TExhaustiveEngine::SearchNextSolution() {
+// While the threads run ahead and none has a solution for the caller: the
+// progress of all of them, and the events. True asks them to stop.
+bool TExhaustiveEngine::Waiting(const TThreadedSearch& threads) {
     TSolveSession& s = session_;
-    TComboSet& mainSet = s.MainSet;
-    const ValueArray& digits = s.Digits;
-    ValueArray& assignment = s.Assignment;
+    s.SelectionsTried = static_cast<std::int64_t>(threads.WorkPassed());
+    ShowSearchProgress();
+    search_->Threads->SetExactDivision(s.exactDivision_);
+    return s.StopRequested > 0;
+}
+
+// Allocates nothing; the host is reached only at the search's checkpoints.
+// The count of work starts again at each call, so the progress update comes
+// 2^20 units after the last recorded solution.
+bool TExhaustiveEngine::SearchNextSolution() {
+    TSolveSession& s = session_;
     s.TriesSinceUpdate = 0;
-    s.host_.SetProgressMaximum(BarValue(mainSet.SelectionCount));
-    const int equations = s.EquationSet.EquationCount;
-    const TPreparedEquation* prepared = s.prepared_.data();
-    const int variables = s.runVariables_;
-    const bool usable = MainSetUsable();
-    const bool firstFromSelection = equations >= 1 && prepared[1].Linear();
-    const std::int64_t* choice = mainSet.Choice.data();
-    // Locals, so the loop keeps them in registers; written back before the host sees them.
-    // The evaluations left until the next checkpoint are counted down, so the
-    // loop keeps one counter; the count since the last update
-    // (TriesSinceUpdate) is checkAt less what is left.
-    std::int32_t checkAt = s.clockCheckInterval_;
-    std::int32_t untilCheck = checkAt;
-    bool exact = s.exactDivision_;
+    s.host_.SetProgressMaximum(BarValue(s.MainSet.SelectionCount));
+    TSearch& search = *search_;
     bool found = false;
-    bool written = true;
-    for (;;) {
-        if (!usable || !mainSet.NextSelection()) {
-            found = false;
-            break;
-        }
-        ++s.SelectionsTried;
-        written = false;
-        found = true;
-        for (int e = 1; e <= equations && found; ++e) {
-            if (--untilCheck == 0) {
-                if (!written) WriteAssignment(mainSet, digits, assignment, variables);
-                written = true;
-                s.TriesSinceUpdate = checkAt;
-                checkAt = SearchCheckpoint();
-                untilCheck = checkAt - s.TriesSinceUpdate;
-                exact = s.exactDivision_;
-            }
-            if (e == 1 && firstFromSelection && !written) {
-                found = prepared[1].HoldsForSelection(digits, choice);
-                continue;
-            }
-            if (!written) WriteAssignment(mainSet, digits, assignment, variables);
-            written = true;
-            found = prepared[e].Evaluate(assignment, exact, s.OperandStack);
-        }
-        if (found || s.StopRequested > 0) break;
+    if (search.Usable && search.Threads) {
+        TThreadedSearch& threads = *search.Threads;
+        found = threads.Next(&search.Hooks, kWaitMilliseconds) == TSearchResult::Found;
+        const ValueArray& values = threads.Assignment();
+        for (int r = 1; r <= s.runVariables_ && found; ++r)
+            s.Assignment[static_cast<std::size_t>(r)] = values[static_cast<std::size_t>(r)];
+        if (found && s.counting_) NoteItems(threads);
+        s.SelectionsTried = static_cast<std::int64_t>(found ? threads.Passed() : threads.WorkPassed());
+    } else if (search.Usable) {
+        search.Worker.SetWork(0);
+        found = search.Worker.Next() == TSearchResult::Found;
+        TakeAssignment(search.Worker);
+        if (found && s.counting_) NoteItems(search.Worker);
     }
-    // Choice still holds the last selection tried, also after exhaustion.
-    if (!written && usable) WriteAssignment(mainSet, digits, assignment, variables);
-    s.TriesSinceUpdate = checkAt - untilCheck;
     s.host_.SetProgressText(kMsgNoneRemaining);
     if (found) run_.EnableSaveCsv();
     return found;

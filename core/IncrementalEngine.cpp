@@ -29,7 +29,9 @@ void TIncrementalEngine::Run(std::string_view digitsText, const TLineList& lines
     s.TotalTries = 0;
     s.TriesSinceUpdate = 0;
     nextLevelCheck_ = s.clockCheckInterval_;
-    if (s.EquationSet.EquationCount > 0) {
+    if (s.EquationSet.EquationCount > 0 && s.Search.Prune) {
+        SolvePruned(A, ownerMarks);
+    } else if (s.EquationSet.EquationCount > 0) {
         SolveLevel(1, A, s.Digits, ownerMarks);
     } else {
         // No equation to search: the empty assignment satisfies them all, and
@@ -100,7 +102,7 @@ ValueArray TIncrementalEngine::RemainingValues(const ValueArray& W) const {
 struct TIncrementalEngine::TLevelPlan {
     int Own = 0;  // variables that this level's equation is the first to use
     // The own variables in increasing number; they receive the chosen values in order.
-    std::array<std::size_t, kMaxValues> OwnVariables{};
+    TOwnVariables OwnVariables{};
     bool Usable = true;  // the level's set can fill every own variable
     // A plain sum is tested straight from each selection, with the values of
     // the earlier levels folded in once (Bound); the scratch slots and W are
@@ -113,19 +115,26 @@ struct TIncrementalEngine::TLevelPlan {
 
 // Marks the variables level k owns in C, configures its selection set over
 // the B[0] values B holds, and settles how its equation is tested.
-void TIncrementalEngine::EnterLevel(int k, const ValueArray& A, const ValueArray& B, ValueArray& C,
-                                    TLevelPlan& plan) {
-    TSolveSession& s = session_;
+int TIncrementalEngine::MarkOwnVariables(int k, ValueArray& C, TOwnVariables& own) const {
+    const TSolveSession& s = session_;
+    int count = 0;
     for (const TOpObj obj : s.EquationSet.Lists[static_cast<std::size_t>(k)]) {
         if (obj.Kind != okVariable || obj.Value < 0 || obj.Value >= kMaxValues) continue;
         auto& mark = C[static_cast<std::size_t>(obj.Value + 1)];
         if (mark == 0) {
             mark = k;
-            ++plan.Own;
+            ++count;
         }
     }
     for (std::size_t v = 1, n = 0; v <= static_cast<std::size_t>(s.runVariables_); ++v)
-        if (C[v] == k) plan.OwnVariables[n++] = v;
+        if (C[v] == k) own[n++] = v;
+    return count;
+}
+
+void TIncrementalEngine::EnterLevel(int k, const ValueArray& A, const ValueArray& B, ValueArray& C,
+                                    TLevelPlan& plan) {
+    TSolveSession& s = session_;
+    plan.Own = MarkOwnVariables(k, C, plan.OwnVariables);
 
     TComboSet& set = s.LevelSet[static_cast<std::size_t>(k)];
     const std::int64_t available = std::clamp<std::int64_t>(B[0], 0, kMaxValues);

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
 #include "core/LineList.h"
@@ -8,14 +11,22 @@
 #include "core/ValueArray.h"
 
 class TSolveSession;
+class TSearchWorker;
+struct TSearchTick;
 
 // The incremental search: equation by equation, it chooses values only for
 // the variables an equation is the first to use (from the session's
 // LevelSet of that level) and goes one level deeper for each choice that
-// satisfies it. One engine serves one run.
+// satisfies it. With pruning on, each level's choices come from a depth-first
+// search over the same selections in the same order, which also leaves out
+// those that a later equation shows cannot be completed. One engine serves
+// one run.
 class TIncrementalEngine {
 public:
-    explicit TIncrementalEngine(TSolveSession& session) : session_(session), run_(session) {}
+    explicit TIncrementalEngine(TSolveSession& session);
+    ~TIncrementalEngine();
+    TIncrementalEngine(const TIncrementalEngine&) = delete;
+    TIncrementalEngine& operator=(const TIncrementalEngine&) = delete;
 
     // Parses the values, compiles the equations and, when both succeed,
     // searches every level, then shows the summary.
@@ -23,7 +34,13 @@ public:
 
 private:
     struct TLevelPlan;
+    struct TPruned;
+    class TPrunedHooks;
+    using TOwnVariables = std::array<std::size_t, kMaxValues>;
 
+    // Marks in C the variables that equation k is the first to use; their
+    // numbers, increasing, into own. Returns how many.
+    int MarkOwnVariables(int k, ValueArray& C, TOwnVariables& own) const;
     bool SolveLevel(int k, ValueArray A, ValueArray B, ValueArray C);
     void EnterLevel(int k, const ValueArray& A, const ValueArray& B, ValueArray& C, TLevelPlan& plan);
     // The next choice of values of level k from its available values B, into
@@ -34,7 +51,21 @@ private:
     void LevelCheckpoint(int k);
     void ShowLevelProgress(int k);
 
+    // ---- Pruned (IncrementalPruned.cpp)
+    // Every level from the first, as SolveLevel(1, A, Digits, C) does.
+    void SolvePruned(const ValueArray& A, const ValueArray& C);
+    void StartPrunedSearch();
+    // SolveLevel with the level's choices from its search. A and B must stay
+    // unchanged until it returns.
+    bool SolvePrunedLevel(int k, const ValueArray& A, const ValueArray& B, ValueArray C);
+    void NoteLevelItems(int k, const TSearchWorker& worker, int own, bool repeat);
+    // Whether level k's plan for the repeat option can be used, built on first use.
+    bool PrunedPlanReady(int k, bool repeat, int own, const TOwnVariables& variables, std::int64_t fixed);
+    TSearchTick PrunedTick();
+    std::uint64_t PrunedTries() const;
+
     TSolveSession& session_;
     TRunControl run_;
+    std::unique_ptr<TPruned> pruned_;
     std::int32_t nextLevelCheck_ = 1;  // the run's TriesSinceUpdate at its next look at the clock
 };

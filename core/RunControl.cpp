@@ -29,6 +29,17 @@ std::int32_t ClockCheckInterval(const TEquationSet& equations) {
     return interval;
 }
 
+// A pruned search's unit of work may run every equation once and bound it
+// over intervals, a few times the cost of a run.
+std::int32_t PrunedCheckInterval(const TEquationSet& equations) {
+    constexpr std::size_t kBoundsCost = 4;
+    std::size_t tokens = 1;
+    for (int k = 1; k <= equations.EquationCount; ++k) tokens += equations.Lists[static_cast<std::size_t>(k)].Size();
+    std::int32_t interval = kMaxClockCheckInterval;
+    while (interval > 1 && static_cast<std::size_t>(interval) * tokens * kBoundsCost > kTokensPerClockCheck) interval /= 2;
+    return interval;
+}
+
 // Decimal text of a value, without separators: what a solution cell holds.
 struct TDecimal {
     char Text[24];
@@ -94,6 +105,7 @@ void TRunControl::SetSolving(bool on) {
     s.RunTime = 0;
     s.lastPumpTime_ = s.StartTime;
     s.clockCheckInterval_ = ClockCheckInterval(s.EquationSet);
+    s.prunedCheckInterval_ = PrunedCheckInterval(s.EquationSet);
     s.StopRequested = 0;
     s.host_.SetSolvingState(true);
     s.host_.SetFirstSolutionText("");

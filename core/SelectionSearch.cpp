@@ -558,6 +558,13 @@ bool TSearchWorker::PrunedTick() {
     return stop_;
 }
 
+void TSearchWorker::SetOptions(const TSearchTick& options) {
+    laterAll_ = options.LaterAllItems;
+    if (options.ExactDivision == exact_) return;
+    exact_ = options.ExactDivision;
+    if (pruned_ && !done_) Reverify();
+}
+
 // The option changed: the divisions already tested true above depth_ are
 // tested again, and the path is cut at the first that now fails.
 void TSearchWorker::Reverify() {

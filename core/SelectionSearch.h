@@ -64,6 +64,9 @@ public:
     bool Start(const TSearchPlan& plan, TSearchHooks& hooks, const TSearchStart& start);
     // The next satisfying selection, or the end.
     TSearchResult Next();
+    // Between two calls of Next, the options now in force, taken as at a
+    // tick (its Stop aside): for a caller that ran events between them.
+    void SetOptions(const TSearchTick& options);
 
     // The slots of the positions (with the selection's values) and the fixed slots.
     const ValueArray& Assignment() const { return assignment_; }

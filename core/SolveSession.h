@@ -23,6 +23,18 @@ inline constexpr int RecordStop = 7;
 
 inline constexpr int kMaxSolutions = 100;
 
+// How the engines search; set by the host before a run. Whatever these say,
+// a run records the same solutions in the same order with the same messages.
+struct TSearchSettings {
+    // Leave every branch that some equation shows cannot hold a solution;
+    // off, every selection is visited and tested.
+    bool Prune = true;
+    // Threads one exhaustive search may use (at least 1).
+    int Threads = 1;
+    // Split a search over the threads even when it is too small to gain (tests).
+    bool ForceSplit = false;
+};
+
 // The one owner of a problem's working state and of its runs: candidate
 // values, variables, compiled equations, selection sets, the solution table,
 // the run fields, the options a run caches and the stop flag. The window and
@@ -70,6 +82,7 @@ public:
     std::int32_t TriesSinceUpdate = 0;
     std::int64_t TotalTries = 0;  // wide, so the progress count never wraps
     bool Running() const { return running_; }
+    TSearchSettings Search;
 
     // ---- Entry points
     // Stores the text in LastError and shows it through the host.
@@ -123,5 +136,8 @@ private:
     // and pump events when a while has passed since the last pump: a stop is
     // then noticed quickly however long one evaluation takes.
     std::int32_t clockCheckInterval_ = 1;
+    // The same for a pruned search, whose unit is a position placed, at
+    // which any of the equations may be tested or bounded.
+    std::int32_t prunedCheckInterval_ = 1;
     double lastPumpTime_ = 0;  // days
 };

@@ -87,6 +87,7 @@ bool TThreadedSearch::Start(const TSearchPlan& plan, const TSearchStart& start, 
     prefixesLeft_ = ChoicesOf(start.Items, chunkDepth_, plan.Repeat()) != 0;
 
     state_ = TState::Running;
+    lastWaiting_ = std::chrono::steady_clock::now();
     threads_.reserve(static_cast<std::size_t>(threadCount_));
     for (int t = 0; t < threadCount_; ++t) threads_.emplace_back([this] { RunThread(); });
     return true;
@@ -151,8 +152,13 @@ TSearchResult TThreadedSearch::Next(TThreadedHooks* hooks, int waitMilliseconds)
                 continue;
             }
         }
-        const auto waited = resultsReady_.wait_for(lock, std::chrono::milliseconds(std::max(waitMilliseconds, 1)));
-        if (waited == std::cv_status::timeout && hooks != nullptr) {
+        // The hooks are called by the clock: chunks that end one after
+        // another wake the caller without ever letting a wait run out.
+        const auto interval = std::chrono::milliseconds(std::max(waitMilliseconds, 1));
+        resultsReady_.wait_for(lock, interval);
+        const auto now = std::chrono::steady_clock::now();
+        if (hooks != nullptr && now - lastWaiting_ >= interval) {
+            lastWaiting_ = now;
             lock.unlock();
             if (hooks->Waiting(*this)) RequestStop();
             lock.lock();

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -31,7 +32,8 @@ struct TThreadOptions {
 };
 
 // The caller's side while it waits for the next chunk's results: called on
-// the caller's thread every WaitInterval milliseconds; true asks to stop.
+// the caller's thread once every waitMilliseconds of waiting; true asks to
+// stop.
 class TThreadedHooks {
 public:
     virtual ~TThreadedHooks() = default;
@@ -138,6 +140,7 @@ private:
 
     std::vector<std::thread> threads_;
     TState state_ = TState::Idle;
+    std::chrono::steady_clock::time_point lastWaiting_{};  // the hooks' last call
     std::uint64_t readBase_ = 0;            // selections of the chunks before reading_
     std::uint64_t readTriedBase_ = 0;
     TFound found_;

@@ -74,6 +74,9 @@ struct TForm1Controls {
     QAction* Exit1 = nullptr;
     QAction* AddImage1 = nullptr;
     QAction* CountAllAction = nullptr;  // Options > Count All Solutions
+    // Checked: runs leave out the branches that cannot hold a solution.
+    // Remembered between sessions.
+    QAction* PruneSearch = nullptr;
     QMenu* PopupMenu1 = nullptr;
     // Options > "Forbid Leading Zeros": available with single-letter variables.
     QAction* ForbidLeadingZeros = nullptr;

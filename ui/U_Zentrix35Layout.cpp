@@ -1,5 +1,9 @@
 // Building the main window's controls and menus; the handlers live elsewhere.
+
+#include <algorithm>
+
 #include <QAction>
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHeaderView>
@@ -10,6 +14,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
+#include <QThread>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -19,6 +26,7 @@
 #include "ui/IntroText.h"
 #include "ui/MorrowUtils.h"
 #include "ui/U_Zentrix35.h"
+#include "core/SolveSession.h"
 
 namespace {
 
@@ -253,6 +261,18 @@ void TForm1::BuildMenus() {
     connect(AddImage1, &QAction::triggered, this, &TForm1::AddimageClick);
     connect(CountAllAction, &QAction::triggered, this, &TForm1::CountAllActionExecute);
 
+    // The search switch, kept in the user's settings under the program's name.
+    const QString program = QCoreApplication::applicationName();
+    PruneSearch = named("PruneSearch", QStringLiteral("Prune Search"));
+    PruneSearch->setCheckable(true);
+    PruneSearch->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
+    session_->Search.Prune = PruneSearch->isChecked();
+    session_->Search.Threads = std::max(1, QThread::idealThreadCount());
+    connect(PruneSearch, &QAction::toggled, this, [this, program](bool on) {
+        session_->Search.Prune = on;
+        QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
+    });
+
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
     file->addAction(NewAction);
@@ -270,6 +290,7 @@ void TForm1::BuildMenus() {
     BuildFormatCommands(options);
     options->addSeparator();
     options->addAction(CountAllAction);
+    options->addAction(PruneSearch);
 }
 
 void TForm1::BuildPopupMenu() {

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/RandomProblems.h"
+
 extern char** environ;
 
 namespace {
@@ -478,6 +480,37 @@ TEST_F(Cli, JsonFormatAtTheSolutionLimitAndWithOtherText) {
     EXPECT_EQ(json.at("solutions"), nlohmann::json::parse("[{\"b\xc3\xa9\":1,\"c\":2}]"));
 }
 
+// Random problems, both engines: whatever the search, pruned or not, on one
+// thread or several, the whole output is the same, byte for byte but the run
+// time.
+TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
+    std::mt19937_64 random(1223);
+    for (int trial = 0; trial < 40; ++trial) {
+        const TRandomProblem problem = RandomProblem(random);
+        std::vector<std::string> args = {"--values", problem.Values, "--no-single", problem.Repeat ? "--repeat" : "--no-repeat",
+                                         problem.Exact ? "--exact" : "--inexact"};
+        for (const auto& line : problem.Lines) args.insert(args.end(), {"-e", line});
+        for (const char* engine : {"exhaustive", "incremental"}) {
+            std::vector<std::string> plain = args;
+            plain.insert(plain.end(), {"--engine", engine, "--no-prune"});
+            const TRun expected = Run(plain);
+            SCOPED_TRACE(problem.Values + " " + engine + " " + expected.Out);
+            // Pruned, then pruned and plain split over threads (far too small to be split unless forced).
+            const std::vector<std::vector<std::string>> ways = {
+                {}, {"--threads", "3", "--force-split"}, {"--threads", "3", "--force-split", "--no-prune"}};
+            for (const auto& way : ways) {
+                std::vector<std::string> other = args;
+                other.insert(other.end(), {"--engine", engine});
+                other.insert(other.end(), way.begin(), way.end());
+                const TRun run = Run(other);
+                EXPECT_EQ(run.Status, expected.Status);
+                EXPECT_EQ(run.Out, expected.Out);
+                EXPECT_EQ(WithoutRunTime(run.Err), WithoutRunTime(expected.Err));
+            }
+        }
+    }
+}
+
 // Whether the process has a handler for SIGINT yet (bit 2 of SigCgt).
 bool CatchesInterrupt(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -488,8 +521,9 @@ bool CatchesInterrupt(pid_t pid) {
 
 // Ctrl-C stops the run as the Stop button does: summary, table, status 130.
 TEST_F(Cli, InterruptStopsTheRun) {
-    // Ten variables over ten values with repeats: 10^10 selections, never finished.
-    const pid_t pid = Start({"--values", "0-9", "--repeat", "-e", "A+B+C+D+E+F+G+H+I+J=1000"});
+    // Ten variables over ten values with repeats: 10^10 selections, never
+    // finished when each is tried.
+    const pid_t pid = Start({"--values", "0-9", "--repeat", "--no-prune", "-e", "A+B+C+D+E+F+G+H+I+J=1000"});
     ASSERT_GT(pid, 0);
     for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(CatchesInterrupt(pid));
@@ -501,7 +535,7 @@ TEST_F(Cli, InterruptStopsTheRun) {
 }
 
 TEST_F(Cli, JsonFormatAfterInterrupt) {
-    const pid_t pid = Start({"--values", "0-9", "--repeat", "-e", "A+B+C+D+E+F+G+H+I+J=1000", "--format", "json"});
+    const pid_t pid = Start({"--values", "0-9", "--repeat", "--no-prune", "-e", "A+B+C+D+E+F+G+H+I+J=1000", "--format", "json"});
     ASSERT_GT(pid, 0);
     for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(CatchesInterrupt(pid));

@@ -112,6 +112,29 @@ bool ValueListedTwice(const TSolveSession& s) {
     return std::adjacent_find(values.begin(), values.end()) != values.end();
 }
 
+// Every cell of the table, in its final order.
+std::vector<std::string> Cells(const TStringGrid& grid) {
+    std::vector<std::string> cells;
+    for (int r = 0; r < grid.RowCount(); ++r)
+        for (int c = 0; c < grid.ColCount(); ++c) cells.push_back(grid.Cell(c, r));
+    return cells;
+}
+
+// A run with the search as the settings say: the table and the number of messages.
+struct TRunSeen {
+    std::vector<std::string> Cells;
+    int Messages = 0;
+    bool operator==(const TRunSeen&) const = default;
+};
+
+template <typename TRunFunction>
+TRunSeen RunWith(TSolveSession& session, TSilentHost& host, const TSearchSettings& settings, TRunFunction run) {
+    session.Search = settings;
+    const int before = host.Messages;
+    run();
+    return {Cells(session.SolutionGrid), host.Messages - before};
+}
+
 bool AllDistinct(TColumns columns) {
     std::sort(columns.begin(), columns.end());
     return std::adjacent_find(columns.begin(), columns.end()) == columns.end();
@@ -119,7 +142,9 @@ bool AllDistinct(TColumns columns) {
 
 }  // namespace
 
-// A whole small solve with both engines against a plain search. The
+// A whole small solve with both engines against a plain search, and each
+// engine pruned (the exhaustive one also split over threads) against itself
+// plain (the whole table, cell by cell). The
 // exhaustive engine must record exactly its solutions, in its order. So must
 // the incremental engine, except when a value is listed twice without
 // repeats: then the same solutions, each once, in any order (100 distinct
@@ -140,10 +165,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const TColumns expected = reference.Run();
     const bool sameOrder = host.RepeatBox || !ValueListedTwice(*session);
 
-    session->RunExhaustive(values, lines);
+    TSearchSettings plain;
+    plain.Prune = false;
+    const TSearchSettings pruned;
+    const auto exhaustive = [&] { session->RunExhaustive(values, lines); };
+    const auto incrementalRun = [&] { session->RunIncremental(values, lines); };
+
+    TSearchSettings split = pruned;
+    split.Threads = 3;
+    split.ForceSplit = true;
+    const TRunSeen plainExhaustive = RunWith(*session, host, plain, exhaustive);
+    if (RunWith(*session, host, split, exhaustive) != plainExhaustive) __builtin_trap();
+    if (RunWith(*session, host, pruned, exhaustive) != plainExhaustive) __builtin_trap();
     if (Columns(session->SolutionGrid) != expected) __builtin_trap();
 
-    session->RunIncremental(values, lines);
+    if (RunWith(*session, host, plain, incrementalRun) != RunWith(*session, host, pruned, incrementalRun)) __builtin_trap();
     const TColumns incrementalTable = Columns(session->SolutionGrid);
     TColumns incremental = incrementalTable;
     if (sameOrder) {

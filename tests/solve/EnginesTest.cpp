@@ -45,13 +45,25 @@ const TEngineCase kEngineCases[] = {
     {"labels sorted", "1-3", {"b+A=c"}, {"A=2 b=1 c=3", "A=1 b=2 c=3"}, false, true, false},
 };
 
-class EngineCases : public testing::TestWithParam<TEngine> {};
+// Each engine, pruned and plain: the same solutions, order, messages and stops.
+struct TEngineMode {
+    TEngine Engine;
+    bool Prune;
+};
+
+class EngineCases : public testing::TestWithParam<TEngineMode> {
+protected:
+    TEngine Engine() const { return GetParam().Engine; }
+    bool Pruned() const { return GetParam().Prune; }
+    void SetMode(TSolveBench& bench) const { bench.session->Search.Prune = Pruned(); }
+};
 
 TEST_P(EngineCases, RecordTheSolutionsInSearchOrder) {
     for (const auto& c : kEngineCases) {
         SCOPED_TRACE(c.name);
         TSolveBench bench({.single = c.single, .repeat = c.repeat, .exact = c.exact});
-        bench.Solve(GetParam(), c.values, c.lines);
+        SetMode(bench);
+        bench.Solve(Engine(), c.values, c.lines);
         EXPECT_EQ(bench.Solutions(), c.solutions);
         EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(static_cast<int>(c.solutions.size()))});
         EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{});
@@ -67,7 +79,8 @@ TEST_P(EngineCases, RecordTheSolutionsInSearchOrder) {
 
 TEST_P(EngineCases, SendMoreMoney) {
     TSolveBench bench;
-    bench.Solve(GetParam(), "0-9", {"SEND+MORE=MONEY"});
+    SetMode(bench);
+    bench.Solve(Engine(), "0-9", {"SEND+MORE=MONEY"});
     const auto solutions = bench.Solutions();
     EXPECT_EQ(solutions.size(), 25u);
     // Rows sorted by label: D E M N O R S Y.
@@ -79,8 +92,9 @@ TEST_P(EngineCases, SendMoreMoney) {
 // would still hand out slot 1 of the values, left from an earlier parse).
 TEST_P(EngineCases, NoValuesGiveNoAssignment) {
     TSolveBench bench({.repeat = true});
+    SetMode(bench);
     ASSERT_TRUE(bench.session->ParseDigits("5"));
-    bench.Solve(GetParam(), ",", {"A+1>0"});
+    bench.Solve(Engine(), ",", {"A+1>0"});
     EXPECT_EQ(bench.Solutions(), std::vector<std::string>{});
     EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
 }
@@ -89,22 +103,24 @@ TEST_P(EngineCases, NoValuesGiveNoAssignment) {
 // ends without its summary, the incremental one shows it.
 TEST_P(EngineCases, StopDuringRecording) {
     TSolveBench bench;
+    SetMode(bench);
     bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
-    bench.Solve(GetParam(), "1,2,3", {"A+B=C"});
+    bench.Solve(Engine(), "1,2,3", {"A+B=C"});
     EXPECT_EQ(bench.Solutions(), std::vector<std::string>{"A=1 B=2 C=3"});
-    EXPECT_EQ(bench.host.CountOf("ShowSummary"), GetParam() == TEngine::Incremental ? 1 : 0);
+    EXPECT_EQ(bench.host.CountOf("ShowSummary"), Engine() == TEngine::Incremental ? 1 : 0);
     EXPECT_EQ(bench.session->StopRequested, 0);
 }
 
 // 380 ordered pairs satisfy b+A>0; the run stops at the 101st.
 TEST_P(EngineCases, SolutionLimit) {
     TSolveBench bench({.single = false});
-    bench.Solve(GetParam(), "1-20", {"b+A>0"});
+    SetMode(bench);
+    bench.Solve(Engine(), "1-20", {"b+A>0"});
     const TStringGrid& grid = bench.session->SolutionGrid;
     EXPECT_EQ(grid.ColCount(), 101);
     EXPECT_EQ(grid.Cell(100, 0), "#100");
     EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Max of 100 solutons found"});
-    if (GetParam() == TEngine::Exhaustive) {
+    if (Engine() == TEngine::Exhaustive) {
         EXPECT_EQ(bench.host.CountOf("ShowSummary"), 0);
         EXPECT_EQ(grid.Cell(0, 1), "b=");  // not sorted
         EXPECT_EQ(grid.Cell(100, 1), "6");  // b=6, A=5 is the 100th pair
@@ -126,6 +142,23 @@ std::string LongSum() {
     return sum + "=1";
 }
 
+// No solution either, but bounds cannot show it before the last variable (a
+// product that wraps, unless some factor is 0), so a pruned search visits
+// nearly every selection too (over values without a 0, kNoZero). The
+// product's odd multiple is never 2^63 - 3.
+// Whole names, so the hexadecimal constant stays one.
+const std::string kProduct = "A*B*C*D*E*F*G*H*0x7FFFFFFFFFFFFFFF";
+const std::string kUnprunable = kProduct + "=3";
+const char* const kNoZero = "1-9,11";
+
+// The product, then A/9 added 399 times: about 2,000 tokens. A/9 is 0 or 1
+// (A = 9 makes the product 396 at most, never the needed value).
+std::string LongUnprunable() {
+    std::string sum = kProduct;
+    for (int i = 1; i < 400; ++i) sum += "+A/9";
+    return sum + "=3";
+}
+
 // Stop pressed 0.3 s into a run that finds nothing. The clock runs with the
 // work at 100 ns per token of the equation for each evaluation or pass,
 // slower than any real evaluation, so a long equation makes long steps. The
@@ -136,21 +169,25 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
         const char* name;
         std::string equation;
     };
-    const TCase cases[] = {{"short equation", kHopelessSum}, {"long equation", LongSum()}};
-    for (const auto& c : cases) {
+    const TCase plain[] = {{"short equation", kHopelessSum}, {"long equation", LongSum()}};
+    const TCase pruned[] = {{"short equation", kUnprunable}, {"long equation", LongUnprunable()}};
+    for (const auto& c : Pruned() ? pruned : plain) {
         SCOPED_TRACE(c.name);
         TSolveBench bench;
+        SetMode(bench);
+    bench.host.SetOption(TSolveOption::VarSingle, false);
+        bench.host.SetOption(TSolveOption::VarSingle, false);
         const TSolveSession& s = *bench.session;
-        bench.ClockRunsWithTheWork(GetParam(), [&s] { return 100e-9 * static_cast<double>(s.EquationSet.Lists[1].Size()); });
+        bench.ClockRunsWithTheWork(Engine(), [&s] { return 100e-9 * static_cast<double>(s.EquationSet.Lists[1].Size()); });
         constexpr double kPress = 0.3;
         bench.host.OnPump = [&bench](int) {
             if (bench.Seconds() >= kPress) bench.session->StopRequested = 1;
         };
-        bench.Solve(GetParam(), "0-9", {c.equation});
+        bench.Solve(Engine(), Pruned() ? kNoZero : "0-9", {c.equation});
         EXPECT_GE(bench.Seconds(), kPress);
         EXPECT_LE(bench.Seconds() - kPress, 0.5);
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-                  GetParam() == TEngine::Exhaustive ? std::vector<std::string>{"0 possible solutions remaining"}
+                  Engine() == TEngine::Exhaustive ? std::vector<std::string>{"0 possible solutions remaining"}
                                                     : std::vector<std::string>{});
         EXPECT_EQ(bench.host.CountOf("ShowSummary"), 1);
     }
@@ -161,13 +198,22 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
 // that stands still. Stopped at the first update, after many pumps.
 TEST_P(EngineCases, PumpsBetweenUpdatesLeaveTheProgressAlone) {
     TSolveBench bench;
-    bench.ClockRunsWithTheWork(GetParam(), [] { return 1e-6; });
+    SetMode(bench);
+    bench.host.SetOption(TSolveOption::VarSingle, false);
+    bench.ClockRunsWithTheWork(Engine(), [] { return 1e-6; });
     bench.host.OnPump = [&bench](int) {
         if (bench.host.CountOf("SetProgressText") > 0) bench.session->StopRequested = 1;
     };
-    bench.Solve(GetParam(), "0-9", {kHopelessSum});
-    EXPECT_EQ(bench.host.PumpCount, 11);  // ten a tenth of a second apart, then the update's
-    if (GetParam() == TEngine::Exhaustive) {
+    bench.Solve(Engine(), Pruned() ? kNoZero : "0-9", {Pruned() ? kUnprunable : kHopelessSum});
+    if (Pruned()) {
+        EXPECT_GT(bench.host.PumpCount, 2);
+    } else {
+        EXPECT_EQ(bench.host.PumpCount, 11);  // ten a tenth of a second apart, then the update's
+    }
+    if (Pruned()) {
+        // Updates come every 2^20 positions placed, none at the pumps in between.
+        EXPECT_LE(bench.host.CountOf("SetProgressText"), Engine() == TEngine::Exhaustive ? 2 : 1);
+    } else if (Engine() == TEngine::Exhaustive) {
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
                   (std::vector<std::string>{"765,824 possible solutions remaining", "0 possible solutions remaining"}));
         EXPECT_EQ(bench.session->SelectionsTried, 1048576);
@@ -186,6 +232,8 @@ TEST_P(EngineCases, PumpsBetweenUpdatesLeaveTheProgressAlone) {
 // satisfy the equation from the next evaluation on; the recording's pump
 // stops the run. A changes every 181,440 selections: the update (at the
 // 1,048,576th) finds A=5, a pump on the running clock comes while A is 0.
+// A pruned run counts its work otherwise and meets its pumps elsewhere, but
+// from the first on, an odd A.
 TEST_P(EngineCases, DivisionOptionReadAfterEachPump) {
     struct TCase {
         const char* name;
@@ -197,21 +245,30 @@ TEST_P(EngineCases, DivisionOptionReadAfterEachPump) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TSolveBench bench;
-        if (c.clockRuns) bench.ClockRunsWithTheWork(GetParam(), [] { return 1e-6; });
+        SetMode(bench);
+        if (c.clockRuns) bench.ClockRunsWithTheWork(Engine(), [] { return 1e-6; });
         bench.host.OnPump = [&bench](int pump) {
             if (pump == 1) bench.host.SetOption(TSolveOption::DivideBox, false);
             if (pump == 2) bench.session->StopRequested = 1;
         };
-        bench.Solve(GetParam(), "0-9", {"A/2*2+1+B*0+C*0+D*0+E*0+F*0+G*0+H*0=A"});
+        bench.Solve(Engine(), "0-9", {"A/2*2+1+B*0+C*0+D*0+E*0+F*0+G*0+H*0=A"});
         const auto solutions = bench.Solutions();
         ASSERT_EQ(solutions.size(), 1u);
-        EXPECT_EQ(solutions[0], c.solution);
+        if (Pruned()) {
+            EXPECT_EQ((solutions[0][2] - '0') % 2, 1) << solutions[0];
+        } else {
+            EXPECT_EQ(solutions[0], c.solution);
+        }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(BothEngines, EngineCases, testing::Values(TEngine::Exhaustive, TEngine::Incremental),
-                         [](const testing::TestParamInfo<TEngine>& param) {
-                             return param.param == TEngine::Exhaustive ? "Exhaustive" : "Incremental";
+INSTANTIATE_TEST_SUITE_P(BothEngines, EngineCases,
+                         testing::Values(TEngineMode{TEngine::Exhaustive, true}, TEngineMode{TEngine::Exhaustive, false},
+                                         TEngineMode{TEngine::Incremental, true},
+                                         TEngineMode{TEngine::Incremental, false}),
+                         [](const testing::TestParamInfo<TEngineMode>& param) {
+                             return std::string(param.param.Engine == TEngine::Exhaustive ? "Exhaustive" : "Incremental") +
+                                    (param.param.Prune ? "Pruned" : "Plain");
                          });
 
 // Eight variables over 0-9 with no solution: more than 2^20 evaluations, so
@@ -220,6 +277,8 @@ const std::vector<std::string> kHopeless = {"A+B+C+D+E+F+G+H=100"};
 
 TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
     TSolveBench bench;
+    bench.session->Search.Prune = false;  // counts of the plain run
+    bench.host.Clock = [] { return 0.0; };
     bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
     bench.Solve(TEngine::Exhaustive, "0-9", kHopeless);
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
@@ -245,11 +304,13 @@ TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
 // ends, Assignment holds the last selection tried.
 TEST(ExhaustiveEngine, AssignmentHoldsTheLastSelectionTried) {
     TSolveBench exhausted;
+    exhausted.session->Search.Prune = false;  // counts of the plain run
     exhausted.Solve(TEngine::Exhaustive, "1-3", {"A+B=10"});
     EXPECT_EQ(exhausted.session->Assignment[1], 3);
     EXPECT_EQ(exhausted.session->Assignment[2], 2);
 
     TSolveBench stopped;
+    stopped.session->Search.Prune = false;  // counts of the plain run
     stopped.host.OnPump = [&stopped](int) { stopped.session->StopRequested = 1; };
     stopped.Solve(TEngine::Exhaustive, "0-9", kHopeless);
     TComboSet reference;
@@ -279,6 +340,8 @@ TEST(ExhaustiveEngine, ProgressCountsAndBarModulo) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TSolveBench bench;
+        bench.session->Search.Prune = false;  // counts of the plain run
+        bench.host.Clock = [] { return 0.0; };
         bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
         bench.Solve(TEngine::Exhaustive, c.values, {c.equation});
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
@@ -306,6 +369,7 @@ TEST(ExhaustiveEngine, StopPendingWhileASolutionIsTested) {
     for (std::size_t v = 1; v <= 8; ++v) number += std::to_string(reference.Choice[v] - 1);
 
     TSolveBench bench;
+    bench.session->Search.Prune = false;  // counts of the plain run
     bench.host.OnPump = [&bench](int pump) {
         if (pump == 1) bench.session->StopRequested = 1;
     };
@@ -318,6 +382,28 @@ TEST(ExhaustiveEngine, StopPendingWhileASolutionIsTested) {
     EXPECT_EQ(bench.session->StopRequested, 0);
 }
 
+// Pruned, the count of selections passed takes in the branches left out, so
+// the remaining figure reads what the plain run reads at the same point of
+// the enumeration, and the whole count is passed at the end, even when no
+// selection was tried at all.
+TEST(ExhaustiveEngine, PrunedProgressCountsTheBranchesLeftOut) {
+    TSolveBench stopped;
+    stopped.host.SetOption(TSolveOption::VarSingle, false);
+    stopped.host.OnPump = [&stopped](int) { stopped.session->StopRequested = 1; };
+    stopped.Solve(TEngine::Exhaustive, "1-9,11,0", {kUnprunable});  // the branches of a factor 0 are left out
+    const std::int64_t passed = stopped.session->SelectionsTried;
+    EXPECT_GT(passed, 0);
+    EXPECT_LT(passed, 6652800);  // P(11, 8)
+    EXPECT_EQ(stopped.host.TextsOf("SetProgressText"),
+              (std::vector<std::string>{stopped.host.FormatGrouped(6652800 - passed) + " possible solutions remaining",
+                                        "0 possible solutions remaining"}));
+
+    TSolveBench finished;
+    finished.Solve(TEngine::Exhaustive, "0-9", kHopeless);  // refuted before any variable is placed
+    EXPECT_EQ(finished.session->SelectionsTried, 1814400);
+    EXPECT_EQ(finished.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+}
+
 TEST(ExhaustiveEngine, ProgressAfterASolutionReadsZeroUntilTheNextUpdate) {
     TSolveBench bench;
     bench.Solve(TEngine::Exhaustive, "1-3", {"A+B=C"});
@@ -327,6 +413,8 @@ TEST(ExhaustiveEngine, ProgressAfterASolutionReadsZeroUntilTheNextUpdate) {
 
 TEST(IncrementalEngine, StopDuringAProgressUpdate) {
     TSolveBench bench;
+    bench.session->Search.Prune = false;  // counts of the plain run
+    bench.host.Clock = [] { return 0.0; };
     bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
     bench.Solve(TEngine::Incremental, "0-9", kHopeless);
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
@@ -340,6 +428,7 @@ TEST(IncrementalEngine, ScratchHoldsTheLastChoiceOfTheLevel) {
     for (const char* equation : {"A+B=10", "A*B=10", "A+B=4"}) {
         SCOPED_TRACE(equation);
         TSolveBench bench;
+        bench.session->Search.Prune = false;  // counts of the plain run
         bench.Solve(TEngine::Incremental, "1-3", {equation});
         EXPECT_EQ(bench.session->Assignment[0], 0);
         EXPECT_EQ(bench.session->Assignment[1], 3);

@@ -130,6 +130,7 @@ private slots:
     void copyDuringARun() {
         TWindowFixture w;
         TForm1& f = w.Form;
+        f.Controls().PruneSearch->setChecked(false);  // a run long enough to copy during
         f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         f.Controls().Digitsedt->setText("0-9");
         f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");

@@ -1,5 +1,8 @@
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -8,6 +11,7 @@
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -27,8 +31,10 @@ QStringList TextsOf(const QList<QAction*>& actions) {
     return texts;
 }
 
-// A search long enough to be interrupted: 10! selections, none satisfying.
+// A search long enough to be interrupted: 10! selections, none satisfying,
+// searched plainly (pruning ends it at once).
 void TypeLongProblem(TForm1& form) {
+    form.Controls().PruneSearch->setChecked(false);
     QTest::keyClicks(form.Controls().Digitsedt, "0-9");
     QTest::keyClicks(form.Controls().EquEdt, "A+B+C+D+E+F+G+H+I+J=1000");
 }
@@ -100,7 +106,7 @@ private slots:
                  QStringList({"&New...", "&Open...", "", "Save", "Save &As...", "", "&Exit"}));
         QCOMPARE(TextsOf(menus[1]->menu()->actions()),
                  QStringList({"Show PostFix", "Change &Title... ", "Add/Change &Image...", "", "Forbid Leading Zeros", "",
-                              "Count All Solutions"}));
+                              "Count All Solutions", "Prune Search"}));
         QCOMPARE(TextsOf(f.Controls().PopupMenu1->actions()), QStringList({"New...", "Load...", "Save", "Save As...",
                                                                 "Show PostFix", "Change Title... ",
                                                                 "Add/Change Image.."}));
@@ -108,6 +114,31 @@ private slots:
         for (const QAction* action : f.Controls().ActionList1) names << action->objectName();
         QCOMPARE(names, QStringList({"NewAction", "LoadAction", "SaveAction", "SaveAsAction", "Postfix", "CloseTab",
                                      "TitleAction", "ImageAction"}));
+    }
+
+    // The search switch starts checked and keeps the user's last choice from
+    // one window (one start of the program) to the next; the session follows it.
+    void pruneSearchRemembered() {
+        const QString program = QCoreApplication::applicationName();
+        QSettings(program, program).clear();
+        {
+            TWindowFixture w;
+            QVERIFY(w.Form.Controls().PruneSearch->isCheckable());
+            QVERIFY(w.Form.Controls().PruneSearch->isChecked());
+            QVERIFY(w.Form.Session().Search.Prune);
+            QVERIFY(w.Form.Session().Search.Threads >= 1);
+            w.Form.Controls().PruneSearch->trigger();
+            QVERIFY(!w.Form.Session().Search.Prune);
+        }
+        {
+            TWindowFixture w;
+            QVERIFY(!w.Form.Controls().PruneSearch->isChecked());
+            QVERIFY(!w.Form.Session().Search.Prune);
+            w.Form.Controls().PruneSearch->trigger();
+        }
+        TWindowFixture w;
+        QVERIFY(w.Form.Controls().PruneSearch->isChecked());
+        QVERIFY(w.Form.Session().Search.Prune);
     }
 
     void shortcutsWorkFromAnyControl_data() {
@@ -180,11 +211,26 @@ private slots:
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("Save new file?"));
     }
 
+    // On one thread, and split over several: the window answers during the
+    // run and the Stop button ends it. Split, the problem takes repeats, so
+    // its 10^10 selections outlast the first look at the events.
+    void runStateAndStop_data() {
+        QTest::addColumn<bool>("split");
+        QTest::newRow("one thread") << false;
+        QTest::newRow("split") << true;
+    }
     void runStateAndStop() {
+        QFETCH(bool, split);
         TWindowFixture w;
         TForm1& f = w.Form;
+        if (split) {
+            f.Session().Search.Threads = std::max(f.Session().Search.Threads, 2);
+            f.Session().Search.ForceSplit = true;
+        }
         f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         TypeLongProblem(f);
+        f.Controls().RepeatBox->setChecked(split);
+        const std::int64_t selections = split ? 10000000000 : kLongProblemSelections;
         bool checked = false;
         QTimer::singleShot(0, &f, [&] {
             checked = true;
@@ -203,7 +249,7 @@ private slots:
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
         QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
         QVERIFY(checked);
-        QVERIFY(f.Session().SelectionsTried < kLongProblemSelections);
+        QVERIFY(f.Session().SelectionsTried < selections);
         QVERIFY(w.Dialogs.Calls.back().Text.startsWith("0 solutions found\r Run time was "));
         QCOMPARE(w.Dialogs.Calls.back().At, f.frameGeometry().topLeft() + QPoint(5, 5));
         QVERIFY(!f.Session().Running());

@@ -132,6 +132,7 @@ private slots:
         TWindowFixtureOf<TClockedForm> w;
         TClockedForm& f = w.Form;
         f.SetLocale(LocaleNamed(locale));
+        f.Controls().PruneSearch->setChecked(false);  // the plain run's counts
         f.Controls().Digitsedt->setText("0-9");
         f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString shown;
@@ -157,6 +158,49 @@ private slots:
         for (int row = 0; row < f.Controls().SolutionGrid->rowCount(); ++row)
             rows << f.Controls().SolutionGrid->item(row, 0)->text() + f.Controls().SolutionGrid->item(row, 1)->text();
         QCOMPARE(rows, QStringList({"#1", "a=2", "B=1", "C=3"}));
+    }
+
+    // The window's table is the same whether the search prunes or not.
+    void pruneSearchChangesNothingInTheTable_data() {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("equations");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("letters") << "0-9" << "SEND+MORE=MONEY" << false << true;
+        QTest::newRow("a value twice") << "1,1,2,3,4" << "A+B=C\nA<>D" << false << true;
+        QTest::newRow("negative, repeats") << "$FFFFFFFD-3" << "A*B=C-1\nA+B+C<2" << true << true;
+        QTest::newRow("division, inexact") << "1-9" << "A/B=C\nC>1\nD MOD A=1" << false << false;
+        QTest::newRow("wrap-around") << "$7FFFFFFF,$80000000,1,0,2" << "A*B*0x100000000=C*0x100000000" << true << true;
+    }
+    void pruneSearchChangesNothingInTheTable() {
+        QFETCH(QString, values);
+        QFETCH(QString, equations);
+        QFETCH(bool, repeat);
+        QFETCH(bool, exact);
+        for (const char* button : {"ZentrixSolveBtn", "IncSolveBtn"}) {
+            QList<QStringList> tables;
+            for (const bool prune : {false, true}) {
+                TWindowFixture w;
+                TForm1& f = w.Form;
+                f.Controls().PruneSearch->setChecked(prune);
+                f.Controls().Digitsedt->setText(values);
+                f.Controls().EquEdt->setPlainText(equations);
+                f.Controls().RepeatBox->setChecked(repeat);
+                f.Controls().DivideBox->setChecked(exact);
+                w.Dialogs.Expect(TDialogKind::ConfirmAt);
+                QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
+                QVERIFY(w.Dialogs.ScriptUsedUp());
+                QVERIFY(f.Controls().SolutionGrid->columnCount() > 1);  // something to compare
+                QStringList cells;
+                for (int row = 0; row < f.Controls().SolutionGrid->rowCount(); ++row)
+                    for (int column = 0; column < f.Controls().SolutionGrid->columnCount(); ++column) {
+                        const QTableWidgetItem* item = f.Controls().SolutionGrid->item(row, column);
+                        cells << (item != nullptr ? item->text() : QString());
+                    }
+                tables << cells;
+            }
+            QCOMPARE(tables[1], tables[0]);
+        }
     }
 
     void solutionLimit_data() {

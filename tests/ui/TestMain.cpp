@@ -2,6 +2,9 @@
 // running test when a modal dialog appears that did not go through the
 // scripted dialogs object, and closes it so the test cannot hang.
 #include <QApplication>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
@@ -10,6 +13,10 @@
 
 int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
+    // The window keeps a setting: never in the user's own files.
+    QStandardPaths::setTestModeEnabled(true);
+    const QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     QTimer watchdog;
     watchdog.setInterval(100);
     QObject::connect(&watchdog, &QTimer::timeout, [] {
