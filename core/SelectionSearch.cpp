@@ -25,6 +25,12 @@ TWideBits Widen(std::int64_t value) { return static_cast<TWideBits>(static_cast<
 // A leaf's accumulators are their values with the last position unset
 // (a plain search never sets it) plus its coefficient times its value, so
 // nothing is written per leaf.
+// A product leaf's value, rest + left * right, from the three kept sums.
+inline std::uint64_t TSearchWorker::ProductAt(const TPlan::TLeafTest& leaf, std::uint64_t x) const {
+    const std::uint64_t* sums = plainAccumulators_.data() + leaf.Accumulator;
+    return sums[2] + leaf.Coef[2] * x + (sums[0] + leaf.Coef[0] * x) * (sums[1] + leaf.Coef[1] * x);
+}
+
 inline bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
     const TPlan::TLeafTest& leaf = plan_->leafTests_[test];
     using TKind = TPlan::TTestKind;
@@ -32,6 +38,8 @@ inline bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
         return plan_->equations_[leaf.Equation].Source->Exact.Evaluate(assignment_, exact_, stack_);
     if (leaf.Kind == TKind::Never) return false;  // it has no accumulator
     const auto x = static_cast<std::uint64_t>(value);
+    if (leaf.Kind == TKind::ProductZero || leaf.Kind == TKind::ProductNonZero)
+        return (ProductAt(leaf, x) == 0) == (leaf.Kind == TKind::ProductZero);
     const std::uint64_t first = plainAccumulators_[leaf.Accumulator] + leaf.Coef[0] * x;
     if (leaf.Kind == TKind::Zero) return first == 0;
     if (leaf.Kind == TKind::NonZero) return first != 0;
@@ -192,7 +200,9 @@ template <TSearchPlan::TTestKind Kind>
     const std::size_t tests = plan_->leafTests_.size();
     const TPlan::TLeafTest& leaf = plan_->leafTests_[0];
     const std::uint64_t first = plainAccumulators_[leaf.Accumulator];
+    constexpr bool product = Kind == TKind::ProductZero || Kind == TKind::ProductNonZero;
     const std::uint64_t second = Kind == TKind::Zero || Kind == TKind::NonZero ? 0 : plainAccumulators_[leaf.Accumulator + 1u];
+    const std::uint64_t third = product ? plainAccumulators_[leaf.Accumulator + 2u] : 0;
     std::uint64_t candidates = candidates_[r];
     int item = item_[r];
     while (candidates != 0) {
@@ -214,6 +224,7 @@ template <TSearchPlan::TTestKind Kind>
         if constexpr (Kind == TKind::Gt) holds = SignedOf(a) > b;
         if constexpr (Kind == TKind::Le) holds = SignedOf(a) <= b;
         if constexpr (Kind == TKind::Ge) holds = SignedOf(a) >= b;
+        if constexpr (product) holds = (third + leaf.Coef[2] * x + a * static_cast<std::uint64_t>(b) == 0) == (Kind == TKind::ProductZero);
         if (!holds && !stop_) continue;
         item_[r] = item;
         assignment_[slot] = value;
@@ -275,6 +286,8 @@ TSearchResult TSearchWorker::Next() {
         case TKind::Gt: return PlainSearch<TKind::Gt>();
         case TKind::Le: return PlainSearch<TKind::Le>();
         case TKind::Ge: return PlainSearch<TKind::Ge>();
+        case TKind::ProductZero: return PlainSearch<TKind::ProductZero>();
+        case TKind::ProductNonZero: return PlainSearch<TKind::ProductNonZero>();
         default: return PlainSearch<TKind::Exact>();
     }
 }
