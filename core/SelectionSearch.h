@@ -103,6 +103,8 @@ private:
     TSearchResult PlainSearch();
     TSearchResult PlainLeaves();
     template <TSearchPlan::TTestKind Kind>
+    TSearchResult LastTwoLeaves();
+    template <TSearchPlan::TTestKind Kind>
     TSearchResult LinearLeaves();
     void EnterDepth(int d);
     void SkipExcludedBelow(int d, int item);
