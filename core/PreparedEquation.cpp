@@ -223,6 +223,30 @@ void TPreparedEquation::MakeLinear() {
     linear_ = true;
 }
 
+bool TPreparedEquation::ProductForm(TProductForm& form) const {
+    form = TProductForm{};
+    if (!fast_ || linear_ || alwaysFalse_ || steps_.size() != 1 || (relation_ != opEq && relation_ != opNe)) return false;
+    const TStep& step = steps_[0];
+    if (step.Op != TStepOp::Mul || step.Left.TemporaryCount != 0 || step.Right.TemporaryCount != 0) return false;
+    if (left_.TemporaryCount != 1 || terms_[left_.FirstTemporary].Source != 0) return false;
+    const std::uint64_t scale = terms_[left_.FirstTemporary].Coef;
+    form.Left.Constant = scale * step.Left.Constant;
+    form.Right.Constant = step.Right.Constant;
+    form.Rest.Constant = left_.Constant;
+    form.WantsZero = relation_ == opEq;
+    return AddVariables(step.Left, scale, form.Left) && AddVariables(step.Right, 1, form.Right) &&
+           AddVariables(left_, 1, form.Rest);
+}
+
+bool TPreparedEquation::AddVariables(const TSum& sum, std::uint64_t scale, TLinearSum& target) const {
+    for (std::uint32_t i = 0; i < sum.VariableCount; ++i) {
+        const TTerm& term = terms_[sum.FirstVariable + i];
+        if (term.Source < 1 || term.Source > static_cast<std::int32_t>(kMaxValues)) return false;
+        target.Coef[static_cast<std::size_t>(term.Source)] += scale * term.Coef;
+    }
+    return true;
+}
+
 void TPreparedEquation::Bind(const ValueArray& known, const std::array<std::uint16_t, kMaxValues + 1>& positionOf,
                              TBoundSum& bound) const {
     bound.Constant = linearConstant_;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/Evaluator.h"
+#include "core/LinearForm.h"
 #include "core/Postfix.h"
 #include "core/ValueArray.h"
 #include "core/WrapArithmetic.h"
@@ -85,6 +86,19 @@ public:
     void Bind(const ValueArray& known, const std::array<std::uint16_t, kMaxValues + 1>& positionOf,
               TBoundSum& bound) const;
 
+    // An equation  rest + left * right  tested against 0 (= or <>), each of
+    // the three a ring expression of the variables: TWO*TWO=SQUARE. The
+    // product's coefficient is folded into left, which the ring allows.
+    struct TProductForm {
+        TLinearSum Left;
+        TLinearSum Right;
+        TLinearSum Rest;
+        bool WantsZero = false;
+    };
+    // Whether the equation has that form; then form holds it, and form's
+    // value is 0 exactly where "=" holds, whatever the exact-division option.
+    bool ProductForm(TProductForm& form) const;
+
     static constexpr int kMaxSteps = 64;
 
 private:
@@ -108,6 +122,7 @@ private:
         TSum Right;
     };
 
+    bool AddVariables(const TSum& sum, std::uint64_t scale, TLinearSum& target) const;
     std::uint64_t SumOf(const TSum& sum, const ValueArray& assignment, const std::uint64_t* temporaries) const {
         std::uint64_t total = sum.Constant;
         const TTerm* term = terms_.data() + sum.FirstVariable;

@@ -50,6 +50,7 @@ void TSearchPlan::Reset() {
     openSlots_.clear();
     determined_.fill(TDetermined{});
     leafTests_.clear();
+    productLeaf_ = false;
     termStart_.fill(0);
     testStart_.fill(0);
     checkStart_.fill(0);
@@ -61,6 +62,7 @@ bool TSearchPlan::Build(const TSearchEquations& equations, const TSearchShape& s
         Reset();
         return false;
     }
+    if (mode_ == TSearchMode::Plain) AddProductLeaf();
     ListTerms();
     if (mode_ == TSearchMode::Pruned) {
         ListDeterminations();
@@ -161,14 +163,18 @@ void TSearchPlan::AddAccumulator(const TLinearSum& sum) {
 // keeps only those of the first equation, which every selection tests: the
 // others are reached by few selections and are cheaper to compute there.
 void TSearchPlan::ListTerms() {
+    std::size_t firstKept = 0;
     std::size_t kept = accumulatorSums_.size();
-    if (mode_ == TSearchMode::Plain)
+    if (mode_ == TSearchMode::Plain && productLeaf_) {
+        firstKept = productAccumulator_;
+    } else if (mode_ == TSearchMode::Plain) {
         kept = requiredCount_ > 0 ? equations_[0].Accumulator + static_cast<std::size_t>(AccumulatorsOf(equations_[0])) : 0;
+    }
     for (int d = 1; d <= positions_ + 1; ++d) {
         termStart_[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(terms_.size());
         const std::uint8_t slot = d <= positions_ ? slotOf_[static_cast<std::size_t>(d)] : 0;
         if (slot == 0) continue;
-        for (std::size_t a = 0; a < kept; ++a)
+        for (std::size_t a = firstKept; a < kept; ++a)
             if (accumulatorSums_[a].Coef[slot] != 0)
                 terms_.push_back({static_cast<std::uint16_t>(a), SignedOf(accumulatorSums_[a].Coef[slot])});
     }
@@ -261,6 +267,22 @@ TSearchPlan::TCheck TSearchPlan::MakeCheck(int index, int depth) {
     return check;
 }
 
+// A plain search whose first equation is a product of sums against a sum
+// keeps the three sums as positions change, like a linear first equation's,
+// so a leaf takes one multiplication instead of the prepared form's run.
+void TSearchPlan::AddProductLeaf() {
+    productLeaf_ = false;
+    if (requiredCount_ == 0 || equations_[0].Kind != TTestKind::Exact) return;
+    TPreparedEquation::TProductForm form;
+    if (!equations_[0].Source->Exact.ProductForm(form)) return;
+    productLeaf_ = true;
+    productWantsZero_ = form.WantsZero;
+    productAccumulator_ = static_cast<std::uint16_t>(accumulatorSums_.size());
+    AddAccumulator(form.Left);
+    AddAccumulator(form.Right);
+    AddAccumulator(form.Rest);
+}
+
 void TSearchPlan::ListLeafTests() {
     const std::uint8_t slot = positions_ > 0 ? slotOf_[static_cast<std::size_t>(positions_)] : 0;
     for (int e = 0; e < requiredCount_; ++e) {
@@ -270,6 +292,11 @@ void TSearchPlan::ListLeafTests() {
         // Past the first, a linear equation is run by its prepared form (see ListTerms).
         test.Kind = e == 0 || equation.Kind == TTestKind::Never ? equation.Kind : TTestKind::Exact;
         test.Accumulator = equation.Accumulator;
+        if (e == 0 && productLeaf_) {
+            test.Kind = productWantsZero_ ? TTestKind::ProductZero : TTestKind::ProductNonZero;
+            test.Accumulator = productAccumulator_;
+            for (std::size_t i = 0; i < 3 && slot != 0; ++i) test.Coef[i] = accumulatorSums_[productAccumulator_ + i].Coef[slot];
+        }
         const bool linear = equation.Kind != TTestKind::Exact && equation.Kind != TTestKind::Never;
         if (linear && slot != 0) {
             test.Coef[0] = accumulatorSums_[equation.Accumulator].Coef[slot];

@@ -81,7 +81,8 @@ public:
 private:
     friend class TSearchWorker;
 
-    enum class TTestKind : std::uint8_t { Zero, NonZero, Lt, Gt, Le, Ge, Exact, Never };
+    // ProductZero and ProductNonZero: plain leaf tests only (see AddProductLeaf).
+    enum class TTestKind : std::uint8_t { Zero, NonZero, Lt, Gt, Le, Ge, Exact, Never, ProductZero, ProductNonZero };
 
     // One equation of the plan. A linear one lives in accumulators (the exact
     // value of left minus right for = and <>, of each side for the others),
@@ -142,12 +143,13 @@ private:
         std::uint64_t Inverse = 0;
     };
     // A plain leaf test: the accumulators' values at the last depth are their
-    // values before it plus Coef times the last position's value.
+    // values before it plus Coef times the last position's value. A product
+    // test has three: left, right and the rest.
     struct TLeafTest {
         std::uint16_t Equation = 0;
         TTestKind Kind = TTestKind::Exact;  // the equation's, kept here for the leaf loop
         std::uint16_t Accumulator = 0;
-        std::array<std::uint64_t, 2> Coef{};
+        std::array<std::uint64_t, 3> Coef{};
     };
     // Per depth 0..R: entries [Start[d], Start[d + 1]) of a list.
     using TDepthIndex = std::array<std::uint32_t, kSearchMaxPositions + 2>;
@@ -160,6 +162,7 @@ private:
     void ListTests();
     void ListDeterminations();
     void ListChecks();
+    void AddProductLeaf();
     void ListLeafTests();
     TCheck MakeCheck(int equation, int depth);
 
@@ -184,4 +187,7 @@ private:
     std::vector<TOpenSlot> openSlots_;
     std::array<TDetermined, kSearchMaxPositions + 1> determined_{};
     std::vector<TLeafTest> leafTests_;
+    bool productLeaf_ = false;  // the first leaf test is a product one
+    bool productWantsZero_ = false;
+    std::uint16_t productAccumulator_ = 0;
 };

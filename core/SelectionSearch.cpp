@@ -25,6 +25,12 @@ TWideBits Widen(std::int64_t value) { return static_cast<TWideBits>(static_cast<
 // A leaf's accumulators are their values with the last position unset
 // (a plain search never sets it) plus its coefficient times its value, so
 // nothing is written per leaf.
+// A product leaf's value, rest + left * right, from the three kept sums.
+inline std::uint64_t TSearchWorker::ProductAt(const TPlan::TLeafTest& leaf, std::uint64_t x) const {
+    const std::uint64_t* sums = plainAccumulators_.data() + leaf.Accumulator;
+    return sums[2] + leaf.Coef[2] * x + (sums[0] + leaf.Coef[0] * x) * (sums[1] + leaf.Coef[1] * x);
+}
+
 inline bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
     const TPlan::TLeafTest& leaf = plan_->leafTests_[test];
     using TKind = TPlan::TTestKind;
@@ -32,6 +38,8 @@ inline bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
         return plan_->equations_[leaf.Equation].Source->Exact.Evaluate(assignment_, exact_, stack_);
     if (leaf.Kind == TKind::Never) return false;  // it has no accumulator
     const auto x = static_cast<std::uint64_t>(value);
+    if (leaf.Kind == TKind::ProductZero || leaf.Kind == TKind::ProductNonZero)
+        return (ProductAt(leaf, x) == 0) == (leaf.Kind == TKind::ProductZero);
     const std::uint64_t first = plainAccumulators_[leaf.Accumulator] + leaf.Coef[0] * x;
     if (leaf.Kind == TKind::Zero) return first == 0;
     if (leaf.Kind == TKind::NonZero) return first != 0;
@@ -192,7 +200,9 @@ template <TSearchPlan::TTestKind Kind>
     const std::size_t tests = plan_->leafTests_.size();
     const TPlan::TLeafTest& leaf = plan_->leafTests_[0];
     const std::uint64_t first = plainAccumulators_[leaf.Accumulator];
+    constexpr bool product = Kind == TKind::ProductZero || Kind == TKind::ProductNonZero;
     const std::uint64_t second = Kind == TKind::Zero || Kind == TKind::NonZero ? 0 : plainAccumulators_[leaf.Accumulator + 1u];
+    const std::uint64_t third = product ? plainAccumulators_[leaf.Accumulator + 2u] : 0;
     std::uint64_t candidates = candidates_[r];
     int item = item_[r];
     while (candidates != 0) {
@@ -214,6 +224,7 @@ template <TSearchPlan::TTestKind Kind>
         if constexpr (Kind == TKind::Gt) holds = SignedOf(a) > b;
         if constexpr (Kind == TKind::Le) holds = SignedOf(a) <= b;
         if constexpr (Kind == TKind::Ge) holds = SignedOf(a) >= b;
+        if constexpr (product) holds = (third + leaf.Coef[2] * x + a * static_cast<std::uint64_t>(b) == 0) == (Kind == TKind::ProductZero);
         if (!holds && !stop_) continue;
         item_[r] = item;
         assignment_[slot] = value;
@@ -261,6 +272,93 @@ inline TSearchResult TSearchWorker::PlainLeaves() {
     return TSearchResult::Done;
 }
 
+// The last two depths of a plain search as one step, for a linear or product
+// first test: each item of the next-to-last depth is placed, and its leaves
+// that fail the first test with no tick due (nearly all) are counted in
+// locals with nothing written; any other leaf is left to LinearLeaves. The
+// last leaf tried stays in view at the end, as LinearLeaves leaves it.
+template <TSearchPlan::TTestKind Kind>
+[[gnu::always_inline]] inline TSearchResult TSearchWorker::LastTwoLeaves() {
+    using TKind = TPlan::TTestKind;
+    constexpr bool zeroes = Kind == TKind::Zero || Kind == TKind::NonZero;
+    constexpr bool product = Kind == TKind::ProductZero || Kind == TKind::ProductNonZero;
+    const TSearchPlan& plan = *plan_;
+    const auto r = static_cast<std::size_t>(positions_);
+    const std::size_t p = r - 1;
+    const bool repeat = plan.Repeat();
+    const TPlan::TPositionTerm* terms = plan.terms_.data();
+    const std::uint32_t termBegin = plan.termStart_[p];
+    const std::uint32_t termEnd = plan.termStart_[p + 1];
+    std::uint64_t* sums = plainAccumulators_.data();
+    const TPlan::TLeafTest& leaf = plan.leafTests_[0];
+    const std::uint64_t coef0 = leaf.Coef[0], coef1 = leaf.Coef[1], coef2 = leaf.Coef[2];
+    const std::uint64_t* sum = sums + leaf.Accumulator;
+    const std::uint64_t freeAbove = free_[p];
+    const std::int32_t interval = interval_;
+    std::uint64_t tried = tried_;
+    std::int32_t work = work_;
+    int lastLeaf = 0;
+    std::uint64_t candidates = candidates_[p];
+    while (candidates != 0) {
+        const int item = PopLowest(candidates);
+        const std::int64_t value = values_[static_cast<std::size_t>(item)];
+        item_[p] = item;
+        assignment_[plan.slotOf_[p]] = value;
+        const std::uint64_t free = repeat ? freeAbove : freeAbove & ~Bit(item);
+        free_[r] = free;
+        const std::uint64_t change = static_cast<std::uint64_t>(value) - placed_[p];
+        placed_[p] = static_cast<std::uint64_t>(value);
+        for (std::uint32_t t = termBegin; t < termEnd; ++t)
+            sums[terms[t].Accumulator] += static_cast<std::uint64_t>(terms[t].Coef) * change;
+        const std::uint64_t first = sum[0];
+        const std::uint64_t second = zeroes ? 0 : sum[1];
+        const std::uint64_t third = product ? sum[2] : 0;
+        std::uint64_t leaves = free;
+        while (leaves != 0) {
+            const int leafItem = std::countr_zero(leaves);
+            const auto x = static_cast<std::uint64_t>(values_[static_cast<std::size_t>(leafItem)]);
+            const std::uint64_t a = first + coef0 * x;
+            const std::uint64_t b = second + coef1 * x;
+            bool holds = false;
+            if constexpr (Kind == TKind::Zero) holds = a == 0;
+            if constexpr (Kind == TKind::NonZero) holds = a != 0;
+            if constexpr (Kind == TKind::Lt) holds = SignedOf(a) < SignedOf(b);
+            if constexpr (Kind == TKind::Gt) holds = SignedOf(a) > SignedOf(b);
+            if constexpr (Kind == TKind::Le) holds = SignedOf(a) <= SignedOf(b);
+            if constexpr (Kind == TKind::Ge) holds = SignedOf(a) >= SignedOf(b);
+            if constexpr (product) holds = (third + coef2 * x + a * b == 0) == (Kind == TKind::ProductZero);
+            if (holds || work + 1 == interval || stop_) {
+                // This leaf and the rest of the group the ordinary way.
+                tried_ = tried;
+                work_ = work;
+                candidates_[r] = leaves;
+                const TSearchResult result = LinearLeaves<Kind>();
+                if (result != TSearchResult::Done) {
+                    candidates_[p] = candidates;
+                    return result;
+                }
+                tried = tried_;
+                work = work_;
+                lastLeaf = 0;  // LinearLeaves left its last leaf in view
+                break;
+            }
+            leaves &= leaves - 1;
+            ++tried;
+            ++work;
+            lastLeaf = leafItem;
+        }
+    }
+    tried_ = tried;
+    work_ = work;
+    if (lastLeaf != 0) {
+        item_[r] = lastLeaf;
+        assignment_[plan.slotOf_[r]] = values_[static_cast<std::size_t>(lastLeaf)];
+    }
+    candidates_[p] = 0;
+    candidates_[r] = 0;
+    return TSearchResult::Done;
+}
+
 TSearchResult TSearchWorker::Next() {
     if (done_) return TSearchResult::Done;
     if (positions_ == 0) return NextOfNone();
@@ -275,6 +373,8 @@ TSearchResult TSearchWorker::Next() {
         case TKind::Gt: return PlainSearch<TKind::Gt>();
         case TKind::Le: return PlainSearch<TKind::Le>();
         case TKind::Ge: return PlainSearch<TKind::Ge>();
+        case TKind::ProductZero: return PlainSearch<TKind::ProductZero>();
+        case TKind::ProductNonZero: return PlainSearch<TKind::ProductNonZero>();
         default: return PlainSearch<TKind::Exact>();
     }
 }
@@ -290,6 +390,24 @@ TSearchResult TSearchWorker::PlainSearch() {
     const auto last = static_cast<std::size_t>(positions_);
     auto d = static_cast<std::size_t>(depth_);
     for (;;) {
+        if constexpr (FirstKind != TPlan::TTestKind::Exact) {
+            if (d + 1 == last) {
+                // Left with its leaves in hand, the search resumes at the last
+                // depth, then comes back here for the next item.
+                const TSearchResult result = LastTwoLeaves<FirstKind>();
+                if (result != TSearchResult::Done) {
+                    depth_ = static_cast<int>(last);
+                    return result;
+                }
+                if (d == static_cast<std::size_t>(floor_) + 1) {
+                    depth_ = static_cast<int>(d);
+                    done_ = true;
+                    return TSearchResult::Done;
+                }
+                --d;
+                continue;
+            }
+        }
         if (d == last) {
             TSearchResult result;
             if constexpr (FirstKind == TPlan::TTestKind::Exact) result = PlainLeaves();

@@ -103,6 +103,8 @@ private:
     TSearchResult PlainSearch();
     TSearchResult PlainLeaves();
     template <TSearchPlan::TTestKind Kind>
+    TSearchResult LastTwoLeaves();
+    template <TSearchPlan::TTestKind Kind>
     TSearchResult LinearLeaves();
     void EnterDepth(int d);
     void SkipExcludedBelow(int d, int item);
@@ -113,6 +115,7 @@ private:
     bool Passes(int d);
     bool Holds(const TPlan::TEquation& equation);
     bool LeafHolds(std::size_t test, std::int64_t value);
+    std::uint64_t ProductAt(const TPlan::TLeafTest& leaf, std::uint64_t x) const;
     bool Refuted(const TPlan::TCheck& check, int d);
     bool PlainTick();
     bool PrunedTick();

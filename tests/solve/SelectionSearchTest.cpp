@@ -482,3 +482,50 @@ TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
 }
 
 }  // namespace
+
+// A plain search whose first equation is a product of sums against a sum
+// (TWO*TWO=SQUARE) tests it from kept sums: the same selections, ticks and
+// finds as the engines' loop, with wrap-around, scaled products, "<>",
+// repeats, a later equation after it, and forms it must leave to the
+// prepared form (two products, a division).
+TEST(SelectionSearch, PlainProductLeavesAgreeWithTheEnginesLoop) {
+    const std::vector<std::int64_t> kDigits = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::vector<std::int64_t> kWrapping = {INT64_MAX, INT64_MIN, std::int64_t{1} << 62, -3, 0, 7};
+    struct TProductCase {
+        std::vector<std::string> Lines;
+        const std::vector<std::int64_t>* Values;
+        int Positions;
+        bool Repeat;
+    };
+    const TProductCase kCases[] = {
+        {{"(10*A+B)*(10*A+B)=100*C+10*D+E"}, &kDigits, 5, false},
+        {{"3*(A+B)*(C-D)=E-6"}, &kDigits, 5, true},
+        {{"E-A*(B+1)=0", "A<B"}, &kDigits, 5, false},
+        {{"A*B<>C+D"}, &kDigits, 4, false},
+        {{"(A+B)*(C+D)=E"}, &kWrapping, 5, true},
+        {{"(A-B)*(A+B)*C=D"}, &kDigits, 4, false},
+        {{"A*B/C=D"}, &kDigits, 4, false},
+    };
+    for (const TProductCase& c : kCases) {
+        SCOPED_TRACE(testing::PrintToString(c.Lines));
+        TProblem problem;
+        problem.Values = *c.Values;
+        problem.Positions = c.Positions;
+        problem.Repeat = c.Repeat;
+        problem.Lines = c.Lines;
+        TCompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        for (int interval : {1, 3, 1 << 20}) {
+            const TOutcome expected = BruteForce(problem, compiled, interval, true);
+            TScriptedHooks plain;
+            plain.Script = [](int, TSearchTick& answer) { answer.ExactDivision = !answer.ExactDivision; };
+            const TOutcome outcome = Search(problem, compiled, TSearchMode::Plain, plain, interval);
+            EXPECT_EQ(outcome.Found, expected.Found);
+            EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
+            EXPECT_EQ(outcome.Tried, expected.Passed);
+            EXPECT_EQ(outcome.Evaluations, expected.Evaluations / interval);
+        }
+        // Not one case without a solution: each shows the leaf finding.
+        EXPECT_FALSE(BruteForce(problem, compiled).Found.empty());
+    }
+}
