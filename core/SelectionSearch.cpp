@@ -327,7 +327,7 @@ template <TSearchPlan::TTestKind Kind>
             if constexpr (Kind == TKind::Le) holds = SignedOf(a) <= SignedOf(b);
             if constexpr (Kind == TKind::Ge) holds = SignedOf(a) >= SignedOf(b);
             if constexpr (product) holds = (third + coef2 * x + a * b == 0) == (Kind == TKind::ProductZero);
-            if (holds || work + 1 == interval || stop_) {
+            if (holds || work + 1 == interval || stop_) [[unlikely]] {
                 // This leaf and the rest of the group the ordinary way.
                 tried_ = tried;
                 work_ = work;
