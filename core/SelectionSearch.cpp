@@ -327,7 +327,7 @@ template <TSearchPlan::TTestKind Kind>
             if constexpr (Kind == TKind::Le) holds = SignedOf(a) <= SignedOf(b);
             if constexpr (Kind == TKind::Ge) holds = SignedOf(a) >= SignedOf(b);
             if constexpr (product) holds = (third + coef2 * x + a * b == 0) == (Kind == TKind::ProductZero);
-            if (holds || work + 1 == interval || stop_) {
+            if (holds || work + 1 == interval || stop_) [[unlikely]] {
                 // This leaf and the rest of the group the ordinary way.
                 tried_ = tried;
                 work_ = work;
@@ -356,6 +356,40 @@ template <TSearchPlan::TTestKind Kind>
     }
     candidates_[p] = 0;
     candidates_[r] = 0;
+    return TSearchResult::Done;
+}
+
+// The last three depths of a plain search as one step: each item of the
+// third depth from the end is placed as the main loop places it, and its
+// two depths below are taken by LastTwoLeaves, with no pass through the
+// main loop per node. Left with a leaf in hand, the search resumes at the
+// last depth and comes back here through LastTwoLeaves for the next item.
+template <TSearchPlan::TTestKind Kind>
+[[gnu::always_inline]] inline TSearchResult TSearchWorker::LastThreeLeaves() {
+    const TSearchPlan& plan = *plan_;
+    const auto q = static_cast<std::size_t>(positions_) - 2;
+    const bool repeat = plan.Repeat();
+    const TPlan::TPositionTerm* terms = plan.terms_.data();
+    const std::uint32_t termBegin = plan.termStart_[q];
+    const std::uint32_t termEnd = plan.termStart_[q + 1];
+    std::uint64_t* sums = plainAccumulators_.data();
+    const std::uint64_t freeAbove = free_[q];
+    const std::size_t slot = plan.slotOf_[q];
+    while (candidates_[q] != 0) {
+        const int item = PopLowest(candidates_[q]);
+        const std::int64_t value = values_[static_cast<std::size_t>(item)];
+        item_[q] = item;
+        assignment_[slot] = value;
+        const std::uint64_t free = repeat ? freeAbove : freeAbove & ~Bit(item);
+        free_[q + 1] = free;
+        const std::uint64_t change = static_cast<std::uint64_t>(value) - placed_[q];
+        placed_[q] = static_cast<std::uint64_t>(value);
+        for (std::uint32_t t = termBegin; t < termEnd; ++t)
+            sums[terms[t].Accumulator] += static_cast<std::uint64_t>(terms[t].Coef) * change;
+        candidates_[q + 1] = free;
+        const TSearchResult result = LastTwoLeaves<Kind>();
+        if (result != TSearchResult::Done) return result;
+    }
     return TSearchResult::Done;
 }
 
@@ -391,6 +425,20 @@ TSearchResult TSearchWorker::PlainSearch() {
     auto d = static_cast<std::size_t>(depth_);
     for (;;) {
         if constexpr (FirstKind != TPlan::TTestKind::Exact) {
+            if (d + 2 == last) {
+                const TSearchResult result = LastThreeLeaves<FirstKind>();
+                if (result != TSearchResult::Done) {
+                    depth_ = static_cast<int>(last);
+                    return result;
+                }
+                if (d == static_cast<std::size_t>(floor_) + 1) {
+                    depth_ = static_cast<int>(d);
+                    done_ = true;
+                    return TSearchResult::Done;
+                }
+                --d;
+                continue;
+            }
             if (d + 1 == last) {
                 // Left with its leaves in hand, the search resumes at the last
                 // depth, then comes back here for the next item.

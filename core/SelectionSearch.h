@@ -106,6 +106,8 @@ private:
     TSearchResult LastTwoLeaves();
     template <TSearchPlan::TTestKind Kind>
     TSearchResult LinearLeaves();
+    template <TSearchPlan::TTestKind Kind>
+    TSearchResult LastThreeLeaves();
     void EnterDepth(int d);
     void SkipExcludedBelow(int d, int item);
     void SaveBases(int d);
