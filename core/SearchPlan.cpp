@@ -284,7 +284,7 @@ void TSearchPlan::AddProductLeaf() {
 }
 
 void TSearchPlan::ListLeafTests() {
-    const std::uint8_t slot = positions_ > 0 ? slotOf_[static_cast<std::size_t>(positions_)] : 0;
+    ListLeafCoefs();
     for (int e = 0; e < requiredCount_; ++e) {
         const TEquation& equation = equations_[static_cast<std::size_t>(e)];
         TLeafTest test;
@@ -295,13 +295,25 @@ void TSearchPlan::ListLeafTests() {
         if (e == 0 && productLeaf_) {
             test.Kind = productWantsZero_ ? TTestKind::ProductZero : TTestKind::ProductNonZero;
             test.Accumulator = productAccumulator_;
-            for (std::size_t i = 0; i < 3 && slot != 0; ++i) test.Coef[i] = accumulatorSums_[productAccumulator_ + i].Coef[slot];
         }
-        const bool linear = equation.Kind != TTestKind::Exact && equation.Kind != TTestKind::Never;
-        if (linear && slot != 0) {
-            test.Coef[0] = accumulatorSums_[equation.Accumulator].Coef[slot];
-            if (!Zeroes(equation)) test.Coef[1] = accumulatorSums_[equation.Accumulator + 1u].Coef[slot];
-        }
+        if (e == 0) test.Coef = leafCoefs_[static_cast<std::size_t>(positions_)];
         leafTests_.push_back(test);
+    }
+}
+
+void TSearchPlan::ListLeafCoefs() {
+    leafCoefs_.fill({});
+    if (requiredCount_ == 0) return;
+    const TEquation& first = equations_[0];
+    const bool linear = first.Kind != TTestKind::Exact && first.Kind != TTestKind::Never;
+    if (!productLeaf_ && !linear) return;
+    const std::size_t accumulator = productLeaf_ ? productAccumulator_ : first.Accumulator;
+    const int sums = productLeaf_ ? 3 : AccumulatorsOf(first);
+    for (int d = 1; d <= positions_; ++d) {
+        const std::uint8_t slot = slotOf_[static_cast<std::size_t>(d)];
+        if (slot == 0) continue;
+        for (int i = 0; i < sums; ++i)
+            leafCoefs_[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)] =
+                accumulatorSums_[accumulator + static_cast<std::size_t>(i)].Coef[slot];
     }
 }

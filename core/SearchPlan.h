@@ -151,6 +151,9 @@ private:
         std::uint16_t Accumulator = 0;
         std::array<std::uint64_t, 3> Coef{};
     };
+    // The first leaf test's coefficients of each depth's slot, in its one to
+    // three sums (see TLeafTest).
+    using TLeafCoefs = std::array<std::uint64_t, 3>;
     // Per depth 0..R: entries [Start[d], Start[d + 1]) of a list.
     using TDepthIndex = std::array<std::uint32_t, kSearchMaxPositions + 2>;
 
@@ -164,6 +167,7 @@ private:
     void ListChecks();
     void AddProductLeaf();
     void ListLeafTests();
+    void ListLeafCoefs();
     TCheck MakeCheck(int equation, int depth);
 
     int positions_ = 0;
@@ -187,6 +191,7 @@ private:
     std::vector<TOpenSlot> openSlots_;
     std::array<TDetermined, kSearchMaxPositions + 1> determined_{};
     std::vector<TLeafTest> leafTests_;
+    std::array<TLeafCoefs, kSearchMaxPositions + 1> leafCoefs_{};  // by depth
     bool productLeaf_ = false;  // the first leaf test is a product one
     bool productWantsZero_ = false;
     std::uint16_t productAccumulator_ = 0;

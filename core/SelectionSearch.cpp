@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <utility>
 
 namespace {
 
@@ -17,6 +18,9 @@ int PopLowest(std::uint64_t& mask) {
     mask &= mask - 1;
     return index;
 }
+
+// The most depths a plain search takes as one step at the end of a path.
+constexpr std::size_t kStepLevels = 5;
 
 TWideBits Widen(std::int64_t value) { return static_cast<TWideBits>(static_cast<TWide>(value)); }
 
@@ -188,6 +192,22 @@ bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
     return true;
 }
 
+// A linear or product first test from its sums at a leaf: a (left), b
+// (right) and, for a product, c (the rest).
+template <TSearchPlan::TTestKind Kind>
+[[gnu::always_inline]] inline bool TSearchWorker::FirstTestHolds(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+    using TKind = TSearchPlan::TTestKind;
+    if constexpr (Kind == TKind::Zero) return a == 0;
+    if constexpr (Kind == TKind::NonZero) return a != 0;
+    if constexpr (Kind == TKind::Lt) return SignedOf(a) < SignedOf(b);
+    if constexpr (Kind == TKind::Gt) return SignedOf(a) > SignedOf(b);
+    if constexpr (Kind == TKind::Le) return SignedOf(a) <= SignedOf(b);
+    if constexpr (Kind == TKind::Ge) return SignedOf(a) >= SignedOf(b);
+    if constexpr (Kind == TKind::ProductZero || Kind == TKind::ProductNonZero)
+        return (c + a * b == 0) == (Kind == TKind::ProductZero);
+    return false;
+}
+
 // The same when the first test is a linear one, the common case: it is
 // tested inline, and a selection that fails it (most do) writes nothing but
 // the counts. The position and its slot still read the selection wherever
@@ -272,125 +292,146 @@ inline TSearchResult TSearchWorker::PlainLeaves() {
     return TSearchResult::Done;
 }
 
-// The last two depths of a plain search as one step, for a linear or product
-// first test: each item of the next-to-last depth is placed, and its leaves
-// that fail the first test with no tick due (nearly all) are counted in
-// locals with nothing written; any other leaf is left to LinearLeaves. The
-// last leaf tried stays in view at the end, as LinearLeaves leaves it.
-template <TSearchPlan::TTestKind Kind>
-[[gnu::always_inline]] inline TSearchResult TSearchWorker::LastTwoLeaves() {
-    using TKind = TPlan::TTestKind;
-    constexpr bool zeroes = Kind == TKind::Zero || Kind == TKind::NonZero;
-    constexpr bool product = Kind == TKind::ProductZero || Kind == TKind::ProductNonZero;
+// The last Levels depths of a plain search as one step (Levels 2..4), for a
+// linear or product first test. The first test's sums for each node of the
+// depths above the leaves are kept in registers, so a leaf that fails it
+// (nearly all) costs a few instructions and writes nothing but two counts.
+// A leaf that needs more (it holds the first test, a tick is due, a stop is
+// asked) is given the state the main loop would have given it, and
+// LinearLeaves takes it and the rest of its group. The last leaf tried stays
+// in view at the end. A search resumed inside the step comes back through
+// LinearLeaves and the steps of fewer levels, one depth at a time.
+template <TSearchPlan::TTestKind Kind, int Levels>
+[[gnu::always_inline]] inline TSearchResult TSearchWorker::LastLeaves() {
+    constexpr bool zeroes = Kind == TPlan::TTestKind::Zero || Kind == TPlan::TTestKind::NonZero;
+    constexpr bool product = Kind == TPlan::TTestKind::ProductZero || Kind == TPlan::TTestKind::ProductNonZero;
     const TSearchPlan& plan = *plan_;
-    const auto r = static_cast<std::size_t>(positions_);
-    const std::size_t p = r - 1;
-    const bool repeat = plan.Repeat();
-    const TPlan::TPositionTerm* terms = plan.terms_.data();
-    const std::uint32_t termBegin = plan.termStart_[p];
-    const std::uint32_t termEnd = plan.termStart_[p + 1];
-    std::uint64_t* sums = plainAccumulators_.data();
-    const TPlan::TLeafTest& leaf = plan.leafTests_[0];
-    const std::uint64_t coef0 = leaf.Coef[0], coef1 = leaf.Coef[1], coef2 = leaf.Coef[2];
-    const std::uint64_t* sum = sums + leaf.Accumulator;
-    const std::uint64_t freeAbove = free_[p];
-    const std::int32_t interval = interval_;
-    std::uint64_t tried = tried_;
-    std::int32_t work = work_;
-    int lastLeaf = 0;
-    std::uint64_t candidates = candidates_[p];
-    while (candidates != 0) {
-        const int item = PopLowest(candidates);
-        const std::int64_t value = values_[static_cast<std::size_t>(item)];
-        item_[p] = item;
-        assignment_[plan.slotOf_[p]] = value;
-        const std::uint64_t free = repeat ? freeAbove : freeAbove & ~Bit(item);
-        free_[r] = free;
-        const std::uint64_t change = static_cast<std::uint64_t>(value) - placed_[p];
-        placed_[p] = static_cast<std::uint64_t>(value);
-        for (std::uint32_t t = termBegin; t < termEnd; ++t)
-            sums[terms[t].Accumulator] += static_cast<std::uint64_t>(terms[t].Coef) * change;
-        const std::uint64_t first = sum[0];
-        const std::uint64_t second = zeroes ? 0 : sum[1];
-        const std::uint64_t third = product ? sum[2] : 0;
-        std::uint64_t leaves = free;
-        while (leaves != 0) {
-            const int leafItem = std::countr_zero(leaves);
-            const auto x = static_cast<std::uint64_t>(values_[static_cast<std::size_t>(leafItem)]);
-            const std::uint64_t a = first + coef0 * x;
-            const std::uint64_t b = second + coef1 * x;
-            bool holds = false;
-            if constexpr (Kind == TKind::Zero) holds = a == 0;
-            if constexpr (Kind == TKind::NonZero) holds = a != 0;
-            if constexpr (Kind == TKind::Lt) holds = SignedOf(a) < SignedOf(b);
-            if constexpr (Kind == TKind::Gt) holds = SignedOf(a) > SignedOf(b);
-            if constexpr (Kind == TKind::Le) holds = SignedOf(a) <= SignedOf(b);
-            if constexpr (Kind == TKind::Ge) holds = SignedOf(a) >= SignedOf(b);
-            if constexpr (product) holds = (third + coef2 * x + a * b == 0) == (Kind == TKind::ProductZero);
-            if (holds || work + 1 == interval || stop_) [[unlikely]] {
-                // This leaf and the rest of the group the ordinary way.
-                tried_ = tried;
-                work_ = work;
-                candidates_[r] = leaves;
-                const TSearchResult result = LinearLeaves<Kind>();
-                if (result != TSearchResult::Done) {
-                    candidates_[p] = candidates;
-                    return result;
-                }
-                tried = tried_;
-                work = work_;
-                lastLeaf = 0;  // LinearLeaves left its last leaf in view
-                break;
-            }
-            leaves &= leaves - 1;
-            ++tried;
-            ++work;
-            lastLeaf = leafItem;
+    const auto top = static_cast<std::size_t>(positions_) + 1 - Levels;
+    // Each sum holds the last value placed at every depth above the leaves:
+    // without those of the step's own depths it is the same for the whole step.
+    const std::uint64_t* sum = plainAccumulators_.data() + plan.leafTests_[0].Accumulator;
+    const auto without = [&](std::size_t i) {
+        std::uint64_t rest = sum[i];
+        for (std::size_t d = top; d < top + Levels - 1; ++d) rest -= plan.leafCoefs_[d][i] * placed_[d];
+        return rest;
+    };
+    TStepPath path;
+    TStepCounts counts{tried_, work_, 0, DueWork()};
+    const TSearchResult result = StepLevel<Kind, Levels, Levels>(path, counts, top, candidates_[top], free_[top], without(0),
+                                                                 zeroes ? 0 : without(1), product ? without(2) : 0);
+    if (result != TSearchResult::Done) return result;
+    tried_ = counts.Tried;
+    work_ = counts.Work;
+    if (counts.LastLeaf != 0) {
+        // Only the selection is shown: the sums keep what placed_ says.
+        for (std::size_t d = top; d < top + Levels - 1; ++d) {
+            item_[d] = path.Item[d - top];
+            assignment_[plan.slotOf_[d]] = values_[static_cast<std::size_t>(item_[d])];
         }
+        const auto r = static_cast<std::size_t>(positions_);
+        item_[r] = counts.LastLeaf;
+        assignment_[plan.slotOf_[r]] = values_[static_cast<std::size_t>(counts.LastLeaf)];
     }
-    tried_ = tried;
-    work_ = work;
-    if (lastLeaf != 0) {
-        item_[r] = lastLeaf;
-        assignment_[plan.slotOf_[r]] = values_[static_cast<std::size_t>(lastLeaf)];
-    }
-    candidates_[p] = 0;
-    candidates_[r] = 0;
+    for (std::size_t d = top; d < top + Levels; ++d) candidates_[d] = 0;
     return TSearchResult::Done;
 }
 
-// The last three depths of a plain search as one step: each item of the
-// third depth from the end is placed as the main loop places it, and its
-// two depths below are taken by LastTwoLeaves, with no pass through the
-// main loop per node. Left with a leaf in hand, the search resumes at the
-// last depth and comes back here through LastTwoLeaves for the next item.
-template <TSearchPlan::TTestKind Kind>
-[[gnu::always_inline]] inline TSearchResult TSearchWorker::LastThreeLeaves() {
-    const TSearchPlan& plan = *plan_;
-    const auto q = static_cast<std::size_t>(positions_) - 2;
-    const bool repeat = plan.Repeat();
-    const TPlan::TPositionTerm* terms = plan.terms_.data();
-    const std::uint32_t termBegin = plan.termStart_[q];
-    const std::uint32_t termEnd = plan.termStart_[q + 1];
-    std::uint64_t* sums = plainAccumulators_.data();
-    const std::uint64_t freeAbove = free_[q];
-    const std::size_t slot = plan.slotOf_[q];
-    while (candidates_[q] != 0) {
-        const int item = PopLowest(candidates_[q]);
-        const std::int64_t value = values_[static_cast<std::size_t>(item)];
-        item_[q] = item;
-        assignment_[slot] = value;
-        const std::uint64_t free = repeat ? freeAbove : freeAbove & ~Bit(item);
-        free_[q + 1] = free;
-        const std::uint64_t change = static_cast<std::uint64_t>(value) - placed_[q];
-        placed_[q] = static_cast<std::uint64_t>(value);
-        for (std::uint32_t t = termBegin; t < termEnd; ++t)
-            sums[terms[t].Accumulator] += static_cast<std::uint64_t>(terms[t].Coef) * change;
-        candidates_[q + 1] = free;
-        const TSearchResult result = LastTwoLeaves<Kind>();
-        if (result != TSearchResult::Done) return result;
+// One depth of LastLeaves, Left depths above the leaves' end: tries items
+// (the rest of the depth's candidates at the step's top, every free item
+// below it) with the first test's sums s0..s2 of the depths above.
+template <TSearchPlan::TTestKind Kind, int Levels, int Left>
+[[gnu::always_inline]] inline TSearchResult TSearchWorker::StepLevel(TStepPath& path, TStepCounts& counts, std::size_t d, std::uint64_t items,
+                                                                    std::uint64_t freeHere, std::uint64_t s0,
+                                                                    std::uint64_t s1, std::uint64_t s2) {
+    constexpr bool zeroes = Kind == TPlan::TTestKind::Zero || Kind == TPlan::TTestKind::NonZero;
+    constexpr bool product = Kind == TPlan::TTestKind::ProductZero || Kind == TPlan::TTestKind::ProductNonZero;
+    const TPlan::TLeafCoefs& coef = plan_->leafCoefs_[d];
+    if constexpr (Left == 1) {
+        while (items != 0) {
+            const int k = std::countr_zero(items);
+            const auto x = static_cast<std::uint64_t>(values_[static_cast<std::size_t>(k)]);
+            if (FirstTestHolds<Kind>(s0 + coef[0] * x, s1 + coef[1] * x, s2 + coef[2] * x) ||
+                counts.Work == counts.Due) [[unlikely]] {
+                const std::int32_t work = WorkIfLaterTestFails<Levels>(path, k, counts.Work);
+                if (work < 0) {
+                    tried_ = counts.Tried;
+                    work_ = counts.Work;
+                    const TSearchResult result = HandOverLeaves<Kind, Levels>(path, items);
+                    counts.Tried = tried_;
+                    counts.Work = work_;
+                    counts.LastLeaf = 0;  // LinearLeaves left its last leaf in view
+                    counts.Due = DueWork();
+                    if (result != TSearchResult::Done) return result;
+                    break;
+                }
+                counts.Work = work;
+            } else {
+                ++counts.Work;
+            }
+            items &= items - 1;
+            ++counts.Tried;
+            counts.LastLeaf = k;
+        }
+        return TSearchResult::Done;
+    } else {
+        constexpr std::size_t step = Levels - Left;
+        const std::uint64_t held = plan_->Repeat() ? 0 : ~std::uint64_t{0};  // the items a choice takes from those below
+        while (items != 0) {
+            const int item = PopLowest(items);
+            path.Item[step] = item;
+            path.Rest[step] = items;
+            const auto v = static_cast<std::uint64_t>(values_[static_cast<std::size_t>(item)]);
+            const std::uint64_t below = freeHere & ~(Bit(item) & held);
+            const TSearchResult result =
+                StepLevel<Kind, Levels, Left - 1>(path, counts, d + 1, below, below, s0 + coef[0] * v, zeroes ? 0 : s1 + coef[1] * v,
+                                          product ? s2 + coef[2] * v : 0);
+            if (result != TSearchResult::Done) return result;
+        }
+        return TSearchResult::Done;
     }
-    return TSearchResult::Done;
+}
+
+// The work at which a step's next leaf cannot be counted in registers: a
+// tick falls on it, or at once when a stop was asked.
+std::int32_t TSearchWorker::DueWork() const { return stop_ ? work_ : interval_ - 1; }
+
+// A leaf of LastLeaves that holds the first test, with the step's work
+// before it: its later tests are run here when no tick falls among them,
+// and the work with them counted when one fails. -1 when the leaf needs the
+// main loop's state: it holds them all, a tick is due or a stop was asked.
+template <int Levels>
+std::int32_t TSearchWorker::WorkIfLaterTestFails(const TStepPath& path, int leaf, std::int32_t work) {
+    if (stop_ || work + 1 == interval_) return -1;
+    const TSearchPlan& plan = *plan_;
+    const auto r = static_cast<std::size_t>(positions_);
+    const std::size_t top = r + 1 - Levels;
+    for (std::size_t step = 0; step + 1 < Levels; ++step)
+        assignment_[plan.slotOf_[top + step]] = values_[static_cast<std::size_t>(path.Item[step])];
+    const std::int64_t value = values_[static_cast<std::size_t>(leaf)];
+    assignment_[plan.slotOf_[r]] = value;
+    ++work;
+    for (std::size_t j = 1; j < plan.leafTests_.size(); ++j) {
+        if (work + 1 == interval_) return -1;
+        ++work;
+        if (!LeafHolds(j, value)) return work;
+    }
+    return -1;
+}
+
+// A leaf of LastLeaves that needs more than the first test: the step's
+// depths are placed as the main loop places them, and LinearLeaves tries
+// this leaf and the rest of its group, from tried_ and work_. Done when it
+// used them up.
+template <TSearchPlan::TTestKind Kind, int Levels>
+TSearchResult TSearchWorker::HandOverLeaves(const TStepPath& path, std::uint64_t leaves) {
+    const auto r = static_cast<std::size_t>(positions_);
+    const std::size_t top = r + 1 - Levels;
+    for (std::size_t step = 0; step + 1 < Levels; ++step) {
+        candidates_[top + step] = path.Rest[step];
+        SetItem(static_cast<int>(top + step), path.Item[step]);
+    }
+    candidates_[r] = leaves;
+    return LinearLeaves<Kind>();
 }
 
 TSearchResult TSearchWorker::Next() {
@@ -425,24 +466,14 @@ TSearchResult TSearchWorker::PlainSearch() {
     auto d = static_cast<std::size_t>(depth_);
     for (;;) {
         if constexpr (FirstKind != TPlan::TTestKind::Exact) {
-            if (d + 2 == last) {
-                const TSearchResult result = LastThreeLeaves<FirstKind>();
-                if (result != TSearchResult::Done) {
-                    depth_ = static_cast<int>(last);
-                    return result;
-                }
-                if (d == static_cast<std::size_t>(floor_) + 1) {
-                    depth_ = static_cast<int>(d);
-                    done_ = true;
-                    return TSearchResult::Done;
-                }
-                --d;
-                continue;
-            }
-            if (d + 1 == last) {
-                // Left with its leaves in hand, the search resumes at the last
-                // depth, then comes back here for the next item.
-                const TSearchResult result = LastTwoLeaves<FirstKind>();
+            if (d + kStepLevels > last && d < last) {
+                // The rest of the path in one step; left with a leaf in
+                // hand, the search resumes at the last depth and comes back
+                // here one depth up at a time.
+                const std::size_t levels = last + 1 - d;
+                const TSearchResult result = levels == 5 ? LastLeaves<FirstKind, 5>() : levels == 4   ? LastLeaves<FirstKind, 4>()
+                                             : levels == 3 ? LastLeaves<FirstKind, 3>()
+                                                           : LastLeaves<FirstKind, 2>();
                 if (result != TSearchResult::Done) {
                     depth_ = static_cast<int>(last);
                     return result;

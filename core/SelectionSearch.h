@@ -103,11 +103,32 @@ private:
     TSearchResult PlainSearch();
     TSearchResult PlainLeaves();
     template <TSearchPlan::TTestKind Kind>
-    TSearchResult LastTwoLeaves();
-    template <TSearchPlan::TTestKind Kind>
     TSearchResult LinearLeaves();
+    // The path of a LastLeaves step through its depths above the leaves.
+    struct TStepPath {
+        std::array<int, 4> Item{};            // the item at each depth
+        std::array<std::uint64_t, 4> Rest{};  // the candidates after it
+    };
+    // A step's counts, kept apart from the path so that they stay in
+    // registers: nothing out of line is handed them.
+    struct TStepCounts {
+        std::uint64_t Tried = 0;
+        std::int32_t Work = 0;
+        int LastLeaf = 0;  // the last leaf counted, 0 after a hand-over
+        std::int32_t Due = 0;  // the work at which a leaf needs the main loop (see DueWork)
+    };
+    std::int32_t DueWork() const;
+    template <TSearchPlan::TTestKind Kind, int Levels>
+    TSearchResult LastLeaves();
+    template <TSearchPlan::TTestKind Kind, int Levels, int Left>
+    TSearchResult StepLevel(TStepPath& path, TStepCounts& counts, std::size_t d, std::uint64_t items, std::uint64_t freeHere,
+                            std::uint64_t s0, std::uint64_t s1, std::uint64_t s2);
+    template <TSearchPlan::TTestKind Kind, int Levels>
+    TSearchResult HandOverLeaves(const TStepPath& path, std::uint64_t leaves);
+    template <int Levels>
+    std::int32_t WorkIfLaterTestFails(const TStepPath& path, int leaf, std::int32_t work);
     template <TSearchPlan::TTestKind Kind>
-    TSearchResult LastThreeLeaves();
+    static bool FirstTestHolds(std::uint64_t a, std::uint64_t b, std::uint64_t c);
     void EnterDepth(int d);
     void SkipExcludedBelow(int d, int item);
     void SaveBases(int d);

@@ -218,7 +218,7 @@ TProblem RandomProblem(std::mt19937_64& random) {
         problem.Values.push_back(random() % 8 == 0 ? kOdd[random() % std::size(kOdd)]
                                                    : static_cast<std::int64_t>(random() % 7) - 3);
     problem.Repeat = random() % 2 == 0;
-    problem.Positions = 1 + static_cast<int>(random() % (problem.Repeat ? 4 : std::min(n, 5)));
+    problem.Positions = 1 + static_cast<int>(random() % (problem.Repeat ? 5 : std::min(n, 5)));
     problem.Exact = random() % 2 == 0;
     const std::string letters = std::string("ABCDE").substr(0, static_cast<std::size_t>(problem.Positions));
     const int equations = 1 + static_cast<int>(random() % 3);
