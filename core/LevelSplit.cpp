@@ -1,0 +1,333 @@
+#include "core/LevelSplit.h"
+
+#include <algorithm>
+
+namespace {
+
+// Chunks a thread may walk ahead of the one the caller reads: many, as the
+// chunks of a level can differ in size by orders of magnitude.
+constexpr int kChunksAheadPerThread = 64;
+
+}  // namespace
+
+// The top levels' walk: each node of the cut level becomes the next chunk.
+class TLevelSplit::TProducer final : public TLevelEvents {
+public:
+    explicit TProducer(TLevelSplit& split) : split_(split) {}
+    bool Found(const TLevelWalker&) override { return true; }  // never: the walk ends above the last level
+    bool Node(const TLevelWalker& walker, const ValueArray& assignment, const ValueArray& next) override {
+        TLevelNode node;
+        node.Assignment = assignment;
+        node.Values = next;
+        node.Items = walker.Items();
+        node.Tries = walker.Tries();
+        node.Units = walker.Units();
+        return split_.PushNode(node);
+    }
+    bool Tick(TLevelWalker& walker) override {
+        walker.SetExactDivision(split_.exact_.load(std::memory_order_relaxed));
+        return !split_.stop_.load(std::memory_order_relaxed);
+    }
+
+private:
+    TLevelSplit& split_;
+};
+
+// One chunk's walk: its solutions into the chunk's box.
+class TLevelSplit::TChunkWalk final : public TLevelEvents {
+public:
+    TChunkWalk(TLevelSplit& split, std::uint64_t index) : split_(split), index_(index) {}
+    bool Found(const TLevelWalker& walker) override {
+        TLevelFind find;
+        find.Assignment = walker.Assignment();
+        find.Items = walker.Items();
+        find.Tries = walker.Tries();
+        find.Units = walker.Units();
+        return split_.PushFind(index_, find);
+    }
+    bool Node(const TLevelWalker&, const ValueArray&, const ValueArray&) override { return true; }  // never: no cut
+    bool Tick(TLevelWalker& walker) override {
+        walker.SetExactDivision(split_.exact_.load(std::memory_order_relaxed));
+        return !split_.stop_.load(std::memory_order_relaxed);
+    }
+
+private:
+    TLevelSplit& split_;
+    std::uint64_t index_;
+};
+
+// A quiet walk of one stretch again, up to a given unit of the walk of the
+// whole tree. Base: the units in front of the walk's own.
+class TLevelSplit::TReplay final : public TLevelEvents {
+public:
+    TReplay(bool pruned, std::uint64_t base, std::uint64_t triesBase, std::uint64_t target)
+        : pruned_(pruned), base_(base), triesBase_(triesBase), target_(target) {}
+    bool Found(const TLevelWalker&) override { return true; }
+    bool Node(const TLevelWalker&, const ValueArray&, const ValueArray&) override { return true; }
+    bool Tick(TLevelWalker& walker) override {
+        if (base_ + walker.Units() == target_) {
+            Captured = true;
+            Point.Tries = triesBase_ + walker.Tries();
+            Point.Depth = walker.Depth();
+            return false;
+        }
+        if (!pruned_) walker.SetNextTick(target_ - base_);
+        return true;
+    }
+    bool Captured = false;
+    TLevelPoint Point;
+
+private:
+    bool pruned_;
+    std::uint64_t base_;
+    std::uint64_t triesBase_;
+    std::uint64_t target_;
+};
+
+void TLevelSplit::Start(const TLevelRun& run, const TOptions& options, bool exactDivision) {
+    Finish();
+    run_ = &run;
+    options_ = options;
+    options_.Threads = std::clamp(options.Threads, 1, 256);
+    options_.Cut = std::clamp(options.Cut, 1, std::max(run.Levels - 1, 1));
+    options_.BufferSize = std::max<std::size_t>(options.BufferSize, 1);
+    options_.Every = std::max<std::uint64_t>(options.Every, 1);
+    const int window = options.Window > 0 ? options.Window : kChunksAheadPerThread * options_.Threads;
+    boxes_.assign(static_cast<std::size_t>(window), TChunkBox{});
+    stop_.store(false);
+    exact_.store(exactDivision);
+    startExact_ = exactDivision;
+    emitted_ = taken_ = reading_ = 0;
+    producerDone_ = false;
+    producerTries_ = producerUnits_ = 0;
+    entered_ = atFind_ = false;
+    chunkTriesSum_ = chunkUnitsSum_ = 0;
+    lastNodeTries_ = lastNodeUnits_ = 0;
+    triesRead_ = unitsRead_ = 0;
+    mark_ = TMark{};
+    state_ = TState::Running;
+    lastWaiting_ = std::chrono::steady_clock::now();
+    threads_.emplace_back([this] { RunProducer(); });
+    for (int t = 0; t < options_.Threads; ++t) threads_.emplace_back([this] { RunWorker(); });
+}
+
+void TLevelSplit::Finish() {
+    stop_.store(true);
+    {
+        const std::lock_guard lock(mutex_);
+        roomFreed_.notify_all();
+        nodeReady_.notify_all();
+    }
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+}
+
+// ---- The caller's side
+
+TSearchResult TLevelSplit::Next(TLevelSplitHooks* hooks, int waitMilliseconds) {
+    if (state_ == TState::Done || state_ == TState::Idle) return TSearchResult::Done;
+    if (state_ == TState::Stopped) return TSearchResult::Stopped;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (stop_.load(std::memory_order_relaxed)) {
+            lock.unlock();
+            return End(TState::Stopped);
+        }
+        if (reading_ == emitted_ && producerDone_) {
+            // The top levels' walk after the last node.
+            NoteStretch(false, nullptr, lastNodeUnits_ + chunkUnitsSum_, producerUnits_ - lastNodeUnits_,
+                        chunkUnitsSum_, chunkTriesSum_);
+            triesRead_ = producerTries_ + chunkTriesSum_;
+            unitsRead_ = producerUnits_ + chunkUnitsSum_;
+            lock.unlock();
+            return End(TState::Done);
+        }
+        if (reading_ < emitted_) {
+            TChunkBox& box = Box(reading_);
+            if (!entered_) {
+                // The top levels' walk from the last node to this one.
+                current_ = box.Node;
+                entered_ = true;
+                NoteStretch(false, nullptr, lastNodeUnits_ + chunkUnitsSum_, current_.Units - lastNodeUnits_,
+                            chunkUnitsSum_, chunkTriesSum_);
+                lastNodeTries_ = current_.Tries;
+                lastNodeUnits_ = current_.Units;
+                triesRead_ = current_.Tries + chunkTriesSum_;
+                unitsRead_ = current_.Units + chunkUnitsSum_;
+            }
+            if (!box.Results.empty()) {
+                found_ = box.Results.front();
+                box.Results.pop_front();
+                roomFreed_.notify_all();
+                lock.unlock();
+                atFind_ = true;
+                triesRead_ = current_.Tries + chunkTriesSum_ + found_.Tries;
+                unitsRead_ = current_.Units + chunkUnitsSum_ + found_.Units;
+                return TSearchResult::Found;
+            }
+            if (box.Done) {
+                const std::uint64_t base = current_.Units + chunkUnitsSum_;
+                NoteStretch(true, &current_, base, box.Units, base, current_.Tries + chunkTriesSum_);
+                chunkTriesSum_ += box.Tries;
+                chunkUnitsSum_ += box.Units;
+                box = TChunkBox{};
+                ++reading_;
+                entered_ = atFind_ = false;
+                triesRead_ = lastNodeTries_ + chunkTriesSum_;
+                unitsRead_ = lastNodeUnits_ + chunkUnitsSum_;
+                roomFreed_.notify_all();
+                continue;
+            }
+        }
+        // The hooks are called by the clock, so chunks that end one after
+        // another cannot keep them waiting.
+        const auto interval = std::chrono::milliseconds(std::max(waitMilliseconds, 1));
+        resultsReady_.wait_for(lock, interval);
+        const auto now = std::chrono::steady_clock::now();
+        if (hooks != nullptr && now - lastWaiting_ >= interval) {
+            lastWaiting_ = now;
+            lock.unlock();
+            if (hooks->Waiting(*this)) RequestStop();
+            lock.lock();
+        }
+    }
+}
+
+TSearchResult TLevelSplit::End(TState state) {
+    if (state == TState::Stopped && entered_ && atFind_) {
+        // Stopped at a solution: one walk would have gone no further.
+        const std::uint64_t base = current_.Units + chunkUnitsSum_;
+        NoteStretch(true, &current_, base, found_.Units, base, current_.Tries + chunkTriesSum_);
+    }
+    Finish();
+    state_ = state;
+    return state == TState::Done ? TSearchResult::Done : TSearchResult::Stopped;
+}
+
+// A stretch of units (start, start + count] of the walk of the whole tree,
+// read in order: remembered when it holds a multiple of Every.
+void TLevelSplit::NoteStretch(bool inChunk, const TLevelNode* node, std::uint64_t start, std::uint64_t count,
+                              std::uint64_t ownBase, std::uint64_t triesBase) {
+    const std::uint64_t every = options_.Every;
+    const std::uint64_t last = (start + count) / every * every;
+    if (count == 0 || last <= start) return;
+    mark_.InChunk = inChunk;
+    if (node != nullptr) mark_.Node = *node;
+    mark_.Base = ownBase;
+    mark_.TriesBase = triesBase;
+    mark_.Unit = last;
+}
+
+bool TLevelSplit::LastProgressPoint(TLevelPoint& point) {
+    if (mark_.Unit == 0 || run_ == nullptr) return false;
+    const TLevelRun& run = *run_;
+    TLevelStart start;
+    start.ExactDivision = startExact_;
+    if (mark_.InChunk) {
+        start.From = options_.Cut + 1;
+        start.Assignment = mark_.Node.Assignment;
+        start.Values = mark_.Node.Values;
+        start.Items = mark_.Node.Items;
+    } else {
+        start.From = 1;
+        start.Cut = options_.Cut;
+        start.Values = run.Digits;
+    }
+    // Ticks where the walk of the whole tree has them: a pruned walk
+    // carries its work, a plain one is told the pass.
+    if (run.Pruned)
+        start.Work = static_cast<std::int32_t>(mark_.Base % static_cast<std::uint64_t>(std::max(run.CheckInterval, 1)));
+    else
+        start.FirstTick = mark_.Unit - mark_.Base;
+    TReplay replay(run.Pruned, mark_.Base, mark_.TriesBase, mark_.Unit);
+    auto walker = std::make_unique<TLevelWalker>(run);
+    walker->Walk(start, replay);
+    point = replay.Point;
+    return replay.Captured;
+}
+
+// ---- The threads' side
+
+void TLevelSplit::RunProducer() {
+    auto walker = std::make_unique<TLevelWalker>(*run_);
+    TProducer events(*this);
+    TLevelStart start;
+    start.From = 1;
+    start.Cut = options_.Cut;
+    start.Values = run_->Digits;
+    start.ExactDivision = exact_.load(std::memory_order_relaxed);
+    walker->Walk(start, events);
+    const std::lock_guard lock(mutex_);
+    producerDone_ = true;
+    producerTries_ = walker->Tries();
+    producerUnits_ = walker->Units();
+    nodeReady_.notify_all();
+    resultsReady_.notify_all();
+}
+
+void TLevelSplit::RunWorker() {
+    auto walker = std::make_unique<TLevelWalker>(*run_);
+    std::uint64_t index = 0;
+    TLevelNode node;
+    while (TakeChunk(index, node)) {
+        TChunkWalk events(*this, index);
+        TLevelStart start;
+        start.From = options_.Cut + 1;
+        start.Assignment = node.Assignment;
+        start.Values = node.Values;
+        start.Items = node.Items;
+        start.ExactDivision = exact_.load(std::memory_order_relaxed);
+        walker->Walk(start, events);
+        if (!walker->Stopped()) EndChunk(index, *walker);
+    }
+    const std::lock_guard lock(mutex_);
+    resultsReady_.notify_all();
+}
+
+// Waits while the chunk would be too far ahead of the one the caller reads.
+bool TLevelSplit::PushNode(const TLevelNode& node) {
+    std::unique_lock lock(mutex_);
+    roomFreed_.wait(lock, [&] {
+        return stop_.load(std::memory_order_relaxed) || emitted_ < reading_ + boxes_.size();
+    });
+    if (stop_.load(std::memory_order_relaxed)) return false;
+    TChunkBox& box = Box(emitted_);
+    box = TChunkBox{};
+    box.HasNode = true;
+    box.Node = node;
+    ++emitted_;
+    nodeReady_.notify_one();
+    resultsReady_.notify_one();
+    return true;
+}
+
+bool TLevelSplit::TakeChunk(std::uint64_t& index, TLevelNode& node) {
+    std::unique_lock lock(mutex_);
+    nodeReady_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || taken_ < emitted_ || producerDone_; });
+    if (stop_.load(std::memory_order_relaxed) || taken_ >= emitted_) return false;
+    index = taken_++;
+    node = Box(index).Node;
+    return true;
+}
+
+// Waits while the chunk's box is full; false when the split is stopping.
+bool TLevelSplit::PushFind(std::uint64_t index, const TLevelFind& find) {
+    std::unique_lock lock(mutex_);
+    TChunkBox& box = Box(index);
+    roomFreed_.wait(lock, [&] {
+        return stop_.load(std::memory_order_relaxed) || box.Results.size() < options_.BufferSize;
+    });
+    if (stop_.load(std::memory_order_relaxed)) return false;
+    box.Results.push_back(find);
+    if (index == reading_) resultsReady_.notify_one();
+    return true;
+}
+
+void TLevelSplit::EndChunk(std::uint64_t index, const TLevelWalker& walker) {
+    const std::lock_guard lock(mutex_);
+    TChunkBox& box = Box(index);
+    box.Done = true;
+    box.Tries = walker.Tries();
+    box.Units = walker.Units();
+    if (index == reading_) resultsReady_.notify_one();
+}

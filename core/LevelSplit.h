@@ -1,0 +1,165 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/LevelWalker.h"
+#include "core/SelectionSearch.h"
+
+// A solution found by a thread, and where its walk stood: the tries and
+// units of work within its chunk.
+struct TLevelFind {
+    ValueArray Assignment{};
+    TLevelItems Items{};
+    std::uint64_t Tries = 0;
+    std::uint64_t Units = 0;
+};
+
+// One choice of the cut level: a chunk's root. Tries and units: the walk
+// down to the cut level's counts when it reached the node.
+struct TLevelNode {
+    ValueArray Assignment{};
+    ValueArray Values{};
+    TLevelItems Items{};
+    std::uint64_t Tries = 0;
+    std::uint64_t Units = 0;
+};
+
+// Where a walk of the whole tree on one thread reaches a unit of work: the
+// tries it has made then and the level it is at.
+struct TLevelPoint {
+    std::uint64_t Tries = 0;
+    int Depth = 0;
+};
+
+// The caller's side while it waits: called on its thread once every
+// waitMilliseconds of waiting; true asks to stop.
+class TLevelSplitHooks {
+public:
+    virtual ~TLevelSplitHooks() = default;
+    virtual bool Waiting(const class TLevelSplit& split) = 0;
+};
+
+// An incremental walk split over threads at the nodes of one level: one
+// thread walks the levels down to it and hands out each node as a chunk in
+// walk order, the others walk the chunks' subtrees. The solutions reach the
+// caller strictly in chunk order, so in exactly the order of one walk of the
+// whole tree, and the counts of tries and work in front of each are exact.
+// Next() is called from one thread only.
+class TLevelSplit {
+public:
+    struct TOptions {
+        int Threads = 1;
+        int Cut = 1;  // the level whose nodes are the chunks, below the last
+        std::size_t BufferSize = 256;  // solutions a chunk may hold before its thread waits
+        int Window = 0;                // chunks ahead of the one read; 0: many per thread
+        std::uint64_t Every = 1 << 20;  // the progress interval, in units of work
+    };
+
+    TLevelSplit() = default;
+    TLevelSplit(const TLevelSplit&) = delete;
+    TLevelSplit& operator=(const TLevelSplit&) = delete;
+    ~TLevelSplit() { Finish(); }
+
+    // The run must stay alive and unchanged until the split is finished.
+    void Start(const TLevelRun& run, const TOptions& options, bool exactDivision);
+    // The next solution in walk order, the end, or Stopped (by RequestStop or
+    // a hook); after Done or Stopped every thread has ended.
+    TSearchResult Next(TLevelSplitHooks* hooks, int waitMilliseconds);
+    const TLevelFind& Found() const { return found_; }
+    // Any thread: the threads stop at their next tick.
+    void RequestStop() { stop_.store(true, std::memory_order_relaxed); }
+    // Any thread: the exact-division option from the threads' next tick on.
+    void SetExactDivision(bool exact) { exact_.store(exact, std::memory_order_relaxed); }
+
+    // What one walk of the whole tree would have counted up to the read
+    // point: the last solution returned, or the end, or (stopped while
+    // waiting) the chunks read so far.
+    std::uint64_t TriesRead() const { return triesRead_; }
+    std::uint64_t UnitsRead() const { return unitsRead_; }
+    // Once ended: where the walk of the whole tree stood at the last multiple
+    // of Every units at or before the read point, found by walking again the
+    // one chunk (or the stretch of the top levels) that holds it. False when
+    // the read point is below Every.
+    bool LastProgressPoint(TLevelPoint& point);
+
+private:
+    struct TChunkBox {
+        bool HasNode = false;
+        TLevelNode Node;
+        std::deque<TLevelFind> Results;
+        bool Done = false;
+        std::uint64_t Tries = 0;  // its walk's, once Done
+        std::uint64_t Units = 0;
+    };
+    // A stretch of the walk of the whole tree that holds a multiple of Every:
+    // a chunk (walked again from its node) or the top levels' walk between
+    // two chunks; Base and TriesBase: the units and tries in front of it
+    // that are not its walk's own.
+    struct TMark {
+        bool InChunk = false;
+        TLevelNode Node;
+        std::uint64_t Base = 0;
+        std::uint64_t TriesBase = 0;
+        std::uint64_t Unit = 0;
+    };
+    class TProducer;
+    class TChunkWalk;
+    class TReplay;
+    enum class TState : std::uint8_t { Idle, Running, Done, Stopped };
+
+    void Finish();
+    TSearchResult End(TState state);
+    void RunProducer();
+    void RunWorker();
+    bool TakeChunk(std::uint64_t& index, TLevelNode& node);
+    bool PushNode(const TLevelNode& node);
+    bool PushFind(std::uint64_t index, const TLevelFind& find);
+    void EndChunk(std::uint64_t index, const TLevelWalker& walker);
+    void NoteStretch(bool inChunk, const TLevelNode* node, std::uint64_t base, std::uint64_t count,
+                     std::uint64_t ownBase, std::uint64_t triesBase);
+    TChunkBox& Box(std::uint64_t index) { return boxes_[static_cast<std::size_t>(index % boxes_.size())]; }
+
+    const TLevelRun* run_ = nullptr;
+    TOptions options_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> exact_{true};
+    bool startExact_ = true;
+
+    // Guarded by mutex_.
+    std::mutex mutex_;
+    std::condition_variable resultsReady_;  // the caller waits on it
+    std::condition_variable roomFreed_;     // the threads wait on it
+    std::condition_variable nodeReady_;     // idle workers wait on it
+    std::vector<TChunkBox> boxes_;
+    std::uint64_t emitted_ = 0;  // nodes handed out so far
+    std::uint64_t taken_ = 0;    // chunks a worker took
+    std::uint64_t reading_ = 0;  // the chunk the caller reads
+    bool producerDone_ = false;
+    std::uint64_t producerTries_ = 0;  // the top levels' whole walk, once done
+    std::uint64_t producerUnits_ = 0;
+
+    std::vector<std::thread> threads_;
+    TState state_ = TState::Idle;
+    std::chrono::steady_clock::time_point lastWaiting_{};
+
+    // The caller's side: the chunks read so far.
+    bool entered_ = false;              // the gap in front of chunk reading_ is noted
+    bool atFind_ = false;               // the last result returned was a solution of chunk reading_
+    std::uint64_t chunkTriesSum_ = 0;   // tries and units of the chunks before reading_
+    std::uint64_t chunkUnitsSum_ = 0;
+    std::uint64_t lastNodeTries_ = 0;   // the top levels' counts at the last node read
+    std::uint64_t lastNodeUnits_ = 0;
+    TLevelNode current_;                // the node of chunk reading_, once entered
+    TLevelFind found_;
+    std::uint64_t triesRead_ = 0;
+    std::uint64_t unitsRead_ = 0;
+    TMark mark_;
+};
