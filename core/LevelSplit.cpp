@@ -7,40 +7,53 @@ namespace {
 // Chunks a thread may walk ahead of the one the caller reads: many, as the
 // chunks of a level can differ in size by orders of magnitude.
 constexpr int kChunksAheadPerThread = 64;
+// A chunk holds one node for each this many nodes before it, at least one:
+// the first chunks are single nodes, and a level of millions of nodes gives
+// chunks enough work to outweigh handing them over.
+constexpr std::uint64_t kNodesPerChunkGrowth = 256;
 
 }  // namespace
 
-// The top levels' walk: each node of the cut level becomes the next chunk.
+// The top levels' walk: the nodes of the cut level, gathered into chunks.
 class TLevelSplit::TProducer final : public TLevelEvents {
 public:
     explicit TProducer(TLevelSplit& split) : split_(split) {}
     bool Found(const TLevelWalker&) override { return true; }  // never: the walk ends above the last level
     bool Node(const TLevelWalker& walker, const ValueArray& assignment, const ValueArray& next) override {
-        TLevelNode node;
+        TLevelNode& node = chunk_.emplace_back();
         node.Assignment = assignment;
         node.Values = next;
         node.Items = walker.Items();
         node.Tries = walker.Tries();
         node.Units = walker.Units();
-        return split_.PushNode(node);
+        ++nodes_;
+        if (chunk_.size() < std::max<std::uint64_t>(nodes_ / kNodesPerChunkGrowth, 1)) return true;
+        return split_.PushChunk(chunk_);
     }
     bool Tick(TLevelWalker& walker) override {
         walker.SetExactDivision(split_.exact_.load(std::memory_order_relaxed));
         return !split_.stop_.load(std::memory_order_relaxed);
     }
+    // The last nodes, after the walk.
+    void Flush() {
+        if (!chunk_.empty()) split_.PushChunk(chunk_);
+    }
 
 private:
     TLevelSplit& split_;
+    std::vector<TLevelNode> chunk_;
+    std::uint64_t nodes_ = 0;
 };
 
-// One chunk's walk: its solutions into the chunk's box.
+// The walk of one node of a chunk: its solutions into the chunk's box.
 class TLevelSplit::TChunkWalk final : public TLevelEvents {
 public:
-    TChunkWalk(TLevelSplit& split, std::uint64_t index) : split_(split), index_(index) {}
+    TChunkWalk(TLevelSplit& split, std::uint64_t index, std::uint32_t node) : split_(split), index_(index), node_(node) {}
     bool Found(const TLevelWalker& walker) override {
         TLevelFind find;
         find.Assignment = walker.Assignment();
         find.Items = walker.Items();
+        find.Node = node_;
         find.Tries = walker.Tries();
         find.Units = walker.Units();
         return split_.PushFind(index_, find);
@@ -54,6 +67,7 @@ public:
 private:
     TLevelSplit& split_;
     std::uint64_t index_;
+    std::uint32_t node_;
 };
 
 // A quiet walk of one stretch again, up to a given unit of the walk of the
@@ -100,6 +114,7 @@ void TLevelSplit::Start(const TLevelRun& run, const TOptions& options, bool exac
     emitted_ = taken_ = reading_ = 0;
     producerDone_ = false;
     producerTries_ = producerUnits_ = 0;
+    node_ = 0;
     entered_ = atFind_ = false;
     chunkTriesSum_ = chunkUnitsSum_ = 0;
     lastNodeTries_ = lastNodeUnits_ = 0;
@@ -146,7 +161,7 @@ TSearchResult TLevelSplit::Next(TLevelSplitHooks* hooks, int waitMilliseconds) {
             TChunkBox& box = Box(reading_);
             if (!entered_) {
                 // The top levels' walk from the last node to this one.
-                current_ = box.Node;
+                current_ = box.Nodes[node_];
                 entered_ = true;
                 NoteStretch(false, nullptr, lastNodeUnits_ + chunkUnitsSum_, current_.Units - lastNodeUnits_,
                             chunkUnitsSum_, chunkTriesSum_);
@@ -155,7 +170,7 @@ TSearchResult TLevelSplit::Next(TLevelSplitHooks* hooks, int waitMilliseconds) {
                 triesRead_ = current_.Tries + chunkTriesSum_;
                 unitsRead_ = current_.Units + chunkUnitsSum_;
             }
-            if (!box.Results.empty()) {
+            if (!box.Results.empty() && box.Results.front().Node == node_) {
                 found_ = box.Results.front();
                 box.Results.pop_front();
                 roomFreed_.notify_all();
@@ -165,17 +180,22 @@ TSearchResult TLevelSplit::Next(TLevelSplitHooks* hooks, int waitMilliseconds) {
                 unitsRead_ = current_.Units + chunkUnitsSum_ + found_.Units;
                 return TSearchResult::Found;
             }
-            if (box.Done) {
+            if (box.Walked.size() > node_) {
+                // The node's walk has ended and every solution under it is read.
+                const TWalked walked = box.Walked[node_];
                 const std::uint64_t base = current_.Units + chunkUnitsSum_;
-                NoteStretch(true, &current_, base, box.Units, base, current_.Tries + chunkTriesSum_);
-                chunkTriesSum_ += box.Tries;
-                chunkUnitsSum_ += box.Units;
-                box = TChunkBox{};
-                ++reading_;
+                NoteStretch(true, &current_, base, walked.Units, base, current_.Tries + chunkTriesSum_);
+                chunkTriesSum_ += walked.Tries;
+                chunkUnitsSum_ += walked.Units;
                 entered_ = atFind_ = false;
                 triesRead_ = lastNodeTries_ + chunkTriesSum_;
                 unitsRead_ = lastNodeUnits_ + chunkUnitsSum_;
-                roomFreed_.notify_all();
+                if (++node_ == box.Nodes.size()) {
+                    box = TChunkBox{};
+                    node_ = 0;
+                    ++reading_;
+                    roomFreed_.notify_all();
+                }
                 continue;
             }
         }
@@ -257,6 +277,7 @@ void TLevelSplit::RunProducer() {
     start.Values = run_->Digits;
     start.ExactDivision = exact_.load(std::memory_order_relaxed);
     walker->Walk(start, events);
+    if (!walker->Stopped()) events.Flush();
     const std::lock_guard lock(mutex_);
     producerDone_ = true;
     producerTries_ = walker->Tries();
@@ -268,24 +289,28 @@ void TLevelSplit::RunProducer() {
 void TLevelSplit::RunWorker() {
     auto walker = std::make_unique<TLevelWalker>(*run_);
     std::uint64_t index = 0;
-    TLevelNode node;
-    while (TakeChunk(index, node)) {
-        TChunkWalk events(*this, index);
-        TLevelStart start;
-        start.From = options_.Cut + 1;
-        start.Assignment = node.Assignment;
-        start.Values = node.Values;
-        start.Items = node.Items;
-        start.ExactDivision = exact_.load(std::memory_order_relaxed);
-        walker->Walk(start, events);
-        if (!walker->Stopped()) EndChunk(index, *walker);
+    const std::vector<TLevelNode>* nodes = nullptr;
+    while (TakeChunk(index, nodes)) {
+        for (std::size_t n = 0; n < nodes->size() && !stop_.load(std::memory_order_relaxed); ++n) {
+            const TLevelNode& node = (*nodes)[n];
+            TChunkWalk events(*this, index, static_cast<std::uint32_t>(n));
+            TLevelStart start;
+            start.From = options_.Cut + 1;
+            start.Assignment = node.Assignment;
+            start.Values = node.Values;
+            start.Items = node.Items;
+            start.ExactDivision = exact_.load(std::memory_order_relaxed);
+            walker->Walk(start, events);
+            if (!walker->Stopped()) EndNode(index, *walker);
+        }
     }
     const std::lock_guard lock(mutex_);
     resultsReady_.notify_all();
 }
 
-// Waits while the chunk would be too far ahead of the one the caller reads.
-bool TLevelSplit::PushNode(const TLevelNode& node) {
+// Waits while the chunk would be too far ahead of the one the caller reads;
+// nodes is left empty.
+bool TLevelSplit::PushChunk(std::vector<TLevelNode>& nodes) {
     std::unique_lock lock(mutex_);
     roomFreed_.wait(lock, [&] {
         return stop_.load(std::memory_order_relaxed) || emitted_ < reading_ + boxes_.size();
@@ -293,20 +318,21 @@ bool TLevelSplit::PushNode(const TLevelNode& node) {
     if (stop_.load(std::memory_order_relaxed)) return false;
     TChunkBox& box = Box(emitted_);
     box = TChunkBox{};
-    box.HasNode = true;
-    box.Node = node;
+    box.Nodes.swap(nodes);
     ++emitted_;
     nodeReady_.notify_one();
     resultsReady_.notify_one();
     return true;
 }
 
-bool TLevelSplit::TakeChunk(std::uint64_t& index, TLevelNode& node) {
+// The chunk's nodes stay in its box, unchanged, until the caller has read
+// every solution under them.
+bool TLevelSplit::TakeChunk(std::uint64_t& index, const std::vector<TLevelNode>*& nodes) {
     std::unique_lock lock(mutex_);
     nodeReady_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || taken_ < emitted_ || producerDone_; });
     if (stop_.load(std::memory_order_relaxed) || taken_ >= emitted_) return false;
     index = taken_++;
-    node = Box(index).Node;
+    nodes = &Box(index).Nodes;
     return true;
 }
 
@@ -323,11 +349,8 @@ bool TLevelSplit::PushFind(std::uint64_t index, const TLevelFind& find) {
     return true;
 }
 
-void TLevelSplit::EndChunk(std::uint64_t index, const TLevelWalker& walker) {
+void TLevelSplit::EndNode(std::uint64_t index, const TLevelWalker& walker) {
     const std::lock_guard lock(mutex_);
-    TChunkBox& box = Box(index);
-    box.Done = true;
-    box.Tries = walker.Tries();
-    box.Units = walker.Units();
+    Box(index).Walked.push_back({walker.Tries(), walker.Units()});
     if (index == reading_) resultsReady_.notify_one();
 }

@@ -13,17 +13,18 @@
 #include "core/LevelWalker.h"
 #include "core/SelectionSearch.h"
 
-// A solution found by a thread, and where its walk stood: the tries and
-// units of work within its chunk.
+// A solution found by a thread, and where its walk stood: the node of its
+// chunk it lies under, and the tries and units of work of that node's walk.
 struct TLevelFind {
     ValueArray Assignment{};
     TLevelItems Items{};
+    std::uint32_t Node = 0;
     std::uint64_t Tries = 0;
     std::uint64_t Units = 0;
 };
 
-// One choice of the cut level: a chunk's root. Tries and units: the walk
-// down to the cut level's counts when it reached the node.
+// One choice of the cut level, whose subtree a thread walks. Tries and
+// units: the walk down to the cut level's counts when it reached the node.
 struct TLevelNode {
     ValueArray Assignment{};
     ValueArray Values{};
@@ -48,8 +49,8 @@ public:
 };
 
 // An incremental walk split over threads at the nodes of one level: one
-// thread walks the levels down to it and hands out each node as a chunk in
-// walk order, the others walk the chunks' subtrees. The solutions reach the
+// thread walks the levels down to it and hands out runs of consecutive nodes
+// as chunks in walk order, the others walk the nodes' subtrees. The solutions reach the
 // caller strictly in chunk order, so in exactly the order of one walk of the
 // whole tree, and the counts of tries and work in front of each are exact.
 // Next() is called from one thread only.
@@ -57,7 +58,7 @@ class TLevelSplit {
 public:
     struct TOptions {
         int Threads = 1;
-        int Cut = 1;  // the level whose nodes are the chunks, below the last
+        int Cut = 1;  // the level whose nodes the chunks hold, below the last
         std::size_t BufferSize = 256;  // solutions a chunk may hold before its thread waits
         int Window = 0;                // chunks ahead of the one read; 0: many per thread
         std::uint64_t Every = 1 << 20;  // the progress interval, in units of work
@@ -91,13 +92,15 @@ public:
     bool LastProgressPoint(TLevelPoint& point);
 
 private:
-    struct TChunkBox {
-        bool HasNode = false;
-        TLevelNode Node;
-        std::deque<TLevelFind> Results;
-        bool Done = false;
-        std::uint64_t Tries = 0;  // its walk's, once Done
+    // A node's walk once it has ended.
+    struct TWalked {
+        std::uint64_t Tries = 0;
         std::uint64_t Units = 0;
+    };
+    struct TChunkBox {
+        std::vector<TLevelNode> Nodes;
+        std::deque<TLevelFind> Results;
+        std::vector<TWalked> Walked;  // of its first nodes
     };
     // A stretch of the walk of the whole tree that holds a multiple of Every:
     // a chunk (walked again from its node) or the top levels' walk between
@@ -119,10 +122,10 @@ private:
     TSearchResult End(TState state);
     void RunProducer();
     void RunWorker();
-    bool TakeChunk(std::uint64_t& index, TLevelNode& node);
-    bool PushNode(const TLevelNode& node);
+    bool TakeChunk(std::uint64_t& index, const std::vector<TLevelNode>*& nodes);
+    bool PushChunk(std::vector<TLevelNode>& nodes);
     bool PushFind(std::uint64_t index, const TLevelFind& find);
-    void EndChunk(std::uint64_t index, const TLevelWalker& walker);
+    void EndNode(std::uint64_t index, const TLevelWalker& walker);
     void NoteStretch(bool inChunk, const TLevelNode* node, std::uint64_t base, std::uint64_t count,
                      std::uint64_t ownBase, std::uint64_t triesBase);
     TChunkBox& Box(std::uint64_t index) { return boxes_[static_cast<std::size_t>(index % boxes_.size())]; }
@@ -139,7 +142,7 @@ private:
     std::condition_variable roomFreed_;     // the threads wait on it
     std::condition_variable nodeReady_;     // idle workers wait on it
     std::vector<TChunkBox> boxes_;
-    std::uint64_t emitted_ = 0;  // nodes handed out so far
+    std::uint64_t emitted_ = 0;  // chunks handed out so far
     std::uint64_t taken_ = 0;    // chunks a worker took
     std::uint64_t reading_ = 0;  // the chunk the caller reads
     bool producerDone_ = false;
@@ -151,13 +154,14 @@ private:
     std::chrono::steady_clock::time_point lastWaiting_{};
 
     // The caller's side: the chunks read so far.
-    bool entered_ = false;              // the gap in front of chunk reading_ is noted
-    bool atFind_ = false;               // the last result returned was a solution of chunk reading_
+    std::size_t node_ = 0;              // the node of chunk reading_ being read
+    bool entered_ = false;              // the top levels' walk in front of it is noted
+    bool atFind_ = false;               // the last result returned was a solution under it
     std::uint64_t chunkTriesSum_ = 0;   // tries and units of the chunks before reading_
     std::uint64_t chunkUnitsSum_ = 0;
     std::uint64_t lastNodeTries_ = 0;   // the top levels' counts at the last node read
     std::uint64_t lastNodeUnits_ = 0;
-    TLevelNode current_;                // the node of chunk reading_, once entered
+    TLevelNode current_;                // that node, once entered
     TLevelFind found_;
     std::uint64_t triesRead_ = 0;
     std::uint64_t unitsRead_ = 0;
