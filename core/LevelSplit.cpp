@@ -289,10 +289,13 @@ void TLevelSplit::RunProducer() {
 void TLevelSplit::RunWorker() {
     auto walker = std::make_unique<TLevelWalker>(*run_);
     std::uint64_t index = 0;
-    const std::vector<TLevelNode>* nodes = nullptr;
-    while (TakeChunk(index, nodes)) {
-        for (std::size_t n = 0; n < nodes->size() && !stop_.load(std::memory_order_relaxed); ++n) {
-            const TLevelNode& node = (*nodes)[n];
+    const TLevelNode* nodes = nullptr;
+    std::size_t count = 0;
+    // Once the last node's end is told, the box may be handed to another
+    // chunk: nothing of it is read after that.
+    while (TakeChunk(index, nodes, count)) {
+        for (std::size_t n = 0; n < count && !stop_.load(std::memory_order_relaxed); ++n) {
+            const TLevelNode& node = nodes[n];
             TChunkWalk events(*this, index, static_cast<std::uint32_t>(n));
             TLevelStart start;
             start.From = options_.Cut + 1;
@@ -327,12 +330,13 @@ bool TLevelSplit::PushChunk(std::vector<TLevelNode>& nodes) {
 
 // The chunk's nodes stay in its box, unchanged, until the caller has read
 // every solution under them.
-bool TLevelSplit::TakeChunk(std::uint64_t& index, const std::vector<TLevelNode>*& nodes) {
+bool TLevelSplit::TakeChunk(std::uint64_t& index, const TLevelNode*& nodes, std::size_t& count) {
     std::unique_lock lock(mutex_);
     nodeReady_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || taken_ < emitted_ || producerDone_; });
     if (stop_.load(std::memory_order_relaxed) || taken_ >= emitted_) return false;
     index = taken_++;
-    nodes = &Box(index).Nodes;
+    nodes = Box(index).Nodes.data();
+    count = Box(index).Nodes.size();
     return true;
 }
 

@@ -122,7 +122,7 @@ private:
     TSearchResult End(TState state);
     void RunProducer();
     void RunWorker();
-    bool TakeChunk(std::uint64_t& index, const std::vector<TLevelNode>*& nodes);
+    bool TakeChunk(std::uint64_t& index, const TLevelNode*& nodes, std::size_t& count);
     bool PushChunk(std::vector<TLevelNode>& nodes);
     bool PushFind(std::uint64_t index, const TLevelFind& find);
     void EndNode(std::uint64_t index, const TLevelWalker& walker);
