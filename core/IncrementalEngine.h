@@ -82,10 +82,12 @@ private:
     bool WorthSplitting(const TLevelRun& run) const;
     // The level whose choices are the chunks; 0: none serves.
     int PickCut(const TLevelRun& run) const;
-    void RecordSplit(TLevelSplit& split, const TLevelRun& run, int cut);
+    // True when the run ended where one thread's would: at the end, or at a
+    // recording; false when stopped while the threads searched.
+    bool RecordSplit(TLevelSplit& split, const TLevelRun& run, int cut);
     bool SplitWaiting(const TLevelSplit& split, int cut);
     void ShowSplitProgress(const TLevelSplit& split, int cut);
-    void ShowLastSplitProgress(TLevelSplit& split);
+    void ShowLastSplitProgress(TLevelSplit& split, int cut, bool exactEnd);
     void NoteSplitItems(const TLevelFind& find, const TLevelRun& run);
 
     TSolveSession& session_;
@@ -93,4 +95,5 @@ private:
     std::unique_ptr<TPruned> pruned_;
     std::int32_t nextLevelCheck_ = 1;  // the run's TriesSinceUpdate at its next look at the clock
     std::uint64_t splitShown_ = 0;     // split: the progress intervals the progress text has shown
+    std::uint64_t splitShownTries_ = 0;  // and the figure it shows
 };

@@ -49,14 +49,18 @@ private:
 
 }  // namespace
 
+// The window served while the caller waits; a run already stopped (at the
+// limit) is not asked to stop again.
 class TIncrementalEngine::TSplitHooks final : public TLevelSplitHooks {
 public:
-    TSplitHooks(TIncrementalEngine& engine, int cut) : engine_(engine), cut_(cut) {}
-    bool Waiting(const TLevelSplit& split) override { return engine_.SplitWaiting(split, cut_); }
+    TSplitHooks(TIncrementalEngine& engine, int cut, bool stopped = false)
+        : engine_(engine), cut_(cut), stopped_(stopped) {}
+    bool Waiting(const TLevelSplit& split) override { return engine_.SplitWaiting(split, cut_) && !stopped_; }
 
 private:
     TIncrementalEngine& engine_;
     int cut_;
+    bool stopped_;
 };
 
 bool TIncrementalEngine::SolveSplit() {
@@ -73,8 +77,8 @@ bool TIncrementalEngine::SolveSplit() {
     options.Cut = cut;
     options.Every = kProgressInterval;
     split.Start(*run, options, s.exactDivision_);
-    RecordSplit(split, *run, cut);
-    ShowLastSplitProgress(split);
+    const bool exactEnd = RecordSplit(split, *run, cut);
+    ShowLastSplitProgress(split, cut, exactEnd);
     return true;
 }
 
@@ -153,11 +157,13 @@ int TIncrementalEngine::PickCut(const TLevelRun& run) const {
 // Records the threads' solutions in order, as one thread would have met
 // them; the answer of each recording (the limit, a stop asked for meanwhile)
 // ends the run as it ends one thread's.
-void TIncrementalEngine::RecordSplit(TLevelSplit& split, const TLevelRun& run, int cut) {
+bool TIncrementalEngine::RecordSplit(TLevelSplit& split, const TLevelRun& run, int cut) {
     TSolveSession& s = session_;
     TSplitHooks hooks(*this, cut);
     splitShown_ = 0;
-    while (split.Next(&hooks, kWaitMilliseconds) == TSearchResult::Found) {
+    splitShownTries_ = 0;
+    TSearchResult result = TSearchResult::Found;
+    while ((result = split.Next(&hooks, kWaitMilliseconds)) == TSearchResult::Found) {
         const TLevelFind& find = split.Found();
         s.Assignment = find.Assignment;
         if (s.counting_) NoteSplitItems(find, run);
@@ -168,9 +174,10 @@ void TIncrementalEngine::RecordSplit(TLevelSplit& split, const TLevelRun& run, i
         if (rc != RecordGoOn || s.StopRequested != 0) {
             split.RequestStop();
             split.Next(nullptr, kWaitMilliseconds);  // ends and joins the threads
-            break;
+            return true;
         }
     }
+    return result == TSearchResult::Done;
 }
 
 // While the threads run ahead and none has a solution for the caller.
@@ -188,18 +195,24 @@ void TIncrementalEngine::ShowSplitProgress(const TLevelSplit& split, int cut) {
     const std::uint64_t intervals = split.UnitsRead() / kProgressInterval;
     if (intervals <= splitShown_) return;
     splitShown_ = intervals;
-    const std::uint64_t tries = s.Search.Prune ? split.TriesRead() : intervals * kProgressInterval;
-    s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(tries) + '\r' +
+    splitShownTries_ = s.Search.Prune ? split.TriesRead() : intervals * kProgressInterval;
+    s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(splitShownTries_) + '\r' +
                             std::string(kMsgCurrentEquation) + std::to_string(cut + 1));
 }
 
 // The progress text one thread leaves: its last update, found by walking
-// again the stretch that holds it; and the counts one thread leaves.
-void TIncrementalEngine::ShowLastSplitProgress(TLevelSplit& split) {
+// again the stretch that holds it, and the counts behind it. Stopped while
+// the threads searched, where one thread would stand is not known: the text
+// shown stays.
+void TIncrementalEngine::ShowLastSplitProgress(TLevelSplit& split, int cut, bool exactEnd) {
     TSolveSession& s = session_;
+    ShowSplitProgress(split, cut);
+    s.TotalTries = static_cast<std::int64_t>(splitShownTries_);
+    // The window is served while the stretch is walked again; a stop asked
+    // for meanwhile leaves the text shown.
+    TSplitHooks hooks(*this, cut, s.StopRequested != 0);
     TLevelPoint point;
-    s.TotalTries = 0;
-    if (split.LastProgressPoint(point)) {
+    if (exactEnd && split.LastProgressPoint(point, &hooks, kWaitMilliseconds)) {
         s.TotalTries = static_cast<std::int64_t>(point.Tries);
         s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(s.TotalTries) + '\r' +
                                 std::string(kMsgCurrentEquation) + std::to_string(point.Depth));

@@ -71,31 +71,39 @@ private:
 };
 
 // A quiet walk of one stretch again, up to a given unit of the walk of the
-// whole tree. Base: the units in front of the walk's own.
+// whole tree. Base: the units in front of the walk's own. The caller's
+// hooks are called by the clock, so the window is served meanwhile.
 class TLevelSplit::TReplay final : public TLevelEvents {
 public:
-    TReplay(bool pruned, std::uint64_t base, std::uint64_t triesBase, std::uint64_t target)
-        : pruned_(pruned), base_(base), triesBase_(triesBase), target_(target) {}
+    TReplay(const TLevelSplit& split, const TMark& mark, TLevelSplitHooks* hooks, int waitMilliseconds)
+        : split_(split), mark_(mark), hooks_(hooks), wait_(std::chrono::milliseconds(std::max(waitMilliseconds, 1))),
+          lastWaiting_(std::chrono::steady_clock::now()) {}
     bool Found(const TLevelWalker&) override { return true; }
     bool Node(const TLevelWalker&, const ValueArray&, const ValueArray&) override { return true; }
     bool Tick(TLevelWalker& walker) override {
-        if (base_ + walker.Units() == target_) {
+        if (mark_.Base + walker.Units() == mark_.Unit) {
             Captured = true;
-            Point.Tries = triesBase_ + walker.Tries();
+            Point.Tries = mark_.TriesBase + walker.Tries();
             Point.Depth = walker.Depth();
             return false;
         }
-        if (!pruned_) walker.SetNextTick(target_ - base_);
+        if (!split_.run_->Pruned) walker.SetNextTick(mark_.Unit - mark_.Base);
+        const auto now = std::chrono::steady_clock::now();
+        if (hooks_ != nullptr && now - lastWaiting_ >= wait_) {
+            lastWaiting_ = now;
+            if (hooks_->Waiting(split_)) return false;
+        }
         return true;
     }
     bool Captured = false;
     TLevelPoint Point;
 
 private:
-    bool pruned_;
-    std::uint64_t base_;
-    std::uint64_t triesBase_;
-    std::uint64_t target_;
+    const TLevelSplit& split_;
+    const TMark& mark_;
+    TLevelSplitHooks* hooks_;
+    std::chrono::milliseconds wait_;
+    std::chrono::steady_clock::time_point lastWaiting_;
 };
 
 void TLevelSplit::Start(const TLevelRun& run, const TOptions& options, bool exactDivision) {
@@ -238,7 +246,7 @@ void TLevelSplit::NoteStretch(bool inChunk, const TLevelNode* node, std::uint64_
     mark_.Unit = last;
 }
 
-bool TLevelSplit::LastProgressPoint(TLevelPoint& point) {
+bool TLevelSplit::LastProgressPoint(TLevelPoint& point, TLevelSplitHooks* hooks, int waitMilliseconds) {
     if (mark_.Unit == 0 || run_ == nullptr) return false;
     const TLevelRun& run = *run_;
     TLevelStart start;
@@ -259,7 +267,7 @@ bool TLevelSplit::LastProgressPoint(TLevelPoint& point) {
         start.Work = static_cast<std::int32_t>(mark_.Base % static_cast<std::uint64_t>(std::max(run.CheckInterval, 1)));
     else
         start.FirstTick = mark_.Unit - mark_.Base;
-    TReplay replay(run.Pruned, mark_.Base, mark_.TriesBase, mark_.Unit);
+    TReplay replay(*this, mark_, hooks, waitMilliseconds);
     auto walker = std::make_unique<TLevelWalker>(run);
     walker->Walk(start, replay);
     point = replay.Point;

@@ -87,9 +87,10 @@ public:
     std::uint64_t UnitsRead() const { return unitsRead_; }
     // Once ended: where the walk of the whole tree stood at the last multiple
     // of Every units at or before the read point, found by walking again the
-    // one chunk (or the stretch of the top levels) that holds it. False when
-    // the read point is below Every.
-    bool LastProgressPoint(TLevelPoint& point);
+    // one node's subtree (or the stretch of the top levels' walk) that holds
+    // it, the hooks called as while waiting. False when the read point is
+    // below Every, or when a hook asked to stop.
+    bool LastProgressPoint(TLevelPoint& point, TLevelSplitHooks* hooks, int waitMilliseconds);
 
 private:
     // A node's walk once it has ended.
