@@ -152,7 +152,7 @@ void TLevelWalker::PrunedLevel(int k, const ValueArray& A, const ValueArray& B) 
     while (started && !stop_ && worker.Next() == TSearchResult::Found) {
         W = worker.Assignment();
         W[0] = A[0] + own;
-        if (k == run_.Levels && k != cut_ && W[0] != run_.Variables) continue;
+        if (k == run_.Levels && W[0] != run_.Variables) continue;
         for (int i = 1; i <= own; ++i)
             items_[variables[static_cast<std::size_t>(i - 1)]] = static_cast<std::uint8_t>(worker.ItemAt(i));
         work_ = worker.Work();
