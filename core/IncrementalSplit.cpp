@@ -21,8 +21,11 @@ constexpr int kWaitMilliseconds = 50;
 using TClock = std::chrono::steady_clock;
 
 // A run that a quiet walk of this long does not finish is worth splitting;
-// the time is lost when it is not.
+// the time is lost when it is not. Unless solutions come faster than one
+// thread records them (some hundreds of nanoseconds each, a count going on
+// past the table): the threads would only wait for it.
 constexpr auto kTrialTime = std::chrono::milliseconds(40);
+constexpr std::uint64_t kTrialFindsMost = 40'000;
 // Chunks per thread the cut level should give, so that uneven chunks even out.
 constexpr std::uint64_t kChunksPerThread = 16;
 // How long a walk of the top levels may take to count their nodes.
@@ -33,13 +36,17 @@ constexpr auto kCutWalkTime = std::chrono::milliseconds(20);
 class TCountingWalk final : public TLevelEvents {
 public:
     TCountingWalk(TClock::duration time, std::uint64_t nodes) : end_(TClock::now() + time), nodes_(nodes) {}
-    bool Found(const TLevelWalker&) override { return true; }
+    bool Found(const TLevelWalker&) override {
+        ++Finds;
+        return true;
+    }
     bool Node(const TLevelWalker&, const ValueArray&, const ValueArray&) override { return ++Nodes < nodes_; }
     bool Tick(TLevelWalker&) override {
         OutOfTime = TClock::now() >= end_;
         return !OutOfTime;
     }
     std::uint64_t Nodes = 0;
+    std::uint64_t Finds = 0;
     bool OutOfTime = false;
 
 private:
@@ -131,7 +138,7 @@ bool TIncrementalEngine::WorthSplitting(const TLevelRun& run) const {
     start.Values = run.Digits;
     start.ExactDivision = session_.exactDivision_;
     walker->Walk(start, trial);
-    return trial.OutOfTime;
+    return trial.OutOfTime && trial.Finds <= kTrialFindsMost;
 }
 
 // The first level with many nodes per thread, counted by quiet walks of the
@@ -165,7 +172,8 @@ bool TIncrementalEngine::RecordSplit(TLevelSplit& split, const TLevelRun& run, i
     TSearchResult result = TSearchResult::Found;
     while ((result = split.Next(&hooks, kWaitMilliseconds)) == TSearchResult::Found) {
         const TLevelFind& find = split.Found();
-        s.Assignment = find.Assignment;
+        const TLevelNode& node = split.FoundNode();
+        s.Assignment = run.AssignmentBelow(cut + 1, node.Assignment, node.Values, find.Items);
         if (s.counting_) NoteSplitItems(find, run);
         ShowSplitProgress(split, cut);
         const int rc = run_.RecordSolution();

@@ -11,6 +11,9 @@ constexpr int kChunksAheadPerThread = 64;
 // the first chunks are single nodes, and a level of millions of nodes gives
 // chunks enough work to outweigh handing them over.
 constexpr std::uint64_t kNodesPerChunkGrowth = 256;
+// Solutions a thread hands over at once (and at its ticks and a node's end):
+// a run with millions of them must not take a lock for each.
+constexpr std::size_t kFindsPerHandOver = 64;
 
 }  // namespace
 
@@ -45,29 +48,36 @@ private:
     std::uint64_t nodes_ = 0;
 };
 
-// The walk of one node of a chunk: its solutions into the chunk's box.
+// The walk of one node of a chunk: its solutions into the chunk's box, a
+// few at a time.
 class TLevelSplit::TChunkWalk final : public TLevelEvents {
 public:
     TChunkWalk(TLevelSplit& split, std::uint64_t index, std::uint32_t node) : split_(split), index_(index), node_(node) {}
     bool Found(const TLevelWalker& walker) override {
-        TLevelFind find;
-        find.Assignment = walker.Assignment();
+        TLevelFind& find = finds_.emplace_back();
         find.Items = walker.Items();
         find.Node = node_;
         find.Tries = walker.Tries();
         find.Units = walker.Units();
-        return split_.PushFind(index_, find);
+        return finds_.size() < kFindsPerHandOver || Flush();
     }
     bool Node(const TLevelWalker&, const ValueArray&, const ValueArray&) override { return true; }  // never: no cut
     bool Tick(TLevelWalker& walker) override {
         walker.SetExactDivision(split_.exact_.load(std::memory_order_relaxed));
-        return !split_.stop_.load(std::memory_order_relaxed);
+        return !split_.stop_.load(std::memory_order_relaxed) && (finds_.empty() || Flush());
+    }
+    // False when the split is stopping.
+    bool Flush() {
+        const bool handed = split_.PushFinds(index_, finds_);
+        finds_.clear();
+        return handed;
     }
 
 private:
     TLevelSplit& split_;
     std::uint64_t index_;
     std::uint32_t node_;
+    std::vector<TLevelFind> finds_;
 };
 
 // A quiet walk of one stretch again, up to a given unit of the walk of the
@@ -116,6 +126,7 @@ void TLevelSplit::Start(const TLevelRun& run, const TOptions& options, bool exac
     options_.Every = std::max<std::uint64_t>(options.Every, 1);
     const int window = options.Window > 0 ? options.Window : kChunksAheadPerThread * options_.Threads;
     boxes_.assign(static_cast<std::size_t>(window), TChunkBox{});
+    roomFreed_ = std::make_unique<std::condition_variable[]>(boxes_.size());
     stop_.store(false);
     exact_.store(exactDivision);
     startExact_ = exactDivision;
@@ -123,6 +134,8 @@ void TLevelSplit::Start(const TLevelRun& run, const TOptions& options, bool exac
     producerDone_ = false;
     producerTries_ = producerUnits_ = 0;
     node_ = 0;
+    inHand_.clear();
+    inHandRead_ = 0;
     entered_ = atFind_ = false;
     chunkTriesSum_ = chunkUnitsSum_ = 0;
     lastNodeTries_ = lastNodeUnits_ = 0;
@@ -138,8 +151,9 @@ void TLevelSplit::Finish() {
     stop_.store(true);
     {
         const std::lock_guard lock(mutex_);
-        roomFreed_.notify_all();
+        windowFreed_.notify_all();
         nodeReady_.notify_all();
+        for (std::size_t b = 0; roomFreed_ && b < boxes_.size(); ++b) roomFreed_[b].notify_all();
     }
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
@@ -150,6 +164,7 @@ void TLevelSplit::Finish() {
 TSearchResult TLevelSplit::Next(TLevelSplitHooks* hooks, int waitMilliseconds) {
     if (state_ == TState::Done || state_ == TState::Idle) return TSearchResult::Done;
     if (state_ == TState::Stopped) return TSearchResult::Stopped;
+    if (!stop_.load(std::memory_order_relaxed) && TakeInHand()) return TSearchResult::Found;
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stop_.load(std::memory_order_relaxed)) {
@@ -178,16 +193,13 @@ TSearchResult TLevelSplit::Next(TLevelSplitHooks* hooks, int waitMilliseconds) {
                 triesRead_ = current_.Tries + chunkTriesSum_;
                 unitsRead_ = current_.Units + chunkUnitsSum_;
             }
-            if (!box.Results.empty() && box.Results.front().Node == node_) {
-                found_ = box.Results.front();
-                box.Results.pop_front();
-                roomFreed_.notify_all();
-                lock.unlock();
-                atFind_ = true;
-                triesRead_ = current_.Tries + chunkTriesSum_ + found_.Tries;
-                unitsRead_ = current_.Units + chunkUnitsSum_ + found_.Units;
-                return TSearchResult::Found;
+            if (!box.Results.empty()) {
+                // All the box holds, read on without the lock.
+                inHand_.insert(inHand_.end(), box.Results.begin(), box.Results.end());
+                box.Results.clear();
+                roomFreed_[Slot(reading_)].notify_all();
             }
+            if (TakeInHand()) return TSearchResult::Found;
             if (box.Walked.size() > node_) {
                 // The node's walk has ended and every solution under it is read.
                 const TWalked walked = box.Walked[node_];
@@ -202,7 +214,7 @@ TSearchResult TLevelSplit::Next(TLevelSplitHooks* hooks, int waitMilliseconds) {
                     box = TChunkBox{};
                     node_ = 0;
                     ++reading_;
-                    roomFreed_.notify_all();
+                    windowFreed_.notify_all();
                 }
                 continue;
             }
@@ -219,6 +231,20 @@ TSearchResult TLevelSplit::Next(TLevelSplitHooks* hooks, int waitMilliseconds) {
             lock.lock();
         }
     }
+}
+
+// The next solution taken from the box, when it lies under the node being read.
+bool TLevelSplit::TakeInHand() {
+    if (!entered_ || inHandRead_ == inHand_.size() || inHand_[inHandRead_].Node != node_) return false;
+    found_ = inHand_[inHandRead_];
+    if (++inHandRead_ == inHand_.size()) {
+        inHand_.clear();
+        inHandRead_ = 0;
+    }
+    atFind_ = true;
+    triesRead_ = current_.Tries + chunkTriesSum_ + found_.Tries;
+    unitsRead_ = current_.Units + chunkUnitsSum_ + found_.Units;
+    return true;
 }
 
 TSearchResult TLevelSplit::End(TState state) {
@@ -312,7 +338,7 @@ void TLevelSplit::RunWorker() {
             start.Items = node.Items;
             start.ExactDivision = exact_.load(std::memory_order_relaxed);
             walker->Walk(start, events);
-            if (!walker->Stopped()) EndNode(index, *walker);
+            if (!walker->Stopped() && events.Flush()) EndNode(index, *walker);
         }
     }
     const std::lock_guard lock(mutex_);
@@ -323,7 +349,7 @@ void TLevelSplit::RunWorker() {
 // nodes is left empty.
 bool TLevelSplit::PushChunk(std::vector<TLevelNode>& nodes) {
     std::unique_lock lock(mutex_);
-    roomFreed_.wait(lock, [&] {
+    windowFreed_.wait(lock, [&] {
         return stop_.load(std::memory_order_relaxed) || emitted_ < reading_ + boxes_.size();
     });
     if (stop_.load(std::memory_order_relaxed)) return false;
@@ -349,14 +375,15 @@ bool TLevelSplit::TakeChunk(std::uint64_t& index, const TLevelNode*& nodes, std:
 }
 
 // Waits while the chunk's box is full; false when the split is stopping.
-bool TLevelSplit::PushFind(std::uint64_t index, const TLevelFind& find) {
+bool TLevelSplit::PushFinds(std::uint64_t index, const std::vector<TLevelFind>& finds) {
+    if (finds.empty()) return !stop_.load(std::memory_order_relaxed);
     std::unique_lock lock(mutex_);
     TChunkBox& box = Box(index);
-    roomFreed_.wait(lock, [&] {
+    roomFreed_[Slot(index)].wait(lock, [&] {
         return stop_.load(std::memory_order_relaxed) || box.Results.size() < options_.BufferSize;
     });
     if (stop_.load(std::memory_order_relaxed)) return false;
-    box.Results.push_back(find);
+    box.Results.insert(box.Results.end(), finds.begin(), finds.end());
     if (index == reading_) resultsReady_.notify_one();
     return true;
 }

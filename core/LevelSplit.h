@@ -13,10 +13,10 @@
 #include "core/LevelWalker.h"
 #include "core/SelectionSearch.h"
 
-// A solution found by a thread, and where its walk stood: the node of its
-// chunk it lies under, and the tries and units of work of that node's walk.
+// A solution found by a thread (its entries: TLevelRun::AssignmentBelow
+// gives its values), and where its walk stood: the node of its chunk it lies
+// under, and the tries and units of work of that node's walk.
 struct TLevelFind {
-    ValueArray Assignment{};
     TLevelItems Items{};
     std::uint32_t Node = 0;
     std::uint64_t Tries = 0;
@@ -75,10 +75,14 @@ public:
     // a hook); after Done or Stopped every thread has ended.
     TSearchResult Next(TLevelSplitHooks* hooks, int waitMilliseconds);
     const TLevelFind& Found() const { return found_; }
+    // The node the last solution lies under.
+    const TLevelNode& FoundNode() const { return current_; }
     // Any thread: the threads stop at their next tick.
     void RequestStop() { stop_.store(true, std::memory_order_relaxed); }
     // Any thread: the exact-division option from the threads' next tick on.
-    void SetExactDivision(bool exact) { exact_.store(exact, std::memory_order_relaxed); }
+    void SetExactDivision(bool exact) {
+        if (exact_.load(std::memory_order_relaxed) != exact) exact_.store(exact, std::memory_order_relaxed);
+    }
 
     // What one walk of the whole tree would have counted up to the read
     // point: the last solution returned, or the end, or (stopped while
@@ -125,11 +129,13 @@ private:
     void RunWorker();
     bool TakeChunk(std::uint64_t& index, const TLevelNode*& nodes, std::size_t& count);
     bool PushChunk(std::vector<TLevelNode>& nodes);
-    bool PushFind(std::uint64_t index, const TLevelFind& find);
+    bool PushFinds(std::uint64_t index, const std::vector<TLevelFind>& finds);
+    bool TakeInHand();
     void EndNode(std::uint64_t index, const TLevelWalker& walker);
     void NoteStretch(bool inChunk, const TLevelNode* node, std::uint64_t base, std::uint64_t count,
                      std::uint64_t ownBase, std::uint64_t triesBase);
-    TChunkBox& Box(std::uint64_t index) { return boxes_[static_cast<std::size_t>(index % boxes_.size())]; }
+    std::size_t Slot(std::uint64_t index) const { return static_cast<std::size_t>(index % boxes_.size()); }
+    TChunkBox& Box(std::uint64_t index) { return boxes_[Slot(index)]; }
 
     const TLevelRun* run_ = nullptr;
     TOptions options_;
@@ -140,8 +146,10 @@ private:
     // Guarded by mutex_.
     std::mutex mutex_;
     std::condition_variable resultsReady_;  // the caller waits on it
-    std::condition_variable roomFreed_;     // the threads wait on it
+    std::condition_variable windowFreed_;   // the producer waits on it
     std::condition_variable nodeReady_;     // idle workers wait on it
+    // By box: its worker waits on it while the box is full.
+    std::unique_ptr<std::condition_variable[]> roomFreed_;
     std::vector<TChunkBox> boxes_;
     std::uint64_t emitted_ = 0;  // chunks handed out so far
     std::uint64_t taken_ = 0;    // chunks a worker took
@@ -163,6 +171,8 @@ private:
     std::uint64_t lastNodeTries_ = 0;   // the top levels' counts at the last node read
     std::uint64_t lastNodeUnits_ = 0;
     TLevelNode current_;                // that node, once entered
+    std::vector<TLevelFind> inHand_;    // solutions taken from its box, from inHandRead_ on unread
+    std::size_t inHandRead_ = 0;
     TLevelFind found_;
     std::uint64_t triesRead_ = 0;
     std::uint64_t unitsRead_ = 0;

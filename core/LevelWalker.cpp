@@ -40,35 +40,49 @@ std::uint64_t TLevelWalker::Units() const {
            static_cast<std::uint64_t>(startWork_);
 }
 
-ValueArray TLevelWalker::RemainingValues(const ValueArray& W) const {
+ValueArray RemainingValues(const ValueArray& digits, const ValueArray& given) {
     std::array<bool, kMaxValues + 1> dropped{};
-    const auto digits = static_cast<std::size_t>(std::clamp<std::int64_t>(run_.Digits[0], 0, kMaxValues));
-    const auto used = static_cast<std::size_t>(std::clamp<std::int64_t>(W[0], 0, kMaxValues));
+    const auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(digits[0], 0, kMaxValues));
+    const auto used = static_cast<std::size_t>(std::clamp<std::int64_t>(given[0], 0, kMaxValues));
     for (std::size_t i = 1; i <= used; ++i) {
-        for (std::size_t d = 1; d <= digits; ++d) {
-            if (!dropped[d] && run_.Digits[d] == W[i]) {
+        for (std::size_t d = 1; d <= count; ++d) {
+            if (!dropped[d] && digits[d] == given[i]) {
                 dropped[d] = true;
                 break;
             }
         }
     }
     ValueArray remaining{};
-    std::size_t count = 0;
-    for (std::size_t d = 1; d <= digits; ++d)
-        if (!dropped[d]) remaining[++count] = run_.Digits[d];
-    remaining[0] = static_cast<std::int64_t>(count);
+    std::size_t kept = 0;
+    for (std::size_t d = 1; d <= count; ++d)
+        if (!dropped[d]) remaining[++kept] = digits[d];
+    remaining[0] = static_cast<std::int64_t>(kept);
     return remaining;
+}
+
+ValueArray TLevelRun::AssignmentBelow(int from, ValueArray assignment, ValueArray values,
+                                      const TLevelItems& items) const {
+    for (int k = from; k <= Levels; ++k) {
+        const auto level = static_cast<std::size_t>(k);
+        for (int i = 0; i < Own[level]; ++i) {
+            const std::uint8_t v = OwnVariables[level][static_cast<std::size_t>(i)];
+            assignment[v] = values[items[v]];
+        }
+        assignment[0] += Own[level];
+        if (k < Levels && !Repeat) values = RemainingValues(Digits, assignment);
+    }
+    return assignment;
 }
 
 void TLevelWalker::HandOn(int k, const ValueArray& W, const ValueArray& B) {
     if (k == cut_) {
-        if (!events_->Node(*this, W, run_.Repeat ? B : RemainingValues(W))) stop_ = true;
+        if (!events_->Node(*this, W, run_.Repeat ? B : RemainingValues(run_.Digits, W))) stop_ = true;
     } else if (k == run_.Levels) {
         if (W[0] != run_.Variables) return;
         found_ = W;
         if (!events_->Found(*this)) stop_ = true;
     } else {
-        const ValueArray next = run_.Repeat ? B : RemainingValues(W);
+        const ValueArray next = run_.Repeat ? B : RemainingValues(run_.Digits, W);
         if (run_.Pruned)
             PrunedLevel(k + 1, W, next);
         else

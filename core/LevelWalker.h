@@ -13,6 +13,15 @@
 #include "core/SelectionSearch.h"
 #include "core/ValueArray.h"
 
+// The entry each variable took in the values its level chose from, by
+// variable number: what a count reads to tell solutions apart.
+using TLevelItems = std::array<std::uint8_t, kMaxValues + 1>;
+
+// digits (slot 0 the count) less one entry for each of the values
+// given[1..given[0]]: the first entry with the value not yet dropped. What a
+// level hands the next when values may not repeat.
+ValueArray RemainingValues(const ValueArray& digits, const ValueArray& given);
+
 // What every thread of one incremental run split over threads reads and none
 // changes: the equations, the values, and the options as they stood when the
 // run was split.
@@ -33,11 +42,12 @@ struct TLevelRun {
     TSearchEquations SearchEquations;
     std::vector<TSearchPlan> Plans;
     std::vector<char> PlanUsable;
-};
 
-// The entry each variable took in the values its level chose from, by
-// variable number: what a count reads to tell solutions apart.
-using TLevelItems = std::array<std::uint8_t, kMaxValues + 1>;
+    // The full assignment whose variables of levels from..Levels took these
+    // entries, level from being handed the assignment and the values given,
+    // and each later level the values the levels above left it.
+    ValueArray AssignmentBelow(int from, ValueArray assignment, ValueArray values, const TLevelItems& items) const;
+};
 
 class TLevelWalker;
 
@@ -109,7 +119,6 @@ private:
     // A choice of level k that satisfies its equation: a node, a solution,
     // or the next level.
     void HandOn(int k, const ValueArray& W, const ValueArray& B);
-    ValueArray RemainingValues(const ValueArray& W) const;
     void PlainTick(int k);
     TSearchTick Tick(const TSearchWorker& worker) override;
 
