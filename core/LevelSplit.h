@@ -50,10 +50,10 @@ public:
 
 // An incremental walk split over threads at the nodes of one level: one
 // thread walks the levels down to it and hands out runs of consecutive nodes
-// as chunks in walk order, the others walk the nodes' subtrees. The solutions reach the
-// caller strictly in chunk order, so in exactly the order of one walk of the
-// whole tree, and the counts of tries and work in front of each are exact.
-// Next() is called from one thread only.
+// as chunks in walk order, the others walk the nodes' subtrees. The
+// solutions reach the caller strictly in walk order, so in exactly the order
+// of one walk of the whole tree, and the counts of tries and work in front
+// of each are exact. Next() is called from one thread only.
 class TLevelSplit {
 public:
     struct TOptions {
@@ -108,9 +108,9 @@ private:
         std::vector<TWalked> Walked;  // of its first nodes
     };
     // A stretch of the walk of the whole tree that holds a multiple of Every:
-    // a chunk (walked again from its node) or the top levels' walk between
-    // two chunks; Base and TriesBase: the units and tries in front of it
-    // that are not its walk's own.
+    // a node's subtree (walked again from the node) or the top levels' walk
+    // between two nodes; Base and TriesBase: the units and tries in front of
+    // it that are not its walk's own.
     struct TMark {
         bool InChunk = false;
         TLevelNode Node;
@@ -162,11 +162,11 @@ private:
     TState state_ = TState::Idle;
     std::chrono::steady_clock::time_point lastWaiting_{};
 
-    // The caller's side: the chunks read so far.
+    // The caller's side: the nodes read so far.
     std::size_t node_ = 0;              // the node of chunk reading_ being read
     bool entered_ = false;              // the top levels' walk in front of it is noted
     bool atFind_ = false;               // the last result returned was a solution under it
-    std::uint64_t chunkTriesSum_ = 0;   // tries and units of the chunks before reading_
+    std::uint64_t chunkTriesSum_ = 0;   // tries and units of the nodes' walks read
     std::uint64_t chunkUnitsSum_ = 0;
     std::uint64_t lastNodeTries_ = 0;   // the top levels' counts at the last node read
     std::uint64_t lastNodeUnits_ = 0;
