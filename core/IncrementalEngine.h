@@ -82,8 +82,8 @@ private:
     bool WorthSplitting(const TLevelRun& run) const;
     // The level whose choices are the chunks; 0: none serves.
     int PickCut(const TLevelRun& run) const;
-    // True when the run ended where one thread's would: at the end, or at a
-    // recording; false when stopped while the threads searched.
+    // True when the run ended where one thread's would: at the end, or at
+    // the limit; false when stopped.
     bool RecordSplit(TLevelSplit& split, const TLevelRun& run, int cut);
     bool SplitWaiting(const TLevelSplit& split, int cut);
     void ShowSplitProgress(const TLevelSplit& split, int cut);

@@ -163,7 +163,8 @@ int TIncrementalEngine::PickCut(const TLevelRun& run) const {
 
 // Records the threads' solutions in order, as one thread would have met
 // them; the answer of each recording (the limit, a stop asked for meanwhile)
-// ends the run as it ends one thread's.
+// ends the run as it ends one thread's. True when the run ended where one
+// thread's would: at the end of the walk or at the limit.
 bool TIncrementalEngine::RecordSplit(TLevelSplit& split, const TLevelRun& run, int cut) {
     TSolveSession& s = session_;
     TSplitHooks hooks(*this, cut);
@@ -182,7 +183,7 @@ bool TIncrementalEngine::RecordSplit(TLevelSplit& split, const TLevelRun& run, i
         if (rc != RecordGoOn || s.StopRequested != 0) {
             split.RequestStop();
             split.Next(nullptr, kWaitMilliseconds);  // ends and joins the threads
-            return true;
+            return rc != RecordGoOn;  // the limit: where one thread ends is known
         }
     }
     return result == TSearchResult::Done;
@@ -209,9 +210,9 @@ void TIncrementalEngine::ShowSplitProgress(const TLevelSplit& split, int cut) {
 }
 
 // The progress text one thread leaves: its last update, found by walking
-// again the stretch that holds it, and the counts behind it. Stopped while
-// the threads searched, where one thread would stand is not known: the text
-// shown stays.
+// again the stretch that holds it, and the counts behind it. Stopped on
+// request (Stop, closing the window), where one thread would stand is not
+// known: the text shown stays.
 void TIncrementalEngine::ShowLastSplitProgress(TLevelSplit& split, int cut, bool exactEnd) {
     TSolveSession& s = session_;
     ShowSplitProgress(split, cut);
