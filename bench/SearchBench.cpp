@@ -2,9 +2,10 @@
 // the search kernel over all variables, plain and pruned; a hand-written C++
 // loop over the same selections (std::next_permutation or an odometer, the
 // equations as C++ expressions with an early exit); MiniZinc with Gecode, the
-// whole process; zentrix-solve as it stands, the whole process; and the plain
-// kernel on one thread and on all cores through the threaded runner. Prints
-// the counts, so every side is seen to solve the same problem, and the ratios.
+// whole process; zentrix-solve as it stands, the whole process; the plain
+// kernel on one thread and on all cores through the threaded runner; and the
+// incremental engine's whole run on one thread and on all cores. Prints the
+// counts, so every side is seen to solve the same problem, and the ratios.
 //
 // MiniZinc comes from scripts/install-bench-deps.sh; without it its columns
 // stay empty.
@@ -303,13 +304,54 @@ void CompareThreads(const TPuzzle& puzzle, TLoadedPuzzle& loaded, int cores) {
                 static_cast<unsigned long long>(all.Found), oneTime, allTime, speedup, speedup / cores);
 }
 
+// Incremental runs long enough to be split: plain, and a pruned count.
+struct TIncrementalPuzzle {
+    const char* Name;
+    const char* File;
+    bool Prune;
+    bool Count;  // on past the table's 100 solutions
+};
+
+const TIncrementalPuzzle kIncrementalPuzzles[] = {
+    {"MagicSquare4", "MagicSquare4.prb", false, false},
+    {"MagicSquare4All", "MagicSquare4All.prb", true, true},
+};
+
+// The whole incremental run on one thread and split over all cores (target:
+// a speedup of at least 0.7 per core); the solutions (or the count) show that
+// both solve the same problem.
+void CompareIncrementalThreads(const TIncrementalPuzzle& puzzle, int cores) {
+    TLoadedPuzzle loaded;
+    if (!loaded.Load(std::string(ZENTRIX_BENCH_DIR) + "/puzzles/" + puzzle.File)) {
+        std::printf("%s cannot be read or compiled\n", puzzle.File);
+        return;
+    }
+    TSolveSession& s = *loaded.session;
+    const auto run = [&](int threads) {
+        s.Search.Prune = puzzle.Prune;
+        s.Search.Threads = threads;
+        if (puzzle.Count)
+            return s.CountSolutions(TSolveEngine::Incremental, loaded.document.NumbersText, loaded.document.EquationLines).Distinct;
+        s.RunIncremental(loaded.document.NumbersText, loaded.document.EquationLines);
+        return static_cast<std::uint64_t>(s.SolutionGrid.ColCount() - 1);
+    };
+    std::uint64_t one = 0;
+    std::uint64_t all = 0;
+    const double oneTime = BestOf(2, [&] { one = run(1); });
+    const double allTime = BestOf(3, [&] { all = run(cores); });
+    const double speedup = oneTime / allTime;
+    std::printf("%-15s %-6s %6llu %6llu | %8.3f %8.3f %7.2f %7.2f\n", puzzle.Name, puzzle.Prune ? "pruned" : "plain",
+                static_cast<unsigned long long>(one), static_cast<unsigned long long>(all), oneTime, allTime, speedup,
+                speedup / cores);
+}
+
 bool Selected(const TPuzzle& puzzle, const std::vector<std::string>& names) {
     return names.empty() || std::find(names.begin(), names.end(), puzzle.Name) != names.end();
 }
 
 }  // namespace
 
-// search_bench [--only pruned|plain|threads] [puzzle names...]
+// search_bench [--only pruned|plain|threads|incremental] [puzzle names...]
 int main(int argc, char** argv) {
     std::string only;
     std::vector<std::string> names;
@@ -351,5 +393,13 @@ int main(int argc, char** argv) {
     each("threads", [&](const TPuzzle& puzzle, TLoadedPuzzle& l) {
         if (puzzle.Threads) CompareThreads(puzzle, l, cores);
     });
+    if (only.empty() || only == "incremental") {
+        std::printf("\nIncremental engine, whole run, 1 thread against %d (target: speedup / cores >= 0.7)\n", cores);
+        std::printf("%-15s %-6s %6s %6s | %8s %8s %7s %7s\n", "puzzle", "search", "sols 1", "sols n", "1 th. s", "n th. s",
+                    "speedup", "/ cores");
+        for (const TIncrementalPuzzle& puzzle : kIncrementalPuzzles)
+            if (names.empty() || std::find(names.begin(), names.end(), puzzle.Name) != names.end())
+                CompareIncrementalThreads(puzzle, cores);
+    }
     return 0;
 }

@@ -113,7 +113,7 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
     app.add_flag("--no-prune", command.NoPrune,
                  "Test every selection instead of leaving out the branches that cannot hold a solution (same "
                  "results, slower)");
-    app.add_option("--threads", command.Threads, "Threads an exhaustive run may use (default: every core)")
+    app.add_option("--threads", command.Threads, "Threads a run may use (default: every core)")
         ->check(CLI::Range(1, 1024));
     // For tests: small runs are split too, so every problem can show that a
     // split run prints what one thread prints.

@@ -29,7 +29,9 @@ void TIncrementalEngine::Run(std::string_view digitsText, const TLineList& lines
     s.TotalTries = 0;
     s.TriesSinceUpdate = 0;
     nextLevelCheck_ = s.clockCheckInterval_;
-    if (s.EquationSet.EquationCount > 0 && s.Search.Prune) {
+    if (SolveSplit()) {
+        // Split over threads, the same solutions in the same order.
+    } else if (s.EquationSet.EquationCount > 0 && s.Search.Prune) {
         SolvePruned(A, ownerMarks);
     } else if (s.EquationSet.EquationCount > 0) {
         SolveLevel(1, A, s.Digits, ownerMarks);

@@ -12,6 +12,10 @@
 
 class TSolveSession;
 class TSearchWorker;
+class TLevelSplit;
+struct TLevelRun;
+struct TLevelFind;
+struct TSearchShape;
 struct TSearchTick;
 
 // The incremental search: equation by equation, it chooses values only for
@@ -19,8 +23,9 @@ struct TSearchTick;
 // LevelSet of that level) and goes one level deeper for each choice that
 // satisfies it. With pruning on, each level's choices come from a depth-first
 // search over the same selections in the same order, which also leaves out
-// those that a later equation shows cannot be completed. One engine serves
-// one run.
+// those that a later equation shows cannot be completed. A long run is split
+// over threads at the choices of one level, and records exactly what one
+// thread records. One engine serves one run.
 class TIncrementalEngine {
 public:
     explicit TIncrementalEngine(TSolveSession& session);
@@ -63,9 +68,32 @@ private:
     bool PrunedPlanReady(int k, bool repeat, int own, const TOwnVariables& variables, std::int64_t fixed);
     TSearchTick PrunedTick();
     std::uint64_t PrunedTries() const;
+    // What level k's search enumerates and must satisfy: its own variables
+    // over the values it is handed, the earlier levels' slots fixed.
+    static TSearchShape LevelShape(int k, int levels, bool repeat, int own, const TOwnVariables& variables,
+                                   std::int64_t fixed);
+
+    // ---- Split over threads (IncrementalSplit.cpp)
+    class TSplitHooks;
+    // True when the run was split (and is over); false: run it on one thread.
+    bool SolveSplit();
+    // The run's read-only state for the threads; false when it cannot be split.
+    bool PrepareLevelRun(TLevelRun& run) const;
+    bool WorthSplitting(const TLevelRun& run) const;
+    // The level whose choices are the chunks; 0: none serves.
+    int PickCut(const TLevelRun& run) const;
+    // True when the run ended where one thread's would: at the end, or at
+    // the limit; false when stopped.
+    bool RecordSplit(TLevelSplit& split, const TLevelRun& run, int cut);
+    bool SplitWaiting(const TLevelSplit& split, int cut);
+    void ShowSplitProgress(const TLevelSplit& split, int cut);
+    void ShowLastSplitProgress(TLevelSplit& split, int cut, bool exactEnd);
+    void NoteSplitItems(const TLevelFind& find, const TLevelRun& run);
 
     TSolveSession& session_;
     TRunControl run_;
     std::unique_ptr<TPruned> pruned_;
     std::int32_t nextLevelCheck_ = 1;  // the run's TriesSinceUpdate at its next look at the clock
+    std::uint64_t splitShown_ = 0;     // split: the progress intervals the progress text has shown
+    std::uint64_t splitShownTries_ = 0;  // and the figure it shows
 };

@@ -73,6 +73,12 @@ bool TIncrementalEngine::PrunedPlanReady(int k, bool repeat, int own, const TOwn
     const auto level = static_cast<std::size_t>(k);
     char& built = p.Built[r][level];
     if (built != 0) return built > 0;
+    built = p.Plans[r][level].Build(p.Equations, LevelShape(k, p.Equations.Count(), repeat, own, variables, fixed)) ? 1 : -1;
+    return built > 0;
+}
+
+TSearchShape TIncrementalEngine::LevelShape(int k, int levels, bool repeat, int own, const TOwnVariables& variables,
+                                            std::int64_t fixed) {
     TSearchShape shape;
     shape.Positions = own;
     for (int i = 0; i < own; ++i)
@@ -81,9 +87,8 @@ bool TIncrementalEngine::PrunedPlanReady(int k, bool repeat, int own, const TOwn
     shape.Repeat = repeat;
     shape.Mode = TSearchMode::Pruned;
     shape.Required = {k};
-    for (int later = k + 1; later <= p.Equations.Count(); ++later) shape.Extra.push_back(later);
-    built = p.Plans[r][level].Build(p.Equations, shape) ? 1 : -1;
-    return built > 0;
+    for (int later = k + 1; later <= levels; ++later) shape.Extra.push_back(later);
+    return shape;
 }
 
 // Selections tried so far: those of the ended visits and of the workers of

@@ -29,7 +29,7 @@ struct TSearchSettings {
     // Leave every branch that some equation shows cannot hold a solution;
     // off, every selection is visited and tested.
     bool Prune = true;
-    // Threads one exhaustive search may use (at least 1).
+    // Threads one search may use (at least 1).
     int Threads = 1;
     // Split a search over the threads even when it is too small to gain (tests).
     bool ForceSplit = false;

@@ -133,6 +133,19 @@ std::string WithoutRunTime(const std::string& text) {
     return at == std::string::npos ? text : text.substr(0, at) + " Run time was (time) seconds\n";
 }
 
+// A JSON document without its run time.
+std::string JsonWithoutRunTime(const std::string& text) {
+    nlohmann::ordered_json json = nlohmann::ordered_json::parse(text);
+    json.at("summary").erase("run_time_seconds");
+    return json.dump();
+}
+
+// The line a count ends standard error with.
+std::string CountLineOf(const std::string& err) {
+    const auto at = err.find("Distinct solutions: ");
+    return at == std::string::npos ? std::string() : err.substr(at);
+}
+
 TEST_F(Cli, SendMoreMoneyWithBothEngines) {
     for (const char* engine : {"incremental", "exhaustive"}) {
         SCOPED_TRACE(engine);
@@ -506,6 +519,23 @@ TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
                 EXPECT_EQ(run.Status, expected.Status);
                 EXPECT_EQ(run.Out, expected.Out);
                 EXPECT_EQ(WithoutRunTime(run.Err), WithoutRunTime(expected.Err));
+            }
+            // Counted, as JSON: split over threads, the same document and count.
+            std::vector<std::string> counted = args;
+            counted.insert(counted.end(), {"--engine", engine, "--count", "--format", "json"});
+            std::vector<std::string> plainCount = counted;
+            plainCount.push_back("--no-prune");
+            const TRun expectedCount = Run(plainCount);
+            if (expectedCount.Status != 0) continue;  // a refused problem: seen above
+            for (const bool prune : {true, false}) {
+                std::vector<std::string> split = prune ? counted : plainCount;
+                split.insert(split.end(), {"--threads", "3", "--force-split"});
+                const TRun run = Run(split);
+                EXPECT_EQ(run.Status, expectedCount.Status);
+                EXPECT_EQ(JsonWithoutRunTime(run.Out), JsonWithoutRunTime(expectedCount.Out));
+                EXPECT_EQ(WithoutRunTime(run.Err), WithoutRunTime(expectedCount.Err));
+                EXPECT_EQ(CountLineOf(run.Err), CountLineOf(expectedCount.Err));
+                EXPECT_FALSE(CountLineOf(run.Err).empty());
             }
         }
     }

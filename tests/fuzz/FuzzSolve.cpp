@@ -143,8 +143,8 @@ bool AllDistinct(TColumns columns) {
 }  // namespace
 
 // A whole small solve with both engines against a plain search, and each
-// engine pruned (the exhaustive one also split over threads) against itself
-// plain (the whole table, cell by cell). The
+// engine pruned, and split over threads, against itself plain on one thread
+// (the whole table, cell by cell). The
 // exhaustive engine must record exactly its solutions, in its order. So must
 // the incremental engine, except when a value is listed twice without
 // repeats: then the same solutions, each once, in any order (100 distinct
@@ -174,12 +174,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TSearchSettings split = pruned;
     split.Threads = 3;
     split.ForceSplit = true;
+    TSearchSettings splitPlain = split;
+    splitPlain.Prune = false;
     const TRunSeen plainExhaustive = RunWith(*session, host, plain, exhaustive);
     if (RunWith(*session, host, split, exhaustive) != plainExhaustive) __builtin_trap();
     if (RunWith(*session, host, pruned, exhaustive) != plainExhaustive) __builtin_trap();
     if (Columns(session->SolutionGrid) != expected) __builtin_trap();
 
-    if (RunWith(*session, host, plain, incrementalRun) != RunWith(*session, host, pruned, incrementalRun)) __builtin_trap();
+    const TRunSeen plainIncremental = RunWith(*session, host, plain, incrementalRun);
+    for (const TSearchSettings& settings : {split, splitPlain, pruned})
+        if (RunWith(*session, host, settings, incrementalRun) != plainIncremental) __builtin_trap();
     const TColumns incrementalTable = Columns(session->SolutionGrid);
     TColumns incremental = incrementalTable;
     if (sameOrder) {
@@ -194,12 +198,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (incremental != sortedExpected) __builtin_trap();
     }
 
-    // A count run keeps the plain run's table and counts every distinct solution.
-    for (const TSolveEngine engine : {TSolveEngine::Exhaustive, TSolveEngine::Incremental}) {
-        const TCountResult count = session->CountSolutions(engine, values, lines);
-        if (!count.Ran || count.Stopped || count.Distinct != reference.DistinctCount()) __builtin_trap();
-        const TColumns table = Columns(session->SolutionGrid);
-        if (table != (engine == TSolveEngine::Exhaustive ? expected : incrementalTable)) __builtin_trap();
+    // A count run keeps the plain run's table and counts every distinct
+    // solution, on one thread and split.
+    for (const TSearchSettings& settings : {pruned, split}) {
+        session->Search = settings;
+        for (const TSolveEngine engine : {TSolveEngine::Exhaustive, TSolveEngine::Incremental}) {
+            const TCountResult count = session->CountSolutions(engine, values, lines);
+            if (!count.Ran || count.Stopped || count.Distinct != reference.DistinctCount()) __builtin_trap();
+            const TColumns table = Columns(session->SolutionGrid);
+            if (table != (engine == TSolveEngine::Exhaustive ? expected : incrementalTable)) __builtin_trap();
+        }
     }
     return 0;
 }

@@ -44,24 +44,34 @@ const TCountCase kCountCases[] = {
 class CountCases : public testing::TestWithParam<TEngine> {};
 
 // The count run's table is the plain run's (the first 100 distinct solutions,
-// same order), no limit message stops it, and it counts every distinct one.
+// same order), no limit message stops it, and it counts every distinct one:
+// on one thread, and split over threads (pruned and plain).
 TEST_P(CountCases, CountEveryDistinctSolutionBesideTheUsualTable) {
+    TSearchSettings split;
+    split.Threads = 3;
+    split.ForceSplit = true;
+    TSearchSettings splitPlain = split;
+    splitPlain.Prune = false;
     for (const auto& c : kCountCases) {
         SCOPED_TRACE(c.name);
         TSolveBench plain;
         plain.host.SetOption(TSolveOption::RepeatBox, c.repeat);
         plain.Solve(GetParam(), c.values, c.lines);
 
-        TSolveBench counted;
-        counted.host.SetOption(TSolveOption::RepeatBox, c.repeat);
-        const TCountResult result = counted.session->CountSolutions(CountEngine(GetParam()), c.values, c.lines);
-        EXPECT_TRUE(result.Ran);
-        EXPECT_FALSE(result.Stopped);
-        EXPECT_EQ(result.Distinct, c.distinct);
-        EXPECT_EQ(counted.Solutions(), plain.Solutions());
-        EXPECT_EQ(counted.Solutions().size(), std::min<std::uint64_t>(c.distinct, 100));
-        EXPECT_EQ(counted.host.Messages(), std::vector<std::string>{});
-        EXPECT_FALSE(counted.session->Running());
+        for (const TSearchSettings& settings : {TSearchSettings{}, split, splitPlain}) {
+            SCOPED_TRACE(settings.Threads > 1 ? (settings.Prune ? "split" : "split, plain") : "one thread");
+            TSolveBench counted;
+            counted.session->Search = settings;
+            counted.host.SetOption(TSolveOption::RepeatBox, c.repeat);
+            const TCountResult result = counted.session->CountSolutions(CountEngine(GetParam()), c.values, c.lines);
+            EXPECT_TRUE(result.Ran);
+            EXPECT_FALSE(result.Stopped);
+            EXPECT_EQ(result.Distinct, c.distinct);
+            EXPECT_EQ(counted.Solutions(), plain.Solutions());
+            EXPECT_EQ(counted.Solutions().size(), std::min<std::uint64_t>(c.distinct, 100));
+            EXPECT_EQ(counted.host.Messages(), std::vector<std::string>{});
+            EXPECT_FALSE(counted.session->Running());
+        }
     }
 }
 

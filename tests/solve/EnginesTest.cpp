@@ -422,6 +422,38 @@ TEST(IncrementalEngine, StopDuringAProgressUpdate) {
     EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
 }
 
+// Split over threads, pruned and plain: a stop asked for at the first look
+// at the events ends the run there, its threads joined, short of the whole
+// walk (about 80 million tries); one asked for at a recording ends it after
+// that solution, as on one thread.
+TEST(IncrementalEngine, SplitRunStopsAtTheFirstPumpAfterTheRequest) {
+    const std::vector<std::string> lines = {"I>0", kUnprunable};
+    for (const bool prune : {false, true}) {
+        SCOPED_TRACE(prune ? "pruned" : "plain");
+        TSolveBench bench({.single = false});
+        bench.session->Search.Prune = prune;
+        bench.session->Search.Threads = 3;
+        bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+        bench.Solve(TEngine::Incremental, "1-9,11,12,13", lines);
+        EXPECT_EQ(bench.host.PumpCount, 1);
+        EXPECT_LT(bench.session->TotalTries + bench.session->TriesSinceUpdate, 12 * 6652800);
+        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+        EXPECT_FALSE(bench.session->Running());
+
+        TSolveBench recording;
+        recording.session->Search.Prune = prune;
+        recording.session->Search.Threads = 3;
+        recording.session->Search.ForceSplit = true;
+        recording.host.OnPump = [&recording](int) {
+            if (recording.session->SolutionGrid.ColCount() > 1) recording.session->StopRequested = 1;
+        };
+        recording.Solve(TEngine::Incremental, "1-5", {"A+B=C", "C*D=10"});
+        EXPECT_EQ(recording.Solutions(), std::vector<std::string>{"A=1 B=4 C=5 D=2"});
+        EXPECT_EQ(recording.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(1)});
+        EXPECT_EQ(recording.session->StopRequested, 0);
+    }
+}
+
 // Assignment is the levels' scratch space: once level 1 runs out it holds
 // that level's last choice, with the count 0, however the equation is tested.
 TEST(IncrementalEngine, ScratchHoldsTheLastChoiceOfTheLevel) {

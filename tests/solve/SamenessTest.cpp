@@ -9,15 +9,16 @@
 
 namespace {
 
-// All a user sees of a run but its time and progress: the whole table (every
-// cell, in its final row order), the messages, the summary, the first-solution
-// line and whether export was offered.
+// All a user sees of a run but its time: the whole table (every cell, in its
+// final row order), the messages, the summary, the first-solution line,
+// whether export was offered, and the progress text the run leaves.
 struct TSeen {
     std::vector<std::vector<std::string>> Table;
     std::vector<std::string> Messages;
     std::vector<std::string> Summaries;
     std::vector<std::string> FirstSolution;
     std::vector<std::int64_t> Export;
+    std::string LastProgress;
 
     bool operator==(const TSeen&) const = default;
 };
@@ -29,15 +30,10 @@ void PrintTo(const TSeen& seen, std::ostream* out) {
     }
     for (const auto& m : seen.Messages) *out << "[" << m << "]";
     for (const auto& m : seen.Summaries) *out << "{" << m << "}";
+    *out << "<" << seen.LastProgress << ">";
 }
 
-TSeen Solve(const TRandomProblem& problem, TEngine engine, const TSearchSettings& settings) {
-    TSolveBench bench;
-    bench.session->Search = settings;
-    bench.host.SetOption(TSolveOption::VarSingle, false);
-    bench.host.SetOption(TSolveOption::RepeatBox, problem.Repeat);
-    bench.host.SetOption(TSolveOption::DivideBox, problem.Exact);
-    bench.Solve(engine, problem.Values, problem.Lines);
+TSeen Seen(const TSolveBench& bench) {
     TSeen seen;
     const TStringGrid& grid = bench.session->SolutionGrid;
     for (int r = 0; r < grid.RowCount(); ++r) {
@@ -49,7 +45,19 @@ TSeen Solve(const TRandomProblem& problem, TEngine engine, const TSearchSettings
     seen.FirstSolution = bench.host.TextsOf("SetFirstSolutionText");
     for (const auto& call : bench.host.Calls)
         if (call.Name == "SetSaveCsvEnabled") seen.Export.push_back(call.Number);
+    const auto progress = bench.host.TextsOf("SetProgressText");
+    if (!progress.empty()) seen.LastProgress = progress.back();
     return seen;
+}
+
+TSeen Solve(const TRandomProblem& problem, TEngine engine, const TSearchSettings& settings) {
+    TSolveBench bench;
+    bench.session->Search = settings;
+    bench.host.SetOption(TSolveOption::VarSingle, false);
+    bench.host.SetOption(TSolveOption::RepeatBox, problem.Repeat);
+    bench.host.SetOption(TSolveOption::DivideBox, problem.Exact);
+    bench.Solve(engine, problem.Values, problem.Lines);
+    return Seen(bench);
 }
 
 std::string Describe(const TRandomProblem& problem) {
@@ -93,6 +101,50 @@ TEST(Sameness, PrunedAndSplitRunsRecordWhatPlainRunsRecord) {
     // The problems reach both ends: runs with solutions and runs at the limit.
     EXPECT_GT(withSolutions, kTrials / 4);
     EXPECT_GT(atTheLimit, 0);
+}
+
+// Problems whose incremental walk passes the progress interval of 2^20
+// tries: the progress text that a run split over threads leaves, and the
+// counts behind it, are those of one thread, wherever the last update falls
+// (in the walk of the top levels or in a chunk), at the end of the walk or
+// at the solution limit. The hash-like equations keep the solutions rare
+// and cannot be bounded before all their variables have values.
+TEST(Sameness, SplitIncrementalRunsLeaveTheProgressOfOneThread) {
+    struct TCase {
+        const char* name;
+        const char* values;
+        std::vector<std::string> lines;
+        bool repeat;
+    };
+    const std::string hash = "(G*1000003+H*7919+I*104729+D*31+E) MOD ";
+    const std::string wider = "(G*1000003+H*7919+I*104729+J*31+E) MOD ";
+    const TCase cases[] = {
+        {"repeats, none found", "0-8", {"A+B+C=12", "D+E+F=A+B+2", hash + "65537=1234"}, true},
+        {"a few found", "0-12", {"A+B+C=15", "D+E+F=A+B", wider + "65537=123"}, false},
+        {"the limit", "0-11", {"A+B+C=15", "D+E+F>A+B", wider + "32749=123"}, false},
+        {"the top level's walk", "0-10", {"(A*1000003+B*7919+C*104729+D*31+E+F) MOD 9973=5", "(G*7919+H*104729+A) MOD 9973=7"}, true},
+    };
+    for (const TCase& c : cases) {
+        for (const bool prune : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (prune ? ", pruned" : ", plain"));
+            TSolveBench one;
+            one.session->Search = Settings(prune, 1);
+            one.host.SetOption(TSolveOption::RepeatBox, c.repeat);
+            one.Solve(TEngine::Incremental, c.values, c.lines);
+            const TSeen expected = Seen(one);
+            ASSERT_FALSE(expected.LastProgress.empty());  // the case passes the interval
+
+            TSolveBench split;
+            split.session->Search = Settings(prune, 3);
+            split.host.SetOption(TSolveOption::RepeatBox, c.repeat);
+            split.Solve(TEngine::Incremental, c.values, c.lines);
+            EXPECT_EQ(Seen(split), expected);
+            EXPECT_EQ(split.session->TotalTries, one.session->TotalTries);
+            if (!prune) {
+                EXPECT_EQ(split.session->TriesSinceUpdate, one.session->TriesSinceUpdate);
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -211,16 +211,20 @@ private slots:
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("Save new file?"));
     }
 
-    // On one thread, and split over several: the window answers during the
-    // run and the Stop button ends it. Split, the problem takes repeats, so
-    // its 10^10 selections outlast the first look at the events.
+    // On one thread, and split over several, with either engine: the window
+    // answers during the run and the Stop button ends it. Split, the problem
+    // takes repeats, so its 10^10 selections outlast the first look at the
+    // events; the incremental one has a first equation to split at.
     void runStateAndStop_data() {
         QTest::addColumn<bool>("split");
-        QTest::newRow("one thread") << false;
-        QTest::newRow("split") << true;
+        QTest::addColumn<bool>("incremental");
+        QTest::newRow("one thread") << false << false;
+        QTest::newRow("split") << true << false;
+        QTest::newRow("incremental, split") << true << true;
     }
     void runStateAndStop() {
         QFETCH(bool, split);
+        QFETCH(bool, incremental);
         TWindowFixture w;
         TForm1& f = w.Form;
         if (split) {
@@ -229,6 +233,7 @@ private slots:
         }
         f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         TypeLongProblem(f);
+        if (incremental) f.Controls().EquEdt->setPlainText("K>=0\nA+B+C+D+E+F+G+H+I+J=1000");
         f.Controls().RepeatBox->setChecked(split);
         const std::int64_t selections = split ? 10000000000 : kLongProblemSelections;
         bool checked = false;
@@ -247,9 +252,12 @@ private slots:
             QTest::mouseClick(f.Controls().StopBtn, Qt::LeftButton);
         });
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(incremental ? f.Controls().IncSolveBtn : f.Controls().ZentrixSolveBtn, Qt::LeftButton);
         QVERIFY(checked);
-        QVERIFY(f.Session().SelectionsTried < selections);
+        if (incremental)
+            QVERIFY(f.Session().TotalTries + f.Session().TriesSinceUpdate < 11 * selections);
+        else
+            QVERIFY(f.Session().SelectionsTried < selections);
         QVERIFY(w.Dialogs.Calls.back().Text.startsWith("0 solutions found\r Run time was "));
         QCOMPARE(w.Dialogs.Calls.back().At, f.frameGeometry().topLeft() + QPoint(5, 5));
         QVERIFY(!f.Session().Running());

@@ -160,8 +160,10 @@ private slots:
         QCOMPARE(rows, QStringList({"#1", "a=2", "B=1", "C=3"}));
     }
 
-    // The window's table is the same whether the search prunes or not.
-    void pruneSearchChangesNothingInTheTable_data() {
+    // The window's table is the same whether the search prunes or not, on one
+    // thread or split over several; split, the run leaves the progress text of
+    // one thread (a pruned run counts only the tries it makes).
+    void searchWayChangesNothingInTheTable_data() {
         QTest::addColumn<QString>("values");
         QTest::addColumn<QString>("equations");
         QTest::addColumn<bool>("repeat");
@@ -172,17 +174,26 @@ private slots:
         QTest::newRow("division, inexact") << "1-9" << "A/B=C\nC>1\nD MOD A=1" << false << false;
         QTest::newRow("wrap-around") << "$7FFFFFFF,$80000000,1,0,2" << "A*B*0x100000000=C*0x100000000" << true << true;
     }
-    void pruneSearchChangesNothingInTheTable() {
+    void searchWayChangesNothingInTheTable() {
         QFETCH(QString, values);
         QFETCH(QString, equations);
         QFETCH(bool, repeat);
         QFETCH(bool, exact);
+        struct TWay {
+            bool Prune;
+            bool Split;
+        };
         for (const char* button : {"ZentrixSolveBtn", "IncSolveBtn"}) {
             QList<QStringList> tables;
-            for (const bool prune : {false, true}) {
+            QStringList progress;
+            for (const TWay way : {TWay{false, false}, TWay{true, false}, TWay{false, true}, TWay{true, true}}) {
                 TWindowFixture w;
                 TForm1& f = w.Form;
-                f.Controls().PruneSearch->setChecked(prune);
+                f.Controls().PruneSearch->setChecked(way.Prune);
+                if (way.Split) {
+                    f.Session().Search.Threads = 3;
+                    f.Session().Search.ForceSplit = true;  // far too small to be split otherwise
+                }
                 f.Controls().Digitsedt->setText(values);
                 f.Controls().EquEdt->setPlainText(equations);
                 f.Controls().RepeatBox->setChecked(repeat);
@@ -198,8 +209,11 @@ private slots:
                         cells << (item != nullptr ? item->text() : QString());
                     }
                 tables << cells;
+                progress << f.Controls().Label3->text();
             }
-            QCOMPARE(tables[1], tables[0]);
+            for (int way = 1; way < tables.size(); ++way) QCOMPARE(tables[way], tables[0]);
+            QCOMPARE(progress[2], progress[0]);
+            QCOMPARE(progress[3], progress[1]);
         }
     }
 

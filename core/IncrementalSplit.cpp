@@ -1,0 +1,243 @@
+// The incremental engine split over threads: one thread walks the top levels
+// and hands out each choice of the cut level as a chunk, others walk the
+// chunks, and the caller records their solutions in chunk order, so the
+// table, the messages and the counts are those of one thread.
+#include <algorithm>
+#include <chrono>
+#include <string>
+
+#include "core/IncrementalEngine.h"
+#include "core/LevelSplit.h"
+#include "core/LevelWalker.h"
+#include "core/Messages.h"
+#include "core/SearchPlan.h"
+#include "core/SolveSession.h"
+
+namespace {
+
+constexpr std::uint64_t kProgressInterval = 1 << 20;  // units of work between progress updates
+// While the threads search, the window is served this often.
+constexpr int kWaitMilliseconds = 50;
+using TClock = std::chrono::steady_clock;
+
+// A run that a quiet walk of this long does not finish is worth splitting;
+// the time is lost when it is not. Unless solutions come faster than one
+// thread records them (some hundreds of nanoseconds each, a count going on
+// past the table): the threads would only wait for it.
+constexpr auto kTrialTime = std::chrono::milliseconds(40);
+constexpr std::uint64_t kTrialFindsMost = 40'000;
+// Chunks per thread the cut level should give, so that uneven chunks even out.
+constexpr std::uint64_t kChunksPerThread = 16;
+// How long a walk of the top levels may take to count their nodes.
+constexpr auto kCutWalkTime = std::chrono::milliseconds(20);
+
+// A quiet walk that ends after a while, and counts the nodes of its cut
+// level up to a number.
+class TCountingWalk final : public TLevelEvents {
+public:
+    TCountingWalk(TClock::duration time, std::uint64_t nodes) : end_(TClock::now() + time), nodes_(nodes) {}
+    bool Found(const TLevelWalker&) override {
+        ++Finds;
+        return true;
+    }
+    bool Node(const TLevelWalker&, const ValueArray&, const ValueArray&) override { return ++Nodes < nodes_; }
+    bool Tick(TLevelWalker&) override {
+        OutOfTime = TClock::now() >= end_;
+        return !OutOfTime;
+    }
+    std::uint64_t Nodes = 0;
+    std::uint64_t Finds = 0;
+    bool OutOfTime = false;
+
+private:
+    TClock::time_point end_;
+    std::uint64_t nodes_;
+};
+
+}  // namespace
+
+// The window served while the caller waits; a run already stopped (at the
+// limit) is not asked to stop again.
+class TIncrementalEngine::TSplitHooks final : public TLevelSplitHooks {
+public:
+    TSplitHooks(TIncrementalEngine& engine, int cut, bool stopped = false)
+        : engine_(engine), cut_(cut), stopped_(stopped) {}
+    bool Waiting(const TLevelSplit& split) override { return engine_.SplitWaiting(split, cut_) && !stopped_; }
+
+private:
+    TIncrementalEngine& engine_;
+    int cut_;
+    bool stopped_;
+};
+
+bool TIncrementalEngine::SolveSplit() {
+    const TSolveSession& s = session_;
+    if (s.Search.Threads <= 1 || s.EquationSet.EquationCount < 2) return false;
+    auto run = std::make_unique<TLevelRun>();
+    if (!PrepareLevelRun(*run)) return false;
+    if (!s.Search.ForceSplit && !WorthSplitting(*run)) return false;
+    const int cut = PickCut(*run);
+    if (cut == 0) return false;
+    TLevelSplit split;
+    TLevelSplit::TOptions options;
+    options.Threads = s.Search.Threads;
+    options.Cut = cut;
+    options.Every = kProgressInterval;
+    split.Start(*run, options, s.exactDivision_);
+    const bool exactEnd = RecordSplit(split, *run, cut);
+    ShowLastSplitProgress(split, cut, exactEnd);
+    return true;
+}
+
+// The run as the threads see it: the options as they stand now, for the
+// whole run. A plain level whose selection set would be outside its limits
+// (which one thread reports at every visit) keeps the run on one thread.
+bool TIncrementalEngine::PrepareLevelRun(TLevelRun& run) const {
+    const TSolveSession& s = session_;
+    run.Prepared = s.prepared_.data();
+    run.Levels = s.EquationSet.EquationCount;
+    run.Variables = s.runVariables_;
+    run.Digits = s.Digits;
+    run.Digits[0] = std::clamp(s.DigitCount, 0, kMaxValues);
+    run.Repeat = s.repeatValues_;
+    run.Pruned = s.Search.Prune;
+    run.CheckInterval = run.Pruned ? s.prunedCheckInterval_ : s.clockCheckInterval_;
+    ValueArray marks{};
+    std::int64_t given = 0;
+    auto set = std::make_unique<TComboSet>();
+    if (run.Pruned) {
+        run.SearchEquations.Prepare(s.EquationSet);
+        run.Plans.resize(static_cast<std::size_t>(run.Levels) + 1);
+        run.PlanUsable.assign(static_cast<std::size_t>(run.Levels) + 1, 0);
+    }
+    for (int k = 1; k <= run.Levels; ++k) {
+        const auto level = static_cast<std::size_t>(k);
+        TOwnVariables variables{};
+        const int own = MarkOwnVariables(k, marks, variables);
+        run.Own[level] = own;
+        for (int i = 0; i < own; ++i)
+            run.OwnVariables[level][static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(variables[static_cast<std::size_t>(i)]);
+        if (run.Pruned) {
+            run.PlanUsable[level] = run.Plans[level].Build(
+                run.SearchEquations, LevelShape(k, run.Levels, run.Repeat, own, variables, given)) ? 1 : 0;
+        } else {
+            const std::int64_t values = run.Repeat ? run.Digits[0] : std::max<std::int64_t>(run.Digits[0] - given, 0);
+            if (!set->Configure(static_cast<std::uint16_t>(own), static_cast<std::uint16_t>(values),
+                                run.Repeat ? kindOrderedRepeat : kindOrderedDistinct))
+                return false;
+        }
+        given += own;
+    }
+    return true;
+}
+
+bool TIncrementalEngine::WorthSplitting(const TLevelRun& run) const {
+    TCountingWalk trial(kTrialTime, UINT64_MAX);
+    auto walker = std::make_unique<TLevelWalker>(run);
+    TLevelStart start;
+    start.Values = run.Digits;
+    start.ExactDivision = session_.exactDivision_;
+    walker->Walk(start, trial);
+    return trial.OutOfTime && trial.Finds <= kTrialFindsMost;
+}
+
+// The first level with many nodes per thread, counted by quiet walks of the
+// top levels; a level whose walk runs long has enough. The level above the
+// last when none has as many (or the search has none at all, unless forced).
+int TIncrementalEngine::PickCut(const TLevelRun& run) const {
+    const TSolveSession& s = session_;
+    const std::uint64_t wanted = kChunksPerThread * static_cast<std::uint64_t>(std::max(s.Search.Threads, 1));
+    auto walker = std::make_unique<TLevelWalker>(run);
+    for (int cut = 1; cut < run.Levels; ++cut) {
+        TCountingWalk walk(kCutWalkTime, wanted);
+        TLevelStart start;
+        start.Cut = cut;
+        start.Values = run.Digits;
+        start.ExactDivision = s.exactDivision_;
+        walker->Walk(start, walk);
+        if (walk.Nodes >= wanted || walk.OutOfTime) return cut;
+        if (cut == run.Levels - 1 && (walk.Nodes > 0 || s.Search.ForceSplit)) return cut;
+    }
+    return 0;
+}
+
+// Records the threads' solutions in order, as one thread would have met
+// them; the answer of each recording (the limit, a stop asked for meanwhile)
+// ends the run as it ends one thread's. True when the run ended where one
+// thread's would: at the end of the walk or at the limit.
+bool TIncrementalEngine::RecordSplit(TLevelSplit& split, const TLevelRun& run, int cut) {
+    TSolveSession& s = session_;
+    TSplitHooks hooks(*this, cut);
+    splitShown_ = 0;
+    splitShownTries_ = 0;
+    TSearchResult result = TSearchResult::Found;
+    while ((result = split.Next(&hooks, kWaitMilliseconds)) == TSearchResult::Found) {
+        const TLevelFind& find = split.Found();
+        const TLevelNode& node = split.FoundNode();
+        s.Assignment = run.AssignmentBelow(cut + 1, node.Assignment, node.Values, find.Items);
+        if (s.counting_) NoteSplitItems(find, run);
+        ShowSplitProgress(split, cut);
+        const int rc = run_.RecordSolution();
+        run_.EnableSaveCsv();
+        split.SetExactDivision(s.exactDivision_);
+        if (rc != RecordGoOn || s.StopRequested != 0) {
+            split.RequestStop();
+            split.Next(nullptr, kWaitMilliseconds);  // ends and joins the threads
+            return rc != RecordGoOn;  // the limit: where one thread ends is known
+        }
+    }
+    return result == TSearchResult::Done;
+}
+
+// While the threads run ahead and none has a solution for the caller.
+bool TIncrementalEngine::SplitWaiting(const TLevelSplit& split, int cut) {
+    TSolveSession& s = session_;
+    ShowSplitProgress(split, cut);
+    run_.Pump();
+    return s.StopRequested != 0;
+}
+
+// The figure of one thread at the read point, once it has passed another
+// progress interval: never one that one thread would not have reached.
+void TIncrementalEngine::ShowSplitProgress(const TLevelSplit& split, int cut) {
+    TSolveSession& s = session_;
+    const std::uint64_t intervals = split.UnitsRead() / kProgressInterval;
+    if (intervals <= splitShown_) return;
+    splitShown_ = intervals;
+    splitShownTries_ = s.Search.Prune ? split.TriesRead() : intervals * kProgressInterval;
+    s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(splitShownTries_) + '\r' +
+                            std::string(kMsgCurrentEquation) + std::to_string(cut + 1));
+}
+
+// The progress text one thread leaves: its last update, found by walking
+// again the stretch that holds it, and the counts behind it. Stopped on
+// request (Stop, closing the window), where one thread would stand is not
+// known: the text shown stays.
+void TIncrementalEngine::ShowLastSplitProgress(TLevelSplit& split, int cut, bool exactEnd) {
+    TSolveSession& s = session_;
+    ShowSplitProgress(split, cut);
+    s.TotalTries = static_cast<std::int64_t>(splitShownTries_);
+    // The window is served while the stretch is walked again; a stop asked
+    // for meanwhile leaves the text shown.
+    TSplitHooks hooks(*this, cut, s.StopRequested != 0);
+    TLevelPoint point;
+    if (exactEnd && split.LastProgressPoint(point, &hooks, kWaitMilliseconds)) {
+        s.TotalTries = static_cast<std::int64_t>(point.Tries);
+        s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(s.TotalTries) + '\r' +
+                                std::string(kMsgCurrentEquation) + std::to_string(point.Depth));
+    }
+    s.TriesSinceUpdate = static_cast<std::int32_t>(split.TriesRead() - static_cast<std::uint64_t>(s.TotalTries));
+}
+
+// A count reads the entries each level chose where one thread keeps them: in
+// the levels' sets.
+void TIncrementalEngine::NoteSplitItems(const TLevelFind& find, const TLevelRun& run) {
+    TSolveSession& s = session_;
+    for (int k = 1; k <= run.Levels; ++k) {
+        const auto level = static_cast<std::size_t>(k);
+        TComboSet& set = s.LevelSet[level];
+        set.SelectionKind = run.Repeat ? kindOrderedRepeat : kindOrderedDistinct;
+        for (int i = 0; i < run.Own[level]; ++i)
+            set.Choice[static_cast<std::size_t>(i) + 1] = find.Items[run.OwnVariables[level][static_cast<std::size_t>(i)]];
+    }
+}
