@@ -15,21 +15,12 @@ constexpr std::int32_t kProgressInterval = 1 << 20;  // units of work between pr
 constexpr std::int64_t kBarModulus = 2147483647;
 // While the threads search, the window is served this often.
 constexpr int kWaitMilliseconds = 50;
-// A plain run of this many selections takes about a second on one thread.
-constexpr double kSplitSelections = 1 << 28;
 // A pruned run that this many positions placed do not finish is worth
 // splitting (a tenth of a second or so, a few milliseconds lost when not).
 constexpr std::int32_t kProbeInterval = 1 << 12;
 constexpr int kProbeTicks = 1 << 9;
 
 std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(value % kBarModulus); }
-
-// The selections of the search, counted without wrapping.
-double SelectionsOf(int items, int positions, bool repeat) {
-    double count = 1;
-    for (int d = 0; d < positions; ++d) count *= std::max(repeat ? items : items - d, 0);
-    return count;
-}
 
 // Counts the ticks of a quiet trial run and ends it at its budget.
 class TProbeHooks final : public TSearchHooks {
@@ -136,7 +127,7 @@ bool TExhaustiveEngine::WorthSplitting(const TSearchStart& start) {
     TSearch& search = *search_;
     if (s.Search.Threads <= 1) return false;
     if (s.Search.ForceSplit) return true;
-    if (!s.Search.Prune) return SelectionsOf(start.Items, search.Plan.Positions(), search.Plan.Repeat()) >= kSplitSelections;
+    if (!s.Search.Prune) return PlainSearchWorthSplitting(start.Items, search.Plan.Positions(), search.Plan.Repeat());
     TProbeHooks probe;
     TSearchStart trial = start;
     trial.TickInterval = kProbeInterval;

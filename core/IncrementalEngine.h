@@ -75,8 +75,13 @@ private:
 
     // ---- Split over threads (IncrementalSplit.cpp)
     class TSplitHooks;
+    class TOneLevelHooks;
     // True when the run was split (and is over); false: run it on one thread.
     bool SolveSplit();
+    // A plain run of one equation spread over threads by its leading variables.
+    bool SolveSplitOneLevel();
+    void RecordOneLevel(class TThreadedSearch& search, int own);
+    void ShowOneLevelProgress(std::uint64_t passes);
     // The run's read-only state for the threads; false when it cannot be split.
     bool PrepareLevelRun(TLevelRun& run) const;
     bool WorthSplitting(const TLevelRun& run) const;

@@ -12,6 +12,7 @@
 #include "core/Messages.h"
 #include "core/SearchPlan.h"
 #include "core/SolveSession.h"
+#include "core/ThreadedSearch.h"
 
 namespace {
 
@@ -72,7 +73,9 @@ private:
 
 bool TIncrementalEngine::SolveSplit() {
     const TSolveSession& s = session_;
-    if (s.Search.Threads <= 1 || s.EquationSet.EquationCount < 2) return false;
+    if (s.Search.Threads <= 1) return false;
+    if (s.EquationSet.EquationCount == 1) return SolveSplitOneLevel();
+    if (s.EquationSet.EquationCount < 2) return false;
     auto run = std::make_unique<TLevelRun>();
     if (!PrepareLevelRun(*run)) return false;
     if (!s.Search.ForceSplit && !WorthSplitting(*run)) return false;
@@ -240,4 +243,103 @@ void TIncrementalEngine::NoteSplitItems(const TLevelFind& find, const TLevelRun&
         for (int i = 0; i < run.Own[level]; ++i)
             set.Choice[static_cast<std::size_t>(i) + 1] = find.Items[run.OwnVariables[level][static_cast<std::size_t>(i)]];
     }
+}
+
+// ---- One equation
+
+// A problem of one equation has a single level, which the level split cannot
+// cut: a plain run of it is spread over the threads by its leading variables,
+// as the exhaustive engine spreads its search, over the same selections in
+// the same order. A level's passes are its selections and one more that finds
+// none left, so the progress figures follow from the selections passed.
+class TIncrementalEngine::TOneLevelHooks final : public TThreadedHooks {
+public:
+    TOneLevelHooks(TIncrementalEngine& engine, TThreadedSearch& search) : engine_(engine), search_(search) {}
+    bool Waiting(const TThreadedSearch&) override {
+        engine_.ShowOneLevelProgress(search_.Passed());
+        engine_.run_.Pump();
+        search_.SetExactDivision(engine_.session_.exactDivision_);
+        return engine_.session_.StopRequested != 0;
+    }
+
+private:
+    TIncrementalEngine& engine_;
+    TThreadedSearch& search_;
+};
+
+bool TIncrementalEngine::SolveSplitOneLevel() {
+    TSolveSession& s = session_;
+    if (s.Search.Prune) return false;
+    ValueArray marks{};
+    TOwnVariables variables{};
+    const int own = MarkOwnVariables(1, marks, variables);
+    const bool repeat = s.repeatValues_;
+    const int items = std::clamp(s.DigitCount, 0, kMaxValues);
+    // One thread's loop keeps what the search does not take the same way: a
+    // level with nothing to choose, fewer values than variables, a set
+    // outside its limits (and its message).
+    if (own < 2 || own != s.runVariables_ || items == 0 || (!repeat && own > items)) return false;
+    if (!s.LevelSet[1].Configure(static_cast<std::uint16_t>(own), static_cast<std::uint16_t>(items),
+                                 repeat ? kindOrderedRepeat : kindOrderedDistinct))
+        return false;
+    if (!s.Search.ForceSplit && !PlainSearchWorthSplitting(items, own, repeat)) return false;
+    TSearchEquations equations;
+    equations.Prepare(s.EquationSet);
+    TSearchShape shape = LevelShape(1, 1, repeat, own, variables, 0);
+    shape.Mode = TSearchMode::Plain;
+    TSearchPlan plan;
+    if (!plan.Build(equations, shape)) return false;
+    TSearchStart start;
+    start.Values = s.Digits.data();
+    start.Items = items;
+    start.ExactDivision = s.exactDivision_;
+    start.TickInterval = s.clockCheckInterval_;
+    TThreadOptions options;
+    options.Threads = s.Search.Threads;
+    options.TickInterval = s.clockCheckInterval_;
+    TThreadedSearch search;
+    if (!search.Start(plan, start, options)) return false;
+    RecordOneLevel(search, own);
+    return true;
+}
+
+// As RecordSplit: the solutions in order through RecordSolution, and at the
+// end (or the limit) the progress text and counts one thread leaves.
+void TIncrementalEngine::RecordOneLevel(TThreadedSearch& search, int own) {
+    TSolveSession& s = session_;
+    TOneLevelHooks hooks(*this, search);
+    splitShown_ = 0;
+    splitShownTries_ = 0;
+    TComboSet& set = s.LevelSet[1];
+    TSearchResult result = TSearchResult::Found;
+    std::uint64_t passes = 0;  // where one thread would stand
+    while ((result = search.Next(&hooks, kWaitMilliseconds)) == TSearchResult::Found) {
+        passes = search.Passed();
+        s.Assignment = search.Assignment();
+        s.Assignment[0] = own;
+        for (int i = 1; i <= own; ++i) set.Choice[static_cast<std::size_t>(i)] = search.ItemAt(i);
+        ShowOneLevelProgress(passes);
+        const int rc = run_.RecordSolution();
+        run_.EnableSaveCsv();
+        search.SetExactDivision(s.exactDivision_);
+        if (rc != RecordGoOn || s.StopRequested != 0) {
+            search.RequestStop();
+            search.Next(nullptr, kWaitMilliseconds);  // ends and joins the threads
+            break;
+        }
+    }
+    if (result == TSearchResult::Done) passes = search.Total() + 1;
+    if (result != TSearchResult::Stopped) ShowOneLevelProgress(passes);
+    s.TotalTries = static_cast<std::int64_t>(splitShownTries_);
+    s.TriesSinceUpdate = static_cast<std::int32_t>(passes - splitShownTries_);
+}
+
+void TIncrementalEngine::ShowOneLevelProgress(std::uint64_t passes) {
+    TSolveSession& s = session_;
+    const std::uint64_t intervals = passes / kProgressInterval;
+    if (intervals <= splitShown_) return;
+    splitShown_ = intervals;
+    splitShownTries_ = intervals * kProgressInterval;
+    s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(splitShownTries_) + '\r' +
+                            std::string(kMsgCurrentEquation) + "1");
 }

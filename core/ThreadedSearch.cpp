@@ -111,6 +111,13 @@ void TThreadedSearch::Finish() {
     JoinThreads();
 }
 
+bool PlainSearchWorthSplitting(int items, int positions, bool repeat) {
+    constexpr double kSplitSelections = 1 << 28;  // a plain run of this many takes about a second
+    double count = 1;  // counted without wrapping
+    for (int d = 0; d < positions; ++d) count *= std::max(repeat ? items : items - d, 0);
+    return count >= kSplitSelections;
+}
+
 void TThreadedSearch::JoinThreads() {
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();

@@ -31,6 +31,10 @@ struct TThreadOptions {
     std::int32_t TickInterval = 1 << 16;
 };
 
+// Whether a plain search of these selections is long enough to gain from
+// threads: about a second of work on one thread.
+bool PlainSearchWorthSplitting(int items, int positions, bool repeat);
+
 // The caller's side while it waits for the next chunk's results: called on
 // the caller's thread once every waitMilliseconds of waiting; true asks to
 // stop.
