@@ -8,6 +8,9 @@ namespace {
 // Chunks per thread when the depth is picked: enough that uneven branches
 // even out.
 constexpr std::uint64_t kChunksPerThread = 32;
+// Results a thread hands over at once: one lock and one wake-up for many, so
+// a run with millions of solutions does not spend its time on them.
+constexpr std::size_t kHandOverBatch = 64;
 
 // The number of ordered choices of depth items out of items, saturating.
 std::uint64_t ChoicesOf(int items, int depth, bool repeat) {
@@ -22,13 +25,18 @@ std::uint64_t ChoicesOf(int items, int depth, bool repeat) {
 
 }  // namespace
 
-// A worker's ticks: the stop request and the option from the caller, and the
-// worker's progress into the shared counters.
+// A worker's ticks: the stop request and the option from the caller, the
+// worker's progress into the shared counters, and the results it holds
+// handed on, so that a chunk's first solutions do not wait for its end.
 class TThreadedSearch::TWorkerHooks final : public TSearchHooks {
 public:
-    explicit TWorkerHooks(TThreadedSearch& search) : search_(search) {}
+    explicit TWorkerHooks(TThreadedSearch& search) : search_(search) { pending_.reserve(kHandOverBatch); }
 
-    void Begin() { passed_ = tried_ = 0; }
+    void Begin(std::uint64_t index) {
+        index_ = index;
+        passed_ = tried_ = 0;
+        pending_.clear();
+    }
     // Adds what the worker did since the last report.
     void Report(const TSearchWorker& worker) {
         search_.work_.fetch_add(worker.Passed() - passed_, std::memory_order_relaxed);
@@ -36,10 +44,12 @@ public:
         passed_ = worker.Passed();
         tried_ = worker.Tried();
     }
+    // The chunk's results not yet handed on.
+    std::vector<TFound>& Pending() { return pending_; }
     TSearchTick Tick(const TSearchWorker& worker) override {
         Report(worker);
         TSearchTick tick;
-        tick.Stop = search_.stop_.load(std::memory_order_relaxed);
+        tick.Stop = !search_.Push(index_, pending_);
         tick.ExactDivision = search_.exact_.load(std::memory_order_relaxed);
         tick.LaterAllItems = search_.start_.LaterAllItems;
         return tick;
@@ -47,8 +57,10 @@ public:
 
 private:
     TThreadedSearch& search_;
+    std::uint64_t index_ = 0;
     std::uint64_t passed_ = 0;
     std::uint64_t tried_ = 0;
+    std::vector<TFound> pending_;
 };
 
 bool TThreadedSearch::Start(const TSearchPlan& plan, const TSearchStart& start, const TThreadOptions& options) {
@@ -61,7 +73,7 @@ bool TThreadedSearch::Start(const TSearchPlan& plan, const TSearchStart& start, 
     positions_ = plan.Positions();
     threadCount_ = std::clamp(options.Threads, 1, 256);
     chunkDepth_ = PickChunkDepth(options);
-    window_ = options.Window > 0 ? options.Window : 4 * threadCount_;
+    window_ = options.Window > 0 ? options.Window : 32 * threadCount_;
     bufferSize_ = std::max<std::size_t>(options.BufferSize, 1);
     tickInterval_ = std::max<std::int32_t>(options.TickInterval, 1);
     total_ = ChoicesOf(start.Items, positions_, plan.Repeat());
@@ -81,6 +93,7 @@ bool TThreadedSearch::Start(const TSearchPlan& plan, const TSearchStart& start, 
     passed_ = tried_ = 0;
     found_ = TFound{};
     boxes_.assign(static_cast<std::size_t>(window_), TChunkBox{});
+    boxRoom_ = std::vector<std::condition_variable>(static_cast<std::size_t>(window_));
     nextPrefix_.fill(0);
     for (int q = 1; q <= chunkDepth_; ++q)
         nextPrefix_[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(plan.Repeat() ? 1 : q);
@@ -107,6 +120,7 @@ void TThreadedSearch::Finish() {
     {
         const std::lock_guard lock(mutex_);
         roomFreed_.notify_all();
+        for (std::condition_variable& room : boxRoom_) room.notify_all();
     }
     JoinThreads();
 }
@@ -128,6 +142,7 @@ void TThreadedSearch::JoinThreads() {
 TSearchResult TThreadedSearch::Next(TThreadedHooks* hooks, int waitMilliseconds) {
     if (state_ == TState::Done || state_ == TState::Idle) return TSearchResult::Done;
     if (state_ == TState::Stopped) return TSearchResult::Stopped;
+    if (takenNext_ < taken_.size() && !stop_.load(std::memory_order_relaxed)) return TakeFound();
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stop_.load(std::memory_order_relaxed)) {
@@ -141,21 +156,19 @@ TSearchResult TThreadedSearch::Next(TThreadedHooks* hooks, int waitMilliseconds)
         if (reading_ < nextChunk_) {
             TChunkBox& box = Box(reading_);
             if (!box.Results.empty()) {
-                found_ = box.Results.front();
-                box.Results.pop_front();
-                roomFreed_.notify_all();
+                taken_.swap(box.Results);
+                box.Results.clear();
+                takenNext_ = 0;
+                boxRoom_[BoxIndex(reading_)].notify_one();
                 lock.unlock();
-                passed_ = readBase_ + found_.Passed;
-                tried_ = readTriedBase_ + found_.Tried;
-                SetAssignment();
-                return TSearchResult::Found;
+                return TakeFound();
             }
             if (box.Done) {
                 readBase_ += box.Total;
                 readTriedBase_ += box.Tried;
-                box = TChunkBox{};
+                box.Reset();
                 ++reading_;
-                roomFreed_.notify_all();
+                roomFreed_.notify_one();  // one more chunk fits in the window
                 continue;
             }
         }
@@ -171,6 +184,15 @@ TSearchResult TThreadedSearch::Next(TThreadedHooks* hooks, int waitMilliseconds)
             lock.lock();
         }
     }
+}
+
+// The next of the results taken from the chunk being read.
+TSearchResult TThreadedSearch::TakeFound() {
+    found_ = taken_[takenNext_++];
+    passed_ = readBase_ + found_.Passed;
+    tried_ = readTriedBase_ + found_.Tried;
+    SetAssignment();
+    return TSearchResult::Found;
 }
 
 TSearchResult TThreadedSearch::End(TState state) {
@@ -218,7 +240,8 @@ bool TThreadedSearch::TakeChunk(std::uint64_t& index, TItems& prefix) {
     index = nextChunk_++;
     prefix = nextPrefix_;
     prefixesLeft_ = StepPrefix();
-    Box(index) = TChunkBox{};
+    if (!prefixesLeft_) roomFreed_.notify_all();  // the others waiting for a chunk end
+    Box(index).Reset();
     return true;
 }
 
@@ -253,31 +276,41 @@ void TThreadedSearch::RunChunk(std::uint64_t index, const TItems& prefix, TSearc
     start.PrefixLength = chunkDepth_;
     start.ExactDivision = exact_.load(std::memory_order_relaxed);
     start.TickInterval = tickInterval_;
-    hooks.Begin();
+    hooks.Begin(index);
     if (!worker.Start(*plan_, hooks, start)) {
         RequestStop();  // cannot happen for a start that Start accepted
         return;
     }
+    const std::size_t batch = std::min(kHandOverBatch, bufferSize_);
     TSearchResult result = TSearchResult::Found;
     while ((result = worker.Next()) == TSearchResult::Found) {
         TFound found;
         for (int r = 1; r <= positions_; ++r) found.Items[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(worker.ItemAt(r));
         found.Passed = worker.Passed();
         found.Tried = worker.Tried();
-        if (!Push(index, found)) break;
+        std::vector<TFound>& pending = hooks.Pending();
+        pending.push_back(found);
+        if (pending.size() >= batch && !Push(index, pending)) break;
     }
     hooks.Report(worker);
+    if (result == TSearchResult::Stopped || !Push(index, hooks.Pending())) return;
     if (result == TSearchResult::Done) EndChunk(index, worker);
 }
 
-// Hands a result to the chunk's box, waiting while the box is full; false
-// when the search is stopping.
-bool TThreadedSearch::Push(std::uint64_t index, const TFound& found) {
+// Hands a thread's results on to its chunk's box, waiting while the box
+// has no room for them (an empty box takes any number); false when the
+// search is stopping.
+bool TThreadedSearch::Push(std::uint64_t index, std::vector<TFound>& found) {
+    if (found.empty()) return !stop_.load(std::memory_order_relaxed);
     std::unique_lock lock(mutex_);
     TChunkBox& box = Box(index);
-    roomFreed_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || box.Results.size() < bufferSize_; });
+    boxRoom_[BoxIndex(index)].wait(lock, [&] {
+        return stop_.load(std::memory_order_relaxed) || box.Results.empty() ||
+               box.Results.size() + found.size() <= bufferSize_;
+    });
     if (stop_.load(std::memory_order_relaxed)) return false;
-    box.Results.push_back(found);
+    box.Results.insert(box.Results.end(), found.begin(), found.end());
+    found.clear();
     if (index == reading_) resultsReady_.notify_one();
     return true;
 }

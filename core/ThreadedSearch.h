@@ -5,7 +5,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -26,7 +25,7 @@ struct TThreadOptions {
     // caller to read them.
     std::size_t BufferSize = 256;
     // Chunks a thread may run ahead of the one the caller reads.
-    int Window = 0;  // 0: four per thread
+    int Window = 0;  // 0: 32 per thread, so a thread that waits for the caller is rare
     // Work between two looks at the stop request, as TSearchStart counts it.
     std::int32_t TickInterval = 1 << 16;
 };
@@ -96,10 +95,15 @@ private:
     // The results of one chunk on their way to the caller; a ring entry
     // reused for every Window-th chunk.
     struct TChunkBox {
-        std::deque<TFound> Results;
+        std::vector<TFound> Results;  // cleared, not freed, when the box is reused
         bool Done = false;
         std::uint64_t Total = 0;  // its selections, once Done
         std::uint64_t Tried = 0;
+        void Reset() {
+            Results.clear();
+            Done = false;
+            Total = Tried = 0;
+        }
     };
     class TWorkerHooks;
 
@@ -108,15 +112,17 @@ private:
     void Finish();
     void JoinThreads();
     TSearchResult End(TState state);
+    TSearchResult TakeFound();
     int PickChunkDepth(const TThreadOptions& options) const;
     bool TakeChunk(std::uint64_t& index, TItems& prefix);
     bool StepPrefix();
     void RunThread();
     void RunChunk(std::uint64_t index, const TItems& prefix, TSearchWorker& worker, TWorkerHooks& hooks);
-    bool Push(std::uint64_t index, const TFound& found);
+    bool Push(std::uint64_t index, std::vector<TFound>& found);
     void EndChunk(std::uint64_t index, const TSearchWorker& worker);
     void SetAssignment();
-    TChunkBox& Box(std::uint64_t index) { return boxes_[static_cast<std::size_t>(index % boxes_.size())]; }
+    std::size_t BoxIndex(std::uint64_t index) const { return static_cast<std::size_t>(index % boxes_.size()); }
+    TChunkBox& Box(std::uint64_t index) { return boxes_[BoxIndex(index)]; }
 
     const TSearchPlan* plan_ = nullptr;
     TSearchStart start_;
@@ -135,18 +141,23 @@ private:
     std::atomic<std::uint64_t> workTried_{0};
     std::mutex mutex_;
     std::condition_variable resultsReady_;  // the caller waits on it
-    std::condition_variable roomFreed_;     // the threads wait on it
+    std::condition_variable roomFreed_;     // the threads wait on it for a chunk inside the window
     std::uint64_t nextChunk_ = 0;           // the next chunk to hand out, and its prefix
     TItems nextPrefix_{};
     bool prefixesLeft_ = false;
     std::uint64_t reading_ = 0;             // the chunk the caller reads
     std::vector<TChunkBox> boxes_;
+    std::vector<std::condition_variable> boxRoom_;  // a box's thread waits on it for room, by box
 
     std::vector<std::thread> threads_;
     TState state_ = TState::Idle;
     std::chrono::steady_clock::time_point lastWaiting_{};  // the hooks' last call
     std::uint64_t readBase_ = 0;            // selections of the chunks before reading_
     std::uint64_t readTriedBase_ = 0;
+    // The results taken from the box being read, handed on one by one
+    // without the lock.
+    std::vector<TFound> taken_;
+    std::size_t takenNext_ = 0;
     TFound found_;
     ValueArray assignment_{};
     std::uint64_t passed_ = 0;
