@@ -12,6 +12,9 @@
 
 class TSolveSession;
 class TSearchWorker;
+class TSearchPlan;
+class TThreadedSearch;
+struct TSearchStart;
 class TLevelSplit;
 struct TLevelRun;
 struct TLevelFind;
@@ -80,8 +83,12 @@ private:
     bool SolveSplit();
     // A plain run of one equation spread over threads by its leading variables.
     bool SolveSplitOneLevel();
-    void RecordOneLevel(class TThreadedSearch& search, int own);
-    void ShowOneLevelProgress(std::uint64_t passes);
+    bool OneLevelWorthSplitting(const TSearchPlan& plan, const TSearchStart& start) const;
+    void RecordOneLevel(TThreadedSearch& search, int own);
+    std::uint64_t OneLevelPasses(const TThreadedSearch& search, bool done) const;
+    void ShowOneLevelProgress(const TThreadedSearch& search);
+    void ShowOneLevelTries(std::uint64_t tries);
+    void ShowLastOneLevelProgress(const TThreadedSearch& search, bool done);
     // The run's read-only state for the threads; false when it cannot be split.
     bool PrepareLevelRun(TLevelRun& run) const;
     bool WorthSplitting(const TLevelRun& run) const;

@@ -247,16 +247,41 @@ void TIncrementalEngine::NoteSplitItems(const TLevelFind& find, const TLevelRun&
 
 // ---- One equation
 
+namespace {
+
+// A quiet trial of a pruned search: ends it after a number of ticks.
+class TQuietTrial final : public TSearchHooks {
+public:
+    TQuietTrial(bool exact, bool repeat) : exact_(exact), repeat_(repeat) {}
+    TSearchTick Tick(const TSearchWorker&) override {
+        TSearchTick tick;
+        tick.Stop = ++ticks_ >= kTrialTicks;
+        tick.ExactDivision = exact_;
+        tick.LaterAllItems = repeat_;
+        return tick;
+    }
+
+private:
+    // Positions placed, a tick being 2^12 of them: some tenths of a second.
+    static constexpr int kTrialTicks = 1 << 9;
+    bool exact_;
+    bool repeat_;
+    int ticks_ = 0;
+};
+
+}  // namespace
+
 // A problem of one equation has a single level, which the level split cannot
-// cut: a plain run of it is spread over the threads by its leading variables,
-// as the exhaustive engine spreads its search, over the same selections in
-// the same order. A level's passes are its selections and one more that finds
-// none left, so the progress figures follow from the selections passed.
+// cut: its selections are spread over the threads by the leading variables,
+// as the exhaustive engine spreads its search, in the same order. A plain
+// level's passes are its selections and one more that finds none left; a
+// pruned one's progress falls where its work (positions placed) passes each
+// progress interval, which the search finds again at the end.
 class TIncrementalEngine::TOneLevelHooks final : public TThreadedHooks {
 public:
     TOneLevelHooks(TIncrementalEngine& engine, TThreadedSearch& search) : engine_(engine), search_(search) {}
     bool Waiting(const TThreadedSearch&) override {
-        engine_.ShowOneLevelProgress(search_.Passed());
+        engine_.ShowOneLevelProgress(search_);
         engine_.run_.Pump();
         search_.SetExactDivision(engine_.session_.exactDivision_);
         return engine_.session_.StopRequested != 0;
@@ -269,7 +294,7 @@ private:
 
 bool TIncrementalEngine::SolveSplitOneLevel() {
     TSolveSession& s = session_;
-    if (s.Search.Prune) return false;
+    const bool pruned = s.Search.Prune;
     ValueArray marks{};
     TOwnVariables variables{};
     const int own = MarkOwnVariables(1, marks, variables);
@@ -282,25 +307,41 @@ bool TIncrementalEngine::SolveSplitOneLevel() {
     if (!s.LevelSet[1].Configure(static_cast<std::uint16_t>(own), static_cast<std::uint16_t>(items),
                                  repeat ? kindOrderedRepeat : kindOrderedDistinct))
         return false;
-    if (!s.Search.ForceSplit && !PlainSearchWorthSplitting(items, own, repeat)) return false;
     TSearchEquations equations;
     equations.Prepare(s.EquationSet);
     TSearchShape shape = LevelShape(1, 1, repeat, own, variables, 0);
-    shape.Mode = TSearchMode::Plain;
+    shape.Mode = pruned ? TSearchMode::Pruned : TSearchMode::Plain;
     TSearchPlan plan;
     if (!plan.Build(equations, shape)) return false;
     TSearchStart start;
     start.Values = s.Digits.data();
     start.Items = items;
     start.ExactDivision = s.exactDivision_;
-    start.TickInterval = s.clockCheckInterval_;
+    start.LaterAllItems = repeat;
+    start.TickInterval = pruned ? s.prunedCheckInterval_ : s.clockCheckInterval_;
+    if (!s.Search.ForceSplit && !OneLevelWorthSplitting(plan, start)) return false;
     TThreadOptions options;
     options.Threads = s.Search.Threads;
-    options.TickInterval = s.clockCheckInterval_;
+    options.TickInterval = start.TickInterval;
+    options.ProgressEvery = pruned ? kProgressInterval : 0;
     TThreadedSearch search;
     if (!search.Start(plan, start, options)) return false;
     RecordOneLevel(search, own);
     return true;
+}
+
+// Plain: by its number of selections; pruned: by a quiet trial that does not finish.
+bool TIncrementalEngine::OneLevelWorthSplitting(const TSearchPlan& plan, const TSearchStart& start) const {
+    if (plan.Mode() == TSearchMode::Plain) return PlainSearchWorthSplitting(start.Items, plan.Positions(), plan.Repeat());
+    TSearchStart trial = start;
+    trial.TickInterval = 1 << 12;
+    TQuietTrial hooks(start.ExactDivision, start.LaterAllItems);
+    auto worker = std::make_unique<TSearchWorker>();
+    if (!worker->Start(plan, hooks, trial)) return false;
+    TSearchResult result = TSearchResult::Found;
+    while ((result = worker->Next()) == TSearchResult::Found) {
+    }
+    return result == TSearchResult::Stopped;
 }
 
 // As RecordSplit: the solutions in order through RecordSolution, and at the
@@ -312,13 +353,11 @@ void TIncrementalEngine::RecordOneLevel(TThreadedSearch& search, int own) {
     splitShownTries_ = 0;
     TComboSet& set = s.LevelSet[1];
     TSearchResult result = TSearchResult::Found;
-    std::uint64_t passes = 0;  // where one thread would stand
     while ((result = search.Next(&hooks, kWaitMilliseconds)) == TSearchResult::Found) {
-        passes = search.Passed();
         s.Assignment = search.Assignment();
         s.Assignment[0] = own;
         for (int i = 1; i <= own; ++i) set.Choice[static_cast<std::size_t>(i)] = search.ItemAt(i);
-        ShowOneLevelProgress(passes);
+        ShowOneLevelProgress(search);
         const int rc = run_.RecordSolution();
         run_.EnableSaveCsv();
         search.SetExactDivision(s.exactDivision_);
@@ -328,18 +367,50 @@ void TIncrementalEngine::RecordOneLevel(TThreadedSearch& search, int own) {
             break;
         }
     }
-    if (result == TSearchResult::Done) passes = search.Total() + 1;
-    if (result != TSearchResult::Stopped) ShowOneLevelProgress(passes);
+    if (result != TSearchResult::Stopped) ShowLastOneLevelProgress(search, result == TSearchResult::Done);
     s.TotalTries = static_cast<std::int64_t>(splitShownTries_);
-    s.TriesSinceUpdate = static_cast<std::int32_t>(passes - splitShownTries_);
+    const std::uint64_t tries = s.Search.Prune ? search.Tried() : OneLevelPasses(search, result == TSearchResult::Done);
+    s.TriesSinceUpdate = static_cast<std::int32_t>(tries - splitShownTries_);
 }
 
-void TIncrementalEngine::ShowOneLevelProgress(std::uint64_t passes) {
+// Plain: the passes one thread made up to the last solution read, or in all.
+std::uint64_t TIncrementalEngine::OneLevelPasses(const TThreadedSearch& search, bool done) const {
+    return done ? search.Total() + 1 : search.Passed();
+}
+
+// The progress text at the read point, once it has passed another progress
+// interval: the plain figure exactly, the pruned one as far as the read point
+// (made exact at the end).
+void TIncrementalEngine::ShowOneLevelProgress(const TThreadedSearch& search) {
     TSolveSession& s = session_;
-    const std::uint64_t intervals = passes / kProgressInterval;
+    const bool pruned = s.Search.Prune;
+    const std::uint64_t intervals = (pruned ? search.WorkRead() : search.Passed()) / kProgressInterval;
     if (intervals <= splitShown_) return;
     splitShown_ = intervals;
-    splitShownTries_ = intervals * kProgressInterval;
-    s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(splitShownTries_) + '\r' +
-                            std::string(kMsgCurrentEquation) + "1");
+    splitShownTries_ = pruned ? search.Tried() : intervals * kProgressInterval;
+    ShowOneLevelTries(splitShownTries_);
+}
+
+void TIncrementalEngine::ShowOneLevelTries(std::uint64_t tries) {
+    session_.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(tries) + '\r' +
+                                   std::string(kMsgCurrentEquation) + "1");
+}
+
+// The progress text one thread leaves at the end or at the limit.
+void TIncrementalEngine::ShowLastOneLevelProgress(const TThreadedSearch& search, bool done) {
+    TSolveSession& s = session_;
+    if (!s.Search.Prune) {
+        const std::uint64_t intervals = OneLevelPasses(search, done) / kProgressInterval;
+        if (intervals <= splitShown_) return;
+        splitShown_ = intervals;
+        splitShownTries_ = intervals * kProgressInterval;
+        ShowOneLevelTries(splitShownTries_);
+        return;
+    }
+    const std::uint64_t intervals = search.WorkRead() / kProgressInterval;
+    std::uint64_t tried = 0;
+    if (intervals == 0 || !search.TriedAtWork(intervals * kProgressInterval, tried)) return;
+    splitShown_ = intervals;
+    splitShownTries_ = tried;
+    ShowOneLevelTries(tried);
 }

@@ -75,6 +75,7 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
     work_ = 0;
     stop_ = false;
     tried_ = skipped_ = 0;
+    prefixPlaced_ = 0;
     ReadValues(start);
     SetUpAccumulators(start);
     total_ = branch_[static_cast<std::size_t>(floor_)];
@@ -171,6 +172,7 @@ void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
 // chunk holds no satisfying selection (or, total_ then 0, no selection at all).
 bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
     std::uint64_t held = 0;
+    prefixPlaced_ = 0;
     for (int q = 1; q <= floor_; ++q) {
         const int item = start.Prefix[static_cast<std::size_t>(q)];
         if (item < 1 || item > items_ || (!plan_->Repeat() && (held & Bit(item)) != 0)) {
@@ -187,6 +189,7 @@ bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
         if (pruned_ && determined.Present && values_[static_cast<std::size_t>(item)] != DeterminedValue(determined))
             return false;
         SetItem(q, item);
+        prefixPlaced_ = q;
         if (pruned_ && !Passes(q)) return false;
     }
     return true;

@@ -86,6 +86,9 @@ public:
     // Units of work since the last tick; a caller that counts across
     // searches (levels) carries it from one worker to the next.
     std::int32_t Work() const { return work_; }
+    // The positions of the start's prefix that Start placed before the
+    // prefix's branch proved empty (all of them when it did not).
+    int PrefixPlaced() const { return prefixPlaced_; }
     void SetWork(std::int32_t work) { work_ = work; }
     bool ExactDivision() const { return exact_; }
 
@@ -152,6 +155,7 @@ private:
     int positions_ = 0;
     int items_ = 0;
     int floor_ = 0;   // the prefix's length: the search never goes above it
+    int prefixPlaced_ = 0;
     int depth_ = 0;   // the depth whose candidates are being tried
     bool done_ = true;
     bool stop_ = false;

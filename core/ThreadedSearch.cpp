@@ -35,7 +35,12 @@ public:
     void Begin(std::uint64_t index) {
         index_ = index;
         passed_ = tried_ = 0;
+        ticks_ = 0;
         pending_.clear();
+    }
+    // The worker's work in this chunk.
+    std::uint64_t Work(const TSearchWorker& worker) const {
+        return ticks_ * static_cast<std::uint64_t>(search_.tickInterval_) + static_cast<std::uint64_t>(worker.Work());
     }
     // Adds what the worker did since the last report.
     void Report(const TSearchWorker& worker) {
@@ -46,10 +51,12 @@ public:
     }
     // The chunk's results not yet handed on.
     std::vector<TFound>& Pending() { return pending_; }
+    void SetPrefixWork(std::uint64_t work) { prefixWork_ = work; }
     TSearchTick Tick(const TSearchWorker& worker) override {
+        ++ticks_;
         Report(worker);
         TSearchTick tick;
-        tick.Stop = !search_.Push(index_, pending_);
+        tick.Stop = !search_.Push(index_, pending_, prefixWork_);
         tick.ExactDivision = search_.exact_.load(std::memory_order_relaxed);
         tick.LaterAllItems = search_.start_.LaterAllItems;
         return tick;
@@ -58,6 +65,8 @@ public:
 private:
     TThreadedSearch& search_;
     std::uint64_t index_ = 0;
+    std::uint64_t ticks_ = 0;
+    std::uint64_t prefixWork_ = 0;
     std::uint64_t passed_ = 0;
     std::uint64_t tried_ = 0;
     std::vector<TFound> pending_;
@@ -89,7 +98,12 @@ bool TThreadedSearch::Start(const TSearchPlan& plan, const TSearchStart& start, 
     workTried_.store(0);
     nextChunk_ = 0;
     reading_ = 0;
-    readBase_ = readTriedBase_ = 0;
+    readBase_ = readTriedBase_ = readWorkBase_ = workRead_ = 0;
+    progressEvery_ = options.ProgressEvery;
+    readingPlace_ = lastCrossing_ = TChunkPlace{};
+    nextFirstNew_ = 1;
+    taken_.clear();
+    takenNext_ = 0;
     passed_ = tried_ = 0;
     found_ = TFound{};
     boxes_.assign(static_cast<std::size_t>(window_), TChunkBox{});
@@ -159,13 +173,16 @@ TSearchResult TThreadedSearch::Next(TThreadedHooks* hooks, int waitMilliseconds)
                 taken_.swap(box.Results);
                 box.Results.clear();
                 takenNext_ = 0;
+                readingPlace_ = {true, box.Prefix, readWorkBase_, readTriedBase_, box.PrefixWork};
                 boxRoom_[BoxIndex(reading_)].notify_one();
                 lock.unlock();
                 return TakeFound();
             }
             if (box.Done) {
+                NotePlace(box);
                 readBase_ += box.Total;
                 readTriedBase_ += box.Tried;
+                readWorkBase_ += box.Work;
                 box.Reset();
                 ++reading_;
                 roomFreed_.notify_one();  // one more chunk fits in the window
@@ -191,6 +208,7 @@ TSearchResult TThreadedSearch::TakeFound() {
     found_ = taken_[takenNext_++];
     passed_ = readBase_ + found_.Passed;
     tried_ = readTriedBase_ + found_.Tried;
+    workRead_ = readWorkBase_ + found_.Work;
     SetAssignment();
     return TSearchResult::Found;
 }
@@ -202,6 +220,7 @@ TSearchResult TThreadedSearch::End(TState state) {
         JoinThreads();
         passed_ = readBase_;
         tried_ = readTriedBase_;
+        workRead_ = readWorkBase_;
     }
     state_ = state;
     return state == TState::Done ? TSearchResult::Done : TSearchResult::Stopped;
@@ -216,6 +235,68 @@ void TThreadedSearch::SetAssignment() {
     }
 }
 
+// A chunk read to its end: whether a progress update of one worker over the
+// whole search falls in it.
+void TThreadedSearch::NotePlace(const TChunkBox& box) {
+    if (progressEvery_ == 0) return;
+    const std::uint64_t after = readWorkBase_ + box.Work;
+    if (after / progressEvery_ > readWorkBase_ / progressEvery_)
+        lastCrossing_ = {true, box.Prefix, readWorkBase_, readTriedBase_, box.PrefixWork};
+}
+
+namespace {
+
+// Walks a chunk again quietly up to its first tick, and keeps the selections
+// tried by then.
+class TTriedAtTick final : public TSearchHooks {
+public:
+    TSearchTick Tick(const TSearchWorker& worker) override {
+        Ticked = true;
+        Tried = worker.Tried();
+        TSearchTick tick;
+        tick.Stop = true;
+        tick.ExactDivision = Exact;
+        tick.LaterAllItems = LaterAllItems;
+        return tick;
+    }
+    bool Exact = true;
+    bool LaterAllItems = false;
+    bool Ticked = false;
+    std::uint64_t Tried = 0;
+};
+
+}  // namespace
+
+bool TThreadedSearch::TriedAtWork(std::uint64_t work, std::uint64_t& tried) const {
+    // The chunk it falls in: the last one read that an update fell in, or the
+    // one being read when the search ended inside it.
+    const auto before = [&](const TChunkPlace& p) { return p.Known && p.WorkBefore < work; };
+    const bool reading = before(readingPlace_) && (!before(lastCrossing_) || readingPlace_.WorkBefore > lastCrossing_.WorkBefore);
+    const TChunkPlace& place = reading ? readingPlace_ : lastCrossing_;
+    if (!before(place)) return false;
+    if (work <= place.WorkBefore + place.PrefixWork) {  // while its prefix was placed: no selection yet
+        tried = place.TriedBefore;
+        return true;
+    }
+    const std::uint64_t into = work - place.WorkBefore - place.PrefixWork;
+    if (into > static_cast<std::uint64_t>(INT32_MAX)) return false;
+    TSearchStart start = start_;
+    start.Prefix = place.Prefix;
+    start.PrefixLength = chunkDepth_;
+    start.ExactDivision = exact_.load(std::memory_order_relaxed);
+    start.TickInterval = static_cast<std::int32_t>(into);
+    TTriedAtTick hooks;
+    hooks.Exact = start.ExactDivision;
+    hooks.LaterAllItems = start.LaterAllItems;
+    TSearchWorker worker;
+    if (!worker.Start(*plan_, hooks, start)) return false;
+    while (!hooks.Ticked && worker.Next() == TSearchResult::Found) {
+    }
+    if (!hooks.Ticked) return false;
+    tried = place.TriedBefore + hooks.Tried;
+    return true;
+}
+
 // ---- The threads' side
 
 void TThreadedSearch::RunThread() {
@@ -223,14 +304,15 @@ void TThreadedSearch::RunThread() {
     TWorkerHooks hooks(*this);
     std::uint64_t index = 0;
     TItems prefix{};
-    while (TakeChunk(index, prefix)) RunChunk(index, prefix, worker, hooks);
+    int firstNew = 1;
+    while (TakeChunk(index, prefix, firstNew)) RunChunk(index, prefix, firstNew, worker, hooks);
     const std::lock_guard lock(mutex_);
     resultsReady_.notify_all();
 }
 
 // The next chunk in order, once it is inside the window of chunks the
 // caller has not read yet.
-bool TThreadedSearch::TakeChunk(std::uint64_t& index, TItems& prefix) {
+bool TThreadedSearch::TakeChunk(std::uint64_t& index, TItems& prefix, int& firstNew) {
     std::unique_lock lock(mutex_);
     roomFreed_.wait(lock, [&] {
         return stop_.load(std::memory_order_relaxed) || !prefixesLeft_ ||
@@ -239,9 +321,13 @@ bool TThreadedSearch::TakeChunk(std::uint64_t& index, TItems& prefix) {
     if (stop_.load(std::memory_order_relaxed) || !prefixesLeft_) return false;
     index = nextChunk_++;
     prefix = nextPrefix_;
+    firstNew = nextFirstNew_;
     prefixesLeft_ = StepPrefix();
     if (!prefixesLeft_) roomFreed_.notify_all();  // the others waiting for a chunk end
-    Box(index).Reset();
+    TChunkBox& box = Box(index);
+    box.Reset();
+    box.Prefix = prefix;
+    box.FirstNew = firstNew;
     return true;
 }
 
@@ -258,6 +344,7 @@ bool TThreadedSearch::StepPrefix() {
         while (item <= items && !repeat && (held & (std::uint64_t{1} << item)) != 0) ++item;
         if (item > items) continue;
         nextPrefix_[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(item);
+        nextFirstNew_ = q;
         held |= std::uint64_t{1} << item;
         for (int p = q + 1; p <= chunkDepth_; ++p) {
             int lowest = 1;
@@ -270,7 +357,8 @@ bool TThreadedSearch::StepPrefix() {
     return false;
 }
 
-void TThreadedSearch::RunChunk(std::uint64_t index, const TItems& prefix, TSearchWorker& worker, TWorkerHooks& hooks) {
+void TThreadedSearch::RunChunk(std::uint64_t index, const TItems& prefix, int firstNew, TSearchWorker& worker,
+                               TWorkerHooks& hooks) {
     TSearchStart start = start_;
     start.Prefix = prefix;
     start.PrefixLength = chunkDepth_;
@@ -281,6 +369,10 @@ void TThreadedSearch::RunChunk(std::uint64_t index, const TItems& prefix, TSearc
         RequestStop();  // cannot happen for a start that Start accepted
         return;
     }
+    // One worker over the whole search placed each position of the prefix
+    // once for all the chunks that share it: here those the chunk before did not.
+    const auto prefixWork = static_cast<std::uint64_t>(std::max(worker.PrefixPlaced() - firstNew + 1, 0));
+    hooks.SetPrefixWork(prefixWork);
     const std::size_t batch = std::min(kHandOverBatch, bufferSize_);
     TSearchResult result = TSearchResult::Found;
     while ((result = worker.Next()) == TSearchResult::Found) {
@@ -288,22 +380,24 @@ void TThreadedSearch::RunChunk(std::uint64_t index, const TItems& prefix, TSearc
         for (int r = 1; r <= positions_; ++r) found.Items[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(worker.ItemAt(r));
         found.Passed = worker.Passed();
         found.Tried = worker.Tried();
+        found.Work = prefixWork + hooks.Work(worker);
         std::vector<TFound>& pending = hooks.Pending();
         pending.push_back(found);
-        if (pending.size() >= batch && !Push(index, pending)) break;
+        if (pending.size() >= batch && !Push(index, pending, prefixWork)) break;
     }
     hooks.Report(worker);
-    if (result == TSearchResult::Stopped || !Push(index, hooks.Pending())) return;
-    if (result == TSearchResult::Done) EndChunk(index, worker);
+    if (result == TSearchResult::Stopped || !Push(index, hooks.Pending(), prefixWork)) return;
+    if (result == TSearchResult::Done) EndChunk(index, worker, prefixWork + hooks.Work(worker), prefixWork);
 }
 
 // Hands a thread's results on to its chunk's box, waiting while the box
 // has no room for them (an empty box takes any number); false when the
 // search is stopping.
-bool TThreadedSearch::Push(std::uint64_t index, std::vector<TFound>& found) {
+bool TThreadedSearch::Push(std::uint64_t index, std::vector<TFound>& found, std::uint64_t prefixWork) {
     if (found.empty()) return !stop_.load(std::memory_order_relaxed);
     std::unique_lock lock(mutex_);
     TChunkBox& box = Box(index);
+    box.PrefixWork = prefixWork;
     boxRoom_[BoxIndex(index)].wait(lock, [&] {
         return stop_.load(std::memory_order_relaxed) || box.Results.empty() ||
                box.Results.size() + found.size() <= bufferSize_;
@@ -315,10 +409,13 @@ bool TThreadedSearch::Push(std::uint64_t index, std::vector<TFound>& found) {
     return true;
 }
 
-void TThreadedSearch::EndChunk(std::uint64_t index, const TSearchWorker& worker) {
+void TThreadedSearch::EndChunk(std::uint64_t index, const TSearchWorker& worker, std::uint64_t work,
+                               std::uint64_t prefixWork) {
     const std::lock_guard lock(mutex_);
     TChunkBox& box = Box(index);
     box.Done = true;
+    box.Work = work;
+    box.PrefixWork = prefixWork;
     box.Total = worker.Total();
     box.Tried = worker.Tried();
     if (index == reading_) resultsReady_.notify_one();

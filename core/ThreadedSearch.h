@@ -28,6 +28,10 @@ struct TThreadOptions {
     int Window = 0;  // 0: 32 per thread, so a thread that waits for the caller is rare
     // Work between two looks at the stop request, as TSearchStart counts it.
     std::int32_t TickInterval = 1 << 16;
+    // Nonzero: the work between two progress updates of one worker over the
+    // whole search (a multiple of TickInterval); the search then keeps what
+    // TriedAtWork needs to find where the last such update fell.
+    std::uint64_t ProgressEvery = 0;
 };
 
 // Whether a plain search of these selections is long enough to gain from
@@ -85,12 +89,30 @@ public:
     std::uint64_t Total() const { return total_; }
     int ChunkDepth() const { return chunkDepth_; }
 
+    // The work one worker over the whole search would have done by the last
+    // Found selection, or in all after Done (ProgressEvery set).
+    std::uint64_t WorkRead() const { return workRead_; }
+    // After the end: the selections one worker would have tried when its
+    // work reached work, a multiple of ProgressEvery at most WorkRead() and
+    // above the last multiple before it: found by walking again the one chunk
+    // where it falls. False when that cannot be told.
+    bool TriedAtWork(std::uint64_t work, std::uint64_t& tried) const;
+
 private:
     using TItems = std::array<std::uint8_t, kSearchMaxPositions + 1>;
     struct TFound {
         TItems Items{};
         std::uint64_t Passed = 0;  // the worker's counts at the find, within its chunk
         std::uint64_t Tried = 0;
+        std::uint64_t Work = 0;    // and its work, its prefix's placing included
+    };
+    // Where a chunk stands in the whole search's work: what walking it again needs.
+    struct TChunkPlace {
+        bool Known = false;
+        TItems Prefix{};
+        std::uint64_t WorkBefore = 0;   // of the chunks before it
+        std::uint64_t TriedBefore = 0;
+        std::uint64_t PrefixWork = 0;   // placing the positions of its prefix that the chunks before did not
     };
     // The results of one chunk on their way to the caller; a ring entry
     // reused for every Window-th chunk.
@@ -99,10 +121,14 @@ private:
         bool Done = false;
         std::uint64_t Total = 0;  // its selections, once Done
         std::uint64_t Tried = 0;
+        std::uint64_t Work = 0;
+        TItems Prefix{};
+        int FirstNew = 1;  // the first position where its prefix differs from the chunk's before
+        std::uint64_t PrefixWork = 0;
         void Reset() {
             Results.clear();
             Done = false;
-            Total = Tried = 0;
+            Total = Tried = Work = PrefixWork = 0;
         }
     };
     class TWorkerHooks;
@@ -114,12 +140,13 @@ private:
     TSearchResult End(TState state);
     TSearchResult TakeFound();
     int PickChunkDepth(const TThreadOptions& options) const;
-    bool TakeChunk(std::uint64_t& index, TItems& prefix);
+    bool TakeChunk(std::uint64_t& index, TItems& prefix, int& firstNew);
     bool StepPrefix();
     void RunThread();
-    void RunChunk(std::uint64_t index, const TItems& prefix, TSearchWorker& worker, TWorkerHooks& hooks);
-    bool Push(std::uint64_t index, std::vector<TFound>& found);
-    void EndChunk(std::uint64_t index, const TSearchWorker& worker);
+    void RunChunk(std::uint64_t index, const TItems& prefix, int firstNew, TSearchWorker& worker, TWorkerHooks& hooks);
+    void NotePlace(const TChunkBox& box);
+    bool Push(std::uint64_t index, std::vector<TFound>& found, std::uint64_t prefixWork);
+    void EndChunk(std::uint64_t index, const TSearchWorker& worker, std::uint64_t work, std::uint64_t prefixWork);
     void SetAssignment();
     std::size_t BoxIndex(std::uint64_t index) const { return static_cast<std::size_t>(index % boxes_.size()); }
     TChunkBox& Box(std::uint64_t index) { return boxes_[BoxIndex(index)]; }
@@ -144,6 +171,7 @@ private:
     std::condition_variable roomFreed_;     // the threads wait on it for a chunk inside the window
     std::uint64_t nextChunk_ = 0;           // the next chunk to hand out, and its prefix
     TItems nextPrefix_{};
+    int nextFirstNew_ = 1;
     bool prefixesLeft_ = false;
     std::uint64_t reading_ = 0;             // the chunk the caller reads
     std::vector<TChunkBox> boxes_;
@@ -154,6 +182,11 @@ private:
     std::chrono::steady_clock::time_point lastWaiting_{};  // the hooks' last call
     std::uint64_t readBase_ = 0;            // selections of the chunks before reading_
     std::uint64_t readTriedBase_ = 0;
+    std::uint64_t readWorkBase_ = 0;
+    std::uint64_t workRead_ = 0;
+    std::uint64_t progressEvery_ = 0;
+    TChunkPlace readingPlace_{};  // the chunk whose results are being handed on
+    TChunkPlace lastCrossing_{};   // the last chunk read that a progress update fell in
     // The results taken from the box being read, handed on one by one
     // without the lock.
     std::vector<TFound> taken_;

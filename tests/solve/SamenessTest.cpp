@@ -123,9 +123,11 @@ TEST(Sameness, SplitIncrementalRunsLeaveTheProgressOfOneThread) {
         {"a few found", "0-12", {"A+B+C=15", "D+E+F=A+B", wider + "65537=123"}, false},
         {"the limit", "0-11", {"A+B+C=15", "D+E+F>A+B", wider + "32749=123"}, false},
         {"the top level's walk", "0-10", {"(A*1000003+B*7919+C*104729+D*31+E+F) MOD 9973=5", "(G*7919+H*104729+A) MOD 9973=7"}, true},
-        // One equation: a plain run is split by its leading variables.
+        // One equation: the run is split by its leading variables.
         {"one equation", "0-20", {"(A*1000003+B*7919+C*104729+D*31+E) MOD 65537=123"}, true},
         {"one equation, none found", "0-20", {"(A*1000003+B*7919+C*104729+D*31+E) MOD 65537*2=12345"}, true},
+        // Pruned, branches cut where the first variable is placed (A below 5).
+        {"one equation, cut early", "0-24", {"(24-A)*100+(C*1000003+D*7919+E*104729+B) MOD 65537=1900"}, true},
         {"one equation, the limit", "0-20", {"(A*1000003+B*7919+C*104729+D*31+E) MOD 32749=123"}, true},
     };
     for (const TCase& c : cases) {
