@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ClockedWait.h"
+
 namespace {
 
 // Chunks a thread may walk ahead of the one the caller reads: many, as the
@@ -219,17 +221,9 @@ TSearchResult TLevelSplit::Next(TLevelSplitHooks* hooks, int waitMilliseconds) {
                 continue;
             }
         }
-        // The hooks are called by the clock, so chunks that end one after
-        // another cannot keep them waiting.
-        const auto interval = std::chrono::milliseconds(std::max(waitMilliseconds, 1));
-        resultsReady_.wait_for(lock, interval);
-        const auto now = std::chrono::steady_clock::now();
-        if (hooks != nullptr && now - lastWaiting_ >= interval) {
-            lastWaiting_ = now;
-            lock.unlock();
-            if (hooks->Waiting(*this)) RequestStop();
-            lock.lock();
-        }
+        if (WaitByClock(lock, resultsReady_, waitMilliseconds, lastWaiting_,
+                        [&] { return hooks != nullptr && hooks->Waiting(*this); }))
+            RequestStop();
     }
 }
 

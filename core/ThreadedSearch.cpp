@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <chrono>
 
+#include "core/ClockedWait.h"
+
 namespace {
 
 // Chunks per thread when the depth is picked: enough that uneven branches
@@ -189,17 +191,9 @@ TSearchResult TThreadedSearch::Next(TThreadedHooks* hooks, int waitMilliseconds)
                 continue;
             }
         }
-        // The hooks are called by the clock: chunks that end one after
-        // another wake the caller without ever letting a wait run out.
-        const auto interval = std::chrono::milliseconds(std::max(waitMilliseconds, 1));
-        resultsReady_.wait_for(lock, interval);
-        const auto now = std::chrono::steady_clock::now();
-        if (hooks != nullptr && now - lastWaiting_ >= interval) {
-            lastWaiting_ = now;
-            lock.unlock();
-            if (hooks->Waiting(*this)) RequestStop();
-            lock.lock();
-        }
+        if (WaitByClock(lock, resultsReady_, waitMilliseconds, lastWaiting_,
+                        [&] { return hooks != nullptr && hooks->Waiting(*this); }))
+            RequestStop();
     }
 }
 
