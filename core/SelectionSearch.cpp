@@ -19,9 +19,6 @@ int PopLowest(std::uint64_t& mask) {
     return index;
 }
 
-// The most depths a plain search takes as one step at the end of a path.
-constexpr std::size_t kStepLevels = 5;
-
 TWideBits Widen(std::int64_t value) { return static_cast<TWideBits>(static_cast<TWide>(value)); }
 
 }  // namespace
@@ -295,10 +292,11 @@ inline TSearchResult TSearchWorker::PlainLeaves() {
     return TSearchResult::Done;
 }
 
-// The last Levels depths of a plain search as one step (Levels 2..4), for a
-// linear or product first test. The first test's sums for each node of the
-// depths above the leaves are kept in registers, so a leaf that fails it
-// (nearly all) costs a few instructions and writes nothing but two counts.
+// The last Levels depths of a plain search as one step (Levels 2 to
+// kStepLevels), for a linear or product first test. The first test's sums
+// for each node of the depths above the leaves are kept in registers, so a
+// leaf that fails it (nearly all) costs a few instructions and writes
+// nothing but two counts.
 // A leaf that needs more (it holds the first test, a tick is due, a stop is
 // asked) is given the state the main loop would have given it, and
 // LinearLeaves takes it and the rest of its group. The last leaf tried stays

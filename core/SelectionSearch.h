@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -107,10 +108,12 @@ private:
     TSearchResult PlainLeaves();
     template <TSearchPlan::TTestKind Kind>
     TSearchResult LinearLeaves();
+    // The most depths a plain search takes as one step at the end of a path.
+    static constexpr std::size_t kStepLevels = 5;
     // The path of a LastLeaves step through its depths above the leaves.
     struct TStepPath {
-        std::array<int, 4> Item{};            // the item at each depth
-        std::array<std::uint64_t, 4> Rest{};  // the candidates after it
+        std::array<int, kStepLevels - 1> Item{};            // the item at each depth
+        std::array<std::uint64_t, kStepLevels - 1> Rest{};  // the candidates after it
     };
     // A step's counts, kept apart from the path so that they stay in
     // registers: nothing out of line is handed them.
