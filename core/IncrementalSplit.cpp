@@ -71,6 +71,22 @@ private:
     bool stopped_;
 };
 
+// Records s.Assignment, found by a run split over threads, with the
+// recording's answer into rc, and passes the division option on. False when
+// the answer (the limit) or a stop request ends the run: its threads are then
+// stopped and joined.
+template <class TRunner>
+bool TIncrementalEngine::RecordFromThreads(TRunner& runner, int& rc) {
+    TSolveSession& s = session_;
+    rc = run_.RecordSolution();
+    run_.EnableSaveCsv();
+    runner.SetExactDivision(s.exactDivision_);
+    if (rc == RecordGoOn && s.StopRequested == 0) return true;
+    runner.RequestStop();
+    runner.Next(nullptr, kWaitMilliseconds);  // ends and joins the threads
+    return false;
+}
+
 bool TIncrementalEngine::SolveSplit() {
     const TSolveSession& s = session_;
     if (s.Search.Threads <= 1) return false;
@@ -180,14 +196,8 @@ bool TIncrementalEngine::RecordSplit(TLevelSplit& split, const TLevelRun& run, i
         s.Assignment = run.AssignmentBelow(cut + 1, node.Assignment, node.Values, find.Items);
         if (s.counting_) NoteSplitItems(find, run);
         ShowSplitProgress(split, cut);
-        const int rc = run_.RecordSolution();
-        run_.EnableSaveCsv();
-        split.SetExactDivision(s.exactDivision_);
-        if (rc != RecordGoOn || s.StopRequested != 0) {
-            split.RequestStop();
-            split.Next(nullptr, kWaitMilliseconds);  // ends and joins the threads
-            return rc != RecordGoOn;  // the limit: where one thread ends is known
-        }
+        int rc = RecordGoOn;
+        if (!RecordFromThreads(split, rc)) return rc != RecordGoOn;  // the limit: where one thread ends is known
     }
     return result == TSearchResult::Done;
 }
@@ -358,14 +368,8 @@ void TIncrementalEngine::RecordOneLevel(TThreadedSearch& search, int own) {
         s.Assignment[0] = own;
         for (int i = 1; i <= own; ++i) set.Choice[static_cast<std::size_t>(i)] = search.ItemAt(i);
         ShowOneLevelProgress(search);
-        const int rc = run_.RecordSolution();
-        run_.EnableSaveCsv();
-        search.SetExactDivision(s.exactDivision_);
-        if (rc != RecordGoOn || s.StopRequested != 0) {
-            search.RequestStop();
-            search.Next(nullptr, kWaitMilliseconds);  // ends and joins the threads
-            break;
-        }
+        int rc = RecordGoOn;
+        if (!RecordFromThreads(search, rc)) break;
     }
     if (result != TSearchResult::Stopped) ShowLastOneLevelProgress(search, result == TSearchResult::Done);
     s.TotalTries = static_cast<std::int64_t>(splitShownTries_);
