@@ -907,7 +907,7 @@ bool TSearchWorker::Settle(int d, std::uint64_t changed, std::uint64_t dirty) {
             const int i = PopLowest(changed);
             const std::uint64_t ranks = domains[static_cast<std::size_t>(i)];
             dirty |= plan.narrowOfIndex_[static_cast<std::size_t>(i)] & open;
-            if (!InPool(i) || std::popcount(ranks) != 1) continue;
+            if (!InPool(i) || (ranks & (ranks - 1)) != 0) continue;
             for (int j = d + 1; j <= total; ++j) {
                 std::uint64_t& other = domains[static_cast<std::size_t>(j)];
                 if (j == i || (other & ranks) == 0 || !InPool(j)) continue;
@@ -939,99 +939,80 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
     }
     s += narrow.Offset;
 
+    // The unbound terms, and each one's least and most c * x over its domain.
     struct TTerm {
-        int Index;
-        int Group;  // 0: on its own; 1: distinct, c > 0; 2: distinct, c < 0
-        int Place;  // its place in its group
+        std::uint8_t Index;
+        std::uint8_t Group;  // 0: on its own; 1: distinct, c > 0; 2: distinct, c < 0
+        std::uint8_t Place;  // its place in its group
         std::int64_t Coef;
-        std::int64_t Low;   // the least and the most of c * x over its domain
+        std::int64_t Low;
         std::int64_t High;
     };
     std::array<TTerm, kMaxValues> terms;
     std::array<int, 3> counts{};
     std::array<std::uint64_t, 3> unions{};
+    std::array<std::int64_t, 3> lowSum{}, highSum{};
     int k = 0;
+    const TPlan::TNarrowTerm* listed = plan.narrowTerms_.data() + narrow.FirstTerm;
     for (std::uint32_t t = 0; t < narrow.TermCount; ++t) {
-        const TPlan::TNarrowTerm& term = plan.narrowTerms_[narrow.FirstTerm + t];
+        const TPlan::TNarrowTerm& term = listed[t];
         if (term.Index <= d) continue;  // placed: in s
         const std::uint64_t ranks = domains[term.Index];
         const auto c = static_cast<std::int64_t>(term.Coef);
         const std::int64_t atLow = c * LowOf(ranks), atHigh = c * HighOf(ranks);
-        const int group = InPool(term.Index) ? (c > 0 ? 1 : 2) : 0;
-        terms[static_cast<std::size_t>(k++)] = {term.Index, group, counts[static_cast<std::size_t>(group)]++, c,
-                                                std::min(atLow, atHigh), std::max(atLow, atHigh)};
-        unions[static_cast<std::size_t>(group)] |= ranks;
+        const auto group = static_cast<std::size_t>(InPool(term.Index) ? (c > 0 ? 1 : 2) : 0);
+        TTerm& entry = terms[static_cast<std::size_t>(k++)];
+        entry = {term.Index, static_cast<std::uint8_t>(group), static_cast<std::uint8_t>(counts[group]++), c,
+                 std::min(atLow, atHigh), std::max(atLow, atHigh)};
+        unions[group] |= ranks;
+        lowSum[group] += entry.Low;
+        highSum[group] += entry.High;
     }
     if (k == 0) return true;  // the test where the last is placed decides
-    if (narrow.Kind == TPlan::TNarrowKind::NonZero) {
-        if (k != 1) return true;
-        const TTerm& only = terms[0];
-        if ((0 - s) % only.Coef != 0) return true;
-        const std::int64_t value = (0 - s) / only.Coef;
-        std::uint64_t& ranks = domains[static_cast<std::size_t>(only.Index)];
-        std::uint64_t keep = 0;
-        for (std::uint64_t r = ranks; r != 0;) {
-            const int rank = PopLowest(r);
-            if (sortedValue_[static_cast<std::size_t>(rank)] != value) keep |= Bit(rank);
-        }
-        if (keep == ranks) return true;
-        ranks = keep;
-        changed |= Bit(only.Index);
-        return keep != 0;
-    }
+    if (narrow.Kind == TPlan::TNarrowKind::NonZero) return k == 1 ? NarrowNonZero(d, terms[0].Index, terms[0].Coef, s, changed) : true;
 
-    // Per group: the least and the most of its sum on their own terms, and
-    // as distinct items; and the same without each one of its terms.
-    std::array<std::int64_t, 3> lowSum{}, highSum{};
-    for (int j = 0; j < k; ++j) {
-        lowSum[static_cast<std::size_t>(terms[static_cast<std::size_t>(j)].Group)] += terms[static_cast<std::size_t>(j)].Low;
-        highSum[static_cast<std::size_t>(terms[static_cast<std::size_t>(j)].Group)] += terms[static_cast<std::size_t>(j)].High;
-    }
+    // A distinct group's least sum pairs its coefficients, largest first,
+    // with its items' values from the least (c > 0) or the most (c < 0); its
+    // most sum the other way round. Without one term, the terms after it
+    // move up one value. By group and place: the group's sums without it.
     std::array<std::int64_t, 3> groupLow = lowSum, groupHigh = highSum;
-    // The k least and k most values of the group's items, rising and falling.
-    std::array<std::array<std::int64_t, kMaxValues + 1>, 3> least{}, most{};
-    std::array<std::array<std::int64_t, kMaxValues + 1>, 3> coefs{};
-    for (int g = 1; g <= 2; ++g) {
-        const int m = counts[static_cast<std::size_t>(g)];
+    std::array<std::array<std::int64_t, kMaxValues>, 3> lowWithout, highWithout;
+    for (std::size_t g = 1; g <= 2; ++g) {
+        const int m = counts[g];
         if (m < 2) continue;
-        std::uint64_t rising = unions[static_cast<std::size_t>(g)];
-        std::uint64_t falling = rising;
-        if (std::popcount(rising) < m) return false;  // too few items for them all
+        std::array<std::int64_t, kMaxValues> coef, rising, falling;
+        for (int j = 0; j < k; ++j)
+            if (terms[static_cast<std::size_t>(j)].Group == g) coef[terms[static_cast<std::size_t>(j)].Place] = terms[static_cast<std::size_t>(j)].Coef;
+        std::uint64_t up = unions[g], down = unions[g];
         for (int i = 0; i < m; ++i) {
-            least[static_cast<std::size_t>(g)][static_cast<std::size_t>(i)] = sortedValue_[static_cast<std::size_t>(PopLowest(rising))];
-            const int top = 63 - std::countl_zero(falling);
-            falling &= ~Bit(top);
-            most[static_cast<std::size_t>(g)][static_cast<std::size_t>(i)] = sortedValue_[static_cast<std::size_t>(top)];
+            if (up == 0) return false;  // too few items for them all
+            rising[static_cast<std::size_t>(i)] = sortedValue_[static_cast<std::size_t>(PopLowest(up))];
+            const int top = 63 - std::countl_zero(down);
+            down &= ~Bit(top);
+            falling[static_cast<std::size_t>(i)] = sortedValue_[static_cast<std::size_t>(top)];
         }
-    }
-    for (int j = 0; j < k; ++j) {
-        const TTerm& term = terms[static_cast<std::size_t>(j)];
-        if (term.Group != 0) coefs[static_cast<std::size_t>(term.Group)][static_cast<std::size_t>(term.Place)] = term.Coef;
-    }
-    // The terms come largest coefficient first: for c > 0 the least sum pairs
-    // them with the least values, for c < 0 with the most.
-    const auto pairedLow = [&](int g, int without) {
-        const auto& values = g == 1 ? least[static_cast<std::size_t>(g)] : most[static_cast<std::size_t>(g)];
-        std::int64_t sum = 0;
-        for (int i = 0, v = 0; i < counts[static_cast<std::size_t>(g)]; ++i) {
-            if (i == without) continue;
-            sum += coefs[static_cast<std::size_t>(g)][static_cast<std::size_t>(i)] * values[static_cast<std::size_t>(v++)];
+        const auto& least = g == 1 ? rising : falling;
+        const auto& most = g == 1 ? falling : rising;
+        std::int64_t before = 0, beforeHigh = 0;
+        for (int i = 0; i < m; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            lowWithout[g][at] = before;
+            highWithout[g][at] = beforeHigh;
+            before += coef[at] * least[at];
+            beforeHigh += coef[at] * most[at];
         }
-        return sum;
-    };
-    const auto pairedHigh = [&](int g, int without) {
-        const auto& values = g == 1 ? most[static_cast<std::size_t>(g)] : least[static_cast<std::size_t>(g)];
-        std::int64_t sum = 0;
-        for (int i = 0, v = 0; i < counts[static_cast<std::size_t>(g)]; ++i) {
-            if (i == without) continue;
-            sum += coefs[static_cast<std::size_t>(g)][static_cast<std::size_t>(i)] * values[static_cast<std::size_t>(v++)];
+        groupLow[g] = std::max(groupLow[g], before);
+        groupHigh[g] = std::min(groupHigh[g], beforeHigh);
+        std::int64_t after = 0, afterHigh = 0;
+        for (int i = m - 1; i >= 0; --i) {
+            const auto at = static_cast<std::size_t>(i);
+            lowWithout[g][at] += after;
+            highWithout[g][at] += afterHigh;
+            if (i > 0) {
+                after += coef[at] * least[at - 1];
+                afterHigh += coef[at] * most[at - 1];
+            }
         }
-        return sum;
-    };
-    for (int g = 1; g <= 2; ++g) {
-        if (counts[static_cast<std::size_t>(g)] < 2) continue;
-        groupLow[static_cast<std::size_t>(g)] = std::max(groupLow[static_cast<std::size_t>(g)], pairedLow(g, -1));
-        groupHigh[static_cast<std::size_t>(g)] = std::min(groupHigh[static_cast<std::size_t>(g)], pairedHigh(g, -1));
     }
     const std::int64_t low = s + groupLow[0] + groupLow[1] + groupLow[2];
     const std::int64_t high = s + groupHigh[0] + groupHigh[1] + groupHigh[2];
@@ -1040,18 +1021,18 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
 
     for (int j = 0; j < k; ++j) {
         const TTerm& term = terms[static_cast<std::size_t>(j)];
-        const auto g = static_cast<std::size_t>(term.Group);
-        // The rest of E without this term.
+        const std::size_t g = term.Group;
+        // The least and the most of E without this term.
         std::int64_t restLow = low - groupLow[g];
         std::int64_t restHigh = high - groupHigh[g];
-        if (term.Group != 0 && counts[g] >= 2) {
-            restLow += std::max(lowSum[g] - term.Low, pairedLow(term.Group, term.Place));
-            restHigh += std::min(highSum[g] - term.High, pairedHigh(term.Group, term.Place));
+        if (g != 0 && counts[g] >= 2) {
+            restLow += std::max(lowSum[g] - term.Low, lowWithout[g][term.Place]);
+            restHigh += std::min(highSum[g] - term.High, highWithout[g][term.Place]);
         } else {
             restLow += groupLow[g] - term.Low;
             restHigh += groupHigh[g] - term.High;
         }
-        // c * x lies in [-restHigh, -restLow] (= 0), or at most -restLow (<= 0).
+        // c * x lies in [-restHigh, -restLow] (= 0), or at most at -restLow (<= 0).
         const std::int64_t c = term.Coef;
         std::int64_t from = INT64_MIN, to = INT64_MAX;
         if (c > 0) {
@@ -1061,7 +1042,7 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
             from = CeilDiv(-restLow, c);
             if (zero) to = FloorDiv(-restHigh, c);
         }
-        std::uint64_t& ranks = domains[static_cast<std::size_t>(term.Index)];
+        std::uint64_t& ranks = domains[term.Index];
         std::uint64_t cut = ranks;
         while (cut != 0 && LowOf(cut) < from) cut &= cut - 1;
         while (cut != 0 && HighOf(cut) > to) cut &= ~Bit(63 - std::countl_zero(cut));
@@ -1071,4 +1052,20 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
         changed |= Bit(term.Index);
     }
     return true;
+}
+
+// s + c * x <> 0 with x the one unbound variable: x cannot take -s / c.
+bool TSearchWorker::NarrowNonZero(int d, int index, std::int64_t c, std::int64_t s, std::uint64_t& changed) {
+    if ((0 - s) % c != 0) return true;
+    const std::int64_t value = (0 - s) / c;
+    std::uint64_t& ranks = domains_[static_cast<std::size_t>(d)][static_cast<std::size_t>(index)];
+    std::uint64_t keep = 0;
+    for (std::uint64_t r = ranks; r != 0;) {
+        const int rank = PopLowest(r);
+        if (sortedValue_[static_cast<std::size_t>(rank)] != value) keep |= Bit(rank);
+    }
+    if (keep == ranks) return true;
+    ranks = keep;
+    changed |= Bit(index);
+    return keep != 0;
 }

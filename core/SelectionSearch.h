@@ -153,6 +153,7 @@ private:
     bool Propagate(int d);
     bool Settle(int d, std::uint64_t changed, std::uint64_t dirty);
     bool NarrowEquation(int n, int d, std::uint64_t& changed);
+    bool NarrowNonZero(int d, int index, std::int64_t c, std::int64_t s, std::uint64_t& changed);
     bool InPool(int index) const { return index <= positions_ ? distinct_ : laterDistinct_; }
     std::int64_t LowOf(std::uint64_t ranks) const { return sortedValue_[static_cast<std::size_t>(std::countr_zero(ranks))]; }
     std::int64_t HighOf(std::uint64_t ranks) const {
