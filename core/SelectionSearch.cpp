@@ -1035,7 +1035,13 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
         // c * x lies in [-restHigh, -restLow] (= 0), or at most at -restLow (<= 0).
         const std::int64_t c = term.Coef;
         std::int64_t from = INT64_MIN, to = INT64_MAX;
-        if (c > 0) {
+        if (c == 1) {  // the common cases, without dividing
+            to = -restLow;
+            if (zero) from = -restHigh;
+        } else if (c == -1) {
+            from = restLow;
+            if (zero) to = restHigh;
+        } else if (c > 0) {
             to = FloorDiv(-restLow, c);
             if (zero) from = CeilDiv(-restHigh, c);
         } else {
