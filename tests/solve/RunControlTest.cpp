@@ -20,7 +20,7 @@ TEST(RunControl, RecordingKeepsItsOwnTimeOutOfTheRunAndDropsDuplicates) {
     bench.host.Clock = [&seconds] { return seconds / kSecondsPerDay; };
     TSolveSession& s = *bench.session;
     ASSERT_TRUE(bench.Compile({"A+B=C"}, "1-3"));
-    s.StopRequested = 1;  // a stale request never reaches the run
+    s.RequestStop();  // a stale request never reaches the run
     bench.host.ClearCalls();
     TRunControl run(s);
 
