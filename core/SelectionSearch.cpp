@@ -898,27 +898,42 @@ bool TSearchWorker::Propagate(int d) {
 // takes that item from the others' (where values may not repeat).
 bool TSearchWorker::Settle(int d, std::uint64_t changed, std::uint64_t dirty) {
     const TSearchPlan& plan = *plan_;
-    const int total = positions_ + plan.laterCount_;
-    auto& domains = domains_[static_cast<std::size_t>(d)];
     const std::uint64_t open = narrowable_ & plan.openNarrow_[static_cast<std::size_t>(d)];
     dirty &= open;
+    std::uint64_t skip = 0;  // the equation that made the changes at hand: run again only for others'
     for (;;) {
+        std::uint64_t singles = 0;
         while (changed != 0) {
             const int i = PopLowest(changed);
-            const std::uint64_t ranks = domains[static_cast<std::size_t>(i)];
-            dirty |= plan.narrowOfIndex_[static_cast<std::size_t>(i)] & open;
-            if (!InPool(i) || (ranks & (ranks - 1)) != 0) continue;
-            for (int j = d + 1; j <= total; ++j) {
-                std::uint64_t& other = domains[static_cast<std::size_t>(j)];
-                if (j == i || (other & ranks) == 0 || !InPool(j)) continue;
-                other &= ~ranks;
-                if (other == 0) return false;
-                changed |= Bit(j);
-            }
+            const std::uint64_t ranks = domains_[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)];
+            dirty |= plan.narrowOfIndex_[static_cast<std::size_t>(i)] & open & ~skip;
+            if (InPool(i) && (ranks & (ranks - 1)) == 0 && !TakeSingle(d, i, singles)) return false;
+        }
+        skip = 0;
+        if (singles != 0) {
+            changed = singles;
+            continue;
         }
         if (dirty == 0) return true;
-        if (!NarrowEquation(PopLowest(dirty), d, changed)) return false;
+        const int n = PopLowest(dirty);
+        if (!NarrowEquation(n, d, changed)) return false;
+        skip = Bit(n);
     }
+}
+
+// Position (or later slot) i is left with one item: no other distinct one takes it.
+bool TSearchWorker::TakeSingle(int d, int i, std::uint64_t& changed) {
+    auto& domains = domains_[static_cast<std::size_t>(d)];
+    const std::uint64_t ranks = domains[static_cast<std::size_t>(i)];
+    const int total = positions_ + plan_->laterCount_;
+    for (int j = d + 1; j <= total; ++j) {
+        std::uint64_t& other = domains[static_cast<std::size_t>(j)];
+        if (j == i || (other & ranks) == 0 || !InPool(j)) continue;
+        other &= ~ranks;
+        if (other == 0) return false;
+        changed |= Bit(j);
+    }
+    return true;
 }
 
 // One linear equation E = s + sum of c * x over its unbound variables x:
@@ -952,6 +967,7 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
     std::array<int, 3> counts{};
     std::array<std::uint64_t, 3> unions{};
     std::array<std::int64_t, 3> lowSum{}, highSum{};
+    std::array<std::int64_t, 3> groupCoef{};  // the group's one coefficient; 0 when they differ
     int k = 0;
     const TPlan::TNarrowTerm* listed = plan.narrowTerms_.data() + narrow.FirstTerm;
     for (std::uint32_t t = 0; t < narrow.TermCount; ++t) {
@@ -965,6 +981,8 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
         entry = {term.Index, static_cast<std::uint8_t>(group), static_cast<std::uint8_t>(counts[group]++), c,
                  std::min(atLow, atHigh), std::max(atLow, atHigh)};
         unions[group] |= ranks;
+        if (counts[group] == 1) groupCoef[group] = c;
+        else if (groupCoef[group] != c) groupCoef[group] = 0;  // not all alike
         lowSum[group] += entry.Low;
         highSum[group] += entry.High;
     }
@@ -977,9 +995,32 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
     // move up one value. By group and place: the group's sums without it.
     std::array<std::int64_t, 3> groupLow = lowSum, groupHigh = highSum;
     std::array<std::array<std::int64_t, kMaxValues>, 3> lowWithout, highWithout;
+    std::array<bool, 3> alike{};  // the sums without a term are the same for each: in place 0
     for (std::size_t g = 1; g <= 2; ++g) {
         const int m = counts[g];
         if (m < 2) continue;
+        if (groupCoef[g] != 0) {
+            // One coefficient: the m least or most values, and the m - 1.
+            std::uint64_t up = unions[g], down = unions[g];
+            std::int64_t least = 0, most = 0, lastLeast = 0, lastMost = 0;
+            for (int i = 0; i < m; ++i) {
+                if (up == 0) return false;  // too few items for them all
+                lastLeast = sortedValue_[static_cast<std::size_t>(PopLowest(up))];
+                const int top = 63 - std::countl_zero(down);
+                down &= ~Bit(top);
+                lastMost = sortedValue_[static_cast<std::size_t>(top)];
+                least += lastLeast;
+                most += lastMost;
+            }
+            const std::int64_t c = groupCoef[g];
+            const bool rising = c > 0;
+            groupLow[g] = std::max(groupLow[g], c * (rising ? least : most));
+            groupHigh[g] = std::min(groupHigh[g], c * (rising ? most : least));
+            lowWithout[g][0] = c * (rising ? least - lastLeast : most - lastMost);
+            highWithout[g][0] = c * (rising ? most - lastMost : least - lastLeast);
+            alike[g] = true;
+            continue;
+        }
         std::array<std::int64_t, kMaxValues> coef, rising, falling;
         for (int j = 0; j < k; ++j)
             if (terms[static_cast<std::size_t>(j)].Group == g) coef[terms[static_cast<std::size_t>(j)].Place] = terms[static_cast<std::size_t>(j)].Coef;
@@ -1026,8 +1067,9 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
         std::int64_t restLow = low - groupLow[g];
         std::int64_t restHigh = high - groupHigh[g];
         if (g != 0 && counts[g] >= 2) {
-            restLow += std::max(lowSum[g] - term.Low, lowWithout[g][term.Place]);
-            restHigh += std::min(highSum[g] - term.High, highWithout[g][term.Place]);
+            const std::size_t place = alike[g] ? 0 : term.Place;
+            restLow += std::max(lowSum[g] - term.Low, lowWithout[g][place]);
+            restHigh += std::min(highSum[g] - term.High, highWithout[g][place]);
         } else {
             restLow += groupLow[g] - term.Low;
             restHigh += groupHigh[g] - term.High;

@@ -152,6 +152,7 @@ private:
     void SetUpNarrowing();
     bool Propagate(int d);
     bool Settle(int d, std::uint64_t changed, std::uint64_t dirty);
+    bool TakeSingle(int d, int i, std::uint64_t& changed);
     bool NarrowEquation(int n, int d, std::uint64_t& changed);
     bool NarrowNonZero(int d, int index, std::int64_t c, std::int64_t s, std::uint64_t& changed);
     bool InPool(int index) const { return index <= positions_ ? distinct_ : laterDistinct_; }
