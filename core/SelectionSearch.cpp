@@ -133,7 +133,12 @@ void TSearchWorker::SortItems() {
         itemOfRank_[static_cast<std::size_t>(r)] = item;
     }
     sortedItems_ = true;
-    for (int r = 0; r < items_; ++r) sortedItems_ = sortedItems_ && itemOfRank_[static_cast<std::size_t>(r)] == r + 1;
+    consecutive_ = items_ > 0;
+    for (int r = 0; r < items_; ++r) {
+        const auto at = static_cast<std::size_t>(r);
+        sortedItems_ = sortedItems_ && itemOfRank_[at] == r + 1;
+        consecutive_ = consecutive_ && (r == 0 || sortedValue_[at] - sortedValue_[at - 1] == 1);
+    }
 }
 
 // The assignment and the box start from the fixed values; each accumulator
@@ -829,6 +834,21 @@ constexpr TWide kNarrowLimit = TWide{1} << 62;
 
 }  // namespace
 
+// The ranks whose values are at least value: at once where the values are
+// consecutive integers, else by a binary search.
+std::uint64_t TSearchWorker::RanksFrom(std::int64_t value) const {
+    std::size_t first = 0;
+    if (consecutive_) {
+        const std::int64_t lowest = sortedValue_[0];
+        const std::uint64_t above = static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(lowest);
+        first = value <= lowest ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(above, static_cast<std::uint64_t>(items_)));
+    } else {
+        first = static_cast<std::size_t>(std::lower_bound(sortedValue_.begin(), sortedValue_.begin() + items_, value) -
+                                         sortedValue_.begin());
+    }
+    return first >= 64 ? 0 : ~std::uint64_t{0} << first;
+}
+
 std::uint64_t TSearchWorker::ItemsOfRanks(std::uint64_t ranks) const {
     if (sortedItems_) return ranks << 1;
     std::uint64_t items = 0;
@@ -1091,10 +1111,8 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
             if (zero) to = FloorDiv(-restHigh, c);
         }
         std::uint64_t& ranks = domains[term.Index];
-        std::uint64_t cut = ranks;
-        while (cut != 0 && LowOf(cut) < from) cut &= cut - 1;
-        while (cut != 0 && HighOf(cut) > to) cut &= ~Bit(63 - std::countl_zero(cut));
-        if (cut == ranks) continue;
+        if (LowOf(ranks) >= from && HighOf(ranks) <= to) continue;
+        const std::uint64_t cut = ranks & RanksFrom(from) & ~RanksFrom(to == INT64_MAX ? to : to + 1);
         if (cut == 0) return false;
         ranks = cut;
         changed |= Bit(term.Index);

@@ -161,6 +161,7 @@ private:
         return sortedValue_[static_cast<std::size_t>(63 - std::countl_zero(ranks))];
     }
     std::uint64_t ItemsOfRanks(std::uint64_t ranks) const;
+    std::uint64_t RanksFrom(std::int64_t value) const;
     bool PlainTick();
     bool PrunedTick();
     void Reverify();
@@ -198,6 +199,7 @@ private:
     int distinctCount_ = 0;
     std::array<std::uint8_t, kSearchMaxItems> itemOfRank_{};
     bool sortedItems_ = false;  // item i holds rank i - 1
+    bool consecutive_ = false;  // the values, rising, are consecutive integers
 
     // domains_[d][i]: the ranks of the items that position i (or, above R,
     // a later slot) may still take with positions 1..d placed.
