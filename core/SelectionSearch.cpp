@@ -920,24 +920,20 @@ bool TSearchWorker::Settle(int d, std::uint64_t changed, std::uint64_t dirty) {
     const TSearchPlan& plan = *plan_;
     const std::uint64_t open = narrowable_ & plan.openNarrow_[static_cast<std::size_t>(d)];
     dirty &= open;
-    std::uint64_t skip = 0;  // the equation that made the changes at hand: run again only for others'
     for (;;) {
         std::uint64_t singles = 0;
         while (changed != 0) {
             const int i = PopLowest(changed);
             const std::uint64_t ranks = domains_[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)];
-            dirty |= plan.narrowOfIndex_[static_cast<std::size_t>(i)] & open & ~skip;
+            dirty |= plan.narrowOfIndex_[static_cast<std::size_t>(i)] & open;
             if (InPool(i) && (ranks & (ranks - 1)) == 0 && !TakeSingle(d, i, singles)) return false;
         }
-        skip = 0;
         if (singles != 0) {
             changed = singles;
             continue;
         }
         if (dirty == 0) return true;
-        const int n = PopLowest(dirty);
-        if (!NarrowEquation(n, d, changed)) return false;
-        skip = Bit(n);
+        if (!NarrowEquation(PopLowest(dirty), d, changed)) return false;
     }
 }
 
