@@ -6,6 +6,9 @@
 
 namespace {
 
+// Nodes with at most this many selections below them are searched plainly.
+constexpr std::uint64_t kPlainTail = 64;
+
 // Values at most this large in size keep every accumulator bound of a plan
 // (at most 50 coefficients of at most 2^64 each, and a constant) well inside
 // the 128-bit range.
@@ -72,6 +75,7 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
     work_ = 0;
     stop_ = false;
     tried_ = skipped_ = 0;
+    tailTop_ = 0;
     prefixPlaced_ = 0;
     ReadValues(start);
     SetUpAccumulators(start);
@@ -86,6 +90,7 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
     }
     depth_ = floor_ + 1;
     EnterDepth(depth_);
+    if (pruned_ && TailFits(floor_)) EnterTail(depth_);
     return true;
 }
 
@@ -191,12 +196,16 @@ bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
     for (int q = 1; q <= floor_; ++q) {
         const int item = start.Prefix[static_cast<std::size_t>(q)];
         SaveBases(q);
+        // Where the whole search would search plainly, so does the chunk.
+        const bool pruned = pruned_ && !TailFits(q - 1);
         const TPlan::TDetermined& determined = plan_->determined_[static_cast<std::size_t>(q)];
-        if (pruned_ && determined.Present && values_[static_cast<std::size_t>(item)] != DeterminedValue(determined))
+        if (pruned && determined.Present && values_[static_cast<std::size_t>(item)] != DeterminedValue(determined))
+            return false;
+        if (pruned && (ItemsOfRanks(domains_[static_cast<std::size_t>(q) - 1][static_cast<std::size_t>(q)]) & Bit(item)) == 0)
             return false;
         SetItem(q, item);
         prefixPlaced_ = q;
-        if (pruned_ && !Passes(q)) return false;
+        if (pruned && !Passes(q)) return false;
     }
     return true;
 }
@@ -447,9 +456,13 @@ TSearchResult TSearchWorker::HandOverLeaves(const TStepPath& path, std::uint64_t
 TSearchResult TSearchWorker::Next() {
     if (done_) return TSearchResult::Done;
     if (positions_ == 0) return NextOfNone();
-    if (pruned_) return Search();
-    // The loop is made once for each kind of first test, so its leaves test
-    // it with no dispatch.
+    if (pruned_ || tailTop_ != 0) return Search();
+    return PlainRun();
+}
+
+// The plain search from where it stands. The loop is made once for each
+// kind of first test, so its leaves test it with no dispatch.
+TSearchResult TSearchWorker::PlainRun() {
     using TKind = TPlan::TTestKind;
     switch (plan_->leafTests_.empty() ? TKind::Exact : plan_->leafTests_[0].Kind) {
         case TKind::Zero: return PlainSearch<TKind::Zero>();
@@ -551,19 +564,25 @@ TSearchResult TSearchWorker::NextOfNone() {
 // test or a check is left with its whole branch, counted as skipped.
 TSearchResult TSearchWorker::Search() {
     for (;;) {
-        const int d = depth_;
-        if (!pruned_ && d == positions_) {
-            const TSearchResult result = PlainLeaves();
+        if (tailTop_ != 0) {
+            // A find is reported only if it holds with the division option
+            // now in force, which a tick in the plain search may have changed.
+            TSearchResult result = PlainRun();
+            while (result == TSearchResult::Found && tailFlipped_ && !DivisionsHold()) result = PlainRun();
             if (result != TSearchResult::Done) return result;
-        } else if (candidates_[static_cast<std::size_t>(d)] != 0) {
-            if (pruned_) SkipExcludedBelow(d, std::countr_zero(candidates_[static_cast<std::size_t>(d)]));
-            if (pruned_ && ++work_ == interval_) {
+            LeaveTail();
+            if (done_) return TSearchResult::Done;
+        }
+        const int d = depth_;
+        if (candidates_[static_cast<std::size_t>(d)] != 0) {
+            SkipExcludedBelow(d, std::countr_zero(candidates_[static_cast<std::size_t>(d)]));
+            if (++work_ == interval_) {
                 if (PrunedTick()) return TSearchResult::Stopped;
                 if (done_) return TSearchResult::Done;
                 if (depth_ != d) continue;  // the path was cut above d
             }
             SetItem(d, PopLowest(candidates_[static_cast<std::size_t>(d)]));
-            if (pruned_ && !Passes(d)) {
+            if (!Passes(d)) {
                 if (d == positions_) {
                     ++tried_;
                 } else {
@@ -577,9 +596,10 @@ TSearchResult TSearchWorker::Search() {
             }
             depth_ = d + 1;
             EnterDepth(depth_);
+            if (TailFits(d)) EnterTail(depth_);
             continue;
         }
-        if (pruned_) SkipExcludedBelow(d, kSearchMaxItems + 1);
+        SkipExcludedBelow(d, kSearchMaxItems + 1);
         RestoreDepth(d);
         if (d == floor_ + 1) {
             done_ = true;
@@ -589,6 +609,53 @@ TSearchResult TSearchWorker::Search() {
     }
 }
 
+
+// Whether the branch below a node of depth d is searched plainly: it holds
+// few selections, and no equation but the required ones could cut it.
+bool TSearchWorker::TailFits(int d) const {
+    return branch_[static_cast<std::size_t>(d)] <= kPlainTail &&
+           plan_->requiredCount_ == static_cast<int>(plan_->equations_.size());
+}
+
+// Below a node with few selections the plain loop is quicker than narrowing
+// its domains: positions top..R are searched as a plain search does, over
+// every free item, with the plain search's sums taken from the exact ones.
+void TSearchWorker::EnterTail(int top) {
+    const auto at = static_cast<std::size_t>(top);
+    candidates_[at] = free_[at];
+    excluded_[at] = 0;
+    tailTop_ = top;
+    tailFlipped_ = false;
+    tailFloor_ = floor_;
+    tailExact_ = exact_;
+    floor_ = top - 1;
+    pruned_ = false;
+    for (std::size_t a = 0; a < accumulators_.size(); ++a) plainAccumulators_[a] = static_cast<std::uint64_t>(accumulators_[a]);
+    for (int q = top; q <= positions_; ++q) placed_[static_cast<std::size_t>(q)] = 0;
+}
+
+bool TSearchWorker::DivisionsHold() {
+    const TSearchPlan& plan = *plan_;
+    for (int e = 0; e < plan.requiredCount_; ++e) {
+        const TPlan::TEquation& equation = plan.equations_[static_cast<std::size_t>(e)];
+        if (equation.Source->Divides && !equation.Source->Exact.Evaluate(assignment_, exact_, stack_)) return false;
+    }
+    return true;
+}
+
+// The plain search below the node ended: the pruned search goes on from
+// depth top, used up. Divisions found true above are tested again if the
+// option changed meanwhile.
+void TSearchWorker::LeaveTail() {
+    depth_ = tailTop_;
+    floor_ = tailFloor_;
+    tailTop_ = 0;
+    pruned_ = true;
+    done_ = false;
+    laterDistinct_ = distinct_ && !laterAll_;
+    candidates_[static_cast<std::size_t>(depth_)] = 0;
+    if (exact_ != tailExact_) Reverify();
+}
 
 // Depth d is entered with positions 1..d-1 placed: its candidates are the
 // free items; pruned, only those of its domain, and only those holding the
@@ -754,6 +821,7 @@ bool TSearchWorker::PlainTick() {
     work_ = 0;
     const TSearchTick tick = hooks_->Tick(*this);
     stop_ = tick.Stop;
+    tailFlipped_ = tailFlipped_ || tick.ExactDivision != exact_;
     exact_ = tick.ExactDivision;
     laterAll_ = tick.LaterAllItems;
     return stop_;
@@ -777,6 +845,7 @@ void TSearchWorker::SetOptions(const TSearchTick& options) {
     laterDistinct_ = distinct_ && !laterAll_;
     if (options.ExactDivision == exact_) return;
     exact_ = options.ExactDivision;
+    tailFlipped_ = tailFlipped_ || tailTop_ != 0;
     if (pruned_ && !done_) Reverify();
 }
 

@@ -104,6 +104,11 @@ private:
     bool ApplyPrefix(const TSearchStart& start);
     TSearchResult NextOfNone();
     TSearchResult Search();
+    TSearchResult PlainRun();
+    bool TailFits(int d) const;
+    void EnterTail(int top);
+    void LeaveTail();
+    bool DivisionsHold();
     template <TSearchPlan::TTestKind FirstKind>
     TSearchResult PlainSearch();
     TSearchResult PlainLeaves();
@@ -181,6 +186,10 @@ private:
     bool exact_ = true;
     bool laterAll_ = false;
     bool boundsSafe_ = false;  // every value small enough for exact accumulator bounds
+    int tailTop_ = 0;          // pruned: the depth where a plain search below a node began; 0 when none
+    int tailFloor_ = 0;
+    bool tailExact_ = true;
+    bool tailFlipped_ = false;  // the division option changed during it
     std::int32_t work_ = 0;
     std::int32_t interval_ = 1 << 20;
     std::uint64_t tried_ = 0;
