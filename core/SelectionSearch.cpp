@@ -8,6 +8,12 @@ namespace {
 
 // Nodes with at most this many selections below them are searched plainly.
 constexpr std::uint64_t kPlainTail = 64;
+// A pruned node costs about as much as kNodeCost plain leaves, and as many
+// again as kTermCost per term of the equations it narrows; a depth's nodes
+// are counted this far before its branches may be searched plainly.
+constexpr std::uint64_t kNodeCost = 8;
+constexpr std::uint64_t kTermCost = 3;
+constexpr std::uint64_t kWarmUpNodes = 256;
 
 // Values at most this large in size keep every accumulator bound of a plan
 // (at most 50 coefficients of at most 2^64 each, and a constant) well inside
@@ -76,6 +82,11 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
     stop_ = false;
     tried_ = skipped_ = 0;
     tailTop_ = 0;
+    nodes_.fill(0);
+    plainPays_.fill(false);
+    nodeCost_ = kNodeCost + kTermCost * plan.narrowTerms_.size();
+    settleIdle_.fill(TIdle{});
+    checkIdle_.assign(plan.checks_.size(), TIdle{});
     prefixPlaced_ = 0;
     ReadValues(start);
     SetUpAccumulators(start);
@@ -582,6 +593,7 @@ TSearchResult TSearchWorker::Search() {
                 if (depth_ != d) continue;  // the path was cut above d
             }
             SetItem(d, PopLowest(candidates_[static_cast<std::size_t>(d)]));
+            ++nodes_[static_cast<std::size_t>(d)];
             if (!Passes(d)) {
                 if (d == positions_) {
                     ++tried_;
@@ -596,7 +608,7 @@ TSearchResult TSearchWorker::Search() {
             }
             depth_ = d + 1;
             EnterDepth(depth_);
-            if (TailFits(d)) EnterTail(depth_);
+            if (TailFits(d) || PlainPays(d)) EnterTail(depth_);
             continue;
         }
         SkipExcludedBelow(d, kSearchMaxItems + 1);
@@ -615,6 +627,23 @@ TSearchResult TSearchWorker::Search() {
 bool TSearchWorker::TailFits(int d) const {
     return branch_[static_cast<std::size_t>(d)] <= kPlainTail &&
            plan_->requiredCount_ == static_cast<int>(plan_->equations_.size());
+}
+
+// Whether, from what the search has met so far, the branch below a node of
+// depth d costs less searched plainly: its selections, at about a plain
+// leaf's cost each, against the nodes a pruned search placed below such a
+// node, on average, at about kNodeCost leaves each. Looked at again each
+// time the depth's count of nodes doubles.
+bool TSearchWorker::PlainPays(int d) {
+    const auto at = static_cast<std::size_t>(d);
+    const std::uint64_t nodes = nodes_[at];
+    if (nodes < kWarmUpNodes || (nodes & (nodes - 1)) != 0) return plainPays_[at];
+    if (plan_->requiredCount_ != static_cast<int>(plan_->equations_.size())) return false;
+    std::uint64_t below = 0;
+    for (int q = d + 1; q <= positions_; ++q) below += nodes_[static_cast<std::size_t>(q)];
+    const TWide plainCost = static_cast<TWide>(branch_[at]) * nodes;
+    plainPays_[at] = plainCost <= static_cast<TWide>(below) * nodeCost_;
+    return plainPays_[at];
 }
 
 // Below a node with few selections the plain loop is quicker than narrowing
@@ -746,8 +775,13 @@ bool TSearchWorker::Passes(int d) {
     for (std::uint32_t t = plan.testStart_[at]; t < plan.testStart_[at + 1]; ++t)
         if (!Holds(plan.equations_[plan.tests_[t]])) return false;
     if (!Propagate(d)) return false;
-    for (std::uint32_t c = plan.checkStart_[at]; c < plan.checkStart_[at + 1]; ++c)
-        if (Refuted(plan.checks_[c], d)) return false;
+    for (std::uint32_t c = plan.checkStart_[at]; c < plan.checkStart_[at + 1]; ++c) {
+        TIdle& idle = checkIdle_[c];
+        if (idle.Skip()) continue;
+        const bool refuted = Refuted(plan.checks_[c], d);
+        idle.Note(refuted);
+        if (refuted) return false;
+    }
     return true;
 }
 
@@ -978,6 +1012,17 @@ bool TSearchWorker::Propagate(int d) {
             domains[static_cast<std::size_t>(i)] = ranks;
         }
         dirty = plan.narrowOfIndex_[static_cast<std::size_t>(d)];
+        // A depth where the equations have not narrowed anything for a
+        // long while is settled only now and then.
+        TIdle& idle = settleIdle_[static_cast<std::size_t>(d)];
+        if (idle.Skip()) return true;
+        std::uint64_t before = 0;
+        for (int i = d + 1; i <= total; ++i) before += domains[static_cast<std::size_t>(i)];
+        const bool settled = Settle(d, changed, dirty);
+        std::uint64_t after = 0;
+        for (int i = d + 1; settled && i <= total; ++i) after += domains[static_cast<std::size_t>(i)];
+        idle.Note(!settled || after != before);
+        return settled;
     }
     return Settle(d, changed, dirty);
 }

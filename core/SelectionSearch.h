@@ -106,6 +106,7 @@ private:
     TSearchResult Search();
     TSearchResult PlainRun();
     bool TailFits(int d) const;
+    bool PlainPays(int d);
     void EnterTail(int top);
     void LeaveTail();
     bool DivisionsHold();
@@ -190,6 +191,27 @@ private:
     int tailFloor_ = 0;
     bool tailExact_ = true;
     bool tailFlipped_ = false;  // the division option changed during it
+    // How long a check (or a depth's narrowing) has cut nothing: after
+    // kIdleRuns such runs in a row it is run only every kIdleStride-th time,
+    // until it cuts again. Skipping a check never changes what is found.
+    struct TIdle {
+        static constexpr std::uint32_t kIdleRuns = 64;
+        static constexpr std::uint32_t kIdleStride = 16;
+        std::uint32_t Runs = 0;
+        std::uint32_t Skipped = 0;
+        bool Skip() {
+            if (Runs < kIdleRuns) return false;
+            if (++Skipped < kIdleStride) return true;
+            Skipped = 0;
+            return false;
+        }
+        void Note(bool cut) { Runs = cut ? 0 : Runs + 1; }
+    };
+    std::array<TIdle, kSearchMaxPositions + 2> settleIdle_{};
+    std::vector<TIdle> checkIdle_;  // by the plan's checks
+    std::array<std::uint64_t, kSearchMaxPositions + 2> nodes_{};  // pruned nodes placed at each depth
+    std::array<bool, kSearchMaxPositions + 2> plainPays_{};
+    std::uint64_t nodeCost_ = 0;  // a pruned node's cost in plain leaves, roughly
     std::int32_t work_ = 0;
     std::int32_t interval_ = 1 << 20;
     std::uint64_t tried_ = 0;
