@@ -261,17 +261,15 @@ void TForm1::BuildMenus() {
     connect(AddImage1, &QAction::triggered, this, &TForm1::AddimageClick);
     connect(CountAllAction, &QAction::triggered, this, &TForm1::CountAllActionExecute);
 
-    // The search switch, kept in the user's settings under the program's name.
-    const QString program = QCoreApplication::applicationName();
     PruneSearch = named("PruneSearch", QStringLiteral("Prune Search"));
     PruneSearch->setCheckable(true);
-    PruneSearch->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
-    session_->Search.Prune = PruneSearch->isChecked();
-    session_->Search.Threads = std::max(1, QThread::idealThreadCount());
-    connect(PruneSearch, &QAction::toggled, this, [this, program](bool on) {
-        session_->Search.Prune = on;
-        QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
-    });
+
+    ForbidLeadingZeros = named("ForbidLeadingZeros", QStringLiteral("Forbid Leading Zeros"));
+    // Only single-letter variables make words into numbers: otherwise there is
+    // nothing to forbid, and the item says so by being unavailable.
+    ForbidLeadingZeros->setEnabled(VarSingle->isChecked());
+    connect(VarSingle, &QCheckBox::toggled, ForbidLeadingZeros, &QAction::setEnabled);
+    connect(ForbidLeadingZeros, &QAction::triggered, this, &TForm1::ForbidLeadingZerosClick);
 
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
@@ -287,10 +285,25 @@ void TForm1::BuildMenus() {
     options->addAction(Postfix);
     options->addAction(TitleAction);
     options->addAction(AddImage1);
-    BuildFormatCommands(options);
+    options->addSeparator();
+    options->addAction(ForbidLeadingZeros);
     options->addSeparator();
     options->addAction(CountAllAction);
     options->addAction(PruneSearch);
+}
+
+// The search switch, kept in the user's settings under the program's name;
+// a search uses every core.
+void TForm1::BuildSearchSwitch() {
+    TSolveSession& session = Session();
+    const QString program = QCoreApplication::applicationName();
+    PruneSearch->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
+    session.Search.Prune = PruneSearch->isChecked();
+    session.Search.Threads = std::max(1, QThread::idealThreadCount());
+    connect(PruneSearch, &QAction::toggled, this, [&session, program](bool on) {
+        session.Search.Prune = on;
+        QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
+    });
 }
 
 void TForm1::BuildPopupMenu() {
