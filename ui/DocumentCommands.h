@@ -13,6 +13,9 @@
 class QWidget;
 class TSolveSession;
 
+// The document commands of the main window, and the view of the window
+// they work through.
+
 // What the document commands reach of the window: the problem's fields and
 // what the window shows about its file. Changes made through it are the
 // program's own: they never count as the user's edits.

@@ -6,6 +6,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QMainWindow;
 class QMenu;
 class QProgressBar;
 class QPushButton;
@@ -14,9 +15,15 @@ class QTableWidget;
 class QWidget;
 class TMemo;
 
-// The main window's controls and commands (objectName equals the member
-// name). Built once by the window; the pointers never change afterwards.
+// The main window's controls and commands, and their layout (objectName
+// equals the member name). Built once by the window, which connects them to
+// its handlers; the pointers never change afterwards.
 struct TForm1Controls {
+    // Builds the pages, the controls and the menus into the window, in the
+    // window's initial state; the window filters the events of EquEdt,
+    // StaticText1 and StopBtn.
+    void Build(QMainWindow& window);
+
     QTabWidget* PageControl1 = nullptr;
     QWidget* IntroSheet = nullptr;
     TMemo* Memo2 = nullptr;
@@ -61,9 +68,24 @@ struct TForm1Controls {
     // Remembered between sessions.
     QAction* PruneSearch = nullptr;
     QMenu* PopupMenu1 = nullptr;
+    // Its items: the window's commands, called directly.
+    QAction* New1 = nullptr;
+    QAction* Load1 = nullptr;  // F3
+    QAction* Save1 = nullptr;
+    QAction* SaveAs1 = nullptr;  // F2
+    QAction* ShowPostFix1 = nullptr;
+    QAction* ChangeTitle1 = nullptr;
+    QAction* AddImage2 = nullptr;
     // Options > "Forbid Leading Zeros": available with single-letter variables.
     QAction* ForbidLeadingZeros = nullptr;
     // Commands outside ActionList1 that would change the problem under a run:
     // disabled with it, so they do not look available while refused.
     QList<QAction*> RunRefused;
+
+private:
+    void BuildIntroSheet();
+    void BuildProbSheet(QMainWindow& window);
+    void BuildSolveControls(QMainWindow& window);
+    void BuildMenus(QMainWindow& window);
+    void BuildPopupMenu(QMainWindow& window);
 };

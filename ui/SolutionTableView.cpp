@@ -1,3 +1,4 @@
+// The solution table on screen.
 #include "ui/SolutionTableView.h"
 
 #include <functional>

@@ -1,5 +1,8 @@
 #include "ui/U_Zentrix35.h"
 
+#include <algorithm>
+
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -11,7 +14,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
+#include <QThread>
 #include <QUrl>
 
 #include "core/SolutionCounter.h"
@@ -34,12 +39,68 @@ TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
 
 TForm1::TForm1(TDialogs& dialogs, const TSolveHostMaker& makeHost, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs) {
-    BuildControls();
+    Build(*this);
     host_ = makeHost(*this, Controls(), dialogs_);
     view_ = std::make_unique<TWindowDocumentView>(*this, Controls());
     documents_ = std::make_unique<TDocumentCommands>(*view_, dialogs_, host_->Session());
-    BuildSearchSwitch();
+    ConnectControls();
+    ConnectSearchSwitch();
     FormCreate();
+}
+
+void TForm1::ConnectControls() {
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm1::CaseChange);
+    connect(Digitsedt, &QLineEdit::textChanged, this, &TForm1::CaseChange);
+    for (QCheckBox* box : {VarSingle, RepeatBox, DivideBox}) connect(box, &QCheckBox::toggled, this, &TForm1::BoxClick);
+    connect(ShowSetupBtn, &QPushButton::clicked, this, &TForm1::ShowSetupBtnClick);
+    connect(ZentrixSolveBtn, &QPushButton::clicked, this, &TForm1::ZentrixSolveBtnClick);
+    connect(IncSolveBtn, &QPushButton::clicked, this, &TForm1::IncSolveBtnClick);
+    connect(SaveCSVBtn, &QPushButton::clicked, this, &TForm1::SaveCSVBtnClick);
+    connect(StopBtn, &QPushButton::clicked, this, &TForm1::StopBtnClick);
+
+    connect(NewAction, &QAction::triggered, this, &TForm1::NewActionExecute);
+    connect(LoadAction, &QAction::triggered, this, &TForm1::LoadActionExecute);
+    connect(SaveAction, &QAction::triggered, this, &TForm1::SaveActionExecute);
+    connect(SaveAsAction, &QAction::triggered, this, &TForm1::SaveAsActionExecute);
+    connect(Postfix, &QAction::triggered, this, &TForm1::PostfixExecute);
+    connect(TitleAction, &QAction::triggered, this, &TForm1::ChangeTitle1Click);
+    connect(ImageAction, &QAction::triggered, this, &TForm1::AddimageClick);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(AddImage1, &QAction::triggered, this, &TForm1::AddimageClick);
+    connect(CountAllAction, &QAction::triggered, this, &TForm1::CountAllActionExecute);
+    connect(VarSingle, &QCheckBox::toggled, ForbidLeadingZeros, &QAction::setEnabled);
+    connect(ForbidLeadingZeros, &QAction::triggered, this, &TForm1::ForbidLeadingZerosClick);
+
+    // The popup items call their operations directly; those that would change
+    // the problem wait until a run has ended.
+    const auto item = [this](QAction* action, void (TForm1::*handler)()) {
+        const bool refused = RunRefused.contains(action);
+        connect(action, &QAction::triggered, this, [this, handler, refused] {
+            if (refused && RefuseDuringRun()) return;
+            (this->*handler)();
+        });
+    };
+    item(New1, &TForm1::NewActionExecute);
+    item(Load1, &TForm1::LoadActionExecute);
+    item(Save1, &TForm1::SaveActionExecute);
+    item(SaveAs1, &TForm1::SaveAsActionExecute);
+    item(ShowPostFix1, &TForm1::PostfixExecute);
+    item(ChangeTitle1, &TForm1::ChangeTitle1Click);
+    item(AddImage2, &TForm1::AddimageClick);
+}
+
+// The search switch, kept in the user's settings under the program's name;
+// a search uses every core.
+void TForm1::ConnectSearchSwitch() {
+    TSolveSession& session = Session();
+    const QString program = QCoreApplication::applicationName();
+    PruneSearch->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
+    session.Search.Prune = PruneSearch->isChecked();
+    session.Search.Threads = std::max(1, QThread::idealThreadCount());
+    connect(PruneSearch, &QAction::toggled, this, [&session, program](bool on) {
+        session.Search.Prune = on;
+        QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
+    });
 }
 
 TForm1::~TForm1() = default;

@@ -16,13 +16,14 @@ class TWindowDocumentView;
 class TWindowSolveHost;
 struct TDocumentState;
 
-// The main window: its layout, and the handlers of its controls and
-// commands, each a short forward to the part that does the work: the solve
-// host (ui/WindowSolveHost), which owns the solver session and shows its
-// runs, and the document commands (ui/DocumentCommands), which move the
-// problem between the window and its files through the window's document
-// view. Its controls are its own (a private base, so its code names them
-// directly); others read them through Controls().
+// The main window: its controls laid out (ui/MainWindowControls), and the
+// handlers of its controls and commands, each a short forward to the part
+// that does the work: the solve host (ui/WindowSolveHost), which owns the
+// solver session and shows its runs, and the document commands
+// (ui/DocumentCommands), which move the problem between the window and its
+// files through the window's document view (ui/WindowDocumentView). Its
+// controls are its own (a private base, so its code names them directly);
+// others read them through Controls().
 class TForm1 : public QMainWindow, private TForm1Controls {
     Q_OBJECT
 public:
@@ -84,14 +85,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Layout (U_Zentrix35Layout.cpp).
-    void BuildControls();
-    void BuildIntroSheet();
-    void BuildProbSheet();
-    void BuildSolveControls();
-    void BuildMenus();
-    void BuildPopupMenu();
-    void BuildSearchSwitch();
+    // The controls' signals to the handlers.
+    void ConnectControls();
+    void ConnectSearchSwitch();
     void FormCreate();
 
     bool RefuseDuringRun() const;
