@@ -83,14 +83,31 @@ void ReadSwitches(const std::vector<TSwitch>& switches) {
     }
 }
 
+// An empty name would read as no file at all and be passed over in silence.
+const CLI::Validator kFileName(
+    [](const std::string& name) { return name.empty() ? std::string("the file name is empty") : std::string(); },
+    "");
+
+// The equations editor never gives a line that holds a line break; such a
+// text would make names that a line break splits.
+const CLI::Validator kOneLine(
+    [](const std::string& line) {
+        return line.find_first_of("\r\n") == std::string::npos
+                   ? std::string()
+                   : std::string("an equation holds no line break (give each line its own -e)");
+    },
+    "");
+
 std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
-    app.add_option("file", command.File, "Problem file (.prb); without one a new problem's defaults apply");
+    app.add_option("file", command.File, "Problem file (.prb); without one a new problem's defaults apply")
+        ->check(kFileName);
     app.add_option("--values", command.Values, "Candidate values, as typed in the values field (e.g. 0-9)");
     // One line per -e, as grep -e takes its patterns, so a problem file may
     // follow an equation.
     app.add_option("-e,--equation", command.Equations,
                    "An equation line (repeatable; replaces the file's equations)")
-        ->allow_extra_args(false);
+        ->allow_extra_args(false)
+        ->check(kOneLine);
     std::vector<TSwitch> switches = {
         AddSwitch(app, "--single", "--no-single", command.Single,
                   "Variables are single letters (ABC is a 3-digit number)", "Variables are whole names"),
@@ -106,7 +123,7 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
     app.add_option("--format", command.Format,
                    "Output: csv (default), equations (each solution as its equations, one a line) or json")
         ->check(CLI::IsMember({"csv", "equations", "json"}));
-    app.add_option("--csv", command.CsvFile, "Also write the solutions to this CSV file");
+    app.add_option("--csv", command.CsvFile, "Also write the solutions to this CSV file")->check(kFileName);
     app.add_flag("--quiet", command.Quiet, "No progress display");
     app.add_flag("--count", command.Count,
                  "Run on past 100 solutions and end with the number of distinct solutions");

@@ -194,6 +194,11 @@ TEST_F(Cli, ExitStatusesAndMessages) {
         {{"a.prb", "b.prb"}, 2, "", ""},
         {{"--values", "1-3", "-e", "A<B", "--format", "xml"}, 2, "", ""},
         {{"--values", "1-3", "-e", "A<B", "--format"}, 2, "", ""},
+        // A file name that names nothing, and an equation that is not one line.
+        {{"--values", "1-3", "-e", "A<B", "--csv", ""}, 2, "", "--csv: the file name is empty\nRun with --help for more information.\n"},
+        {{"", "--values", "1-3", "-e", "A<B"}, 2, "", ""},
+        {{"--values", "1-3", "-e", "A+B=C\n"}, 2, "", ""},
+        {{"--values", "1-3", "-e", "A+B\r=C"}, 2, "", ""},
     };
     for (const auto& c : cases) {
         std::string trace;
@@ -305,6 +310,18 @@ TEST_F(Cli, ProblemFileOptionsAndCsv) {
 
     const fs::path untitled = WriteFile("untitled.prb", "\x03Numbers\r\n1-2\r\n\x04" "Equations\r\nA<B\r\n");
     EXPECT_EQ(Run({untitled.string()}).Out, "New\n,A=,B=,\n#1,1,2,\n");
+}
+
+// A name holding a comma or a quote is quoted in the table and in the CSV
+// file, so every line keeps its fields; other names stay as they are.
+TEST_F(Cli, NamesThatWouldBreakTheCsvAreQuoted) {
+    const TRun run = Run({"--values", "1-3", "--no-single", "-e", "x,y+q\"t=z", "--csv", Path("out.csv").string()});
+    EXPECT_EQ(run.Status, 0);
+    // The rows sorted by label: q"t= before x,y=.
+    EXPECT_EQ(run.Out, "New\n,\"q\"\"t=\",\"x,y=\",z=,\n#1,2,1,3,\n#2,1,2,3,\n");
+    EXPECT_EQ(ReadFile(Path("out.csv")), "New\r\n,\"q\"\"t=\",\"x,y=\",z=,\r\n#1,2,1,3,\r\n#2,1,2,3,\r\n");
+    const TRun json = Run({"--values", "1-3", "--no-single", "-e", "x,y+q\"t=z", "--format", "json"});
+    EXPECT_EQ(nlohmann::json::parse(json.Out).at("variables"), nlohmann::json::parse(R"(["q\"t","x,y","z"])"));
 }
 
 // A NUL in the file's text is shown as a blank; the message goes on past it
