@@ -19,6 +19,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CliHost.h"
+#include "cli/SignalHold.h"
 #include "cli/SolutionFormats.h"
 #include "docs/ProblemDocument.h"
 #include "docs/SolutionExport.h"
@@ -183,22 +184,37 @@ std::string TableText(const TStringGrid& table, const std::string& title) {
     return text;
 }
 
+// How the command ended, as its status and its output both say it.
+struct TEnding {
+    bool Interrupted = false;
+    std::optional<TCountResult> Count;  // with --count
+};
+
 // The solutions in the format asked for.
 std::string OutputText(const TCommand& command, const TProblemSetup& problem, const TSolveSession& session,
-                       const TCliHost& host) {
+                       const TCliHost& host, const TEnding& ending) {
     const TStringGrid& table = session.SolutionGrid;
     if (command.Format == "equations")
         return EquationsText(table, problem.EquationLines, problem.SingleCharacterVariables);
     if (command.Format == "json") {
         TRunSummary summary;
         summary.Seconds = session.RunTime * 86400.0;
-        if (gInterruptRequested != 0)
+        if (ending.Interrupted)
             summary.StoppedBy = "interrupt";
         else if (host.SolutionLimitReached())
             summary.StoppedBy = "solution limit";
+        summary.Count = ending.Count;
         return JsonText(problem, table, summary);
     }
     return TableText(table, *problem.Title);
+}
+
+// Writes the --csv file with the signals that stop or end the command held,
+// so that the file is left as it was or written whole, with no temporary
+// file beside it.
+bool WriteCsvFile(const std::string& path, const TStringGrid& table, const std::string& title, std::string& error) {
+    TSignalHold hold;
+    return ExportSolutionsCsv(path, table, title, error);
 }
 
 // Writes text to standard output and flushes it; false, with the reason,
@@ -252,6 +268,8 @@ int Solve(const TCommand& command) {
     session->Search.Threads = command.Threads;
     session->Search.ForceSplit = command.ForceSplit;
     host.Attach(*session);
+    struct sigaction startingInterrupt {};
+    sigaction(SIGINT, nullptr, &startingInterrupt);
     InstallInterruptHandler();
     const TSolveEngine engine = command.Engine == "exhaustive" ? TSolveEngine::Exhaustive : TSolveEngine::Incremental;
     TCountResult count;
@@ -264,23 +282,30 @@ int Solve(const TCommand& command) {
     host.ClearProgress();
     if (!host.RunStarted()) return kExitProblemRefused;
 
-    int status = gInterruptRequested != 0 ? kExitInterrupted : kExitRun;
+    bool failed = false;
     std::string error;
     // The file before the table, so a reader of the table that stops early
     // cannot keep it from being written.
-    if (!command.CsvFile.empty() && !ExportSolutionsCsv(command.CsvFile, session->SolutionGrid, *problem.Title, error)) {
+    if (!command.CsvFile.empty() && !WriteCsvFile(command.CsvFile, session->SolutionGrid, *problem.Title, error)) {
         host.ShowMessage(command.CsvFile + ": " + error);
-        if (status == kExitRun) status = kExitUsage;
+        failed = true;
     }
     // Before the table, so a reader of the table that stops early cannot keep
     // it from being said; standard error still ends with it.
     if (command.Count) host.ShowMessage(CountLine(count));
+    // One answer for an interrupted command: every Ctrl-C so far shows in the
+    // status and in the output alike. One that comes later, while the table
+    // is written, ends the command at once, as it would any other.
+    sigaction(SIGINT, &startingInterrupt, nullptr);
+    TEnding ending;
+    ending.Interrupted = gInterruptRequested != 0;
+    if (command.Count) ending.Count = count;
     brokenPipes.Restore();
-    if (!WriteStandardOutput(OutputText(command, problem, *session, host), error)) {
+    if (!WriteStandardOutput(OutputText(command, problem, *session, host, ending), error)) {
         host.ShowMessage(kStandardOutput + error);
-        if (status == kExitRun) status = kExitUsage;
+        failed = true;
     }
-    return status;
+    return ending.Interrupted ? kExitInterrupted : failed ? kExitUsage : kExitRun;
 }
 
 }  // namespace
