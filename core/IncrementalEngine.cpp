@@ -187,7 +187,7 @@ void TIncrementalEngine::EnterLevel(int k, const ValueArray& A, const ValueArray
     ValueArray next;
     bool found = false;
     bool done = false;
-    while (s.StopRequested == 0 && !done) {
+    while (!s.StopIsRequested() && !done) {
         if (++s.TriesSinceUpdate == nextLevelCheck_) {
             if (scratchPending) WriteLevelChoice(set, B, scratch);
             scratchPending = false;

@@ -94,7 +94,7 @@ void TRunControl::ConfigureSelectionSet(TComboSet& set, std::int64_t variables, 
 void TRunControl::SetSolving(bool on) {
     TSolveSession& s = session_;
     if (!on) {
-        if (s.counting_ && s.StopRequested != 0) s.countStopped_ = true;
+        if (s.counting_ && s.StopIsRequested()) s.countStopped_ = true;
         s.StopRequested = 0;
         s.running_ = false;
         s.host_.SetSolvingState(false);
@@ -121,7 +121,7 @@ void TRunControl::SetSolving(bool on) {
     if (s.counting_) s.counter_.Start(s);
 }
 
-int TRunControl::RecordSolution() {
+TRecordResult TRunControl::RecordSolution() {
     TSolveSession& s = session_;
     TSolveHost& host = s.host_;
     TStringGrid& grid = s.SolutionGrid;
@@ -132,7 +132,7 @@ int TRunControl::RecordSolution() {
     if (s.counting_) s.counter_.Note(s);
     if (columns > kMaxSolutions) {
         host.ShowMessage(kMsgSolutionLimit);
-        s.StopRequested = 1;
+        s.RequestStop();
         ReadRunOptions();
         return RecordStop;
     }
@@ -168,7 +168,7 @@ int TRunControl::RecordSolution() {
 // counted, and events are pumped as between two progress updates, not at
 // every solution, so a puzzle with millions of them counts at search speed.
 // Nothing is recorded, so the run's clock runs on: that time is search time.
-int TRunControl::RecordPastFullTable() {
+TRecordResult TRunControl::RecordPastFullTable() {
     TSolveSession& s = session_;
     s.counter_.Note(s);
     if (++s.countedSinceClockCheck_ >= kCountedPerClockCheck) {
