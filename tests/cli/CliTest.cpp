@@ -22,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/RandomProblems.h"
 
 extern char** environ;
@@ -44,13 +45,6 @@ enum class TOutput {
     ReaderGone,  // a pipe whose reading end is closed
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The signals a shell leaves at their default handling for the commands it starts.
 constexpr int kShellDefaults[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP};
 
@@ -69,7 +63,7 @@ protected:
     fs::path Path(const std::string& name) const { return folder_ / name; }
 
     fs::path WriteFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
+        WriteBytes(Path(name), bytes);
         return Path(name);
     }
 
@@ -155,8 +149,8 @@ protected:
     TRun Collected(int status) const {
         TRun run;
         if (status != -1) run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.Out = ReadFile(Path("stdout"));
-        run.Err = ReadFile(Path("stderr"));
+        run.Out = ReadBytes(Path("stdout"));
+        run.Err = ReadBytes(Path("stderr"));
         return run;
     }
 
@@ -347,7 +341,7 @@ TEST_F(Cli, ProblemFileOptionsAndCsv) {
     EXPECT_EQ(overridden.Out, expected);
     std::string crlf;
     for (char ch : expected) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    EXPECT_EQ(ReadFile(Path("out.csv")), crlf);
+    EXPECT_EQ(ReadBytes(Path("out.csv")), crlf);
 
     const fs::path untitled = WriteFile("untitled.prb", "\x03Numbers\r\n1-2\r\n\x04" "Equations\r\nA<B\r\n");
     EXPECT_EQ(Run({untitled.string()}).Out, "New\n,A=,B=,\n#1,1,2,\n");
@@ -360,7 +354,7 @@ TEST_F(Cli, NamesThatWouldBreakTheCsvAreQuoted) {
     EXPECT_EQ(run.Status, 0);
     // The rows sorted by label: q"t= before x,y=.
     EXPECT_EQ(run.Out, "New\n,\"q\"\"t=\",\"x,y=\",z=,\n#1,2,1,3,\n#2,1,2,3,\n");
-    EXPECT_EQ(ReadFile(Path("out.csv")), "New\r\n,\"q\"\"t=\",\"x,y=\",z=,\r\n#1,2,1,3,\r\n#2,1,2,3,\r\n");
+    EXPECT_EQ(ReadBytes(Path("out.csv")), "New\r\n,\"q\"\"t=\",\"x,y=\",z=,\r\n#1,2,1,3,\r\n#2,1,2,3,\r\n");
     const TRun json = Run({"--values", "1-3", "--no-single", "-e", "x,y+q\"t=z", "--format", "json"});
     EXPECT_EQ(nlohmann::json::parse(json.Out).at("variables"), nlohmann::json::parse(R"(["q\"t","x,y","z"])"));
 }
@@ -435,7 +429,7 @@ TEST_F(Cli, CsvOverTheProblemFileIsRefused) {
         const TRun run = Run({file.string(), "--csv", target.string()});
         EXPECT_EQ(run.Status, 2);
         EXPECT_NE(run.Err.find("would be written over the problem file"), std::string::npos) << run.Err;
-        EXPECT_EQ(ReadFile(file), problem);
+        EXPECT_EQ(ReadBytes(file), problem);
         EXPECT_TRUE(fs::is_symlink(Path("link.csv")));
     }
 }
@@ -557,7 +551,7 @@ TEST_F(Cli, JsonFormatAtTheSolutionLimitAndWithOtherText) {
 TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
     std::mt19937_64 random(1223);
     for (int trial = 0; trial < 40; ++trial) {
-        const TRandomProblem problem = RandomProblem(random);
+        const TRandomProblem problem = RandomProblem(random, kFieldProblems);
         std::vector<std::string> args = {"--values", problem.Values, "--no-single", problem.Repeat ? "--repeat" : "--no-repeat",
                                          problem.Exact ? "--exact" : "--inexact"};
         for (const auto& line : problem.Lines) args.insert(args.end(), {"-e", line});
@@ -756,7 +750,7 @@ TEST_F(Cli, OutputThatCannotBeWritten) {
         fs::remove(csv);
         const TRun run = Run({"--values", "1-3", "-e", "A+B=C", "--csv", csv.string()}, c.output);
         EXPECT_EQ(run.Status, c.status);
-        EXPECT_EQ(ReadFile(csv), "New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n");
+        EXPECT_EQ(ReadBytes(csv), "New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n");
         const std::string summaryEnd = " seconds\n";
         ASSERT_NE(run.Err.find(summaryEnd), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.substr(run.Err.find(summaryEnd) + summaryEnd.size()), c.err);
@@ -903,7 +897,7 @@ TEST_F(Cli, EndingSignalsWhileTheCsvFileIsStagedLeaveNoTemporaryFile) {
             int status = -1;
             const bool stopped = StopWhen(pid, [&] { return Created(inotify, ".out.csv."); }, status);
             close(inotify);
-            caught = stopped && !HelperFilesOf(target).empty() && ReadFile(target) == "old\r\n";
+            caught = stopped && !HelperFilesOf(target).empty() && ReadBytes(target) == "old\r\n";
             if (stopped) {
                 kill(pid, signal);
                 kill(pid, SIGCONT);
@@ -911,7 +905,7 @@ TEST_F(Cli, EndingSignalsWhileTheCsvFileIsStagedLeaveNoTemporaryFile) {
             const TRun run = stopped ? Wait(pid) : Collected(status);
             if (!caught) continue;
             EXPECT_EQ(run.Status, 128 + signal);
-            EXPECT_TRUE(ReadFile(target) == problem.Csv);
+            EXPECT_TRUE(ReadBytes(target) == problem.Csv);
             EXPECT_EQ(HelperFilesOf(target), std::vector<std::string>{});
         }
         if (!caught) GTEST_SKIP() << "no write was caught half way";
@@ -960,7 +954,7 @@ TEST_F(Cli, EndingSignalWhileTheCsvFileIsRewrittenInPlaceWaitsForTheRewrite) {
         const TRun run = stopped ? Wait(pid) : Collected(status);
         if (!caught) continue;
         EXPECT_EQ(run.Status, 128 + SIGTERM) << run.Err;
-        const std::string written = ReadFile(target);
+        const std::string written = ReadBytes(target);
         EXPECT_TRUE(written == problem.Csv) << written.size() << " bytes, not the " << problem.Csv.size() << " written";
         std::vector<std::string> names;
         for (const auto& entry : fs::directory_iterator(locked)) names.push_back(entry.path().filename());
