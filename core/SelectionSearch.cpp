@@ -153,7 +153,7 @@ void TSearchWorker::SortItems() {
     for (int r = 0; r < items_; ++r) {
         const auto at = static_cast<std::size_t>(r);
         sortedItems_ = sortedItems_ && itemOfRank_[at] == r + 1;
-        consecutive_ = consecutive_ && (r == 0 || sortedValue_[at] - sortedValue_[at - 1] == 1);
+        consecutive_ = consecutive_ && (r == 0 || (sortedValue_[at - 1] < INT64_MAX && sortedValue_[at] == sortedValue_[at - 1] + 1));
     }
 }
 
