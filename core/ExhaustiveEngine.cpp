@@ -75,7 +75,7 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
             rc = run_.RecordSolution();
         } else {
             s.host_.SetBusyPointer(false);
-            run_.ShowRunSummary();
+            run_.ShowRunSummary(!stopped_);
             rc = RecordStop;
         }
     } while (s.StopRequested <= 0 && rc == RecordGoOn);
@@ -153,11 +153,17 @@ void TExhaustiveEngine::TakeAssignment(const TSearchWorker& worker) {
     s.SelectionsTried = static_cast<std::int64_t>(worker.Passed());
 }
 
-[[gnu::noinline]] void TExhaustiveEngine::ShowSearchProgress() {
-    TSolveSession& s = session_;
+// The selections not yet tried, with the thousands separators of the locale.
+std::string TExhaustiveEngine::RemainingText() const {
+    const TSolveSession& s = session_;
     const auto remaining = static_cast<std::int64_t>(static_cast<std::uint64_t>(s.MainSet.SelectionCount) -
                                                      static_cast<std::uint64_t>(s.SelectionsTried));
-    s.host_.SetProgressText(s.host_.FormatGrouped(remaining) + std::string(kMsgRemainingTail));
+    return s.host_.FormatGrouped(remaining) + std::string(kMsgRemainingTail);
+}
+
+[[gnu::noinline]] void TExhaustiveEngine::ShowSearchProgress() {
+    TSolveSession& s = session_;
+    s.host_.SetProgressText(RemainingText());
     s.host_.SetProgressPosition(BarValue(s.SelectionsTried));
     run_.Pump();
 }
@@ -199,10 +205,11 @@ bool TExhaustiveEngine::SearchNextSolution() {
     s.TriesSinceUpdate = 0;
     s.host_.SetProgressMaximum(BarValue(s.MainSet.SelectionCount));
     TSearch& search = *search_;
-    bool found = false;
+    TSearchResult result = TSearchResult::Done;
     if (search.Usable && search.Threads) {
         TThreadedSearch& threads = *search.Threads;
-        found = threads.Next(&search.Hooks, kWaitMilliseconds) == TSearchResult::Found;
+        result = threads.Next(&search.Hooks, kWaitMilliseconds);
+        const bool found = result == TSearchResult::Found;
         const ValueArray& values = threads.Assignment();
         for (int r = 1; r <= s.runVariables_ && found; ++r)
             s.Assignment[static_cast<std::size_t>(r)] = values[static_cast<std::size_t>(r)];
@@ -210,11 +217,18 @@ bool TExhaustiveEngine::SearchNextSolution() {
         s.SelectionsTried = static_cast<std::int64_t>(found ? threads.Passed() : threads.WorkPassed());
     } else if (search.Usable) {
         search.Worker.SetWork(0);
-        found = search.Worker.Next() == TSearchResult::Found;
+        result = search.Worker.Next();
         TakeAssignment(search.Worker);
-        if (found && s.counting_) NoteItems(search.Worker);
+        if (result == TSearchResult::Found && s.counting_) NoteItems(search.Worker);
     }
-    s.host_.SetProgressText(kMsgNoneRemaining);
+    // A stopped search says what it left untried; otherwise none is left
+    // until the search goes on.
+    stopped_ = result == TSearchResult::Stopped;
+    if (stopped_)
+        s.host_.SetProgressText(RemainingText());
+    else
+        s.host_.SetProgressText(kMsgNoneRemaining);
+    const bool found = result == TSearchResult::Found;
     if (found) run_.EnableSaveCsv();
     return found;
 }

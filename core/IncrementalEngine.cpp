@@ -42,7 +42,7 @@ void TIncrementalEngine::Run(std::string_view digitsText, const TLineList& lines
         run_.RecordSolution();
         run_.EnableSaveCsv();
     }
-    run_.ShowRunSummary();
+    run_.ShowRunSummary(s.StopRequested == 0);
     run_.SetSolving(false);
 }
 

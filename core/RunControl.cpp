@@ -113,6 +113,7 @@ void TRunControl::SetSolving(bool on) {
     for (int k = 1; k <= s.EquationSet.EquationCount; ++k)
         s.prepared_[static_cast<std::size_t>(k)].Prepare(s.EquationSet.Lists[static_cast<std::size_t>(k)]);
     s.saveCsvEnabled_ = false;
+    s.limitReached_ = false;
     if (s.counting_) s.counter_.Start(s);
 }
 
@@ -128,6 +129,7 @@ int TRunControl::RecordSolution() {
         if (s.counting_) return RecordPastFullTable();
         host.ShowMessage(kMsgSolutionLimit);
         s.StopRequested = 1;
+        s.limitReached_ = true;
         ReadRunOptions();
         return RecordStop;
     }
@@ -168,15 +170,18 @@ int TRunControl::RecordPastFullTable() {
     return RecordGoOn;
 }
 
-void TRunControl::ShowRunSummary() {
+void TRunControl::ShowRunSummary(bool searchedAll) {
     TSolveSession& s = session_;
     TSolveHost& host = s.host_;
     s.RunTime += host.Now() - s.StartTime;
     SortGridAscending(s.SolutionGrid, 0, host.TextComparison());
     host.SolutionTableChanged();
-    const std::string text = std::to_string(s.SolutionGrid.ColCount() - 1) + std::string(kMsgSolutionsFound) + '\r' +
-                             std::string(kMsgRunTimeWas) + host.FormatFixed(s.RunTime * kSecondsPerDay, 2, 6) +
-                             std::string(kMsgSecondsTail);
+    std::string text = std::to_string(s.SolutionGrid.ColCount() - 1) + std::string(kMsgSolutionsFound) + '\r' +
+                       std::string(kMsgRunTimeWas) + host.FormatFixed(s.RunTime * kSecondsPerDay, 2, 6) +
+                       std::string(kMsgSecondsTail);
+    // A count of a cut search is no answer to the puzzle: say so. The
+    // solution limit said so in its own message.
+    if (!searchedAll && !s.limitReached_) text += '\r' + std::string(kMsgRunStopped);
     host.ShowSummary(text);
 }
 

@@ -29,8 +29,11 @@ public:
     void SetSolving(bool on);
     // Records the session's Assignment (slots 1..V); RecordGoOn or RecordStop.
     int RecordSolution();
-    // Sorts the rows by label and shows the count and the run time.
-    void ShowRunSummary();
+    // Sorts the rows by label and shows the count and the run time; when a
+    // stop request ended the search before it had searched all
+    // (searchedAll false), a line more says so, unless the solution limit
+    // made the stop.
+    void ShowRunSummary(bool searchedAll);
 
     void ClearSolutionTable();        // one column, every cell of it empty
     void CutSolutionTableToLabels();  // first column only, its cells kept

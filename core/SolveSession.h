@@ -126,6 +126,7 @@ private:
     bool exactDivision_ = true;
     bool repeatValues_ = false;
     bool saveCsvEnabled_ = false;  // already enabled in this run
+    bool limitReached_ = false;    // the run ended at the solution limit
     // A count run: no stop at the table's limit, every solution noted.
     bool counting_ = false;
     bool countStopped_ = false;  // the count run ended on a stop request

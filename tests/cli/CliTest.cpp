@@ -129,8 +129,12 @@ private:
 
 // Everything but the run time, which varies.
 std::string WithoutRunTime(const std::string& text) {
-    const auto at = text.find(" Run time was ");
-    return at == std::string::npos ? text : text.substr(0, at) + " Run time was (time) seconds\n";
+    const std::string head = " Run time was ";
+    const std::string tail = " seconds\n";
+    const auto at = text.find(head);
+    const auto end = at == std::string::npos ? at : text.find(tail, at);
+    if (end == std::string::npos) return text;
+    return text.substr(0, at) + head + "(time)" + text.substr(end);
 }
 
 // A JSON document without its run time.
@@ -549,7 +553,8 @@ bool CatchesInterrupt(pid_t pid) {
     return false;
 }
 
-// Ctrl-C stops the run as the Stop button does: summary, table, status 130.
+// Ctrl-C stops the run as the Stop button does: summary (saying the search was
+// cut short), table, status 130.
 TEST_F(Cli, InterruptStopsTheRun) {
     // Ten variables over ten values with repeats: 10^10 selections, never
     // finished when each is tried.
@@ -561,7 +566,8 @@ TEST_F(Cli, InterruptStopsTheRun) {
     const TRun run = Wait(pid);
     EXPECT_EQ(run.Status, 130);
     EXPECT_EQ(run.Out, "New\n,A=,B=,C=,D=,E=,F=,G=,H=,I=,J=,\n");
-    EXPECT_EQ(WithoutRunTime(run.Err), "0 solutions found\n Run time was (time) seconds\n");
+    EXPECT_EQ(WithoutRunTime(run.Err), "0 solutions found\n Run time was (time) seconds\n"
+                                       "The run was stopped before the search was complete.\n");
 }
 
 TEST_F(Cli, JsonFormatAfterInterrupt) {

@@ -12,6 +12,10 @@
 namespace {
 
 std::string Summary(int count) { return std::to_string(count) + " solutions found\r Run time was   0.00 seconds"; }
+// The summary of a run that a stop request ended before its search was done.
+std::string StoppedSummary(int count) {
+    return Summary(count) + "\rThe run was stopped before the search was complete.";
+}
 
 struct TEngineCase {
     const char* name;
@@ -175,7 +179,6 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
         SCOPED_TRACE(c.name);
         TSolveBench bench;
         SetMode(bench);
-    bench.host.SetOption(TSolveOption::VarSingle, false);
         bench.host.SetOption(TSolveOption::VarSingle, false);
         const TSolveSession& s = *bench.session;
         bench.ClockRunsWithTheWork(Engine(), [&s] { return 100e-9 * static_cast<double>(s.EquationSet.Lists[1].Size()); });
@@ -186,9 +189,14 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
         bench.Solve(Engine(), Pruned() ? kNoZero : "0-9", {c.equation});
         EXPECT_GE(bench.Seconds(), kPress);
         EXPECT_LE(bench.Seconds() - kPress, 0.5);
+        // The exhaustive figure after the stop: what was left untried.
+        const std::string left = bench.host.FormatGrouped(s.MainSet.SelectionCount - s.SelectionsTried) +
+                                 " possible solutions remaining";
+        if (Engine() == TEngine::Exhaustive) {
+            EXPECT_GT(s.SelectionsTried, 0);
+        }
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-                  Engine() == TEngine::Exhaustive ? std::vector<std::string>{"0 possible solutions remaining"}
-                                                    : std::vector<std::string>{});
+                  Engine() == TEngine::Exhaustive ? std::vector<std::string>{left} : std::vector<std::string>{});
         EXPECT_EQ(bench.host.CountOf("ShowSummary"), 1);
     }
 }
@@ -215,7 +223,7 @@ TEST_P(EngineCases, PumpsBetweenUpdatesLeaveTheProgressAlone) {
         EXPECT_LE(bench.host.CountOf("SetProgressText"), Engine() == TEngine::Exhaustive ? 2 : 1);
     } else if (Engine() == TEngine::Exhaustive) {
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-                  (std::vector<std::string>{"765,824 possible solutions remaining", "0 possible solutions remaining"}));
+                  (std::vector<std::string>(2, "765,824 possible solutions remaining")));
         EXPECT_EQ(bench.session->SelectionsTried, 1048576);
         std::vector<std::int64_t> positions;
         for (const auto& call : bench.host.Calls)
@@ -281,8 +289,9 @@ TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
     bench.host.Clock = [] { return 0.0; };
     bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
     bench.Solve(TEngine::Exhaustive, "0-9", kHopeless);
+    // After the stop the figure stays at what was left untried.
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-              (std::vector<std::string>{"765,824 possible solutions remaining", "0 possible solutions remaining"}));
+              (std::vector<std::string>(2, "765,824 possible solutions remaining")));
     ASSERT_EQ(bench.host.CountOf("SetProgressMaximum"), 1);
     ASSERT_EQ(bench.host.CountOf("SetProgressPosition"), 1);
     for (const auto& call : bench.host.Calls) {
@@ -293,7 +302,7 @@ TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
         }
     }
     EXPECT_EQ(bench.session->SelectionsTried, 1048576);
-    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(0)});
     // The busy pointer goes back to normal before the summary.
     const auto names = bench.host.NamesExcept();
     const auto pointer = std::find(names.begin(), names.end(), "SetBusyPointer");
@@ -344,8 +353,7 @@ TEST(ExhaustiveEngine, ProgressCountsAndBarModulo) {
         bench.host.Clock = [] { return 0.0; };
         bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
         bench.Solve(TEngine::Exhaustive, c.values, {c.equation});
-        EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-                  (std::vector<std::string>{c.text, "0 possible solutions remaining"}));
+        EXPECT_EQ(bench.host.TextsOf("SetProgressText"), (std::vector<std::string>{c.text, c.text}));
         for (const auto& call : bench.host.Calls) {
             if (call.Name == "SetProgressMaximum") {
                 EXPECT_EQ(call.Number, c.maximum);
@@ -353,7 +361,7 @@ TEST(ExhaustiveEngine, ProgressCountsAndBarModulo) {
                 EXPECT_EQ(call.Number, 1048576);
             }
         }
-        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(0)});
     }
 }
 
@@ -395,8 +403,7 @@ TEST(ExhaustiveEngine, PrunedProgressCountsTheBranchesLeftOut) {
     EXPECT_GT(passed, 0);
     EXPECT_LT(passed, 6652800);  // P(11, 8)
     EXPECT_EQ(stopped.host.TextsOf("SetProgressText"),
-              (std::vector<std::string>{stopped.host.FormatGrouped(6652800 - passed) + " possible solutions remaining",
-                                        "0 possible solutions remaining"}));
+              (std::vector<std::string>(2, stopped.host.FormatGrouped(6652800 - passed) + " possible solutions remaining")));
 
     TSolveBench finished;
     finished.Solve(TEngine::Exhaustive, "0-9", kHopeless);  // refuted before any variable is placed
@@ -419,7 +426,7 @@ TEST(IncrementalEngine, StopDuringAProgressUpdate) {
     bench.Solve(TEngine::Incremental, "0-9", kHopeless);
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
               std::vector<std::string>{"Trying solution 1048576\r Current equation 1"});
-    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(0)});
 }
 
 // Split over threads, pruned and plain: a stop asked for at the first look
@@ -437,7 +444,7 @@ TEST(IncrementalEngine, SplitRunStopsAtTheFirstPumpAfterTheRequest) {
         bench.Solve(TEngine::Incremental, "1-9,11,12,13", lines);
         EXPECT_EQ(bench.host.PumpCount, 1);
         EXPECT_LT(bench.session->TotalTries + bench.session->TriesSinceUpdate, 12 * 6652800);
-        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(0)});
         EXPECT_FALSE(bench.session->Running());
 
         TSolveBench recording;
@@ -449,7 +456,7 @@ TEST(IncrementalEngine, SplitRunStopsAtTheFirstPumpAfterTheRequest) {
         };
         recording.Solve(TEngine::Incremental, "1-5", {"A+B=C", "C*D=10"});
         EXPECT_EQ(recording.Solutions(), std::vector<std::string>{"A=1 B=4 C=5 D=2"});
-        EXPECT_EQ(recording.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(1)});
+        EXPECT_EQ(recording.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(1)});
         EXPECT_EQ(recording.session->StopRequested, 0);
     }
 }
