@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Messages.h"
+#include "core/ProgressBarScale.h"
 #include "core/SearchPlan.h"
 #include "core/SelectionSearch.h"
 #include "core/SolveSession.h"
@@ -12,15 +13,12 @@
 namespace {
 
 constexpr std::int32_t kProgressInterval = 1 << 20;  // units of work between progress updates
-constexpr std::int64_t kBarModulus = 2147483647;
 // While the threads search, the window is served this often.
 constexpr int kWaitMilliseconds = 50;
 // A pruned run that this many positions placed do not finish is worth
 // splitting (a tenth of a second or so, a few milliseconds lost when not).
 constexpr std::int32_t kProbeInterval = 1 << 12;
 constexpr int kProbeTicks = 1 << 9;
-
-std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(value % kBarModulus); }
 
 // Counts the ticks of a quiet trial run and ends it at its budget.
 class TProbeHooks final : public TSearchHooks {
@@ -164,7 +162,9 @@ std::string TExhaustiveEngine::RemainingText() const {
 [[gnu::noinline]] void TExhaustiveEngine::ShowSearchProgress() {
     TSolveSession& s = session_;
     s.host_.SetProgressText(RemainingText());
-    s.host_.SetProgressPosition(BarValue(s.SelectionsTried));
+    s.host_.SetProgressPosition(TProgressBarScale(s.MainSet.SelectionCount).Position(s.SelectionsTried));
+    run_.NoteWork(static_cast<std::uint64_t>(std::max<std::int64_t>(s.SelectionsTried, 0)),
+                  static_cast<std::uint64_t>(std::max<std::int64_t>(s.MainSet.SelectionCount, 0)));
     run_.Pump();
 }
 
@@ -203,7 +203,7 @@ bool TExhaustiveEngine::Waiting(const TThreadedSearch& threads) {
 bool TExhaustiveEngine::SearchNextSolution() {
     TSolveSession& s = session_;
     s.TriesSinceUpdate = 0;
-    s.host_.SetProgressMaximum(BarValue(s.MainSet.SelectionCount));
+    s.host_.SetProgressMaximum(TProgressBarScale(s.MainSet.SelectionCount).Maximum());
     TSearch& search = *search_;
     TSearchResult result = TSearchResult::Done;
     if (search.Usable && search.Threads) {

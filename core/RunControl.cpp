@@ -58,7 +58,27 @@ void TRunControl::ReadRunOptions() {
     session_.repeatValues_ = session_.host_.OptionChecked(TSolveOption::RepeatBox);
 }
 
+// The time beside the progress, when its text changed (it counts in whole seconds).
+void TRunControl::ShowRunTime() {
+    TSolveSession& s = session_;
+    std::string text = s.runClock_.Text(s.host_.Now() * kSecondsPerDay, s.host_.Locale());
+    if (text == s.runTimeShown_) return;
+    s.runTimeShown_ = std::move(text);
+    s.host_.SetProgressTime(s.runTimeShown_);
+}
+
+void TRunControl::ShowTries(std::uint64_t tries, int level) {
+    session_.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(tries) + '\r' +
+                                   std::string(kMsgCurrentEquation) + std::to_string(level));
+    NoteWork(tries, 0);
+}
+
+void TRunControl::NoteWork(std::uint64_t done, std::uint64_t total) {
+    session_.runClock_.NoteWork(session_.host_.Now() * kSecondsPerDay, done, total);
+}
+
 void TRunControl::Pump() {
+    ShowRunTime();
     session_.host_.PumpEvents();
     ReadRunOptions();
     session_.lastPumpTime_ = session_.host_.Now();
@@ -93,6 +113,9 @@ void TRunControl::SetSolving(bool on) {
         if (s.counting_ && s.StopRequested != 0) s.countStopped_ = true;
         s.StopRequested = 0;
         s.running_ = false;
+        // The summary holds the run time; an estimate would outlive its run.
+        if (!s.runTimeShown_.empty()) s.host_.SetProgressTime("");
+        s.runTimeShown_.clear();
         s.host_.SetSolvingState(false);
         return;
     }
@@ -104,6 +127,8 @@ void TRunControl::SetSolving(bool on) {
     s.StartTime = s.host_.Now();
     s.RunTime = 0;
     s.lastPumpTime_ = s.StartTime;
+    s.runClock_.Start(s.StartTime * kSecondsPerDay);
+    s.runTimeShown_.clear();
     s.clockCheckInterval_ = ClockCheckInterval(s.EquationSet);
     s.prunedCheckInterval_ = PrunedCheckInterval(s.EquationSet);
     s.StopRequested = 0;

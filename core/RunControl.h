@@ -43,6 +43,12 @@ public:
     void Pump();
     // Pump, when a while has passed since the last one.
     void PumpIfDue();
+    // The incremental engine's progress text: the tries so far and the
+    // level the search is at; the tries give the rate beside it.
+    void ShowTries(std::uint64_t tries, int level);
+    // done of total units of the run's work, for the time left (total 0:
+    // not known in advance, the rate is shown instead).
+    void NoteWork(std::uint64_t done, std::uint64_t total);
     // Enables the CSV export once per run, at the first solution found.
     void EnableSaveCsv();
     // Configures a selection set of the run over `values` values for
@@ -52,6 +58,7 @@ public:
 
 private:
     void ReadRunOptions();
+    void ShowRunTime();
     int RecordPastFullTable();
 
     TSolveSession& session_;

@@ -11,6 +11,7 @@
 #include "core/LineList.h"
 #include "core/Postfix.h"
 #include "core/PreparedEquation.h"
+#include "core/RunClock.h"
 #include "core/SolutionCounter.h"
 #include "core/SolveHost.h"
 #include "core/StringGrid.h"
@@ -141,4 +142,7 @@ private:
     // which any of the equations may be tested or bounded.
     std::int32_t prunedCheckInterval_ = 1;
     double lastPumpTime_ = 0;  // days
+    // The run's time as the progress shows it, and the text last shown.
+    TRunClock runClock_;
+    std::string runTimeShown_;
 };

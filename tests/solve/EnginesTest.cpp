@@ -330,21 +330,23 @@ TEST(ExhaustiveEngine, AssignmentHoldsTheLastSelectionTried) {
 
 // The remaining count is the selection count less the selections tried, as
 // a signed number, even where the count is not the real number of
-// selections; the bar's maximum and position are taken modulo 2^31 - 1.
-TEST(ExhaustiveEngine, ProgressCountsAndBarModulo) {
+// selections; the bar shows the fraction done, scaled into its 32 bits.
+TEST(ExhaustiveEngine, ProgressCountsAndBarScale) {
     struct TCase {
         const char* name;
         const char* values;
         std::string equation;
         const char* text;
         std::int64_t maximum;
+        std::int64_t position;
     };
     const TCase cases[] = {
         {"P(20,10) past the bar's range", "0-19", "A+B+C+D+E+F+G+H+I+J=1000",
-         "670,441,524,224 possible solutions remaining", 670442572800 % 2147483647},
-        // 21 of 21 distinct: the count reads 1, so what remains goes negative.
+         "670,441,524,224 possible solutions remaining", 670442572800 >> 9, 1048576 >> 9},
+        // 21 of 21 distinct: the count reads 1, so what remains goes negative
+        // and the bar stands full.
         {"count below the selections", "0-20", "A+B+C+D+E+F+G+H+I+J+K+L+M+N+O+P+Q+R+S+T+U=1000",
-         "-1,048,575 possible solutions remaining", 1},
+         "-1,048,575 possible solutions remaining", 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -358,7 +360,7 @@ TEST(ExhaustiveEngine, ProgressCountsAndBarModulo) {
             if (call.Name == "SetProgressMaximum") {
                 EXPECT_EQ(call.Number, c.maximum);
             } else if (call.Name == "SetProgressPosition") {
-                EXPECT_EQ(call.Number, 1048576);
+                EXPECT_EQ(call.Number, c.position);
             }
         }
         EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(0)});
@@ -409,6 +411,42 @@ TEST(ExhaustiveEngine, PrunedProgressCountsTheBranchesLeftOut) {
     finished.Solve(TEngine::Exhaustive, "0-9", kHopeless);  // refuted before any variable is placed
     EXPECT_EQ(finished.session->SelectionsTried, 1814400);
     EXPECT_EQ(finished.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+}
+
+// Beside the progress, from the run's first second on: the elapsed time, with
+// the time left once the exhaustive run has settled or the incremental rate;
+// cleared when the run ends. A run shorter than a second shows none.
+TEST(Engines, ProgressTimeShowsElapsedWithTheTimeLeftOrTheRate) {
+    for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
+        SCOPED_TRACE(engine == TEngine::Exhaustive ? "exhaustive" : "incremental");
+        TSolveBench bench;
+        bench.session->Search.Prune = false;  // counts of the plain run
+        bench.ClockRunsWithTheWork(engine, [] { return 1e-5; });
+        bench.host.OnPump = [&bench](int) {
+            if (bench.host.CountOf("SetProgressText") > 0) bench.session->StopRequested = 1;
+        };
+        bench.Solve(engine, "0-9", kHopeless);
+        const std::vector<std::string> texts = bench.host.TextsOf("SetProgressTime");
+        ASSERT_GE(texts.size(), 3u);
+        EXPECT_EQ(texts.front(), "1s elapsed");
+        // At the update, 2^20 selections in 10.49 s: the other P(10,8) - 2^20
+        // take 7.7 s more. The incremental rate is that of the passes.
+        const std::string& atUpdate = texts[texts.size() - 2];
+        if (engine == TEngine::Exhaustive) {
+            EXPECT_EQ(atUpdate, "10s elapsed, about 10s left");
+        } else {
+            EXPECT_EQ(atUpdate.find(" elapsed, "), 3u) << atUpdate;
+            EXPECT_EQ(atUpdate.substr(atUpdate.size() - 8), " tries/s") << atUpdate;
+        }
+        EXPECT_EQ(texts.back(), "");
+        const auto names = bench.host.NamesExcept();
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ(names[names.size() - 2], "SetProgressTime");  // cleared as the run ends
+        EXPECT_EQ(names.back(), "SetSolvingState");
+    }
+    TSolveBench quick;
+    quick.Solve(TEngine::Exhaustive, "1-3", {"A+B=C"});
+    EXPECT_EQ(quick.host.CountOf("SetProgressTime"), 0);
 }
 
 TEST(ExhaustiveEngine, ProgressAfterASolutionReadsZeroUntilTheNextUpdate) {
