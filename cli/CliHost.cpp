@@ -85,7 +85,7 @@ void TCliHost::SetProgressTime(std::string_view text) {
 }
 
 void TCliHost::PumpEvents() {
-    if (gInterruptRequested != 0 && session_ != nullptr) session_->StopRequested = 1;
+    if (gInterruptRequested != 0 && session_ != nullptr) session_->RequestStop();
 }
 
 void TCliHost::SetSolvingState(bool solving) {

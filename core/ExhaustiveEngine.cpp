@@ -67,7 +67,7 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
     if (!run_.StartRun(digitsText, lines)) return;
     s.SelectionsTried = 0;
     StartSearch();
-    int rc = RecordGoOn;
+    TRecordResult rc = RecordGoOn;
     do {
         if (SearchNextSolution()) {
             rc = run_.RecordSolution();
@@ -76,16 +76,18 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
             run_.ShowRunSummary(!stopped_);
             rc = RecordStop;
         }
-    } while (s.StopRequested <= 0 && rc == RecordGoOn);
+    } while (!s.StopIsRequested() && rc == RecordGoOn);
     search_.reset();  // ends and joins any threads
     run_.SetSolving(false);
 }
 
-// The selections are MainSet's: R = V positions, variable r at position r,
-// over the DigitCount entries, distinct or with repeats as SetSolving
-// configured it. Without variables MainSet still yields N selections of one
-// position (R = 0 is raised to 1, and N = 0 to 1), each tested against the
-// equations; one position that gives its value to no variable does the same.
+// The search walks the selections SetSolving configured MainSet for, in
+// MainSet's order: R = V positions, variable r at position r, over the
+// DigitCount entries, distinct or with repeats; MainSet itself gives only
+// their count, which the progress shows. Without variables a configured set
+// still holds N selections of one position (R = 0 is raised to 1, and N = 0
+// to 1), each tested against the equations: one position that gives its
+// value to no variable does the same.
 void TExhaustiveEngine::StartSearch() {
     TSolveSession& s = session_;
     search_ = std::make_unique<TSearch>(*this);
@@ -136,8 +138,8 @@ bool TExhaustiveEngine::WorthSplitting(const TSearchStart& start) {
     return result == TSearchResult::Stopped;
 }
 
-// A count tells solutions apart by the entries chosen, which it reads where
-// the plain loop kept them: in MainSet's choice.
+// A count tells solutions apart by the entries chosen, which it reads from
+// MainSet's choice: the search's own are copied there.
 template <class TSearchLike>
 void TExhaustiveEngine::NoteItems(const TSearchLike& search) {
     TSolveSession& s = session_;
@@ -182,7 +184,7 @@ TSearchTick TExhaustiveEngine::Tick(const TSearchWorker& worker) {
         run_.PumpIfDue();
     }
     TSearchTick tick;
-    tick.Stop = s.StopRequested > 0;
+    tick.Stop = s.StopIsRequested();
     tick.ExactDivision = s.exactDivision_;
     return tick;
 }
@@ -194,7 +196,7 @@ bool TExhaustiveEngine::Waiting(const TThreadedSearch& threads) {
     s.SelectionsTried = static_cast<std::int64_t>(threads.WorkPassed());
     ShowSearchProgress();
     search_->Threads->SetExactDivision(s.exactDivision_);
-    return s.StopRequested > 0;
+    return s.StopIsRequested();
 }
 
 // Allocates nothing; the host is reached only at the search's checkpoints.

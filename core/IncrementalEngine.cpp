@@ -42,7 +42,7 @@ void TIncrementalEngine::Run(std::string_view digitsText, const TLineList& lines
         run_.RecordSolution();
         run_.EnableSaveCsv();
     }
-    run_.ShowRunSummary(s.StopRequested == 0);
+    run_.ShowRunSummary(!s.StopIsRequested());
     run_.SetSolving(false);
 }
 
@@ -186,7 +186,7 @@ void TIncrementalEngine::EnterLevel(int k, const ValueArray& A, const ValueArray
     ValueArray next;
     bool found = false;
     bool done = false;
-    while (s.StopRequested == 0 && !done) {
+    while (!s.StopIsRequested() && !done) {
         if (++s.TriesSinceUpdate == nextLevelCheck_) {
             if (scratchPending) WriteLevelChoice(set, B, scratch);
             scratchPending = false;

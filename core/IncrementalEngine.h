@@ -82,7 +82,7 @@ private:
     // True when the run was split (and is over); false: run it on one thread.
     bool SolveSplit();
     template <class TRunner>
-    bool RecordFromThreads(TRunner& runner, int& rc);
+    bool RecordFromThreads(TRunner& runner, TRecordResult& rc);
     // A plain run of one equation spread over threads by its leading variables.
     bool SolveSplitOneLevel();
     bool OneLevelWorthSplitting(const TSearchPlan& plan, const TSearchStart& start) const;

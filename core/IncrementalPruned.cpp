@@ -118,7 +118,7 @@ TSearchTick TIncrementalEngine::PrunedTick() {
         run_.PumpIfDue();
     }
     TSearchTick tick;
-    tick.Stop = s.StopRequested != 0;
+    tick.Stop = s.StopIsRequested();
     tick.ExactDivision = s.exactDivision_;
     tick.LaterAllItems = s.repeatValues_;
     return tick;
@@ -158,7 +158,7 @@ bool TIncrementalEngine::SolvePrunedLevel(int k, const ValueArray& A, const Valu
     ValueArray W{};
     ValueArray next{};
     bool found = false;
-    while (started && s.StopRequested == 0 && worker.Next() == TSearchResult::Found) {
+    while (started && !s.StopIsRequested() && worker.Next() == TSearchResult::Found) {
         W = worker.Assignment();
         W[0] = A[0] + own;
         if (s.counting_) NoteLevelItems(k, worker, own, repeat);

@@ -76,12 +76,12 @@ private:
 // the answer (the limit) or a stop request ends the run: its threads are then
 // stopped and joined.
 template <class TRunner>
-bool TIncrementalEngine::RecordFromThreads(TRunner& runner, int& rc) {
+bool TIncrementalEngine::RecordFromThreads(TRunner& runner, TRecordResult& rc) {
     TSolveSession& s = session_;
     rc = run_.RecordSolution();
     run_.EnableSaveCsv();
     runner.SetExactDivision(s.exactDivision_);
-    if (rc == RecordGoOn && s.StopRequested == 0) return true;
+    if (rc == RecordGoOn && !s.StopIsRequested()) return true;
     runner.RequestStop();
     runner.Next(nullptr, kWaitMilliseconds);  // ends and joins the threads
     return false;
@@ -196,7 +196,7 @@ bool TIncrementalEngine::RecordSplit(TLevelSplit& split, const TLevelRun& run, i
         s.Assignment = run.AssignmentBelow(cut + 1, node.Assignment, node.Values, find.Items);
         if (s.counting_) NoteSplitItems(find, run);
         ShowSplitProgress(split, cut);
-        int rc = RecordGoOn;
+        TRecordResult rc = RecordGoOn;
         if (!RecordFromThreads(split, rc)) return rc != RecordGoOn;  // the limit: where one thread ends is known
     }
     return result == TSearchResult::Done;
@@ -207,7 +207,7 @@ bool TIncrementalEngine::SplitWaiting(const TLevelSplit& split, int cut) {
     TSolveSession& s = session_;
     ShowSplitProgress(split, cut);
     run_.Pump();
-    return s.StopRequested != 0;
+    return s.StopIsRequested();
 }
 
 // The figure of one thread at the read point, once it has passed another
@@ -231,7 +231,7 @@ void TIncrementalEngine::ShowLastSplitProgress(TLevelSplit& split, int cut, bool
     s.TotalTries = static_cast<std::int64_t>(splitShownTries_);
     // The window is served while the stretch is walked again; a stop asked
     // for meanwhile leaves the text shown.
-    TSplitHooks hooks(*this, cut, s.StopRequested != 0);
+    TSplitHooks hooks(*this, cut, s.StopIsRequested());
     TLevelPoint point;
     if (exactEnd && split.LastProgressPoint(point, &hooks, kWaitMilliseconds)) {
         s.TotalTries = static_cast<std::int64_t>(point.Tries);
@@ -292,7 +292,7 @@ public:
         engine_.ShowOneLevelProgress(search_);
         engine_.run_.Pump();
         search_.SetExactDivision(engine_.session_.exactDivision_);
-        return engine_.session_.StopRequested != 0;
+        return engine_.session_.StopIsRequested();
     }
 
 private:
@@ -366,7 +366,7 @@ void TIncrementalEngine::RecordOneLevel(TThreadedSearch& search, int own) {
         s.Assignment[0] = own;
         for (int i = 1; i <= own; ++i) set.Choice[static_cast<std::size_t>(i)] = search.ItemAt(i);
         ShowOneLevelProgress(search);
-        int rc = RecordGoOn;
+        TRecordResult rc = RecordGoOn;
         if (!RecordFromThreads(search, rc)) break;
     }
     if (result != TSearchResult::Stopped) ShowLastOneLevelProgress(search, result == TSearchResult::Done);

@@ -110,7 +110,7 @@ void TRunControl::ConfigureSelectionSet(TComboSet& set, std::int64_t variables, 
 void TRunControl::SetSolving(bool on) {
     TSolveSession& s = session_;
     if (!on) {
-        if (s.counting_ && s.StopRequested != 0) s.countStopped_ = true;
+        if (s.counting_ && s.StopIsRequested()) s.countStopped_ = true;
         s.StopRequested = 0;
         s.running_ = false;
         // The summary holds the run time; an estimate would outlive its run.
@@ -142,7 +142,7 @@ void TRunControl::SetSolving(bool on) {
     if (s.counting_) s.counter_.Start(s);
 }
 
-int TRunControl::RecordSolution() {
+TRecordResult TRunControl::RecordSolution() {
     TSolveSession& s = session_;
     TSolveHost& host = s.host_;
     TStringGrid& grid = s.SolutionGrid;
@@ -153,7 +153,7 @@ int TRunControl::RecordSolution() {
     if (columns > kMaxSolutions) {
         if (s.counting_) return RecordPastFullTable();
         host.ShowMessage(kMsgSolutionLimit);
-        s.StopRequested = 1;
+        s.RequestStop();
         s.limitReached_ = true;
         ReadRunOptions();
         return RecordStop;
@@ -189,7 +189,7 @@ int TRunControl::RecordSolution() {
 // A count goes on past the full table without a word: the solution is only
 // counted, and events are pumped as between two progress updates, not at
 // every solution, so a puzzle with millions of them counts at search speed.
-int TRunControl::RecordPastFullTable() {
+TRecordResult TRunControl::RecordPastFullTable() {
     PumpIfDue();
     session_.StartTime = session_.host_.Now();
     return RecordGoOn;

@@ -8,6 +8,12 @@
 class TComboSet;
 class TSolveSession;
 
+// RecordSolution's answers: the run goes on, or it ends.
+enum TRecordResult : int {
+    RecordGoOn = 6,
+    RecordStop = 7,
+};
+
 // Brackets every solve run of a session and keeps its solution table: the
 // solving state, the recording of satisfying assignments (duplicates dropped,
 // at most 100, the time spent recording kept out of the run time), the
@@ -28,7 +34,7 @@ public:
     // state. Off: clears the stop flag and shows the idle state.
     void SetSolving(bool on);
     // Records the session's Assignment (slots 1..V); RecordGoOn or RecordStop.
-    int RecordSolution();
+    TRecordResult RecordSolution();
     // Sorts the rows by label and shows the count and the run time; when a
     // stop request ended the search before it had searched all
     // (searchedAll false), a line more says so, unless the solution limit
@@ -59,7 +65,7 @@ public:
 private:
     void ReadRunOptions();
     void ShowRunTime();
-    int RecordPastFullTable();
+    TRecordResult RecordPastFullTable();
 
     TSolveSession& session_;
 };

@@ -38,7 +38,7 @@ public:
     // that shows no such line may leave this as it is.
     virtual void SetProgressTime(std::string_view /*text*/) {}
 
-    // Runs pending user interface events; may set the session's StopRequested.
+    // Runs pending user interface events; may ask the session to stop (RequestStop).
     // Called at each progress update and recorded solution, and in between
     // whenever about a tenth of a second has passed since the last call.
     virtual void PumpEvents() = 0;

@@ -108,7 +108,7 @@ TEST_P(EngineCases, NoValuesGiveNoAssignment) {
 TEST_P(EngineCases, StopDuringRecording) {
     TSolveBench bench;
     SetMode(bench);
-    bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+    bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
     bench.Solve(Engine(), "1,2,3", {"A+B=C"});
     EXPECT_EQ(bench.Solutions(), std::vector<std::string>{"A=1 B=2 C=3"});
     EXPECT_EQ(bench.host.CountOf("ShowSummary"), Engine() == TEngine::Incremental ? 1 : 0);
@@ -184,7 +184,7 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
         bench.ClockRunsWithTheWork(Engine(), [&s] { return 100e-9 * static_cast<double>(s.EquationSet.Lists[1].Size()); });
         constexpr double kPress = 0.3;
         bench.host.OnPump = [&bench](int) {
-            if (bench.Seconds() >= kPress) bench.session->StopRequested = 1;
+            if (bench.Seconds() >= kPress) bench.session->RequestStop();
         };
         bench.Solve(Engine(), Pruned() ? kNoZero : "0-9", {c.equation});
         EXPECT_GE(bench.Seconds(), kPress);
@@ -210,7 +210,7 @@ TEST_P(EngineCases, PumpsBetweenUpdatesLeaveTheProgressAlone) {
     bench.host.SetOption(TSolveOption::VarSingle, false);
     bench.ClockRunsWithTheWork(Engine(), [] { return 1e-6; });
     bench.host.OnPump = [&bench](int) {
-        if (bench.host.CountOf("SetProgressText") > 0) bench.session->StopRequested = 1;
+        if (bench.host.CountOf("SetProgressText") > 0) bench.session->RequestStop();
     };
     bench.Solve(Engine(), Pruned() ? kNoZero : "0-9", {Pruned() ? kUnprunable : kHopelessSum});
     if (Pruned()) {
@@ -257,7 +257,7 @@ TEST_P(EngineCases, DivisionOptionReadAfterEachPump) {
         if (c.clockRuns) bench.ClockRunsWithTheWork(Engine(), [] { return 1e-6; });
         bench.host.OnPump = [&bench](int pump) {
             if (pump == 1) bench.host.SetOption(TSolveOption::DivideBox, false);
-            if (pump == 2) bench.session->StopRequested = 1;
+            if (pump == 2) bench.session->RequestStop();
         };
         bench.Solve(Engine(), "0-9", {"A/2*2+1+B*0+C*0+D*0+E*0+F*0+G*0+H*0=A"});
         const auto solutions = bench.Solutions();
@@ -287,7 +287,7 @@ TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
     TSolveBench bench;
     bench.session->Search.Prune = false;  // counts of the plain run
     bench.host.Clock = [] { return 0.0; };
-    bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+    bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
     bench.Solve(TEngine::Exhaustive, "0-9", kHopeless);
     // After the stop the figure stays at what was left untried.
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
@@ -320,7 +320,7 @@ TEST(ExhaustiveEngine, AssignmentHoldsTheLastSelectionTried) {
 
     TSolveBench stopped;
     stopped.session->Search.Prune = false;  // counts of the plain run
-    stopped.host.OnPump = [&stopped](int) { stopped.session->StopRequested = 1; };
+    stopped.host.OnPump = [&stopped](int) { stopped.session->RequestStop(); };
     stopped.Solve(TEngine::Exhaustive, "0-9", kHopeless);
     TComboSet reference;
     reference.Configure(8, 10, kindOrderedDistinct);
@@ -353,7 +353,7 @@ TEST(ExhaustiveEngine, ProgressCountsAndBarScale) {
         TSolveBench bench;
         bench.session->Search.Prune = false;  // counts of the plain run
         bench.host.Clock = [] { return 0.0; };
-        bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+        bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
         bench.Solve(TEngine::Exhaustive, c.values, {c.equation});
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"), (std::vector<std::string>{c.text, c.text}));
         for (const auto& call : bench.host.Calls) {
@@ -381,7 +381,7 @@ TEST(ExhaustiveEngine, StopPendingWhileASolutionIsTested) {
     TSolveBench bench;
     bench.session->Search.Prune = false;  // counts of the plain run
     bench.host.OnPump = [&bench](int pump) {
-        if (pump == 1) bench.session->StopRequested = 1;
+        if (pump == 1) bench.session->RequestStop();
     };
     bench.Solve(TEngine::Exhaustive, "0-9", {"HGFEDCBA=" + number});
     ASSERT_EQ(bench.Solutions().size(), 1u);
@@ -399,7 +399,7 @@ TEST(ExhaustiveEngine, StopPendingWhileASolutionIsTested) {
 TEST(ExhaustiveEngine, PrunedProgressCountsTheBranchesLeftOut) {
     TSolveBench stopped;
     stopped.host.SetOption(TSolveOption::VarSingle, false);
-    stopped.host.OnPump = [&stopped](int) { stopped.session->StopRequested = 1; };
+    stopped.host.OnPump = [&stopped](int) { stopped.session->RequestStop(); };
     stopped.Solve(TEngine::Exhaustive, "1-9,11,0", {kUnprunable});  // the branches of a factor 0 are left out
     const std::int64_t passed = stopped.session->SelectionsTried;
     EXPECT_GT(passed, 0);
@@ -460,7 +460,7 @@ TEST(IncrementalEngine, StopDuringAProgressUpdate) {
     TSolveBench bench;
     bench.session->Search.Prune = false;  // counts of the plain run
     bench.host.Clock = [] { return 0.0; };
-    bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+    bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
     bench.Solve(TEngine::Incremental, "0-9", kHopeless);
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
               std::vector<std::string>{"Trying solution 1048576\r Current equation 1"});
@@ -478,7 +478,7 @@ TEST(IncrementalEngine, SplitRunStopsAtTheFirstPumpAfterTheRequest) {
         TSolveBench bench({.single = false});
         bench.session->Search.Prune = prune;
         bench.session->Search.Threads = 3;
-        bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+        bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
         bench.Solve(TEngine::Incremental, "1-9,11,12,13", lines);
         EXPECT_EQ(bench.host.PumpCount, 1);
         EXPECT_LT(bench.session->TotalTries + bench.session->TriesSinceUpdate, 12 * 6652800);
@@ -490,7 +490,7 @@ TEST(IncrementalEngine, SplitRunStopsAtTheFirstPumpAfterTheRequest) {
         recording.session->Search.Threads = 3;
         recording.session->Search.ForceSplit = true;
         recording.host.OnPump = [&recording](int) {
-            if (recording.session->SolutionGrid.ColCount() > 1) recording.session->StopRequested = 1;
+            if (recording.session->SolutionGrid.ColCount() > 1) recording.session->RequestStop();
         };
         recording.Solve(TEngine::Incremental, "1-5", {"A+B=C", "C*D=10"});
         EXPECT_EQ(recording.Solutions(), std::vector<std::string>{"A=1 B=4 C=5 D=2"});
