@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/RandomProblems.h"
 
 extern char** environ;
@@ -41,13 +42,6 @@ enum class TOutput {
     ReaderGone,  // a pipe whose reading end is closed
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // A folder of its own for each test.
 class Cli : public testing::Test {
 protected:
@@ -63,7 +57,7 @@ protected:
     fs::path Path(const std::string& name) const { return folder_ / name; }
 
     fs::path WriteFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
+        WriteBytes(Path(name), bytes);
         return Path(name);
     }
 
@@ -116,8 +110,8 @@ protected:
         int status = 0;
         if (pid > 0 && waitpid(pid, &status, 0) == pid)
             run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.Out = ReadFile(Path("stdout"));
-        run.Err = ReadFile(Path("stderr"));
+        run.Out = ReadBytes(Path("stdout"));
+        run.Err = ReadBytes(Path("stderr"));
         return run;
     }
 
@@ -307,7 +301,7 @@ TEST_F(Cli, ProblemFileOptionsAndCsv) {
     EXPECT_EQ(overridden.Out, expected);
     std::string crlf;
     for (char ch : expected) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    EXPECT_EQ(ReadFile(Path("out.csv")), crlf);
+    EXPECT_EQ(ReadBytes(Path("out.csv")), crlf);
 
     const fs::path untitled = WriteFile("untitled.prb", "\x03Numbers\r\n1-2\r\n\x04" "Equations\r\nA<B\r\n");
     EXPECT_EQ(Run({untitled.string()}).Out, "New\n,A=,B=,\n#1,1,2,\n");
@@ -383,7 +377,7 @@ TEST_F(Cli, CsvOverTheProblemFileIsRefused) {
         const TRun run = Run({file.string(), "--csv", target.string()});
         EXPECT_EQ(run.Status, 2);
         EXPECT_NE(run.Err.find("would be written over the problem file"), std::string::npos) << run.Err;
-        EXPECT_EQ(ReadFile(file), problem);
+        EXPECT_EQ(ReadBytes(file), problem);
         EXPECT_TRUE(fs::is_symlink(Path("link.csv")));
     }
 }
@@ -505,7 +499,7 @@ TEST_F(Cli, JsonFormatAtTheSolutionLimitAndWithOtherText) {
 TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
     std::mt19937_64 random(1223);
     for (int trial = 0; trial < 40; ++trial) {
-        const TRandomProblem problem = RandomProblem(random);
+        const TRandomProblem problem = RandomProblem(random, kFieldProblems);
         std::vector<std::string> args = {"--values", problem.Values, "--no-single", problem.Repeat ? "--repeat" : "--no-repeat",
                                          problem.Exact ? "--exact" : "--inexact"};
         for (const auto& line : problem.Lines) args.insert(args.end(), {"-e", line});
@@ -769,7 +763,7 @@ TEST_F(Cli, OutputThatCannotBeWritten) {
         fs::remove(csv);
         const TRun run = Run({"--values", "1-3", "-e", "A+B=C", "--csv", csv.string()}, c.output);
         EXPECT_EQ(run.Status, c.status);
-        EXPECT_EQ(ReadFile(csv), "New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n");
+        EXPECT_EQ(ReadBytes(csv), "New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n");
         const std::string summaryEnd = " seconds\n";
         ASSERT_NE(run.Err.find(summaryEnd), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.substr(run.Err.find(summaryEnd) + summaryEnd.size()), c.err);

@@ -85,7 +85,7 @@ TEST(Sameness, PrunedAndSplitRunsRecordWhatPlainRunsRecord) {
     int atTheLimit = 0;
     constexpr int kTrials = 600;
     for (int trial = 0; trial < kTrials; ++trial) {
-        const TRandomProblem problem = RandomProblem(random);
+        const TRandomProblem problem = RandomProblem(random, kFieldProblems);
         SCOPED_TRACE(Describe(problem));
         for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
             const TSeen expected = Solve(problem, engine, plain);

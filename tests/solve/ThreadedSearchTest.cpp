@@ -8,19 +8,11 @@
 
 #include "core/SelectionSearch.h"
 #include "core/ThreadedSearch.h"
-#include "tests/solve/SearchHelpers.h"
+#include "tests/support/CompiledLines.h"
+#include "tests/support/QuietHooks.h"
+#include "tests/support/RandomProblems.h"
 
 namespace {
-
-class TQuietHooks final : public TSearchHooks {
-public:
-    bool Exact = true;
-    TSearchTick Tick(const TSearchWorker&) override {
-        TSearchTick tick;
-        tick.ExactDivision = Exact;
-        return tick;
-    }
-};
 
 // One satisfying selection and where the enumeration stood at it.
 struct TFind {
@@ -45,41 +37,35 @@ void PrintTo(const TRun& run, std::ostream* out) {
 }
 
 // A search over the variables A..F (position r gives slot r) with its plan.
-struct TSearchCase {
-    std::vector<std::int64_t> Values;
-    int Positions = 0;
-    bool Repeat = false;
-    bool Exact = true;
-    std::vector<std::string> Lines;
-
+struct TSearchCase : TRandomProblem {
     TCompiledLines Compiled;
     TSearchEquations Equations;
     TSearchPlan Plan;
-    ValueArray Items{};
+    ValueArray ItemValues{};  // slots 1..N
 
     bool Prepare(TSearchMode mode) {
         if (!Compiled.Compile(Lines)) return false;
         Equations.Prepare(Compiled.Set());
         TSearchShape shape;
-        shape.Positions = Positions;
-        for (int r = 1; r <= Positions; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
+        shape.Positions = Variables;
+        for (int r = 1; r <= Variables; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
         shape.Repeat = Repeat;
         shape.Mode = mode;
         for (std::size_t e = 0; e < Lines.size(); ++e) shape.Required.push_back(static_cast<int>(e) + 2);
-        for (std::size_t i = 0; i < Values.size(); ++i) Items[i + 1] = Values[i];
+        for (std::size_t i = 0; i < Items.size(); ++i) ItemValues[i + 1] = Items[i];
         return Plan.Build(Equations, shape);
     }
     TSearchStart Start(std::int32_t interval) const {
         TSearchStart start;
-        start.Values = Items.data();
-        start.Items = static_cast<int>(Values.size());
+        start.Values = ItemValues.data();
+        start.Items = static_cast<int>(Items.size());
         start.ExactDivision = Exact;
         start.TickInterval = interval;
         return start;
     }
     std::vector<int> ItemsOf(const auto& search) const {
         std::vector<int> items;
-        for (int r = 1; r <= Positions; ++r) items.push_back(search.ItemAt(r));
+        for (int r = 1; r <= Variables; ++r) items.push_back(search.ItemAt(r));
         return items;
     }
 };
@@ -101,24 +87,12 @@ TRun Threaded(const TSearchCase& c, const TThreadOptions& options, TThreadedSear
     TRun run;
     while (search.Next() == TSearchResult::Found) {
         run.Finds.push_back({c.ItemsOf(search), search.Passed(), search.Tried()});
-        for (int r = 1; r <= c.Positions; ++r)
-            EXPECT_EQ(search.Assignment()[static_cast<std::size_t>(r)], c.Items[static_cast<std::size_t>(search.ItemAt(r))]);
+        for (int r = 1; r <= c.Variables; ++r)
+            EXPECT_EQ(search.Assignment()[static_cast<std::size_t>(r)], c.ItemValues[static_cast<std::size_t>(search.ItemAt(r))]);
     }
     run.Passed = search.Passed();
     run.Tried = search.Tried();
     return run;
-}
-
-void RandomCase(std::mt19937_64& random, TSearchCase& c) {
-    const int n = 1 + static_cast<int>(random() % 7);
-    for (int i = 0; i < n; ++i) c.Values.push_back(static_cast<std::int64_t>(random() % 9) - 4);
-    c.Repeat = random() % 2 == 0;
-    c.Positions = 1 + static_cast<int>(random() % (c.Repeat ? 5 : std::min(n, 6)));
-    c.Exact = random() % 2 == 0;
-    const std::string letters = std::string("ABCDEF").substr(0, static_cast<std::size_t>(c.Positions));
-    const int equations = 1 + static_cast<int>(random() % 3);
-    for (int e = 0; e < equations; ++e)
-        c.Lines.push_back(random() % 2 == 0 ? RandomLinear(random, c.Positions) : RandomEquation(random, 2, letters));
 }
 
 // Any number of threads, chunks as small as one selection, buffers of one
@@ -130,16 +104,16 @@ TEST(ThreadedSearch, YieldsExactlyWhatOneWorkerYields) {
     for (int trial = 0; trial < 120; ++trial) {
         for (TSearchMode mode : {TSearchMode::Plain, TSearchMode::Pruned}) {
             TSearchCase c;
-            RandomCase(random, c);
+            static_cast<TRandomProblem&>(c) = RandomProblem(random, {.MaxValues = 7, .MaxVariables = 6});
             ASSERT_TRUE(c.Prepare(mode));
             TThreadOptions options;
             options.Threads = 1 + static_cast<int>(random() % 8);
-            options.ChunkDepth = static_cast<int>(random() % static_cast<std::uint64_t>(c.Positions + 1)) - 1;
+            options.ChunkDepth = static_cast<int>(random() % static_cast<std::uint64_t>(c.Variables + 1)) - 1;
             options.BufferSize = 1 + random() % 3;
             options.Window = static_cast<int>(random() % 4);
             options.TickInterval = 1 + static_cast<std::int32_t>(random() % 5);
             SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(c.Lines) << " values "
-                                            << testing::PrintToString(c.Values) << " R " << c.Positions << " repeat "
+                                            << testing::PrintToString(c.Items) << " R " << c.Variables << " repeat "
                                             << c.Repeat << " exact " << c.Exact << " threads " << options.Threads
                                             << " depth " << options.ChunkDepth << " plain " << (mode == TSearchMode::Plain));
             const TRun expected = OneWorker(c);
@@ -164,8 +138,8 @@ public:
 // comes; the work passed is what the threads did, short of the whole search.
 TEST(ThreadedSearch, StopsBetweenResultsAndWhileWaiting) {
     TSearchCase every;  // every selection satisfies it: the buffers fill at once
-    every.Values = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    every.Positions = 5;
+    every.Items = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    every.Variables = 5;
     every.Repeat = true;
     every.Lines = {"A+B+C+D+E>=0"};
     ASSERT_TRUE(every.Prepare(TSearchMode::Plain));
@@ -185,8 +159,8 @@ TEST(ThreadedSearch, StopsBetweenResultsAndWhileWaiting) {
     EXPECT_LT(search.WorkPassed(), search.Total());
 
     TSearchCase none;  // 10^9 selections, none satisfying, none cut: only a stop ends it soon
-    none.Values = every.Values;
-    none.Positions = 9;
+    none.Items = every.Items;
+    none.Variables = 9;
     none.Repeat = true;
     none.Lines = {"A+B+C+D+E+F<0"};
     ASSERT_TRUE(none.Prepare(TSearchMode::Plain));

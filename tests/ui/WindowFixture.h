@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QApplication>
-#include <QFile>
 #include <QTest>
 
+#include "tests/support/FileBytes.h"
 #include "tests/ui/ScriptedDialogs.h"
 #include "ui/U_PostFix.h"
 #include "ui/U_Zentrix35.h"
@@ -34,15 +34,14 @@ struct TWindowFixtureOf {
 
 using TWindowFixture = TWindowFixtureOf<TForm1>;
 
+// The file byte helpers for Qt's names and bytes.
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!WriteBytes(path.toStdString(), bytes.toStdString()))
         QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
 }
 
 inline QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QByteArray::fromStdString(ReadBytes(std::filesystem::path(path.toStdString())));
 }
 
 // Moves the keyboard focus as a click into another control would.
