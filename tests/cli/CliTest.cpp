@@ -637,7 +637,7 @@ TEST_F(Cli, TerminalProgressShowsTheTimeLeftOrTheRate) {
     EXPECT_NE(exhaustive.find(" left"), std::string::npos);
     EXPECT_LT(LongestLine(exhaustive), 90u) << exhaustive;
     EXPECT_NE(exhaustive.find("The run was stopped before the search was complete."), std::string::npos);
-    EXPECT_EQ(ReadFile(out), "New\n,A=,B=,C=,D=,E=,F=,G=,H=,I=,J=,K=,\n");
+    EXPECT_EQ(ReadBytes(out), "New\n,A=,B=,C=,D=,E=,F=,G=,H=,I=,J=,K=,\n");
 
     // The incremental run shows its rate.
     args = longRun;
