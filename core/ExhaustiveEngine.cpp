@@ -68,16 +68,24 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
     s.SelectionsTried = 0;
     StartSearch();
     TRecordResult rc = RecordGoOn;
+    bool summarized = false;
     do {
         if (SearchNextSolution()) {
             rc = run_.RecordSolution();
         } else {
             s.host_.SetBusyPointer(false);
             run_.ShowRunSummary(!stopped_);
+            summarized = true;
             rc = RecordStop;
         }
     } while (!s.StopIsRequested() && rc == RecordGoOn);
     search_.reset();  // ends and joins any threads
+    // A count ends with its summary however it was stopped, as the count's
+    // own line follows it; a plain run stopped at a recording shows none.
+    if (s.counting_ && !summarized) {
+        s.host_.SetBusyPointer(false);
+        run_.ShowRunSummary(!s.StopIsRequested());
+    }
     run_.SetSolving(false);
 }
 

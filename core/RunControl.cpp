@@ -19,6 +19,10 @@ constexpr double kPumpSpacing = 0.1 / kSecondsPerDay;
 // progress interval).
 constexpr std::size_t kTokensPerClockCheck = 1 << 16;
 constexpr std::int32_t kMaxClockCheckInterval = 1 << 12;
+// Solutions a count past the full table notes between two looks at the
+// clock. Each was found within one clock check interval of work (or the
+// search looked itself), so the stretch between two looks stays short.
+constexpr std::int32_t kCountedPerClockCheck = 64;
 
 std::int32_t ClockCheckInterval(const TEquationSet& equations) {
     std::size_t longest = 1;
@@ -139,6 +143,7 @@ void TRunControl::SetSolving(bool on) {
         s.prepared_[static_cast<std::size_t>(k)].Prepare(s.EquationSet.Lists[static_cast<std::size_t>(k)]);
     s.saveCsvEnabled_ = false;
     s.limitReached_ = false;
+    s.countedSinceClockCheck_ = 0;
     if (s.counting_) s.counter_.Start(s);
 }
 
@@ -146,12 +151,12 @@ TRecordResult TRunControl::RecordSolution() {
     TSolveSession& s = session_;
     TSolveHost& host = s.host_;
     TStringGrid& grid = s.SolutionGrid;
+    const int columns = grid.ColCount();
+    if (s.counting_ && columns > kMaxSolutions) return RecordPastFullTable();
     const double entered = host.Now();
     s.RunTime += entered - s.StartTime;
     if (s.counting_) s.counter_.Note(s);
-    const int columns = grid.ColCount();
     if (columns > kMaxSolutions) {
-        if (s.counting_) return RecordPastFullTable();
         host.ShowMessage(kMsgSolutionLimit);
         s.RequestStop();
         s.limitReached_ = true;
@@ -189,9 +194,14 @@ TRecordResult TRunControl::RecordSolution() {
 // A count goes on past the full table without a word: the solution is only
 // counted, and events are pumped as between two progress updates, not at
 // every solution, so a puzzle with millions of them counts at search speed.
+// Nothing is recorded, so the run's clock runs on: that time is search time.
 TRecordResult TRunControl::RecordPastFullTable() {
-    PumpIfDue();
-    session_.StartTime = session_.host_.Now();
+    TSolveSession& s = session_;
+    s.counter_.Note(s);
+    if (++s.countedSinceClockCheck_ >= kCountedPerClockCheck) {
+        s.countedSinceClockCheck_ = 0;
+        PumpIfDue();
+    }
     return RecordGoOn;
 }
 

@@ -12,6 +12,7 @@ TEST(LoadPicture, LoadsByExtensionIgnoringCase) {
     const std::string jpeg = JpegBytes(image);
     WriteBytes(folder / "photo.JPG", jpeg);
     WriteBytes(folder / "plain.Bmp", BmpBytes(image));
+    WriteBytes(folder / "top-down.bmp", TopDownBmp(BmpBytes(image)));
     std::string error;
 
     TProblemPicture picture;
@@ -27,6 +28,10 @@ TEST(LoadPicture, LoadsByExtensionIgnoringCase) {
     ASSERT_TRUE(LoadPicture(folder / "plain.Bmp", picture, error)) << error;
     EXPECT_EQ(picture.Kind, TPictureKind::Bitmap);
     EXPECT_TRUE(picture.JpegBytes.isEmpty());
+    EXPECT_EQ(picture.Image.convertToFormat(QImage::Format_RGB32), image);
+
+    // A negative height in the header: the rows run from the top down.
+    ASSERT_TRUE(LoadPicture(folder / "top-down.bmp", picture, error)) << error;
     EXPECT_EQ(picture.Image.convertToFormat(QImage::Format_RGB32), image);
 }
 
@@ -60,6 +65,8 @@ TEST(LoadPicture, FailuresLeaveThePictureAsItWas) {
         {"scans-too-many-for-its-size.jpg",
          JpegBytes(PlainImage(1400, 1400), {.Scans = ProgressiveScans(kMaxJpegScans - 1)}), "for its size"},
         {"claims-past-the-pixel-cap.bmp", RleBmpClaiming(5000, 5000), "too large"},
+        {"top-down-past-the-pixel-cap.bmp", RleBmpClaiming(5000, -5000), "(5000x5000)"},
+        {"top-down-claims-the-most-rows.bmp", RleBmpClaiming(2, INT32_MIN)},
         {"text.bmp", "BM but nothing more"},
         {"cut.bmp", bmp.substr(0, 30)},
         {"photo.png", jpeg},   // only .bmp and .jpg are pictures

@@ -25,6 +25,26 @@ inline QImage PlainImage(int width, int height) {
     return image;
 }
 
+// The same bitmap stored top-down, as some programs write it: the height in
+// its header negative and the rows from the top.
+inline std::string TopDownBmp(const std::string& bottomUp) {
+    auto read = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(bottomUp[at + static_cast<std::size_t>(i)]);
+        return v;
+    };
+    const std::size_t offset = read(10);
+    const auto height = static_cast<std::int32_t>(read(22));
+    const std::string pixels = bottomUp.substr(offset);
+    const std::size_t stride = pixels.size() / static_cast<std::size_t>(height);
+    std::string file = bottomUp.substr(0, offset);
+    const auto negative = static_cast<std::uint32_t>(-height);
+    for (int i = 0; i < 4; ++i) file[22 + static_cast<std::size_t>(i)] = static_cast<char>((negative >> (8 * i)) & 0xFF);
+    for (std::int32_t row = height - 1; row >= 0; --row)
+        file += pixels.substr(static_cast<std::size_t>(row) * stride, stride);
+    return file;
+}
+
 // A progressive JPEG whose last scan comes again (libjpeg warns of corrupt
 // data there) and then once more with a start after its end (a hard error).
 inline std::string WithWarningThenError(const std::string& progressive) {
@@ -39,12 +59,12 @@ inline std::string WithWarningThenError(const std::string& progressive) {
 
 // A bitmap header for a run-length coded 8-bit picture of that size whose
 // data ends the picture at once: tiny, but it claims every pixel.
-inline std::string RleBmpClaiming(std::uint32_t width, std::uint32_t height) {
+inline std::string RleBmpClaiming(std::uint32_t width, std::int32_t height) {
     auto le = [](std::string& s, std::uint32_t v, int bytes) {
         for (int i = 0; i < bytes; ++i) s += static_cast<char>((v >> (8 * i)) & 0xFF);
     };
     std::string info;
-    for (std::uint32_t v : {40u, width, height}) le(info, v, 4);
+    for (std::uint32_t v : {40u, width, static_cast<std::uint32_t>(height)}) le(info, v, 4);
     le(info, 1, 2);
     le(info, 8, 2);
     for (std::uint32_t v : {1u, 2u, 0u, 0u, 2u, 0u}) le(info, v, 4);  // RLE8, two palette colours
