@@ -5,8 +5,10 @@
 
 #include "tests/support/FileBytes.h"
 #include "tests/ui/ScriptedDialogs.h"
+#include "ui/DocumentCommands.h"
 #include "ui/U_PostFix.h"
 #include "ui/U_Zentrix35.h"
+#include "ui/WindowSolveHost.h"
 
 // A shown, active main window (a TForm1 or a test's variant of it) with
 // scripted dialogs and its postfix window. Leaving a scripted answer unused
@@ -19,7 +21,7 @@ struct TWindowFixtureOf {
     TPostFixForm PostFix;
 
     TWindowFixtureOf() {
-        Form.SetLocale(std::locale::classic());
+        Form.Host().SetLocale(std::locale::classic());
         Form.AttachPostFixForm(&PostFix);
         Form.show();
         Form.activateWindow();
