@@ -524,7 +524,7 @@ private slots:
             WriteBytes(problem, "\x01Title\r\nPictured\r\n\x05Imagefile\r\nbroken.jpg\r\n");
             w.Dialogs.Expect(TDialogKind::Message);
             w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-            f.LoadProblemFile(problem);
+            f.Documents().LoadProblemFile(problem);
         } else {
             if (!shownBefore.isEmpty()) w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);  // keep the shown picture
             w.Dialogs.ExpectValue(TDialogKind::OpenFile, broken);
