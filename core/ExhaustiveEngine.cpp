@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/Messages.h"
+#include "core/ProgressBarScale.h"
 #include "core/SearchPlan.h"
 #include "core/SelectionSearch.h"
 #include "core/SolveSession.h"
@@ -12,15 +13,12 @@
 namespace {
 
 constexpr std::int32_t kProgressInterval = 1 << 20;  // units of work between progress updates
-constexpr std::int64_t kBarModulus = 2147483647;
 // While the threads search, the window is served this often.
 constexpr int kWaitMilliseconds = 50;
 // A pruned run that this many positions placed do not finish is worth
 // splitting (a tenth of a second or so, a few milliseconds lost when not).
 constexpr std::int32_t kProbeInterval = 1 << 12;
 constexpr int kProbeTicks = 1 << 9;
-
-std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(value % kBarModulus); }
 
 // Counts the ticks of a quiet trial run and ends it at its budget.
 class TProbeHooks final : public TSearchHooks {
@@ -76,7 +74,7 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
             rc = run_.RecordSolution();
         } else {
             s.host_.SetBusyPointer(false);
-            run_.ShowRunSummary();
+            run_.ShowRunSummary(!stopped_);
             summarized = true;
             rc = RecordStop;
         }
@@ -86,7 +84,7 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
     // own line follows it; a plain run stopped at a recording shows none.
     if (s.counting_ && !summarized) {
         s.host_.SetBusyPointer(false);
-        run_.ShowRunSummary();
+        run_.ShowRunSummary(!s.StopIsRequested());
     }
     run_.SetSolving(false);
 }
@@ -163,12 +161,20 @@ void TExhaustiveEngine::TakeAssignment(const TSearchWorker& worker) {
     s.SelectionsTried = static_cast<std::int64_t>(worker.Passed());
 }
 
-[[gnu::noinline]] void TExhaustiveEngine::ShowSearchProgress() {
-    TSolveSession& s = session_;
+// The selections not yet tried, with the thousands separators of the locale.
+std::string TExhaustiveEngine::RemainingText() const {
+    const TSolveSession& s = session_;
     const auto remaining = static_cast<std::int64_t>(static_cast<std::uint64_t>(s.MainSet.SelectionCount) -
                                                      static_cast<std::uint64_t>(s.SelectionsTried));
-    s.host_.SetProgressText(s.host_.FormatGrouped(remaining) + std::string(kMsgRemainingTail));
-    s.host_.SetProgressPosition(BarValue(s.SelectionsTried));
+    return s.host_.FormatGrouped(remaining) + std::string(kMsgRemainingTail);
+}
+
+[[gnu::noinline]] void TExhaustiveEngine::ShowSearchProgress() {
+    TSolveSession& s = session_;
+    s.host_.SetProgressText(RemainingText());
+    s.host_.SetProgressPosition(TProgressBarScale(s.MainSet.SelectionCount).Position(s.SelectionsTried));
+    run_.NoteWork(static_cast<std::uint64_t>(std::max<std::int64_t>(s.SelectionsTried, 0)),
+                  static_cast<std::uint64_t>(std::max<std::int64_t>(s.MainSet.SelectionCount, 0)));
     run_.Pump();
 }
 
@@ -207,12 +213,13 @@ bool TExhaustiveEngine::Waiting(const TThreadedSearch& threads) {
 bool TExhaustiveEngine::SearchNextSolution() {
     TSolveSession& s = session_;
     s.TriesSinceUpdate = 0;
-    s.host_.SetProgressMaximum(BarValue(s.MainSet.SelectionCount));
+    s.host_.SetProgressMaximum(TProgressBarScale(s.MainSet.SelectionCount).Maximum());
     TSearch& search = *search_;
-    bool found = false;
+    TSearchResult result = TSearchResult::Done;
     if (search.Usable && search.Threads) {
         TThreadedSearch& threads = *search.Threads;
-        found = threads.Next(&search.Hooks, kWaitMilliseconds) == TSearchResult::Found;
+        result = threads.Next(&search.Hooks, kWaitMilliseconds);
+        const bool found = result == TSearchResult::Found;
         const ValueArray& values = threads.Assignment();
         for (int r = 1; r <= s.runVariables_ && found; ++r)
             s.Assignment[static_cast<std::size_t>(r)] = values[static_cast<std::size_t>(r)];
@@ -220,11 +227,18 @@ bool TExhaustiveEngine::SearchNextSolution() {
         s.SelectionsTried = static_cast<std::int64_t>(found ? threads.Passed() : threads.WorkPassed());
     } else if (search.Usable) {
         search.Worker.SetWork(0);
-        found = search.Worker.Next() == TSearchResult::Found;
+        result = search.Worker.Next();
         TakeAssignment(search.Worker);
-        if (found && s.counting_) NoteItems(search.Worker);
+        if (result == TSearchResult::Found && s.counting_) NoteItems(search.Worker);
     }
-    s.host_.SetProgressText(kMsgNoneRemaining);
+    // A stopped search says what it left untried; otherwise none is left
+    // until the search goes on.
+    stopped_ = result == TSearchResult::Stopped;
+    if (stopped_)
+        s.host_.SetProgressText(RemainingText());
+    else
+        s.host_.SetProgressText(kMsgNoneRemaining);
+    const bool found = result == TSearchResult::Found;
     if (found) run_.EnableSaveCsv();
     return found;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/LineList.h"
@@ -48,6 +49,7 @@ private:
     // While a split search has nothing for the caller yet; true: stop.
     bool Waiting(const TThreadedSearch& threads);
     void ShowSearchProgress();
+    std::string RemainingText() const;
     void TakeAssignment(const TSearchWorker& worker);
     template <class TSearchLike>
     void NoteItems(const TSearchLike& search);
@@ -55,4 +57,5 @@ private:
     TSolveSession& session_;
     TRunControl run_;
     std::unique_ptr<TSearch> search_;
+    bool stopped_ = false;  // the last search ended on a stop request, not at its end
 };

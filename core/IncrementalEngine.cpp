@@ -42,15 +42,14 @@ void TIncrementalEngine::Run(std::string_view digitsText, const TLineList& lines
         run_.RecordSolution();
         run_.EnableSaveCsv();
     }
-    run_.ShowRunSummary();
+    run_.ShowRunSummary(!s.StopIsRequested());
     run_.SetSolving(false);
 }
 
 [[gnu::noinline]] void TIncrementalEngine::ShowLevelProgress(int k) {
     TSolveSession& s = session_;
     s.TotalTries += s.TriesSinceUpdate;
-    s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(s.TotalTries) + '\r' +
-                            std::string(kMsgCurrentEquation) + std::to_string(k));
+    run_.ShowTries(static_cast<std::uint64_t>(s.TotalTries), k);
     run_.Pump();
 }
 

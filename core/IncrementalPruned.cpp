@@ -112,8 +112,7 @@ TSearchTick TIncrementalEngine::PrunedTick() {
         p.SinceUpdate = 0;
         s.TotalTries = tries;
         s.TriesSinceUpdate = 0;
-        s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(s.TotalTries) + '\r' +
-                                std::string(kMsgCurrentEquation) + std::to_string(p.Depth));
+        run_.ShowTries(static_cast<std::uint64_t>(s.TotalTries), p.Depth);
         run_.Pump();
     } else {
         run_.PumpIfDue();

@@ -218,8 +218,7 @@ void TIncrementalEngine::ShowSplitProgress(const TLevelSplit& split, int cut) {
     if (intervals <= splitShown_) return;
     splitShown_ = intervals;
     splitShownTries_ = s.Search.Prune ? split.TriesRead() : intervals * kProgressInterval;
-    s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(splitShownTries_) + '\r' +
-                            std::string(kMsgCurrentEquation) + std::to_string(cut + 1));
+    run_.ShowTries(splitShownTries_, cut + 1);
 }
 
 // The progress text one thread leaves: its last update, found by walking
@@ -236,8 +235,7 @@ void TIncrementalEngine::ShowLastSplitProgress(TLevelSplit& split, int cut, bool
     TLevelPoint point;
     if (exactEnd && split.LastProgressPoint(point, &hooks, kWaitMilliseconds)) {
         s.TotalTries = static_cast<std::int64_t>(point.Tries);
-        s.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(s.TotalTries) + '\r' +
-                                std::string(kMsgCurrentEquation) + std::to_string(point.Depth));
+        run_.ShowTries(point.Tries, point.Depth);
     }
     s.TriesSinceUpdate = static_cast<std::int32_t>(split.TriesRead() - static_cast<std::uint64_t>(s.TotalTries));
 }
@@ -396,8 +394,7 @@ void TIncrementalEngine::ShowOneLevelProgress(const TThreadedSearch& search) {
 }
 
 void TIncrementalEngine::ShowOneLevelTries(std::uint64_t tries) {
-    session_.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(tries) + '\r' +
-                                   std::string(kMsgCurrentEquation) + "1");
+    run_.ShowTries(tries, 1);
 }
 
 // The progress text one thread leaves at the end or at the limit.
