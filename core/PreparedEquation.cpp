@@ -238,6 +238,16 @@ bool TPreparedEquation::ProductForm(TProductForm& form) const {
            AddVariables(left_, 1, form.Rest);
 }
 
+bool TPreparedEquation::LinearFormOf(TLinearForm& form) const {
+    form = TLinearForm{};
+    if (!fast_ || !steps_.empty()) return false;
+    form.Relation = relation_;
+    form.NeverHolds = alwaysFalse_;
+    form.Left.Constant = left_.Constant;
+    form.Right.Constant = right_.Constant;
+    return AddVariables(left_, 1, form.Left) && AddVariables(right_, 1, form.Right);
+}
+
 bool TPreparedEquation::AddVariables(const TSum& sum, std::uint64_t scale, TLinearSum& target) const {
     for (std::uint32_t i = 0; i < sum.VariableCount; ++i) {
         const TTerm& term = terms_[sum.FirstVariable + i];

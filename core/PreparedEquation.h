@@ -78,6 +78,10 @@ public:
     void Bind(const ValueArray& known, const std::array<std::uint16_t, kMaxValues + 1>& positionOf,
               TBoundSum& bound) const;
 
+    // Whether the equation is a ring expression on each side (it needs no
+    // step); then form holds it, for = and <> as left minus right against 0.
+    bool LinearFormOf(TLinearForm& form) const;
+
     // An equation  rest + left * right  tested against 0 (= or <>), each of
     // the three a ring expression of the variables: TWO*TWO=SQUARE. The
     // product's coefficient is folded into left, which the ring allows.
