@@ -95,6 +95,18 @@ public:
     // value is 0 exactly where "=" holds, whatever the exact-division option.
     bool ProductForm(TProductForm& form) const;
 
+    // An equation  rest + scale * (dividend MOD modulus)  tested against 0
+    // (= or <>), the dividend and the rest ring expressions of the
+    // variables and the modulus a constant other than 0: (D+E) MOD 10=Y.
+    struct TRemainderForm {
+        TLinearSum Dividend;
+        TLinearSum Rest;
+        std::uint64_t Modulus = 0;
+        std::uint64_t Scale = 0;
+        bool WantsZero = false;
+    };
+    bool RemainderForm(TRemainderForm& form) const;
+
     static constexpr int kMaxSteps = 64;
 
 private:

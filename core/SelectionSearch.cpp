@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/ItemMasks.h"
+#include "core/WrapArithmetic.h"
 
 namespace {
 
@@ -26,6 +27,47 @@ TWideBits Widen(std::int64_t value) { return static_cast<TWideBits>(static_cast<
 
 }  // namespace
 
+// Whether scale * (dividend MOD modulus) + rest is 0: the remainder by
+// Lemire's direct computation where the dividend always lies in [0, 2^32)
+// and the modulus is below 2^32, else by the evaluator's rule.
+inline bool TSearchWorker::RemainderHolds(std::uint64_t dividend, std::uint64_t rest) const {
+    const TSearchPlan& plan = *plan_;
+    std::uint64_t remainder = 0;
+    if (remainderMagic_ != 0) {
+        remainder = static_cast<std::uint64_t>((static_cast<TWideBits>(remainderMagic_ * dividend) * plan.remainderModulus_) >> 64);
+    } else {
+        std::int64_t quotient = 0;
+        std::int64_t signedRemainder = 0;
+        WrapDivide(SignedOf(dividend), SignedOf(plan.remainderModulus_), quotient, signedRemainder);
+        remainder = static_cast<std::uint64_t>(signedRemainder);
+    }
+    return plan.remainderScale_ * remainder + rest == 0;
+}
+
+// Where a remainder first test's dividend can lie, over the items and the
+// fixed values: within [0, 2^32) with a modulus below 2^32, the quick
+// remainder serves.
+void TSearchWorker::SetUpRemainder() {
+    const TSearchPlan& plan = *plan_;
+    remainderMagic_ = 0;
+    if (plan.formedLeaf_ != TPlan::TTestKind::RemainderZero && plan.formedLeaf_ != TPlan::TTestKind::RemainderNonZero) return;
+    const std::int64_t modulus = SignedOf(plan.remainderModulus_);
+    if (modulus <= 0 || modulus >= (std::int64_t{1} << 32) || items_ == 0) return;
+    const TLinearSum& dividend = plan.accumulatorSums_[plan.formedAccumulator_];
+    TWide low = SignedOf(dividend.Constant);
+    TWide high = low;
+    for (std::size_t v = 1; v <= kMaxValues; ++v) {
+        const TWide coef = SignedOf(dividend.Coef[v]);
+        if (coef == 0) continue;
+        const bool fixed = (plan.fixedSlots_ & (std::uint64_t{1} << v)) != 0;
+        const TWide least = fixed ? assignment_[v] : sortedValue_[0];
+        const TWide most = fixed ? assignment_[v] : sortedValue_[static_cast<std::size_t>(items_) - 1];
+        low += coef > 0 ? coef * least : coef * most;
+        high += coef > 0 ? coef * most : coef * least;
+    }
+    if (low >= 0 && high < (TWide{1} << 32)) remainderMagic_ = ~std::uint64_t{0} / static_cast<std::uint64_t>(modulus) + 1;
+}
+
 // A leaf's accumulators are their values with the last position unset
 // (a plain search never sets it) plus its coefficient times its value, so
 // nothing is written per leaf.
@@ -44,6 +86,10 @@ inline bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
     const auto x = static_cast<std::uint64_t>(value);
     if (leaf.Kind == TKind::ProductZero || leaf.Kind == TKind::ProductNonZero)
         return (ProductAt(leaf, x) == 0) == (leaf.Kind == TKind::ProductZero);
+    if (leaf.Kind == TKind::RemainderZero || leaf.Kind == TKind::RemainderNonZero) {
+        const std::uint64_t* sums = plainAccumulators_.data() + leaf.Accumulator;
+        return RemainderHolds(sums[0] + leaf.Coef[0] * x, sums[1] + leaf.Coef[1] * x) == (leaf.Kind == TKind::RemainderZero);
+    }
     const std::uint64_t first = plainAccumulators_[leaf.Accumulator] + leaf.Coef[0] * x;
     if (leaf.Kind == TKind::Zero) return first == 0;
     if (leaf.Kind == TKind::NonZero) return first != 0;
@@ -85,6 +131,7 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
     ReadValues(start);
     SetUpAccumulators(start);
     if (pruned_) SetUpNarrowing();
+    else SetUpRemainder();
     total_ = branch_[static_cast<std::size_t>(floor_)];
     done_ = false;
     if (positions_ == 0) return true;
@@ -218,8 +265,10 @@ bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
 // A linear or product first test from its sums at a leaf: a (left), b
 // (right) and, for a product, c (the rest).
 template <TSearchPlan::TTestKind Kind>
-[[gnu::always_inline]] inline bool TSearchWorker::FirstTestHolds(std::uint64_t a, std::uint64_t b, std::uint64_t c) {
+[[gnu::always_inline]] inline bool TSearchWorker::FirstTestHolds(std::uint64_t a, std::uint64_t b, std::uint64_t c) const {
     using TKind = TSearchPlan::TTestKind;
+    if constexpr (Kind == TKind::RemainderZero || Kind == TKind::RemainderNonZero)
+        return RemainderHolds(a, b) == (Kind == TKind::RemainderZero);
     if constexpr (Kind == TKind::Zero) return a == 0;
     if constexpr (Kind == TKind::NonZero) return a != 0;
     if constexpr (Kind == TKind::Lt) return SignedOf(a) < SignedOf(b);
@@ -268,6 +317,8 @@ template <TSearchPlan::TTestKind Kind>
         if constexpr (Kind == TKind::Le) holds = SignedOf(a) <= b;
         if constexpr (Kind == TKind::Ge) holds = SignedOf(a) >= b;
         if constexpr (product) holds = (third + leaf.Coef[2] * x + a * static_cast<std::uint64_t>(b) == 0) == (Kind == TKind::ProductZero);
+        if constexpr (Kind == TKind::RemainderZero || Kind == TKind::RemainderNonZero)
+            holds = RemainderHolds(a, static_cast<std::uint64_t>(b)) == (Kind == TKind::RemainderZero);
         if (!holds && !stop_) continue;
         item_[r] = item;
         assignment_[slot] = value;
@@ -478,6 +529,8 @@ TSearchResult TSearchWorker::PlainRun() {
         case TKind::Ge: return PlainSearch<TKind::Ge>();
         case TKind::ProductZero: return PlainSearch<TKind::ProductZero>();
         case TKind::ProductNonZero: return PlainSearch<TKind::ProductNonZero>();
+        case TKind::RemainderZero: return PlainSearch<TKind::RemainderZero>();
+        case TKind::RemainderNonZero: return PlainSearch<TKind::RemainderNonZero>();
         default: return PlainSearch<TKind::Exact>();
     }
 }

@@ -141,7 +141,9 @@ private:
     template <int Levels>
     std::int32_t WorkIfLaterTestFails(const TStepPath& path, int leaf, std::int32_t work);
     template <TSearchPlan::TTestKind Kind>
-    static bool FirstTestHolds(std::uint64_t a, std::uint64_t b, std::uint64_t c);
+    bool FirstTestHolds(std::uint64_t a, std::uint64_t b, std::uint64_t c) const;
+    bool RemainderHolds(std::uint64_t dividend, std::uint64_t rest) const;
+    void SetUpRemainder();
     void EnterDepth(int d);
     void SkipExcludedBelow(int d, int item);
     void SaveBases(int d);
@@ -187,6 +189,7 @@ private:
     bool exact_ = true;
     bool laterAll_ = false;
     bool boundsSafe_ = false;  // every value small enough for exact accumulator bounds
+    std::uint64_t remainderMagic_ = 0;  // a remainder first test's quick multiplier; 0: none
     int tailTop_ = 0;          // pruned: the depth where a plain search below a node began; 0 when none
     int tailFloor_ = 0;
     bool tailExact_ = true;
