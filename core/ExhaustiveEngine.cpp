@@ -4,62 +4,16 @@
 #include <string>
 
 #include "core/Messages.h"
-#include "core/SearchPlan.h"
-#include "core/SelectionSearch.h"
 #include "core/SolveSession.h"
-#include "core/ThreadedSearch.h"
 
 namespace {
 
 constexpr std::int32_t kProgressInterval = 1 << 20;  // units of work between progress updates
 constexpr std::int64_t kBarModulus = 2147483647;
-// While the threads search, the window is served this often.
-constexpr int kWaitMilliseconds = 50;
-// A pruned run that this many positions placed do not finish is worth
-// splitting (a tenth of a second or so, a few milliseconds lost when not).
-constexpr std::int32_t kProbeInterval = 1 << 12;
-constexpr int kProbeTicks = 1 << 9;
 
 std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(value % kBarModulus); }
 
-// Counts the ticks of a quiet trial run and ends it at its budget.
-class TProbeHooks final : public TSearchHooks {
-public:
-    TSearchTick Tick(const TSearchWorker& worker) override {
-        TSearchTick tick;
-        tick.Stop = ++ticks_ >= kProbeTicks;
-        tick.ExactDivision = worker.ExactDivision();
-        return tick;
-    }
-
-private:
-    int ticks_ = 0;
-};
-
 }  // namespace
-
-class TExhaustiveEngine::THooks final : public TSearchHooks, public TThreadedHooks {
-public:
-    explicit THooks(TExhaustiveEngine& engine) : engine_(engine) {}
-    TSearchTick Tick(const TSearchWorker& worker) override { return engine_.Tick(worker); }
-    bool Waiting(const TThreadedSearch& search) override { return engine_.Waiting(search); }
-
-private:
-    TExhaustiveEngine& engine_;
-};
-
-// What one run searches with, built at its start; on the heap, as the worker
-// keeps fixed tables.
-struct TExhaustiveEngine::TSearch {
-    explicit TSearch(TExhaustiveEngine& engine) : Hooks(engine) {}
-    THooks Hooks;
-    TSearchEquations Equations;
-    TSearchPlan Plan;
-    TSearchWorker Worker;
-    std::unique_ptr<TThreadedSearch> Threads;  // when the run is split
-    bool Usable = false;
-    std::int32_t Interval = 1;  // work between two checkpoints
-};
 
 TExhaustiveEngine::TExhaustiveEngine(TSolveSession& session) : session_(session), run_(session) {}
 TExhaustiveEngine::~TExhaustiveEngine() = default;
@@ -72,14 +26,17 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
     int rc = RecordGoOn;
     do {
         if (SearchNextSolution()) {
-            rc = run_.RecordSolution();
+            rc = run_.RecordSolution(runner_->FirstPath());
+            runner_->Recorded(s.exactDivision_, s.repeatValues_, run_.TableFull());
         } else {
             s.host_.SetBusyPointer(false);
             run_.ShowRunSummary();
             rc = RecordStop;
         }
     } while (s.StopRequested <= 0 && rc == RecordGoOn);
-    search_.reset();  // ends and joins any threads
+    runner_->Stop();
+    if (s.counting_) s.counter_.AddFirstPaths(runner_->Counted());
+    runner_.reset();
     run_.SetSolving(false);
 }
 
@@ -90,90 +47,49 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
 // equations; one position that gives its value to no variable does the same.
 void TExhaustiveEngine::StartSearch() {
     TSolveSession& s = session_;
-    search_ = std::make_unique<TSearch>(*this);
-    TSearch& search = *search_;
     const int variables = s.runVariables_;
-    const bool pruned = s.Search.Prune;
-    search.Equations.Prepare(s.EquationSet);
-    TSearchShape shape;
-    shape.Positions = std::max(variables, 1);
-    for (int r = 1; r <= variables; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
-    shape.Repeat = s.repeatValues_;
-    shape.Mode = pruned ? TSearchMode::Pruned : TSearchMode::Plain;
-    for (int k = 1; k <= search.Equations.Count(); ++k) shape.Required.push_back(k);
-    search.Interval = pruned ? s.prunedCheckInterval_ : s.clockCheckInterval_;
-
-    TSearchStart start;
-    start.Values = s.Digits.data();
-    start.Items = std::clamp(variables == 0 ? std::max(s.DigitCount, 1) : s.DigitCount, 0, kMaxValues);
-    start.ExactDivision = s.exactDivision_;
-    start.TickInterval = search.Interval;
-    if (!search.Plan.Build(search.Equations, shape)) return;
-    if (WorthSplitting(start)) {
-        TThreadOptions options;
-        options.Threads = s.Search.Threads;
-        options.TickInterval = search.Interval;
-        search.Threads = std::make_unique<TThreadedSearch>();
-        search.Usable = search.Threads->Start(search.Plan, start, options);
-    } else {
-        search.Usable = search.Worker.Start(search.Plan, search.Hooks, start);
-    }
+    plan_ = std::make_unique<TWalkPlan>();
+    plan_->SetExhaustive(s.EquationSet, variables, s.repeatValues_, s.Search.Prune ? TSearchMode::Pruned : TSearchMode::Plain);
+    plan_->SetTickInterval(s.Search.Prune ? s.prunedCheckInterval_ : s.clockCheckInterval_);
+    TWalkStart start;
+    start.Values = s.Digits;
+    start.Values[0] = std::clamp(variables == 0 ? std::max(s.DigitCount, 1) : s.DigitCount, 0, kMaxValues);
+    start.Repeat = s.repeatValues_;
+    plan_->SetDigits(start.Values);
+    runner_ = std::make_unique<TWalkRunner>();
+    runner_->Start(*plan_, start, s.exactDivision_, s.counting_, s.counter_.NeedsPaths(), s.Search, *this);
 }
 
-// Whether the run goes faster on several threads: a plain run by its number
-// of selections, a pruned one by a quiet trial of a bounded length.
-bool TExhaustiveEngine::WorthSplitting(const TSearchStart& start) {
-    const TSolveSession& s = session_;
-    TSearch& search = *search_;
-    if (s.Search.Threads <= 1) return false;
-    if (s.Search.ForceSplit) return true;
-    if (!s.Search.Prune) return PlainSearchWorthSplitting(start.Items, search.Plan.Positions(), search.Plan.Repeat());
-    TProbeHooks probe;
-    TSearchStart trial = start;
-    trial.TickInterval = kProbeInterval;
-    if (!search.Worker.Start(search.Plan, probe, trial)) return false;
-    TSearchResult result = TSearchResult::Found;
-    while ((result = search.Worker.Next()) == TSearchResult::Found) {
-    }
-    return result == TSearchResult::Stopped;
-}
-
-// A count tells solutions apart by the entries chosen, which it reads where
-// the plain loop kept them: in MainSet's choice.
-template <class TSearchLike>
-void TExhaustiveEngine::NoteItems(const TSearchLike& search) {
+void TExhaustiveEngine::TakeAssignment(const ValueArray& values) {
     TSolveSession& s = session_;
-    for (int r = 1; r <= s.runVariables_; ++r) s.MainSet.Choice[static_cast<std::size_t>(r)] = search.ItemAt(r);
-}
-
-void TExhaustiveEngine::TakeAssignment(const TSearchWorker& worker) {
-    TSolveSession& s = session_;
-    const ValueArray& values = worker.Assignment();
     for (int r = 1; r <= s.runVariables_; ++r) s.Assignment[static_cast<std::size_t>(r)] = values[static_cast<std::size_t>(r)];
-    s.SelectionsTried = static_cast<std::int64_t>(worker.Passed());
 }
 
 [[gnu::noinline]] void TExhaustiveEngine::ShowSearchProgress() {
     TSolveSession& s = session_;
     const auto remaining = static_cast<std::int64_t>(static_cast<std::uint64_t>(s.MainSet.SelectionCount) -
                                                      static_cast<std::uint64_t>(s.SelectionsTried));
-    s.host_.SetProgressText(s.host_.FormatGrouped(remaining) + std::string(kMsgRemainingTail));
+    run_.SetProgressText(s.host_.FormatGrouped(remaining) + std::string(kMsgRemainingTail));
     s.host_.SetProgressPosition(BarValue(s.SelectionsTried));
-    run_.Pump();
 }
 
 // Work is counted in equations tested (plain) or positions placed (pruned);
 // the count the search passed, skipped branches included, is what the plain
-// run would have tried at this point.
-TSearchTick TExhaustiveEngine::Tick(const TSearchWorker& worker) {
+// run would have tried at this point. Between the updates the progress is
+// shown when it has stood for a while.
+TSearchTick TExhaustiveEngine::Tick(const TLevelWalk& walk) {
     TSolveSession& s = session_;
-    TakeAssignment(worker);
-    s.TriesSinceUpdate += search_->Interval;
+    TakeAssignment(walk.Current());
+    s.SelectionsTried = static_cast<std::int64_t>(walk.Passed());
+    s.TriesSinceUpdate += plan_->TickInterval();
     if (s.TriesSinceUpdate >= kProgressInterval) {
         ShowSearchProgress();
+        run_.Pump();
         s.TriesSinceUpdate = 0;
     } else {
-        run_.PumpIfDue();
+        const double now = run_.Now();
+        if (run_.ProgressTextDue(now)) ShowSearchProgress();
+        run_.PumpIfDue(now);
     }
     TSearchTick tick;
     tick.Stop = s.StopRequested > 0;
@@ -182,13 +98,19 @@ TSearchTick TExhaustiveEngine::Tick(const TSearchWorker& worker) {
 }
 
 // While the threads run ahead and none has a solution for the caller: the
-// progress of all of them, and the events. True asks them to stop.
+// work of all of them, and the events.
 bool TExhaustiveEngine::Waiting(const TThreadedSearch& threads) {
     TSolveSession& s = session_;
-    s.SelectionsTried = static_cast<std::int64_t>(threads.WorkPassed());
+    s.SelectionsTried = static_cast<std::int64_t>(threads.Passed());
     ShowSearchProgress();
-    search_->Threads->SetExactDivision(s.exactDivision_);
+    run_.Pump();
+    runner_->SetExactDivision(s.exactDivision_);
     return s.StopRequested > 0;
+}
+
+bool TExhaustiveEngine::StopAsked() {
+    run_.PumpIfDue();
+    return session_.StopRequested > 0;
 }
 
 // Allocates nothing; the host is reached only at the search's checkpoints.
@@ -198,23 +120,18 @@ bool TExhaustiveEngine::SearchNextSolution() {
     TSolveSession& s = session_;
     s.TriesSinceUpdate = 0;
     s.host_.SetProgressMaximum(BarValue(s.MainSet.SelectionCount));
-    TSearch& search = *search_;
-    bool found = false;
-    if (search.Usable && search.Threads) {
-        TThreadedSearch& threads = *search.Threads;
-        found = threads.Next(&search.Hooks, kWaitMilliseconds) == TSearchResult::Found;
-        const ValueArray& values = threads.Assignment();
-        for (int r = 1; r <= s.runVariables_ && found; ++r)
-            s.Assignment[static_cast<std::size_t>(r)] = values[static_cast<std::size_t>(r)];
-        if (found && s.counting_) NoteItems(threads);
-        s.SelectionsTried = static_cast<std::int64_t>(found ? threads.Passed() : threads.WorkPassed());
-    } else if (search.Usable) {
-        search.Worker.SetWork(0);
-        found = search.Worker.Next() == TSearchResult::Found;
-        TakeAssignment(search.Worker);
-        if (found && s.counting_) NoteItems(search.Worker);
+    TWalkRunner& runner = *runner_;
+    runner.RestartWork();
+    const bool found = runner.Next() == TSearchResult::Found;
+    if (runner.Split()) {
+        if (found) TakeAssignment(runner.Assignment());
+        s.SelectionsTried = static_cast<std::int64_t>(runner.Threads().Passed());
+    } else {
+        // Whatever way the walk ended, Assignment holds the last selection tried.
+        TakeAssignment(found ? runner.Assignment() : runner.Walk().Current());
+        s.SelectionsTried = static_cast<std::int64_t>(runner.Walk().Passed());
     }
-    s.host_.SetProgressText(kMsgNoneRemaining);
+    run_.SetProgressText(kMsgNoneRemaining);
     if (found) run_.EnableSaveCsv();
     return found;
 }

@@ -14,6 +14,8 @@ constexpr double kSecondsPerDay = 86400.0;
 
 // Longest stretch between two event pumps that a look at the clock lets pass.
 constexpr double kPumpSpacing = 0.1 / kSecondsPerDay;
+// Longest a progress text stands while the run goes on.
+constexpr double kProgressTextSpacing = 0.5 / kSecondsPerDay;
 // Equation tokens run between two looks at the clock, about; and the most
 // evaluations or passes between two looks (a power of two, so it divides the
 // progress interval).
@@ -64,8 +66,23 @@ void TRunControl::Pump() {
     session_.lastPumpTime_ = session_.host_.Now();
 }
 
-void TRunControl::PumpIfDue() {
-    if (session_.host_.Now() - session_.lastPumpTime_ >= kPumpSpacing) Pump();
+void TRunControl::PumpIfDue() { PumpIfDue(Now()); }
+
+void TRunControl::PumpIfDue(double now) {
+    if (now - session_.lastPumpTime_ >= kPumpSpacing) Pump();
+}
+
+double TRunControl::Now() const { return session_.host_.Now(); }
+
+void TRunControl::SetProgressText(std::string_view text) {
+    session_.host_.SetProgressText(text);
+    session_.lastTextTime_ = session_.host_.Now();
+}
+
+bool TRunControl::ProgressTextDue(double now) const { return now - session_.lastTextTime_ >= kProgressTextSpacing; }
+
+bool TRunControl::TableFull() const {
+    return session_.counting_ && session_.SolutionGrid.ColCount() > kMaxSolutions;
 }
 
 void TRunControl::EnableSaveCsv() {
@@ -104,6 +121,7 @@ void TRunControl::SetSolving(bool on) {
     s.StartTime = s.host_.Now();
     s.RunTime = 0;
     s.lastPumpTime_ = s.StartTime;
+    s.lastTextTime_ = s.StartTime;
     s.clockCheckInterval_ = ClockCheckInterval(s.EquationSet);
     s.prunedCheckInterval_ = PrunedCheckInterval(s.EquationSet);
     s.StopRequested = 0;
@@ -116,13 +134,13 @@ void TRunControl::SetSolving(bool on) {
     if (s.counting_) s.counter_.Start(s);
 }
 
-int TRunControl::RecordSolution() {
+int TRunControl::RecordSolution(bool firstPath) {
     TSolveSession& s = session_;
     TSolveHost& host = s.host_;
     TStringGrid& grid = s.SolutionGrid;
     const double entered = host.Now();
     s.RunTime += entered - s.StartTime;
-    if (s.counting_) s.counter_.Note(s);
+    if (s.counting_) s.counter_.Note(firstPath);
     const int columns = grid.ColCount();
     if (columns > kMaxSolutions) {
         if (s.counting_) return RecordPastFullTable();

@@ -28,7 +28,10 @@ public:
     // state. Off: clears the stop flag and shows the idle state.
     void SetSolving(bool on);
     // Records the session's Assignment (slots 1..V); RecordGoOn or RecordStop.
-    int RecordSolution();
+    // firstPath: whether a count run counts it (see TSolutionCounter).
+    int RecordSolution(bool firstPath = true);
+    // A count run whose table holds its 100 solutions: the rest are only counted.
+    bool TableFull() const;
     // Sorts the rows by label and shows the count and the run time.
     void ShowRunSummary();
 
@@ -38,8 +41,16 @@ public:
     // ---- For the engines' checkpoints
     // Runs the host's event pump and re-reads the options it may have changed.
     void Pump();
-    // Pump, when a while has passed since the last one.
+    // Pump, when a while has passed since the last one (now: the clock read).
     void PumpIfDue();
+    void PumpIfDue(double now);
+    double Now() const;
+    // Shows a progress text, and notes when.
+    void SetProgressText(std::string_view text);
+    // Whether the progress text has stood unchanged for a while: the engines
+    // then show where they are between their updates, so that it moves at
+    // least once a second however long an update takes to come.
+    bool ProgressTextDue(double now) const;
     // Enables the CSV export once per run, at the first solution found.
     void EnableSaveCsv();
     // Configures a selection set of the run over `values` values for

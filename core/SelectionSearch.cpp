@@ -437,8 +437,13 @@ TSearchResult TSearchWorker::HandOverLeaves(const TStepPath& path, std::uint64_t
 
 TSearchResult TSearchWorker::Next() {
     if (done_) return TSearchResult::Done;
-    if (positions_ == 0) return NextOfNone();
-    if (pruned_) return Search();
+    const TSearchResult result = positions_ == 0 ? NextOfNone() : pruned_ ? Search() : PlainNext();
+    // A stop asked at a tick is answered once: a later call goes on from there.
+    if (result == TSearchResult::Stopped) stop_ = false;
+    return result;
+}
+
+TSearchResult TSearchWorker::PlainNext() {
     // The loop is made once for each kind of first test, so its leaves test
     // it with no dispatch.
     using TKind = TPlan::TTestKind;

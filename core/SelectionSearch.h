@@ -103,6 +103,7 @@ private:
     bool ApplyPrefix(const TSearchStart& start);
     TSearchResult NextOfNone();
     TSearchResult Search();
+    TSearchResult PlainNext();
     template <TSearchPlan::TTestKind FirstKind>
     TSearchResult PlainSearch();
     TSearchResult PlainLeaves();

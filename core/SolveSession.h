@@ -14,6 +14,7 @@
 #include "core/SolutionCounter.h"
 #include "core/SolveHost.h"
 #include "core/StringGrid.h"
+#include "core/ThreadStarter.h"
 #include "core/Tokens.h"
 #include "core/ValueArray.h"
 
@@ -33,6 +34,8 @@ struct TSearchSettings {
     int Threads = 1;
     // Split a search over the threads even when it is too small to gain (tests).
     bool ForceSplit = false;
+    // Starts each thread of a split search; empty: the system's (see TThreadStarter).
+    TThreadStarter StartThread;
 };
 
 // The one owner of a problem's working state and of its runs: candidate
@@ -65,9 +68,8 @@ public:
     // some assignment of the values (see WrapAnalysis), set with the listing.
     std::vector<std::string> WrapNotices;
 
-    // ---- Selection sets and the assignment under test
+    // ---- The selection set (its count shows the exhaustive progress) and the assignment under test
     TComboSet MainSet;
-    std::array<TComboSet, kMaxEquations + 1> LevelSet;  // slots 1..50
     ValueArray Assignment{};
 
     // ---- Solution table: label column, one column per solution, "#n" headers
@@ -140,4 +142,5 @@ private:
     // which any of the equations may be tested or bounded.
     std::int32_t prunedCheckInterval_ = 1;
     double lastPumpTime_ = 0;  // days
+    double lastTextTime_ = 0;  // days: the progress text was last set
 };

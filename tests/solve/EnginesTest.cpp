@@ -193,37 +193,52 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
     }
 }
 
-// Pumps between the updates leave the progress alone: the texts and the bar
-// change at the updates every 2^20 evaluations or passes, as with a clock
-// that stands still. Stopped at the first update, after many pumps.
-TEST_P(EngineCases, PumpsBetweenUpdatesLeaveTheProgressAlone) {
+// Between the updates every 2^20 evaluations or passes, the progress is shown
+// whenever it has stood for half a second, so it moves at least once a second
+// however slow the updates; the rhythm of the updates and the pumps stays.
+// The clock runs 1 us per selection (exhaustive) or pass (incremental), so
+// each text's figure tells when it was shown. Stopped at the first pump
+// after 1.2 s.
+TEST_P(EngineCases, ProgressMovesAtLeastTwiceASecond) {
     TSolveBench bench;
     SetMode(bench);
     bench.host.SetOption(TSolveOption::VarSingle, false);
     bench.ClockRunsWithTheWork(Engine(), [] { return 1e-6; });
     bench.host.OnPump = [&bench](int) {
-        if (bench.host.CountOf("SetProgressText") > 0) bench.session->StopRequested = 1;
+        if (bench.Seconds() >= 1.2) bench.session->StopRequested = 1;
     };
     bench.Solve(Engine(), Pruned() ? kNoZero : "0-9", {Pruned() ? kUnprunable : kHopelessSum});
-    if (Pruned()) {
-        EXPECT_GT(bench.host.PumpCount, 2);
-    } else {
-        EXPECT_EQ(bench.host.PumpCount, 11);  // ten a tenth of a second apart, then the update's
+    std::vector<std::string> texts = bench.host.TextsOf("SetProgressText");
+    if (Engine() == TEngine::Exhaustive) {
+        ASSERT_FALSE(texts.empty());
+        EXPECT_EQ(texts.back(), "0 possible solutions remaining");
+        texts.pop_back();
     }
-    if (Pruned()) {
-        // Updates come every 2^20 positions placed, none at the pumps in between.
-        EXPECT_LE(bench.host.CountOf("SetProgressText"), Engine() == TEngine::Exhaustive ? 2 : 1);
-    } else if (Engine() == TEngine::Exhaustive) {
-        EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-                  (std::vector<std::string>{"765,824 possible solutions remaining", "0 possible solutions remaining"}));
-        EXPECT_EQ(bench.session->SelectionsTried, 1048576);
+    double last = 0;
+    for (const std::string& text : texts) {
+        std::string digits;
+        for (const char c : text.substr(0, text.find('\r')))
+            if (c >= '0' && c <= '9') digits += c;
+        const double figure = std::stod(digits);
+        const double seconds = 1e-6 * (Engine() == TEngine::Exhaustive ? 1814400 - figure : figure);
+        EXPECT_LE(seconds - last, 0.51) << text;
+        EXPECT_GT(seconds, last) << text;
+        last = seconds;
+    }
+    EXPECT_GE(last, 1.0);
+    if (Pruned()) return;
+    EXPECT_EQ(bench.host.PumpCount, 13);  // a tenth of a second apart, and the update's
+    if (Engine() == TEngine::Exhaustive) {
+        EXPECT_EQ(texts, (std::vector<std::string>{"1,312,640 possible solutions remaining", "810,880 possible solutions remaining",
+                                                   "765,824 possible solutions remaining"}));
         std::vector<std::int64_t> positions;
         for (const auto& call : bench.host.Calls)
             if (call.Name == "SetProgressPosition") positions.push_back(call.Number);
-        EXPECT_EQ(positions, std::vector<std::int64_t>{1048576});
+        EXPECT_EQ(positions, (std::vector<std::int64_t>{501760, 1003520, 1048576}));
     } else {
-        EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-                  std::vector<std::string>{"Trying solution 1048576\r Current equation 1"});
+        EXPECT_EQ(texts, (std::vector<std::string>{"Trying solution 501760\r Current equation 1",
+                                                   "Trying solution 1003520\r Current equation 1",
+                                                   "Trying solution 1048576\r Current equation 1"}));
     }
 }
 

@@ -11,7 +11,8 @@ namespace {
 
 // All a user sees of a run but its time: the whole table (every cell, in its
 // final row order), the messages, the summary, the first-solution line,
-// whether export was offered, and the progress text the run leaves.
+// whether export was offered, and the progress text the run leaves (which
+// a split run need not share: it shows the whole run's work).
 struct TSeen {
     std::vector<std::vector<std::string>> Table;
     std::vector<std::string> Messages;
@@ -57,7 +58,9 @@ TSeen Solve(const TRandomProblem& problem, TEngine engine, const TSearchSettings
     bench.host.SetOption(TSolveOption::RepeatBox, problem.Repeat);
     bench.host.SetOption(TSolveOption::DivideBox, problem.Exact);
     bench.Solve(engine, problem.Values, problem.Lines);
-    return Seen(bench);
+    TSeen seen = Seen(bench);
+    if (settings.Threads > 1) seen.LastProgress.clear();
+    return seen;
 }
 
 std::string Describe(const TRandomProblem& problem) {
@@ -89,8 +92,10 @@ TEST(Sameness, PrunedAndSplitRunsRecordWhatPlainRunsRecord) {
         SCOPED_TRACE(Describe(problem));
         for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
             const TSeen expected = Solve(problem, engine, plain);
+            TSeen withoutProgress = expected;
+            withoutProgress.LastProgress.clear();
             for (const TSearchSettings& settings : others)
-                ASSERT_EQ(Solve(problem, engine, settings), expected)
+                ASSERT_EQ(Solve(problem, engine, settings), settings.Threads > 1 ? withoutProgress : expected)
                     << (engine == TEngine::Exhaustive ? "exhaustive" : "incremental")
                     << (settings.Prune ? " pruned" : " plain") << " on " << settings.Threads << " threads";
             const auto columns = expected.Table.empty() ? 0 : expected.Table.front().size();
@@ -104,31 +109,33 @@ TEST(Sameness, PrunedAndSplitRunsRecordWhatPlainRunsRecord) {
 }
 
 // Problems whose incremental walk passes the progress interval of 2^20
-// tries: the progress text that a run split over threads leaves, and the
-// counts behind it, are those of one thread, wherever the last update falls
-// (in the walk of the top levels or in a chunk), at the end of the walk or
-// at the solution limit. The hash-like equations keep the solutions rare
-// and cannot be bounded before all their variables have values.
-TEST(Sameness, SplitIncrementalRunsLeaveTheProgressOfOneThread) {
+// tries, split over threads wherever the chunks begin (in the top levels,
+// inside a level, or in the one level of a single equation): the table, the
+// messages and the summary are one thread's, and the run ends showing its
+// whole work, which for a run walked to its end is one thread's to the
+// try; at the limit the threads may have gone further. The hash-like
+// equations keep the solutions rare and cannot be bounded before all their
+// variables have values.
+TEST(Sameness, SplitIncrementalRunsEndShowingTheWholeRunsWork) {
     struct TCase {
         const char* name;
         const char* values;
         std::vector<std::string> lines;
         bool repeat;
+        bool limit = false;
     };
     const std::string hash = "(G*1000003+H*7919+I*104729+D*31+E) MOD ";
     const std::string wider = "(G*1000003+H*7919+I*104729+J*31+E) MOD ";
     const TCase cases[] = {
         {"repeats, none found", "0-8", {"A+B+C=12", "D+E+F=A+B+2", hash + "65537=1234"}, true},
         {"a few found", "0-12", {"A+B+C=15", "D+E+F=A+B", wider + "65537=123"}, false},
-        {"the limit", "0-11", {"A+B+C=15", "D+E+F>A+B", wider + "32749=123"}, false},
+        {"the limit", "0-11", {"A+B+C=15", "D+E+F>A+B", wider + "32749=123"}, false, true},
         {"the top level's walk", "0-10", {"(A*1000003+B*7919+C*104729+D*31+E+F) MOD 9973=5", "(G*7919+H*104729+A) MOD 9973=7"}, true},
-        // One equation: the run is split by its leading variables.
         {"one equation", "0-20", {"(A*1000003+B*7919+C*104729+D*31+E) MOD 65537=123"}, true},
         {"one equation, none found", "0-20", {"(A*1000003+B*7919+C*104729+D*31+E) MOD 65537*2=12345"}, true},
         // Pruned, branches cut where the first variable is placed (A below 5).
-        {"one equation, cut early", "0-24", {"(24-A)*100+(C*1000003+D*7919+E*104729+B) MOD 65537=1900"}, true},
-        {"one equation, the limit", "0-20", {"(A*1000003+B*7919+C*104729+D*31+E) MOD 32749=123"}, true},
+        {"one equation, cut early, the limit", "0-24", {"(24-A)*100+(C*1000003+D*7919+E*104729+B) MOD 65537=1900"}, true, true},
+        {"one equation, the limit", "0-20", {"(A*1000003+B*7919+C*104729+D*31+E) MOD 32749=123"}, true, true},
     };
     for (const TCase& c : cases) {
         for (const bool prune : {false, true}) {
@@ -137,18 +144,26 @@ TEST(Sameness, SplitIncrementalRunsLeaveTheProgressOfOneThread) {
             one.session->Search = Settings(prune, 1);
             one.host.SetOption(TSolveOption::RepeatBox, c.repeat);
             one.Solve(TEngine::Incremental, c.values, c.lines);
-            const TSeen expected = Seen(one);
+            TSeen expected = Seen(one);
             ASSERT_FALSE(expected.LastProgress.empty());  // the case passes the interval
+            const std::int64_t tries = one.session->TotalTries + one.session->TriesSinceUpdate;
 
             TSolveBench split;
             split.session->Search = Settings(prune, 3);
             split.host.SetOption(TSolveOption::RepeatBox, c.repeat);
             split.Solve(TEngine::Incremental, c.values, c.lines);
-            EXPECT_EQ(Seen(split), expected);
-            EXPECT_EQ(split.session->TotalTries, one.session->TotalTries);
-            if (!prune) {
-                EXPECT_EQ(split.session->TriesSinceUpdate, one.session->TriesSinceUpdate);
+            TSeen seen = Seen(split);
+            const std::string shown = seen.LastProgress;
+            seen.LastProgress = expected.LastProgress = "";
+            EXPECT_EQ(seen, expected);
+            EXPECT_EQ(split.session->TriesSinceUpdate, 0);
+            if (c.limit) {
+                EXPECT_GE(split.session->TotalTries, tries);
+            } else {
+                EXPECT_EQ(split.session->TotalTries, tries);
             }
+            EXPECT_EQ(shown.rfind("Trying solution " + std::to_string(split.session->TotalTries) + "\r Current equation ", 0), 0u)
+                << shown;
         }
     }
 }

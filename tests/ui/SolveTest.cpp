@@ -161,8 +161,8 @@ private slots:
     }
 
     // The window's table is the same whether the search prunes or not, on one
-    // thread or split over several; split, the run leaves the progress text of
-    // one thread (a pruned run counts only the tries it makes).
+    // thread or split over several; split, the run ends showing its whole
+    // work, which is one thread's (a pruned run counts only the tries it makes).
     void searchWayChangesNothingInTheTable_data() {
         QTest::addColumn<QString>("values");
         QTest::addColumn<QString>("equations");
@@ -186,6 +186,7 @@ private slots:
         for (const char* button : {"ZentrixSolveBtn", "IncSolveBtn"}) {
             QList<QStringList> tables;
             QStringList progress;
+            QList<std::int64_t> tries;
             for (const TWay way : {TWay{false, false}, TWay{true, false}, TWay{false, true}, TWay{true, true}}) {
                 TWindowFixture w;
                 TForm1& f = w.Form;
@@ -210,10 +211,19 @@ private slots:
                     }
                 tables << cells;
                 progress << f.Controls().Label3->text();
+                tries << f.Session().TotalTries + f.Session().TriesSinceUpdate;
             }
             for (int way = 1; way < tables.size(); ++way) QCOMPARE(tables[way], tables[0]);
-            QCOMPARE(progress[2], progress[0]);
-            QCOMPARE(progress[3], progress[1]);
+            if (QString(button) == "ZentrixSolveBtn") {
+                QCOMPARE(progress[2], progress[0]);
+                QCOMPARE(progress[3], progress[1]);
+            } else {
+                for (int way = 2; way < 4; ++way) {
+                    QCOMPARE(tries[way], tries[way - 2]);
+                    QVERIFY2(progress[way].startsWith(QString("Trying solution %1\n Current equation ").arg(tries[way])),
+                             qPrintable(progress[way]));
+                }
+            }
         }
     }
 
