@@ -61,7 +61,7 @@ void TCliHost::SetProgressPosition(std::int32_t position) {
 }
 
 void TCliHost::PumpEvents() {
-    if (gInterruptRequested != 0 && session_ != nullptr) session_->StopRequested = 1;
+    if (gInterruptRequested != 0 && session_ != nullptr) session_->RequestStop();
 }
 
 void TCliHost::SetSolvingState(bool solving) {

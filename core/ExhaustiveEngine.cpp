@@ -23,7 +23,7 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
     if (!run_.StartRun(digitsText, lines)) return;
     s.SelectionsTried = 0;
     StartSearch();
-    int rc = RecordGoOn;
+    TRecordResult rc = RecordGoOn;
     do {
         if (SearchNextSolution()) {
             rc = run_.RecordSolution(runner_->FirstPath());
@@ -33,7 +33,7 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
             run_.ShowRunSummary();
             rc = RecordStop;
         }
-    } while (s.StopRequested <= 0 && rc == RecordGoOn);
+    } while (!s.StopIsRequested() && rc == RecordGoOn);
     runner_->Stop();
     if (s.counting_) s.counter_.AddFirstPaths(runner_->Counted());
     runner_.reset();
@@ -92,7 +92,7 @@ TSearchTick TExhaustiveEngine::Tick(const TLevelWalk& walk) {
         run_.PumpIfDue(now);
     }
     TSearchTick tick;
-    tick.Stop = s.StopRequested > 0;
+    tick.Stop = s.StopIsRequested();
     tick.ExactDivision = s.exactDivision_;
     return tick;
 }
@@ -105,12 +105,12 @@ bool TExhaustiveEngine::Waiting(const TThreadedSearch& threads) {
     ShowSearchProgress();
     run_.Pump();
     runner_->SetExactDivision(s.exactDivision_);
-    return s.StopRequested > 0;
+    return s.StopIsRequested();
 }
 
 bool TExhaustiveEngine::StopAsked() {
     run_.PumpIfDue();
-    return session_.StopRequested > 0;
+    return session_.StopIsRequested();
 }
 
 // Allocates nothing; the host is reached only at the search's checkpoints.

@@ -54,9 +54,9 @@ void TIncrementalEngine::Search() {
     runner.Start(*plan_, start, s.exactDivision_, s.counting_, s.counter_.NeedsPaths(), s.Search, *this);
     while (runner.Next() == TSearchResult::Found) {
         s.Assignment = runner.Assignment();
-        const int rc = run_.RecordSolution(runner.FirstPath());
+        const TRecordResult rc = run_.RecordSolution(runner.FirstPath());
         run_.EnableSaveCsv();
-        if (rc != RecordGoOn || s.StopRequested != 0) break;
+        if (rc != RecordGoOn || s.StopIsRequested()) break;
         runner.Recorded(s.exactDivision_, s.repeatValues_, run_.TableFull());
     }
     runner.Stop();
@@ -97,7 +97,7 @@ TSearchTick TIncrementalEngine::Tick(const TLevelWalk& walk) {
         run_.PumpIfDue(now);
     }
     TSearchTick tick;
-    tick.Stop = s.StopRequested != 0;
+    tick.Stop = s.StopIsRequested();
     tick.ExactDivision = s.exactDivision_;
     tick.LaterAllItems = s.repeatValues_;
     return tick;
@@ -110,10 +110,10 @@ bool TIncrementalEngine::Waiting(const TThreadedSearch& threads) {
     ShowTries(static_cast<std::int64_t>(threads.Tried()), runner_->CutLevel());
     run_.Pump();
     runner_->SetExactDivision(s.exactDivision_);
-    return s.StopRequested != 0;
+    return s.StopIsRequested();
 }
 
 bool TIncrementalEngine::StopAsked() {
     run_.PumpIfDue();
-    return session_.StopRequested != 0;
+    return session_.StopIsRequested();
 }

@@ -50,17 +50,9 @@ public:
         return EvaluateFast(assignment, exactDivision);
     }
 
-    // Whether the equation is one sum tested against 0, which
-    // HoldsForSelection can test straight from a selection.
+    // Whether the equation is one sum tested against 0, which TBoundSum can
+    // test straight from a selection.
     bool Linear() const { return linear_; }
-    // Linear equations only: what Evaluate gives for the assignment
-    // values[choice[v]] of every variable v, without writing it anywhere.
-    bool HoldsForSelection(const ValueArray& values, const std::int64_t* choice) const {
-        std::uint64_t total = linearConstant_;
-        for (std::uint32_t i = 0; i < linearCount_; ++i)
-            total += linearCoef_[i] * static_cast<std::uint64_t>(values[static_cast<std::size_t>(choice[linearSlot_[i]])]);
-        return (total == 0) == linearWantsZero_;
-    }
 
     // A linear equation with some variables' values fixed: the fixed part
     // folded into the constant, the other terms over positions of a

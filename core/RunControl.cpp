@@ -107,7 +107,7 @@ void TRunControl::ConfigureSelectionSet(TComboSet& set, std::int64_t variables, 
 void TRunControl::SetSolving(bool on) {
     TSolveSession& s = session_;
     if (!on) {
-        if (s.counting_ && s.StopRequested != 0) s.countStopped_ = true;
+        if (s.counting_ && s.StopIsRequested()) s.countStopped_ = true;
         s.StopRequested = 0;
         s.running_ = false;
         s.host_.SetSolvingState(false);
@@ -134,7 +134,7 @@ void TRunControl::SetSolving(bool on) {
     if (s.counting_) s.counter_.Start(s);
 }
 
-int TRunControl::RecordSolution(bool firstPath) {
+TRecordResult TRunControl::RecordSolution(bool firstPath) {
     TSolveSession& s = session_;
     TSolveHost& host = s.host_;
     TStringGrid& grid = s.SolutionGrid;
@@ -145,7 +145,7 @@ int TRunControl::RecordSolution(bool firstPath) {
     if (columns > kMaxSolutions) {
         if (s.counting_) return RecordPastFullTable();
         host.ShowMessage(kMsgSolutionLimit);
-        s.StopRequested = 1;
+        s.RequestStop();
         ReadRunOptions();
         return RecordStop;
     }
@@ -180,7 +180,7 @@ int TRunControl::RecordSolution(bool firstPath) {
 // A count goes on past the full table without a word: the solution is only
 // counted, and events are pumped as between two progress updates, not at
 // every solution, so a puzzle with millions of them counts at search speed.
-int TRunControl::RecordPastFullTable() {
+TRecordResult TRunControl::RecordPastFullTable() {
     PumpIfDue();
     session_.StartTime = session_.host_.Now();
     return RecordGoOn;

@@ -8,6 +8,12 @@
 class TComboSet;
 class TSolveSession;
 
+// RecordSolution's answers: the run goes on, or it ends.
+enum TRecordResult : int {
+    RecordGoOn = 6,
+    RecordStop = 7,
+};
+
 // Brackets every solve run of a session and keeps its solution table: the
 // solving state, the recording of satisfying assignments (duplicates dropped,
 // at most 100, the time spent recording kept out of the run time), the
@@ -29,7 +35,7 @@ public:
     void SetSolving(bool on);
     // Records the session's Assignment (slots 1..V); RecordGoOn or RecordStop.
     // firstPath: whether a count run counts it (see TSolutionCounter).
-    int RecordSolution(bool firstPath = true);
+    TRecordResult RecordSolution(bool firstPath = true);
     // A count run whose table holds its 100 solutions: the rest are only counted.
     bool TableFull() const;
     // Sorts the rows by label and shows the count and the run time.
@@ -60,7 +66,7 @@ public:
 
 private:
     void ReadRunOptions();
-    int RecordPastFullTable();
+    TRecordResult RecordPastFullTable();
 
     TSolveSession& session_;
 };

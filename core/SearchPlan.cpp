@@ -49,6 +49,14 @@ void TSearchPlan::Reset() {
     checks_.clear();
     openSlots_.clear();
     determined_.fill(TDetermined{});
+    laterCount_ = 0;
+    indexOfSlot_.fill(0);
+    slotOfIndex_.fill(0);
+    narrow_.clear();
+    narrowTerms_.clear();
+    narrowOf_.fill(-1);
+    narrowOfIndex_.fill(0);
+    openNarrow_.fill(0);
     leafTests_.clear();
     productLeaf_ = false;
     termStart_.fill(0);
@@ -68,6 +76,7 @@ bool TSearchPlan::Build(const TSearchEquations& equations, const TSearchShape& s
         ListDeterminations();
         ListTests();
         ListChecks();
+        ListNarrowing();
     } else {
         ListLeafTests();
     }
@@ -316,4 +325,76 @@ void TSearchPlan::ListLeafCoefs() {
             leafCoefs_[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)] =
                 accumulatorSums_[accumulator + static_cast<std::size_t>(i)].Coef[slot];
     }
+}
+
+// Every linear equation narrows the values its unbound variables may take:
+// the positions', and those of the later slots it reads, which get indices
+// after the positions.
+void TSearchPlan::ListNarrowing() {
+    for (int d = 1; d <= positions_; ++d) {
+        const std::uint8_t slot = slotOf_[static_cast<std::size_t>(d)];
+        if (slot != 0) indexOfSlot_[slot] = static_cast<std::uint8_t>(d);
+        slotOfIndex_[static_cast<std::size_t>(d)] = slot;
+    }
+    for (const TEquation& equation : equations_) {
+        for (std::size_t v = 1; v <= kMaxValues; ++v) {
+            const bool later = depthOfSlot_[v] == 0 && (fixedSlots_ & SlotBit(v)) == 0;
+            if ((equation.Slots & SlotBit(v)) == 0 || !later || indexOfSlot_[v] != 0) continue;
+            ++laterCount_;
+            const auto index = static_cast<std::size_t>(positions_ + laterCount_);
+            indexOfSlot_[v] = static_cast<std::uint8_t>(index);
+            slotOfIndex_[index] = static_cast<std::uint8_t>(v);
+        }
+    }
+    for (std::size_t e = 0; e < equations_.size(); ++e) {
+        const TTestKind kind = equations_[e].Kind;
+        if (kind != TTestKind::Exact && kind != TTestKind::Never) AddNarrowEquation(static_cast<int>(e));
+    }
+}
+
+void TSearchPlan::AddNarrowEquation(int index) {
+    const TEquation& equation = equations_[static_cast<std::size_t>(index)];
+    if (narrow_.size() >= 64) return;  // masks of 64 bits; a plan has at most 50 equations
+    TNarrowEquation narrow;
+    narrow.Equation = static_cast<std::uint16_t>(index);
+    switch (equation.Kind) {
+        case TTestKind::Zero: narrow.Kind = TNarrowKind::Zero; break;
+        case TTestKind::NonZero: narrow.Kind = TNarrowKind::NonZero; break;
+        default: narrow.Kind = TNarrowKind::AtMost; break;
+    }
+    // L < R is L - R + 1 <= 0; L > R is R - L + 1 <= 0; L >= R is R - L <= 0.
+    narrow.RightMinusLeft = equation.Kind == TTestKind::Gt || equation.Kind == TTestKind::Ge;
+    narrow.Offset = equation.Kind == TTestKind::Lt || equation.Kind == TTestKind::Gt ? 1 : 0;
+    narrow.FirstTerm = static_cast<std::uint32_t>(narrowTerms_.size());
+    const auto number = static_cast<std::uint64_t>(narrow_.size());
+    const TLinearSum& first = accumulatorSums_[equation.Accumulator];
+    for (std::size_t v = 1; v <= kMaxValues; ++v) {
+        const std::uint8_t at = indexOfSlot_[v];
+        if ((equation.Slots & SlotBit(v)) == 0 || at == 0) continue;
+        TNarrowTerm term;
+        term.Index = at;
+        term.Slot = static_cast<std::uint8_t>(v);
+        const TWide left = SignedOf(first.Coef[v]);
+        if (Zeroes(equation)) {
+            term.Coef = left;
+            term.Size = left < 0 ? -left : left;
+        } else {
+            const TWide right = SignedOf(accumulatorSums_[equation.Accumulator + 1u].Coef[v]);
+            term.Coef = narrow.RightMinusLeft ? right - left : left - right;
+            term.Size = (left < 0 ? -left : left) + (right < 0 ? -right : right);
+        }
+        if (term.Coef == 0) continue;
+        narrowTerms_.push_back(term);
+        narrowOfIndex_[at] |= std::uint64_t{1} << number;
+    }
+    narrow.TermCount = static_cast<std::uint32_t>(narrowTerms_.size()) - narrow.FirstTerm;
+    const auto begin = narrowTerms_.begin() + narrow.FirstTerm;
+    std::stable_sort(begin, narrowTerms_.end(), [](const TNarrowTerm& a, const TNarrowTerm& b) {
+        return (a.Coef < 0 ? -a.Coef : a.Coef) > (b.Coef < 0 ? -b.Coef : b.Coef);
+    });
+    std::uint8_t deepest = 0;
+    for (auto it = begin; it != narrowTerms_.end(); ++it) deepest = std::max(deepest, it->Index);
+    for (int d = 0; d < deepest && d <= positions_; ++d) openNarrow_[static_cast<std::size_t>(d)] |= std::uint64_t{1} << number;
+    narrowOf_[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(narrow_.size());
+    narrow_.push_back(narrow);
 }

@@ -151,6 +151,34 @@ private:
         std::uint16_t Accumulator = 0;
         std::array<std::uint64_t, 3> Coef{};
     };
+    // A linear equation as the narrowing reads it: E, the value of its
+    // accumulators (left minus right for = and <>, left minus right or right
+    // minus left for the others) plus Offset, is 0 (Zero), not 0 (NonZero)
+    // or at most 0 (AtMost: < and > take an Offset of 1). E's terms over the
+    // unbound variables are its Terms; those of fixed slots and placed
+    // positions are in the accumulators.
+    enum class TNarrowKind : std::uint8_t { Zero, NonZero, AtMost };
+    struct TNarrowEquation {
+        std::uint16_t Equation = 0;
+        TNarrowKind Kind = TNarrowKind::Zero;
+        bool RightMinusLeft = false;
+        std::int64_t Offset = 0;
+        std::uint32_t FirstTerm = 0;
+        std::uint32_t TermCount = 0;
+    };
+    // One term of E over a position (Index 1..R) or a later slot (Index
+    // above R: the later slots are kept as domains too, never enumerated).
+    // Size is the sum of the sizes of its coefficients on the two sides, for
+    // the bound that tells whether E can leave the 64-bit range. Terms are
+    // listed by the size of Coef, largest first.
+    struct TNarrowTerm {
+        std::uint8_t Index = 0;
+        std::uint8_t Slot = 0;
+        TWide Coef = 0;
+        TWide Size = 0;
+    };
+    using TIndexMasks = std::array<std::uint64_t, kMaxValues + 2>;
+
     // The first leaf test's coefficients of each depth's slot, in its one to
     // three sums (see TLeafTest).
     using TLeafCoefs = std::array<std::uint64_t, 3>;
@@ -165,6 +193,8 @@ private:
     void ListTests();
     void ListDeterminations();
     void ListChecks();
+    void ListNarrowing();
+    void AddNarrowEquation(int equation);
     void AddProductLeaf();
     void ListLeafTests();
     void ListLeafCoefs();
@@ -190,6 +220,17 @@ private:
     TDepthIndex checkStart_{};
     std::vector<TOpenSlot> openSlots_;
     std::array<TDetermined, kSearchMaxPositions + 1> determined_{};
+    // Narrowing (pruned only): the later slots the equations read take the
+    // indices R+1..R+laterCount_; by index, the narrow equations that read
+    // it; by depth, those with a variable still unbound there.
+    int laterCount_ = 0;
+    std::array<std::uint8_t, kMaxValues + 1> indexOfSlot_{};
+    std::array<std::uint8_t, kMaxValues + 2> slotOfIndex_{};
+    std::vector<TNarrowEquation> narrow_;
+    std::vector<TNarrowTerm> narrowTerms_;
+    std::array<std::int16_t, kMaxEquations + 1> narrowOf_{};  // by plan equation; -1: none
+    TIndexMasks narrowOfIndex_{};
+    TIndexMasks openNarrow_{};
     std::vector<TLeafTest> leafTests_;
     std::array<TLeafCoefs, kSearchMaxPositions + 1> leafCoefs_{};  // by depth
     bool productLeaf_ = false;  // the first leaf test is a product one

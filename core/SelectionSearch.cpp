@@ -75,6 +75,7 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
     prefixPlaced_ = 0;
     ReadValues(start);
     SetUpAccumulators(start);
+    if (pruned_) SetUpNarrowing();
     total_ = branch_[static_cast<std::size_t>(floor_)];
     done_ = false;
     if (positions_ == 0) return true;
@@ -129,7 +130,10 @@ void TSearchWorker::SortItems() {
             ++distinctCount_;
         }
         distinctItems_[static_cast<std::size_t>(distinctCount_) - 1] |= Bit(item);
+        itemOfRank_[static_cast<std::size_t>(r)] = item;
     }
+    sortedItems_ = true;
+    for (int r = 0; r < items_; ++r) sortedItems_ = sortedItems_ && itemOfRank_[static_cast<std::size_t>(r)] == r + 1;
 }
 
 // The assignment and the box start from the fixed values; each accumulator
@@ -587,17 +591,17 @@ TSearchResult TSearchWorker::Search() {
 
 
 // Depth d is entered with positions 1..d-1 placed: its candidates are the
-// free items, only those holding the determined value if there is one.
+// free items; pruned, only those of its domain, and only those holding the
+// determined value if there is one. The others are passed over unplaced.
 void TSearchWorker::EnterDepth(int d) {
     const auto at = static_cast<std::size_t>(d);
     std::uint64_t candidates = free_[at];
-    const TPlan::TDetermined& determined = plan_->determined_[at];
-    excluded_[at] = 0;
-    if (pruned_ && determined.Present) {
-        const std::uint64_t holding = ItemsWithValue(DeterminedValue(determined)) & candidates;
-        excluded_[at] = candidates & ~holding;
-        candidates = holding;
+    if (pruned_) {
+        candidates &= ItemsOfRanks(domains_[at - 1][at]);
+        const TPlan::TDetermined& determined = plan_->determined_[at];
+        if (determined.Present) candidates &= ItemsWithValue(DeterminedValue(determined));
     }
+    excluded_[at] = free_[at] & ~candidates;
     candidates_[at] = candidates;
     SaveBases(d);
 }
@@ -674,6 +678,7 @@ bool TSearchWorker::Passes(int d) {
     const auto at = static_cast<std::size_t>(d);
     for (std::uint32_t t = plan.testStart_[at]; t < plan.testStart_[at + 1]; ++t)
         if (!Holds(plan.equations_[plan.tests_[t]])) return false;
+    if (!Propagate(d)) return false;
     for (std::uint32_t c = plan.checkStart_[at]; c < plan.checkStart_[at + 1]; ++c)
         if (Refuted(plan.checks_[c], d)) return false;
     return true;
@@ -711,13 +716,18 @@ bool TSearchWorker::Refuted(const TPlan::TCheck& check, int d) {
     const TWide openLow = lowOf(openRanks), openHigh = highOf(openRanks);
     const TWide laterLow = lowOf(laterRanks), laterHigh = highOf(laterRanks);
     if (equation.Kind == TPlan::TTestKind::Exact) {
+        // Each unbound variable over its own domain.
+        const auto& domains = domains_[static_cast<std::size_t>(d)];
         for (std::uint32_t i = 0; i < check.SlotCount; ++i) {
             const TPlan::TOpenSlot& open = plan.openSlots_[check.FirstSlot + i];
-            box_.Low[open.Slot] = static_cast<std::int64_t>(open.Later ? laterLow : openLow);
-            box_.High[open.Slot] = static_cast<std::int64_t>(open.Later ? laterHigh : openHigh);
+            const std::uint64_t ranks = domains[plan.indexOfSlot_[open.Slot]];
+            box_.Low[open.Slot] = ranks != 0 ? LowOf(ranks) : static_cast<std::int64_t>(open.Later ? laterLow : openLow);
+            box_.High[open.Slot] = ranks != 0 ? HighOf(ranks) : static_cast<std::int64_t>(open.Later ? laterHigh : openHigh);
         }
         return equation.Source->Bounds.Refutes(box_);
     }
+    const std::int16_t narrow = plan.narrowOf_[check.Equation];
+    if (narrow >= 0 && (narrowable_ & Bit(narrow)) != 0) return false;  // narrowed instead
     if (!boundsSafe_) return false;
     const auto rangeOf = [&](int side, TWide value) {
         const TPlan::TSpanSums& open = check.Open[static_cast<std::size_t>(side)];
@@ -754,6 +764,7 @@ bool TSearchWorker::PrunedTick() {
     const TSearchTick tick = hooks_->Tick(*this);
     stop_ = tick.Stop;
     laterAll_ = tick.LaterAllItems;
+    laterDistinct_ = distinct_ && !laterAll_;
     if (tick.ExactDivision != exact_) {
         exact_ = tick.ExactDivision;
         Reverify();
@@ -763,6 +774,7 @@ bool TSearchWorker::PrunedTick() {
 
 void TSearchWorker::SetOptions(const TSearchTick& options) {
     laterAll_ = options.LaterAllItems;
+    laterDistinct_ = distinct_ && !laterAll_;
     if (options.ExactDivision == exact_) return;
     exact_ = options.ExactDivision;
     if (pruned_ && !done_) Reverify();
@@ -799,4 +811,272 @@ void TSearchWorker::CutAt(int q) {
     }
     skipped_ += branch_[static_cast<std::size_t>(q)] - (Passed() - passedAtSet_[static_cast<std::size_t>(q)]);
     depth_ = q;
+}
+
+// ---- Narrowing
+
+namespace {
+
+// Quotients rounded down and up; neither operand is INT64_MIN here.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
+}
+
+// Narrowing works in signed 64-bit arithmetic on equations whose every
+// value, over any assignment of the items, stays below this in size: then
+// no step wraps, and the wrapped relation is the exact one.
+constexpr TWide kNarrowLimit = TWide{1} << 62;
+
+}  // namespace
+
+std::uint64_t TSearchWorker::ItemsOfRanks(std::uint64_t ranks) const {
+    if (sortedItems_) return ranks << 1;
+    std::uint64_t items = 0;
+    while (ranks != 0) items |= Bit(itemOfRank_[static_cast<std::size_t>(PopLowest(ranks))]);
+    return items;
+}
+
+// Which narrow equations may be narrowed in 64-bit arithmetic with these
+// items and fixed values: the size of every value they can take, bounded by
+// their fixed part and each term's coefficients times the largest item.
+void TSearchWorker::SetUpNarrowing() {
+    const TSearchPlan& plan = *plan_;
+    distinct_ = !plan.Repeat();
+    laterDistinct_ = distinct_ && !laterAll_;
+    narrowable_ = 0;
+    TWide largest = 0;
+    for (int i = 1; i <= items_; ++i) {
+        const TWide value = values_[static_cast<std::size_t>(i)];
+        largest = std::max(largest, value < 0 ? -value : value);
+    }
+    if (largest >= kNarrowLimit) return;
+    const auto size = [](TWide x) { return x < 0 ? -x : x; };
+    for (std::size_t n = 0; n < plan.narrow_.size(); ++n) {
+        const TPlan::TNarrowEquation& narrow = plan.narrow_[n];
+        const TPlan::TEquation& equation = plan.equations_[narrow.Equation];
+        TWide bound = size(static_cast<TWide>(accumulators_[equation.Accumulator])) + 1;
+        if (!TPlan::Zeroes(equation)) bound += size(static_cast<TWide>(accumulators_[equation.Accumulator + 1u]));
+        for (std::uint32_t t = 0; t < narrow.TermCount && bound < kNarrowLimit; ++t) {
+            const TWide termSize = plan.narrowTerms_[narrow.FirstTerm + t].Size;
+            bound = termSize >= kNarrowLimit ? kNarrowLimit : bound + termSize * largest;
+        }
+        if (bound < kNarrowLimit) narrowable_ |= Bit(static_cast<int>(n));
+    }
+}
+
+// Depth d's domains: those of depth d - 1 less the item placed at d (where
+// values may not repeat), settled. Depth 0 starts from every item.
+bool TSearchWorker::Propagate(int d) {
+    const TSearchPlan& plan = *plan_;
+    const int total = positions_ + plan.laterCount_;
+    auto& domains = domains_[static_cast<std::size_t>(d)];
+    std::uint64_t changed = 0;
+    std::uint64_t dirty = 0;
+    if (d == 0) {
+        for (int i = 1; i <= total; ++i) domains[static_cast<std::size_t>(i)] = allRanks_;
+        dirty = ~std::uint64_t{0};
+        if (allRanks_ == 0) return positions_ == 0;  // no selection at all, or nothing to narrow
+    } else {
+        const auto& above = domains_[static_cast<std::size_t>(d) - 1];
+        const std::uint64_t placed = Bit(rank_[static_cast<std::size_t>(item_[static_cast<std::size_t>(d)])]);
+        for (int i = d + 1; i <= total; ++i) {
+            std::uint64_t ranks = above[static_cast<std::size_t>(i)];
+            if ((ranks & placed) != 0 && InPool(i)) {
+                ranks &= ~placed;
+                if (ranks == 0) return false;
+                changed |= Bit(i);
+            }
+            domains[static_cast<std::size_t>(i)] = ranks;
+        }
+        dirty = plan.narrowOfIndex_[static_cast<std::size_t>(d)];
+    }
+    return Settle(d, changed, dirty);
+}
+
+// Runs the equations until none narrows any further. A domain that changed
+// brings back the equations that read it; one left with a single item
+// takes that item from the others' (where values may not repeat).
+bool TSearchWorker::Settle(int d, std::uint64_t changed, std::uint64_t dirty) {
+    const TSearchPlan& plan = *plan_;
+    const int total = positions_ + plan.laterCount_;
+    auto& domains = domains_[static_cast<std::size_t>(d)];
+    const std::uint64_t open = narrowable_ & plan.openNarrow_[static_cast<std::size_t>(d)];
+    dirty &= open;
+    for (;;) {
+        while (changed != 0) {
+            const int i = PopLowest(changed);
+            const std::uint64_t ranks = domains[static_cast<std::size_t>(i)];
+            dirty |= plan.narrowOfIndex_[static_cast<std::size_t>(i)] & open;
+            if (!InPool(i) || (ranks & (ranks - 1)) != 0) continue;
+            for (int j = d + 1; j <= total; ++j) {
+                std::uint64_t& other = domains[static_cast<std::size_t>(j)];
+                if (j == i || (other & ranks) == 0 || !InPool(j)) continue;
+                other &= ~ranks;
+                if (other == 0) return false;
+                changed |= Bit(j);
+            }
+        }
+        if (dirty == 0) return true;
+        if (!NarrowEquation(PopLowest(dirty), d, changed)) return false;
+    }
+}
+
+// One linear equation E = s + sum of c * x over its unbound variables x:
+// false when no values of their domains satisfy it, else each domain cut
+// to the values the others still allow. The bounds of the distinct
+// variables with coefficients of one sign are those of their sum: k of
+// them take k different items, so the largest coefficient meets at best the
+// smallest item, the next the next, and so on.
+bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
+    const TSearchPlan& plan = *plan_;
+    const TPlan::TNarrowEquation& narrow = plan.narrow_[static_cast<std::size_t>(n)];
+    const TPlan::TEquation& equation = plan.equations_[narrow.Equation];
+    auto& domains = domains_[static_cast<std::size_t>(d)];
+    auto s = static_cast<std::int64_t>(accumulators_[equation.Accumulator]);
+    if (!TPlan::Zeroes(equation)) {
+        const auto right = static_cast<std::int64_t>(accumulators_[equation.Accumulator + 1u]);
+        s = narrow.RightMinusLeft ? right - s : s - right;
+    }
+    s += narrow.Offset;
+
+    // The unbound terms, and each one's least and most c * x over its domain.
+    struct TTerm {
+        std::uint8_t Index;
+        std::uint8_t Group;  // 0: on its own; 1: distinct, c > 0; 2: distinct, c < 0
+        std::uint8_t Place;  // its place in its group
+        std::int64_t Coef;
+        std::int64_t Low;
+        std::int64_t High;
+    };
+    std::array<TTerm, kMaxValues> terms;
+    std::array<int, 3> counts{};
+    std::array<std::uint64_t, 3> unions{};
+    std::array<std::int64_t, 3> lowSum{}, highSum{};
+    int k = 0;
+    const TPlan::TNarrowTerm* listed = plan.narrowTerms_.data() + narrow.FirstTerm;
+    for (std::uint32_t t = 0; t < narrow.TermCount; ++t) {
+        const TPlan::TNarrowTerm& term = listed[t];
+        if (term.Index <= d) continue;  // placed: in s
+        const std::uint64_t ranks = domains[term.Index];
+        const auto c = static_cast<std::int64_t>(term.Coef);
+        const std::int64_t atLow = c * LowOf(ranks), atHigh = c * HighOf(ranks);
+        const auto group = static_cast<std::size_t>(InPool(term.Index) ? (c > 0 ? 1 : 2) : 0);
+        TTerm& entry = terms[static_cast<std::size_t>(k++)];
+        entry = {term.Index, static_cast<std::uint8_t>(group), static_cast<std::uint8_t>(counts[group]++), c,
+                 std::min(atLow, atHigh), std::max(atLow, atHigh)};
+        unions[group] |= ranks;
+        lowSum[group] += entry.Low;
+        highSum[group] += entry.High;
+    }
+    if (k == 0) return true;  // the test where the last is placed decides
+    if (narrow.Kind == TPlan::TNarrowKind::NonZero) return k == 1 ? NarrowNonZero(d, terms[0].Index, terms[0].Coef, s, changed) : true;
+
+    // A distinct group's least sum pairs its coefficients, largest first,
+    // with its items' values from the least (c > 0) or the most (c < 0); its
+    // most sum the other way round. Without one term, the terms after it
+    // move up one value. By group and place: the group's sums without it.
+    std::array<std::int64_t, 3> groupLow = lowSum, groupHigh = highSum;
+    std::array<std::array<std::int64_t, kMaxValues>, 3> lowWithout, highWithout;
+    for (std::size_t g = 1; g <= 2; ++g) {
+        const int m = counts[g];
+        if (m < 2) continue;
+        std::array<std::int64_t, kMaxValues> coef, rising, falling;
+        for (int j = 0; j < k; ++j)
+            if (terms[static_cast<std::size_t>(j)].Group == g) coef[terms[static_cast<std::size_t>(j)].Place] = terms[static_cast<std::size_t>(j)].Coef;
+        std::uint64_t up = unions[g], down = unions[g];
+        for (int i = 0; i < m; ++i) {
+            if (up == 0) return false;  // too few items for them all
+            rising[static_cast<std::size_t>(i)] = sortedValue_[static_cast<std::size_t>(PopLowest(up))];
+            const int top = 63 - std::countl_zero(down);
+            down &= ~Bit(top);
+            falling[static_cast<std::size_t>(i)] = sortedValue_[static_cast<std::size_t>(top)];
+        }
+        const auto& least = g == 1 ? rising : falling;
+        const auto& most = g == 1 ? falling : rising;
+        std::int64_t before = 0, beforeHigh = 0;
+        for (int i = 0; i < m; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            lowWithout[g][at] = before;
+            highWithout[g][at] = beforeHigh;
+            before += coef[at] * least[at];
+            beforeHigh += coef[at] * most[at];
+        }
+        groupLow[g] = std::max(groupLow[g], before);
+        groupHigh[g] = std::min(groupHigh[g], beforeHigh);
+        std::int64_t after = 0, afterHigh = 0;
+        for (int i = m - 1; i >= 0; --i) {
+            const auto at = static_cast<std::size_t>(i);
+            lowWithout[g][at] += after;
+            highWithout[g][at] += afterHigh;
+            if (i > 0) {
+                after += coef[at] * least[at - 1];
+                afterHigh += coef[at] * most[at - 1];
+            }
+        }
+    }
+    const std::int64_t low = s + groupLow[0] + groupLow[1] + groupLow[2];
+    const std::int64_t high = s + groupHigh[0] + groupHigh[1] + groupHigh[2];
+    const bool zero = narrow.Kind == TPlan::TNarrowKind::Zero;
+    if (low > 0 || (zero && high < 0)) return false;
+
+    for (int j = 0; j < k; ++j) {
+        const TTerm& term = terms[static_cast<std::size_t>(j)];
+        const std::size_t g = term.Group;
+        // The least and the most of E without this term.
+        std::int64_t restLow = low - groupLow[g];
+        std::int64_t restHigh = high - groupHigh[g];
+        if (g != 0 && counts[g] >= 2) {
+            restLow += std::max(lowSum[g] - term.Low, lowWithout[g][term.Place]);
+            restHigh += std::min(highSum[g] - term.High, highWithout[g][term.Place]);
+        } else {
+            restLow += groupLow[g] - term.Low;
+            restHigh += groupHigh[g] - term.High;
+        }
+        // c * x lies in [-restHigh, -restLow] (= 0), or at most at -restLow (<= 0).
+        const std::int64_t c = term.Coef;
+        std::int64_t from = INT64_MIN, to = INT64_MAX;
+        if (c == 1) {  // the common cases, without dividing
+            to = -restLow;
+            if (zero) from = -restHigh;
+        } else if (c == -1) {
+            from = restLow;
+            if (zero) to = restHigh;
+        } else if (c > 0) {
+            to = FloorDiv(-restLow, c);
+            if (zero) from = CeilDiv(-restHigh, c);
+        } else {
+            from = CeilDiv(-restLow, c);
+            if (zero) to = FloorDiv(-restHigh, c);
+        }
+        std::uint64_t& ranks = domains[term.Index];
+        std::uint64_t cut = ranks;
+        while (cut != 0 && LowOf(cut) < from) cut &= cut - 1;
+        while (cut != 0 && HighOf(cut) > to) cut &= ~Bit(63 - std::countl_zero(cut));
+        if (cut == ranks) continue;
+        if (cut == 0) return false;
+        ranks = cut;
+        changed |= Bit(term.Index);
+    }
+    return true;
+}
+
+// s + c * x <> 0 with x the one unbound variable: x cannot take -s / c.
+bool TSearchWorker::NarrowNonZero(int d, int index, std::int64_t c, std::int64_t s, std::uint64_t& changed) {
+    if ((0 - s) % c != 0) return true;
+    const std::int64_t value = (0 - s) / c;
+    std::uint64_t& ranks = domains_[static_cast<std::size_t>(d)][static_cast<std::size_t>(index)];
+    std::uint64_t keep = 0;
+    for (std::uint64_t r = ranks; r != 0;) {
+        const int rank = PopLowest(r);
+        if (sortedValue_[static_cast<std::size_t>(rank)] != value) keep |= Bit(rank);
+    }
+    if (keep == ranks) return true;
+    ranks = keep;
+    changed |= Bit(index);
+    return keep != 0;
 }

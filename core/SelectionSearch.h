@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -147,6 +148,19 @@ private:
     bool LeafHolds(std::size_t test, std::int64_t value);
     std::uint64_t ProductAt(const TPlan::TLeafTest& leaf, std::uint64_t x) const;
     bool Refuted(const TPlan::TCheck& check, int d);
+    // Narrowing: the domains of depth d from those above it, settled over
+    // the linear equations; false when one is left empty.
+    void SetUpNarrowing();
+    bool Propagate(int d);
+    bool Settle(int d, std::uint64_t changed, std::uint64_t dirty);
+    bool NarrowEquation(int n, int d, std::uint64_t& changed);
+    bool NarrowNonZero(int d, int index, std::int64_t c, std::int64_t s, std::uint64_t& changed);
+    bool InPool(int index) const { return index <= positions_ ? distinct_ : laterDistinct_; }
+    std::int64_t LowOf(std::uint64_t ranks) const { return sortedValue_[static_cast<std::size_t>(std::countr_zero(ranks))]; }
+    std::int64_t HighOf(std::uint64_t ranks) const {
+        return sortedValue_[static_cast<std::size_t>(63 - std::countl_zero(ranks))];
+    }
+    std::uint64_t ItemsOfRanks(std::uint64_t ranks) const;
     bool PlainTick();
     bool PrunedTick();
     void Reverify();
@@ -182,6 +196,15 @@ private:
     std::array<std::int64_t, kSearchMaxItems> distinctValue_{};
     std::array<std::uint64_t, kSearchMaxItems> distinctItems_{};
     int distinctCount_ = 0;
+    std::array<std::uint8_t, kSearchMaxItems> itemOfRank_{};
+    bool sortedItems_ = false;  // item i holds rank i - 1
+
+    // domains_[d][i]: the ranks of the items that position i (or, above R,
+    // a later slot) may still take with positions 1..d placed.
+    std::array<std::array<std::uint64_t, kMaxValues + 2>, kSearchMaxPositions + 2> domains_{};
+    std::uint64_t narrowable_ = 0;  // the plan's narrow equations that never leave the 64-bit range here
+    bool distinct_ = false;         // positions take distinct items
+    bool laterDistinct_ = false;    // and so do the later slots, apart from them and from each other
 
     using TDepthArray = std::array<std::uint64_t, kSearchMaxPositions + 2>;
     std::array<int, kSearchMaxPositions + 2> item_{};

@@ -33,7 +33,7 @@ public:
     virtual void SetProgressPosition(std::int32_t position) = 0;
     virtual void SetFirstSolutionText(std::string_view text) = 0;
 
-    // Runs pending user interface events; may set the session's StopRequested.
+    // Runs pending user interface events; may ask the session to stop (RequestStop).
     // Called at each progress update and recorded solution, and in between
     // whenever about a tenth of a second has passed since the last call.
     virtual void PumpEvents() = 0;

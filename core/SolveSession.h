@@ -18,10 +18,6 @@
 #include "core/Tokens.h"
 #include "core/ValueArray.h"
 
-// RecordSolution's answers.
-inline constexpr int RecordGoOn = 6;
-inline constexpr int RecordStop = 7;
-
 inline constexpr int kMaxSolutions = 100;
 
 // How the engines search; set by the host before a run. Whatever these say,
@@ -76,7 +72,15 @@ public:
     TStringGrid SolutionGrid;
 
     // ---- Run fields
+    // 0 while a run may go on, 1 once it is asked to end. Set through
+    // RequestStop, cleared by run control at the start and end of each run;
+    // the engines test it through StopIsRequested.
     std::int32_t StopRequested = 0;
+    // Asks the run in progress to end at its next test of the flag (the Stop
+    // command, a close of the window, the solution limit, an interrupt). Safe
+    // while idle: the next run clears a stale request before it searches.
+    void RequestStop() { StopRequested = 1; }
+    bool StopIsRequested() const { return StopRequested != 0; }
     double StartTime = 0;  // days
     double RunTime = 0;    // days
     double FirstSolutionTime = 0;

@@ -132,7 +132,7 @@ bool TForm1::event(QEvent* event) {
 }
 
 bool TForm1::FormCloseQuery() {
-    session_->StopRequested = 1;
+    session_->RequestStop();
     QCoreApplication::processEvents();
     return AskToSave();
 }
@@ -241,7 +241,7 @@ void TForm1::AfterRun() {
 }
 
 void TForm1::StopBtnClick() {
-    session_->StopRequested = 1;
+    session_->RequestStop();
 }
 
 void TForm1::PostfixExecute() {

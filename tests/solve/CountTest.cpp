@@ -112,7 +112,7 @@ TEST_P(CountCases, SummaryReportsTheTable) {
 TEST_P(CountCases, StopWhileTheTableFillsGivesTheCountSoFar) {
     TSolveBench bench;
     bench.host.OnPump = [&bench](int pump) {
-        if (pump == 40) bench.session->StopRequested = 1;
+        if (pump == 40) bench.session->RequestStop();
     };
     const TCountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "1-32", {"A<B"});
     EXPECT_TRUE(result.Ran);
@@ -126,7 +126,7 @@ TEST_P(CountCases, StopPastTheFullTable) {
     double now = 0;
     bench.host.Clock = [&now] { return now += 1.0 / 86400; };  // a second per look: every due pump runs
     bench.host.OnPump = [&bench](int) {
-        if (bench.session->SolutionGrid.ColCount() > 100) bench.session->StopRequested = 1;
+        if (bench.session->SolutionGrid.ColCount() > 100) bench.session->RequestStop();
     };
     const TCountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "1-32", {"A<B"});
     EXPECT_TRUE(result.Stopped);

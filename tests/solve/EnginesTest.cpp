@@ -104,7 +104,7 @@ TEST_P(EngineCases, NoValuesGiveNoAssignment) {
 TEST_P(EngineCases, StopDuringRecording) {
     TSolveBench bench;
     SetMode(bench);
-    bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+    bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
     bench.Solve(Engine(), "1,2,3", {"A+B=C"});
     EXPECT_EQ(bench.Solutions(), std::vector<std::string>{"A=1 B=2 C=3"});
     EXPECT_EQ(bench.host.CountOf("ShowSummary"), Engine() == TEngine::Incremental ? 1 : 0);
@@ -181,7 +181,7 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
         bench.ClockRunsWithTheWork(Engine(), [&s] { return 100e-9 * static_cast<double>(s.EquationSet.Lists[1].Size()); });
         constexpr double kPress = 0.3;
         bench.host.OnPump = [&bench](int) {
-            if (bench.Seconds() >= kPress) bench.session->StopRequested = 1;
+            if (bench.Seconds() >= kPress) bench.session->RequestStop();
         };
         bench.Solve(Engine(), Pruned() ? kNoZero : "0-9", {c.equation});
         EXPECT_GE(bench.Seconds(), kPress);
@@ -205,7 +205,7 @@ TEST_P(EngineCases, ProgressMovesAtLeastTwiceASecond) {
     bench.host.SetOption(TSolveOption::VarSingle, false);
     bench.ClockRunsWithTheWork(Engine(), [] { return 1e-6; });
     bench.host.OnPump = [&bench](int) {
-        if (bench.Seconds() >= 1.2) bench.session->StopRequested = 1;
+        if (bench.Seconds() >= 1.2) bench.session->RequestStop();
     };
     bench.Solve(Engine(), Pruned() ? kNoZero : "0-9", {Pruned() ? kUnprunable : kHopelessSum});
     std::vector<std::string> texts = bench.host.TextsOf("SetProgressText");
@@ -264,7 +264,7 @@ TEST_P(EngineCases, DivisionOptionReadAfterEachPump) {
         if (c.clockRuns) bench.ClockRunsWithTheWork(Engine(), [] { return 1e-6; });
         bench.host.OnPump = [&bench](int pump) {
             if (pump == 1) bench.host.SetOption(TSolveOption::DivideBox, false);
-            if (pump == 2) bench.session->StopRequested = 1;
+            if (pump == 2) bench.session->RequestStop();
         };
         bench.Solve(Engine(), "0-9", {"A/2*2+1+B*0+C*0+D*0+E*0+F*0+G*0+H*0=A"});
         const auto solutions = bench.Solutions();
@@ -294,7 +294,7 @@ TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
     TSolveBench bench;
     bench.session->Search.Prune = false;  // counts of the plain run
     bench.host.Clock = [] { return 0.0; };
-    bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+    bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
     bench.Solve(TEngine::Exhaustive, "0-9", kHopeless);
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
               (std::vector<std::string>{"765,824 possible solutions remaining", "0 possible solutions remaining"}));
@@ -326,7 +326,7 @@ TEST(ExhaustiveEngine, AssignmentHoldsTheLastSelectionTried) {
 
     TSolveBench stopped;
     stopped.session->Search.Prune = false;  // counts of the plain run
-    stopped.host.OnPump = [&stopped](int) { stopped.session->StopRequested = 1; };
+    stopped.host.OnPump = [&stopped](int) { stopped.session->RequestStop(); };
     stopped.Solve(TEngine::Exhaustive, "0-9", kHopeless);
     TComboSet reference;
     reference.Configure(8, 10, kindOrderedDistinct);
@@ -357,7 +357,7 @@ TEST(ExhaustiveEngine, ProgressCountsAndBarModulo) {
         TSolveBench bench;
         bench.session->Search.Prune = false;  // counts of the plain run
         bench.host.Clock = [] { return 0.0; };
-        bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+        bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
         bench.Solve(TEngine::Exhaustive, c.values, {c.equation});
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
                   (std::vector<std::string>{c.text, "0 possible solutions remaining"}));
@@ -386,7 +386,7 @@ TEST(ExhaustiveEngine, StopPendingWhileASolutionIsTested) {
     TSolveBench bench;
     bench.session->Search.Prune = false;  // counts of the plain run
     bench.host.OnPump = [&bench](int pump) {
-        if (pump == 1) bench.session->StopRequested = 1;
+        if (pump == 1) bench.session->RequestStop();
     };
     bench.Solve(TEngine::Exhaustive, "0-9", {"HGFEDCBA=" + number});
     ASSERT_EQ(bench.Solutions().size(), 1u);
@@ -404,7 +404,7 @@ TEST(ExhaustiveEngine, StopPendingWhileASolutionIsTested) {
 TEST(ExhaustiveEngine, PrunedProgressCountsTheBranchesLeftOut) {
     TSolveBench stopped;
     stopped.host.SetOption(TSolveOption::VarSingle, false);
-    stopped.host.OnPump = [&stopped](int) { stopped.session->StopRequested = 1; };
+    stopped.host.OnPump = [&stopped](int) { stopped.session->RequestStop(); };
     stopped.Solve(TEngine::Exhaustive, "1-9,11,0", {kUnprunable});  // the branches of a factor 0 are left out
     const std::int64_t passed = stopped.session->SelectionsTried;
     EXPECT_GT(passed, 0);
@@ -430,7 +430,7 @@ TEST(IncrementalEngine, StopDuringAProgressUpdate) {
     TSolveBench bench;
     bench.session->Search.Prune = false;  // counts of the plain run
     bench.host.Clock = [] { return 0.0; };
-    bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+    bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
     bench.Solve(TEngine::Incremental, "0-9", kHopeless);
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
               std::vector<std::string>{"Trying solution 1048576\r Current equation 1"});
@@ -448,7 +448,7 @@ TEST(IncrementalEngine, SplitRunStopsAtTheFirstPumpAfterTheRequest) {
         TSolveBench bench({.single = false});
         bench.session->Search.Prune = prune;
         bench.session->Search.Threads = 3;
-        bench.host.OnPump = [&bench](int) { bench.session->StopRequested = 1; };
+        bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
         bench.Solve(TEngine::Incremental, "1-9,11,12,13", lines);
         EXPECT_EQ(bench.host.PumpCount, 1);
         EXPECT_LT(bench.session->TotalTries + bench.session->TriesSinceUpdate, 12 * 6652800);
@@ -460,7 +460,7 @@ TEST(IncrementalEngine, SplitRunStopsAtTheFirstPumpAfterTheRequest) {
         recording.session->Search.Threads = 3;
         recording.session->Search.ForceSplit = true;
         recording.host.OnPump = [&recording](int) {
-            if (recording.session->SolutionGrid.ColCount() > 1) recording.session->StopRequested = 1;
+            if (recording.session->SolutionGrid.ColCount() > 1) recording.session->RequestStop();
         };
         recording.Solve(TEngine::Incremental, "1-5", {"A+B=C", "C*D=10"});
         EXPECT_EQ(recording.Solutions(), std::vector<std::string>{"A=1 B=4 C=5 D=2"});

@@ -20,13 +20,16 @@ TEST(RunControl, RecordingKeepsItsOwnTimeOutOfTheRunAndDropsDuplicates) {
     bench.host.Clock = [&seconds] { return seconds / kSecondsPerDay; };
     TSolveSession& s = *bench.session;
     ASSERT_TRUE(bench.Compile({"A+B=C"}, "1-3"));
-    s.StopRequested = 1;  // a stale request never reaches the run
+    s.RequestStop();
+    s.RequestStop();  // asked twice, the flag still reads 1
+    EXPECT_EQ(s.StopRequested, 1);
+    EXPECT_TRUE(s.StopIsRequested());
     bench.host.ClearCalls();
     TRunControl run(s);
 
     run.SetSolving(true);
     EXPECT_TRUE(s.Running());
-    EXPECT_EQ(s.StopRequested, 0);
+    EXPECT_EQ(s.StopRequested, 0);  // a stale request never reaches the run
     EXPECT_EQ(bench.host.NamesExcept(),
               (std::vector<std::string>{"SetSolvingState", "SetFirstSolutionText", "PostfixListingChanged"}));
 
