@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -492,6 +496,68 @@ TEST(IncrementalEngine, RepeatOptionReadAtEachLevel) {
     };
     bench.Solve(TEngine::Incremental, "1-2", {"A>0", "B>0"});
     EXPECT_EQ(bench.Solutions(), (std::vector<std::string>{"A=1 B=1", "A=1 B=2", "A=2 B=1"}));
+}
+
+// A stop is answered at once in every phase of a run on several threads:
+// the short trials that decide whether and where to split, the split, and
+// the threads' search. An equation of a thousand products is slow to test
+// (about 8,000 tokens), and nothing can be left out of it. The clock is the
+// real one; the bound is generous.
+TEST(BothEngines, AStopIsAnsweredAtOnceInEveryPhase) {
+    std::string equation;
+    for (int i = 0; i < 1000; ++i) equation += (i == 0 ? "" : "+") + std::string("A*B*C*D*E*F*G*H");
+    equation += "=1";
+    using TClock = std::chrono::steady_clock;
+    for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
+        for (const bool prune : {true, false}) {
+            for (const double press : {0.005, 0.04, 0.3}) {
+                SCOPED_TRACE(std::string(engine == TEngine::Exhaustive ? "exhaustive" : "incremental") +
+                             (prune ? " pruned" : " plain") + ", pressed after " + std::to_string(press) + " s");
+                TSolveBench bench;
+                bench.host.Clock = nullptr;
+                bench.session->Search.Prune = prune;
+                bench.session->Search.Threads = 4;
+                const TClock::time_point start = TClock::now();
+                const TClock::time_point pressed = start + std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(press));
+                bench.host.OnPump = [&](int) {
+                    if (TClock::now() >= pressed) bench.session->RequestStop();
+                };
+                bench.Solve(engine, "0-9", {equation});
+                const double answered = std::chrono::duration<double>(TClock::now() - std::max(pressed, start)).count();
+                EXPECT_LT(answered, 1.5);
+                EXPECT_EQ(bench.host.TextsOf("ShowSummary").size(), 1u);
+                EXPECT_FALSE(bench.session->Running());
+            }
+        }
+    }
+}
+
+// Whether a plain run is split is decided by how long it takes, not by its
+// number of selections: one of 80 million selections (a few tenths of a second or
+// so) is split, one of a few is not. Seen by the threads asked for.
+TEST(BothEngines, APlainRunIsSplitWhenATrialDoesNotFinishIt) {
+    struct TCase {
+        const char* values;
+        std::string equation;
+        bool split;
+    };
+    const TCase cases[] = {{"0-11", "A+B+C+D+E+F+G+H+I=1000", true}, {"1-3", "A+B=C", false}};
+    for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(engine == TEngine::Exhaustive ? "exhaustive " : "incremental ") + c.values);
+            TSolveBench bench;
+            bench.session->Search.Prune = false;
+            bench.session->Search.Threads = 4;
+            auto asked = std::make_shared<int>(0);
+            bench.session->Search.StartThread = [asked](std::thread& thread, std::function<void()> body) {
+                ++*asked;
+                return StartSystemThread(thread, std::move(body));
+            };
+            bench.Solve(engine, c.values, {c.equation});
+            EXPECT_EQ(*asked > 0, c.split);
+            EXPECT_EQ(bench.host.TextsOf("ShowSummary").size(), 1u);
+        }
+    }
 }
 
 // Random small problems: both engines must find the same solutions.

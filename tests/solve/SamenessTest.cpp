@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -106,6 +109,33 @@ TEST(Sameness, PrunedAndSplitRunsRecordWhatPlainRunsRecord) {
     // The problems reach both ends: runs with solutions and runs at the limit.
     EXPECT_GT(withSolutions, kTrials / 4);
     EXPECT_GT(atTheLimit, 0);
+}
+
+// Threads that cannot start (a process or memory limit): a split run goes on
+// with those that did, or on the caller's thread when none did, and records
+// what one thread records.
+TEST(Sameness, ThreadsThatCannotStartChangeNothing) {
+    std::mt19937_64 random(20270105);
+    for (int trial = 0; trial < 80; ++trial) {
+        const TRandomProblem problem = RandomProblem(random);
+        SCOPED_TRACE(Describe(problem));
+        for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
+            TSeen expected = Solve(problem, engine, Settings(false, 1));
+            expected.LastProgress.clear();
+            for (const int allowed : {0, 1}) {
+                TSearchSettings settings = Settings(trial % 2 == 0, 4);
+                settings.StartThread = [allowed, started = std::make_shared<int>(0)](std::thread& thread,
+                                                                                    std::function<void()> body) {
+                    if (*started >= allowed) return false;
+                    ++*started;
+                    return StartSystemThread(thread, std::move(body));
+                };
+                TSeen seen = Solve(problem, engine, settings);
+                seen.LastProgress.clear();
+                ASSERT_EQ(seen, expected) << allowed << " threads started";
+            }
+        }
+    }
 }
 
 // Problems whose incremental walk passes the progress interval of 2^20

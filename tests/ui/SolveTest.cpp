@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ui/MorrowUtils.h"
 #include "core/SolveSession.h"
@@ -132,7 +134,8 @@ private slots:
         TWindowFixtureOf<TClockedForm> w;
         TClockedForm& f = w.Form;
         f.SetLocale(LocaleNamed(locale));
-        f.Controls().PruneSearch->setChecked(false);  // the plain run's counts
+        f.Controls().PruneSearch->setChecked(false);  // the plain run's counts, on one thread
+        f.Session().Search.Threads = 1;
         f.Controls().Digitsedt->setText("0-9");
         f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString shown;
@@ -225,6 +228,39 @@ private slots:
                 }
             }
         }
+    }
+
+    // The progress text moves at least once a second whatever the engine,
+    // threads or pruning: a plain incremental run of one equation without a
+    // solution (10^13 selections), on every core, does not keep the text
+    // the run before it left.
+    void progressMovesDuringALongRun() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        f.Controls().PruneSearch->setChecked(false);
+        f.Controls().Digitsedt->setText("1-30");
+        f.Controls().EquEdt->setPlainText("A+B=1000");
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTest::mouseClick(f.Controls().IncSolveBtn, Qt::LeftButton);
+        const QString before = f.Controls().Label3->text();
+        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I=1000");
+        QStringList seen;  // the text every half second of the run
+        QElapsedTimer clock;
+        QTimer look;
+        look.setInterval(500);
+        connect(&look, &QTimer::timeout, &f, [&] {
+            seen << f.Controls().Label3->text();
+            if (clock.elapsed() >= 2900) f.StopBtnClick();
+        });
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        clock.start();
+        look.start();
+        QTest::mouseClick(f.Controls().IncSolveBtn, Qt::LeftButton);
+        look.stop();
+        QVERIFY2(seen.size() >= 5, qPrintable(seen.join(" | ")));
+        for (int i = 1; i < seen.size(); ++i) QVERIFY2(seen[i] != before, qPrintable(seen[i]));
+        for (int i = 2; i < seen.size(); ++i) QVERIFY2(seen[i] != seen[i - 2], qPrintable(seen.join(" | ")));
     }
 
     void solutionLimit_data() {
