@@ -15,22 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "tests/support/SilentHost.h"
 #include "core/SolveSession.h"
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
-
-double BestTime(int runs, const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = TClock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(TClock::now() - start).count());
-    }
-    return best;
-}
 
 long PeakKilobytes() {
     rusage usage{};

@@ -13,7 +13,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <new>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "docs/ProblemDocument.h"
+#include "tests/support/FileBytes.h"
 #include "tests/support/SilentHost.h"
 #include "core/SolveSession.h"
 
@@ -101,7 +101,7 @@ public:
 
 TMeasure MeasureRead(const TFileShape& shape, std::size_t bytes, const std::filesystem::path& file) {
     const std::string content = shape.Bytes(bytes);
-    std::ofstream(file, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+    WriteBytes(file, content);
     TNullSink sink;
     return Measure(content.size(), [&] {
         const TReadResult result = ReadProblemFile(file, sink);

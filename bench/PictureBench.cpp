@@ -10,19 +10,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include <QBuffer>
 #include <QImage>
 
 #include <jpeglib.h>
 #include <unistd.h>
 
 #include "docs/pictures/Pictures.h"
+#include "tests/support/FileBytes.h"
+#include "tests/support/PictureFixtures.h"
 
 namespace {
 
@@ -39,61 +39,10 @@ QImage NoiseImage(int width, int height) {
     return image;
 }
 
-// One component's scans: its AC coefficients one at a time, each first sent
-// at a point transform of `al` and then refined bit by bit. With the DC scan
-// this gives the most scans a valid progression can have.
-void AddRefinedScans(std::vector<jpeg_scan_info>& scans, int component, int al) {
-    for (int k = 1; k <= 63; ++k) {
-        scans.push_back({1, {component}, k, k, 0, al});
-        for (int a = al; a > 0; --a) scans.push_back({1, {component}, k, k, a, a - 1});
-    }
-}
-
-// libjpeg's own progression for three components: ten scans.
-const std::vector<jpeg_scan_info> kStandardProgression = {{}};
-
-// A JPEG of the image; scans empty for a baseline one, kStandardProgression
-// for libjpeg's usual progressive one, else its scan script.
-std::string JpegOf(const QImage& image, int quality, const std::vector<jpeg_scan_info>& scans = {}) {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = static_cast<JDIMENSION>(image.width());
-    info.image_height = static_cast<JDIMENSION>(image.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
-    for (int c = 0; c < 3; ++c) info.comp_info[c].h_samp_factor = info.comp_info[c].v_samp_factor = 1;
-    if (&scans == &kStandardProgression) {
-        jpeg_simple_progression(&info);
-    } else if (!scans.empty()) {
-        info.scan_info = scans.data();
-        info.num_scans = static_cast<int>(scans.size());
-    }
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        auto* row = const_cast<unsigned char*>(image.constScanLine(static_cast<int>(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    jpeg_destroy_compress(&info);
-    std::free(buffer);
-    return bytes;
-}
-
-// The DC scan of all three components, then refined AC scans, count in all.
-std::vector<jpeg_scan_info> ManyScans(int count) {
-    std::vector<jpeg_scan_info> scans = {{3, {0, 1, 2}, 0, 0, 0, 0}};
-    for (int component = 0; component < 3; ++component) AddRefinedScans(scans, component, 10);
-    scans.resize(static_cast<std::size_t>(std::min<int>(count, static_cast<int>(scans.size()))));
-    return scans;
-}
+// A picture's most scans: the DC scan of all three components, then every
+// component's AC coefficients one at a time, each sent at a point transform
+// of 10 and refined bit by bit; the first count of them.
+std::vector<jpeg_scan_info> ManyScans(int count) { return ProgressiveScans(count, 3, 10); }
 
 // How many of those scans a square picture of that side may have: the DC
 // scan walks every block of the three components, each AC scan those of one.
@@ -102,13 +51,21 @@ int ScansWithinBlockCap(int side) {
     return static_cast<int>(std::min<long long>(kMaxJpegScans, 1 + (kMaxJpegScanBlocks - 3 * blocks) / blocks));
 }
 
+// A JPEG of the image as the benchmark makes them: every component at full
+// resolution.
+std::string JpegOf(const QImage& image, int quality, const std::vector<jpeg_scan_info>& scans = {},
+                   bool progressive = false) {
+    return JpegBytes(image, {.Quality = quality, .Progressive = progressive, .Scans = scans, .FullChroma = true});
+}
+
 // The best quality whose JPEG of the image stays within the JPEG file cap.
-std::string LargestJpegWithinCap(const QImage& image, const std::vector<jpeg_scan_info>& scans = {}) {
+std::string LargestJpegWithinCap(const QImage& image, const std::vector<jpeg_scan_info>& scans = {},
+                                 bool progressive = false) {
     for (int quality = 100; quality > 5; quality -= 5) {
-        std::string bytes = JpegOf(image, quality, scans);
+        std::string bytes = JpegOf(image, quality, scans, progressive);
         if (static_cast<long long>(bytes.size()) <= kMaxJpegFileBytes) return bytes;
     }
-    return JpegOf(image, 5, scans);
+    return JpegOf(image, 5, scans, progressive);
 }
 
 // The last scan (its SOS segment and data) repeated before the end marker.
@@ -119,29 +76,6 @@ std::string WithRepeatedLastScan(const std::string& jpeg, int times) {
     std::string out = jpeg.substr(0, eoi);
     for (int i = 0; i < times; ++i) out += scan;
     return out + jpeg.substr(eoi);
-}
-
-// The frame header claiming another size.
-std::string WithSize(std::string jpeg, unsigned width, unsigned height) {
-    for (std::size_t i = 0; i + 9 < jpeg.size(); ++i) {
-        const auto marker = static_cast<unsigned char>(jpeg[i + 1]);
-        if (static_cast<unsigned char>(jpeg[i]) == 0xFF && (marker == 0xC0 || marker == 0xC2)) {
-            jpeg[i + 5] = static_cast<char>(height >> 8);
-            jpeg[i + 6] = static_cast<char>(height & 0xFF);
-            jpeg[i + 7] = static_cast<char>(width >> 8);
-            jpeg[i + 8] = static_cast<char>(width & 0xFF);
-            break;
-        }
-    }
-    return jpeg;
-}
-
-std::string BmpOf(const QImage& image) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "BMP");
-    return bytes.toStdString();
 }
 
 // A bitmap file: headers for the size, bits per pixel and compression (0
@@ -202,7 +136,7 @@ int main() {
     const QImage noise = NoiseImage(side, side);
     cases.push_back({"baseline noise at the pixel and file caps", "big.jpg", LargestJpegWithinCap(noise)});
     cases.push_back({"progressive (libjpeg's ten scans), noise, both caps", "standard.jpg",
-                     LargestJpegWithinCap(noise, kStandardProgression)});
+                     LargestJpegWithinCap(noise, {}, true)});
     cases.push_back({"progressive, pixel cap, scans up to the block cap", "wide.jpg",
                      LargestJpegWithinCap(noise, ManyScans(capScans))});
     cases.push_back({"progressive, pixel cap, one scan past the block cap", "wider.jpg",
@@ -213,8 +147,8 @@ int main() {
     cases.push_back({"progressive, one scan past the scan cap", "more.jpg", JpegOf(mid, 50, ManyScans(kMaxJpegScans + 1))});
     const std::string small = JpegOf(NoiseImage(64, 64), 90, ManyScans(10));
     cases.push_back({"progressive, last scan repeated 30000 times", "repeat.jpg", WithRepeatedLastScan(small, 30000)});
-    cases.push_back({"claims 65000 x 65000", "claim.jpg", WithSize(small, 65000, 65000)});
-    cases.push_back({"bitmap, 24-bit, at the pixel cap", "big.bmp", BmpOf(noise)});
+    cases.push_back({"claims 65000 x 65000", "claim.jpg", WithJpegSize(small, 65000, 65000)});
+    cases.push_back({"bitmap, 24-bit, at the pixel cap", "big.bmp", BmpBytes(noise)});
     cases.push_back({"bitmap, 32-bit, at the pixel cap", "big32.bmp", Bmp32Of(noise.convertToFormat(QImage::Format_RGB32))});
     cases.push_back({"bitmap, RLE, claims the pixel cap", "rle.bmp", RleBmp(side, side)});
     cases.push_back({"bitmap, RLE, claims 30000 x 30000", "rle-huge.bmp", RleBmp(30000, 30000)});
@@ -222,7 +156,7 @@ int main() {
     std::printf("%-56s %10s %8s %s\n", "picture", "file bytes", "seconds", "outcome");
     for (const TCase& c : cases) {
         const auto path = folder / c.FileName;
-        std::ofstream(path, std::ios::binary).write(c.Bytes.data(), static_cast<std::streamsize>(c.Bytes.size()));
+        WriteBytes(path, c.Bytes);
         double best = 1e300;
         std::string outcome;
         for (int run = 0; run < 3; ++run) {

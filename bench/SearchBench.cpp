@@ -25,38 +25,15 @@
 #include "core/SelectionSearch.h"
 #include "core/SolveSession.h"
 #include "docs/ProblemDocument.h"
+#include "bench/BenchSupport.h"
+#include "tests/support/QuietHooks.h"
 #include "tests/support/SilentHost.h"
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
-
-double Seconds(const std::function<void()>& run) {
-    const auto start = TClock::now();
-    run();
-    return std::chrono::duration<double>(TClock::now() - start).count();
-}
-
-// Best of several runs: the machine may be busy with other work.
-double BestOf(int runs, const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) best = std::min(best, Seconds(run));
-    return best;
-}
-
 class TQuietSink final : public TMessageSink {
 public:
     void ShowMessage(std::string_view) override {}
-};
-
-class TQuietHooks final : public TSearchHooks {
-public:
-    bool Exact = true;
-    TSearchTick Tick(const TSearchWorker&) override {
-        TSearchTick tick;
-        tick.ExactDivision = Exact;
-        return tick;
-    }
 };
 
 // A puzzle read and compiled, ready for kernel runs over all its variables.
@@ -134,24 +111,6 @@ TKernelCount RunThreaded(TLoadedPuzzle& puzzle, TSearchMode mode, int threads) {
 
 // ---- The hand-written loops
 
-struct TLoopCount {
-    std::uint64_t Selections = 0;
-    std::uint64_t Solutions = 0;
-};
-
-// Every ordered selection of k of the values, in lexicographic order.
-template <class Test>
-TLoopCount Permutations(std::vector<std::int64_t> values, std::size_t k, Test test) {
-    TLoopCount count;
-    std::sort(values.begin(), values.end());
-    do {
-        ++count.Selections;
-        if (test(values.data())) ++count.Solutions;
-        std::reverse(values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    } while (std::next_permutation(values.begin(), values.end()));
-    return count;
-}
-
 // Every k-tuple of low..high, the last position fastest.
 template <class Test>
 TLoopCount Odometer(std::int64_t low, std::int64_t high, std::size_t k, Test test) {
@@ -167,12 +126,6 @@ TLoopCount Odometer(std::int64_t low, std::int64_t high, std::size_t k, Test tes
         ++v[i - 1];
     }
     return count;
-}
-
-std::vector<std::int64_t> Range(std::int64_t low, std::int64_t high) {
-    std::vector<std::int64_t> values;
-    for (std::int64_t v = low; v <= high; ++v) values.push_back(v);
-    return values;
 }
 
 // Variables in the order of first appearance, as the engines number them.
@@ -260,7 +213,7 @@ std::string PuzzlePath(const TPuzzle& puzzle) { return std::string(ZENTRIX_BENCH
 // zentrix-solve's engines as they stand for scale.
 void ComparePruned(const TPuzzle& puzzle, TLoadedPuzzle& loaded, bool miniZinc) {
     TKernelCount pruned;
-    const double prunedTime = BestOf(3, [&] { pruned = RunKernel(loaded, TSearchMode::Pruned); });
+    const double prunedTime = BestTime(3, [&] { pruned = RunKernel(loaded, TSearchMode::Pruned); });
     int zincSolutions = 0;
     const double zincTime =
         miniZinc ? RunProcess("minizinc --solver gecode -a " + std::string(ZENTRIX_BENCH_DIR) + "/minizinc/" + puzzle.Model,
@@ -278,9 +231,9 @@ void ComparePruned(const TPuzzle& puzzle, TLoadedPuzzle& loaded, bool miniZinc) 
 // there are more than 10^6 selections).
 void ComparePlain(const TPuzzle& puzzle, TLoadedPuzzle& loaded) {
     TKernelCount plain;
-    const double plainTime = BestOf(2, [&] { plain = RunKernel(loaded, TSearchMode::Plain); });
+    const double plainTime = BestTime(2, [&] { plain = RunKernel(loaded, TSearchMode::Plain); });
     TLoopCount loop;
-    const double loopTime = BestOf(2, [&] { loop = puzzle.Loop(); });
+    const double loopTime = BestTime(2, [&] { loop = puzzle.Loop(); });
     std::printf("%-13s %12llu %6llu %6llu | %8.3f %8.3f %7.2f\n", puzzle.Name, static_cast<unsigned long long>(plain.Tried),
                 static_cast<unsigned long long>(plain.Found), static_cast<unsigned long long>(loop.Solutions), plainTime,
                 loopTime, plainTime / loopTime);
@@ -295,9 +248,9 @@ void ComparePlain(const TPuzzle& puzzle, TLoadedPuzzle& loaded) {
 void CompareThreads(const TPuzzle& puzzle, TLoadedPuzzle& loaded, int cores) {
     TKernelCount one;
     TKernelCount all;
-    const double oneTime = BestOf(2, [&] { one = RunThreaded(loaded, TSearchMode::Plain, 1); });
+    const double oneTime = BestTime(2, [&] { one = RunThreaded(loaded, TSearchMode::Plain, 1); });
     // A run on every core is short and the most disturbed by other work: it gets more tries.
-    const double allTime = BestOf(7, [&] { all = RunThreaded(loaded, TSearchMode::Plain, cores); });
+    const double allTime = BestTime(7, [&] { all = RunThreaded(loaded, TSearchMode::Plain, cores); });
     const double speedup = oneTime / allTime;
     std::printf("%-13s %6llu %6llu | %8.3f %8.3f %7.2f %7.2f\n", puzzle.Name, static_cast<unsigned long long>(one.Found),
                 static_cast<unsigned long long>(all.Found), oneTime, allTime, speedup, speedup / cores);
@@ -336,8 +289,8 @@ void CompareIncrementalThreads(const TIncrementalPuzzle& puzzle, int cores) {
     };
     std::uint64_t one = 0;
     std::uint64_t all = 0;
-    const double oneTime = BestOf(2, [&] { one = run(1); });
-    const double allTime = BestOf(7, [&] { all = run(cores); });
+    const double oneTime = BestTime(2, [&] { one = run(1); });
+    const double allTime = BestTime(7, [&] { all = run(cores); });
     const double speedup = oneTime / allTime;
     std::printf("%-15s %-6s %6llu %6llu | %8.3f %8.3f %7.2f %7.2f\n", puzzle.Name, puzzle.Prune ? "pruned" : "plain",
                 static_cast<unsigned long long>(one), static_cast<unsigned long long>(all), oneTime, allTime, speedup,

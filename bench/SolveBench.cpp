@@ -13,49 +13,11 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "tests/support/SilentHost.h"
 #include "core/SolveSession.h"
 
 namespace {
-
-using TClock = std::chrono::steady_clock;
-
-// Best of several runs, in seconds.
-double BestTime(int runs, const std::function<void()>& run) {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        const auto start = TClock::now();
-        run();
-        best = std::min(best, std::chrono::duration<double>(TClock::now() - start).count());
-    }
-    return best;
-}
-
-// The hand-written search: every ordered selection of k of the values, in
-// lexicographic order (next_permutation, skipping the orders of the unused
-// tail), each handed to test. Returns the number of selections and solutions.
-struct TBaselineCount {
-    std::int64_t Selections = 0;
-    std::int64_t Solutions = 0;
-};
-
-template <class Test>
-TBaselineCount Baseline(std::vector<std::int64_t> values, std::size_t k, Test test) {
-    TBaselineCount count;
-    std::sort(values.begin(), values.end());
-    do {
-        ++count.Selections;
-        if (test(values.data())) ++count.Solutions;
-        std::reverse(values.begin() + static_cast<std::ptrdiff_t>(k), values.end());
-    } while (std::next_permutation(values.begin(), values.end()));
-    return count;
-}
-
-std::vector<std::int64_t> Range(std::int64_t low, std::int64_t high) {
-    std::vector<std::int64_t> values;
-    for (std::int64_t v = low; v <= high; ++v) values.push_back(v);
-    return values;
-}
 
 struct TProblem {
     const char* Name;
@@ -85,10 +47,10 @@ void CompareWithBaseline(const TProblem& problem, std::vector<std::int64_t> valu
     // Interleaved rounds, best of each: the machine may be busy with other work.
     double engine = 1e300;
     double baseline = 1e300;
-    TBaselineCount count;
+    TLoopCount count;
     for (int round = 0; round < 5; ++round) {
         engine = std::min(engine, RunEngine(problem, false, selections, solutions));
-        baseline = std::min(baseline, BestTime(3, [&] { count = Baseline(values, k, test); }));
+        baseline = std::min(baseline, BestTime(3, [&] { count = Permutations(values, k, test); }));
     }
     const double engineRate = static_cast<double>(selections) / engine;
     const double baselineRate = static_cast<double>(count.Selections) / baseline;

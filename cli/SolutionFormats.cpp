@@ -43,6 +43,26 @@ TJson CellValue(const std::string& cell) {
     return value;
 }
 
+// Whether the count shows one solution and no more; a stopped count that
+// found fewer than two cannot tell.
+TJson UniqueJson(const TCountResult& count) {
+    if (count.Stopped && count.Distinct < 2) return nullptr;
+    return count.Distinct == 1;
+}
+
+TJson SummaryJson(const TStringGrid& table, const TRunSummary& summary) {
+    TJson json = {{"count", table.ColCount() - 1}};
+    if (summary.Count) {
+        json["distinct_solutions"] = summary.Count->Distinct;
+        json["unique"] = UniqueJson(*summary.Count);
+    }
+    // The clock reads milliseconds: more digits would only be noise.
+    json["run_time_seconds"] = std::round(summary.Seconds * 1000.0) / 1000.0;
+    json["complete"] = summary.StoppedBy.empty();
+    json["stopped_by"] = summary.StoppedBy.empty() ? TJson(nullptr) : TJson(summary.StoppedBy);
+    return json;
+}
+
 TJson SolutionsJson(const TStringGrid& table) {
     TJson solutions = TJson::array();
     for (int column = 1; column < table.ColCount(); ++column) {
@@ -72,12 +92,7 @@ std::string JsonText(const TProblemSetup& problem, const TStringGrid& table, con
         {"problem", ProblemJson(problem)},
         {"variables", std::move(variables)},
         {"solutions", SolutionsJson(table)},
-        {"summary",
-         {{"count", table.ColCount() - 1},
-          // The clock reads milliseconds: more digits would only be noise.
-          {"run_time_seconds", std::round(summary.Seconds * 1000.0) / 1000.0},
-          {"complete", summary.StoppedBy.empty()},
-          {"stopped_by", summary.StoppedBy.empty() ? TJson(nullptr) : TJson(summary.StoppedBy)}}},
+        {"summary", SummaryJson(table, summary)},
     };
     // Every text is valid UTF-8 by now; replacing is only the promise that
     // writing never throws.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "core/LineList.h"
+#include "core/SolutionCounter.h"
 #include "core/StringGrid.h"
 #include "docs/ProblemSetup.h"
 
@@ -10,6 +12,7 @@
 struct TRunSummary {
     double Seconds = 0;     // the run time, as the summary shows it
     std::string StoppedBy;  // empty when the search ran to its end
+    std::optional<TCountResult> Count;  // a count's result, when the run counted
 };
 
 // One line per solution of the table, in its order: the equations with the
@@ -23,6 +26,7 @@ std::string EquationsText(const TStringGrid& table, const TLineList& equations, 
 // table order), "solutions" (one object per column of the table, mapping
 // each name to its value as an integer, in table order) and "summary"
 // (count, run time in seconds, whether the search was complete and what
-// stopped it). Text that is not valid UTF-8 is read as Windows-1252, as an
+// stopped it; after a count also the distinct solutions counted and whether
+// the solution is unique, null when a stopped count cannot tell). Text that is not valid UTF-8 is read as Windows-1252, as an
 // old problem file is, so every byte still shows.
 std::string JsonText(const TProblemSetup& problem, const TStringGrid& table, const TRunSummary& summary);

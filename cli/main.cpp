@@ -19,6 +19,7 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CliHost.h"
+#include "cli/SignalHold.h"
 #include "cli/SolutionFormats.h"
 #include "docs/ProblemDocument.h"
 #include "docs/SolutionExport.h"
@@ -83,14 +84,31 @@ void ReadSwitches(const std::vector<TSwitch>& switches) {
     }
 }
 
+// An empty name would read as no file at all and be passed over in silence.
+const CLI::Validator kFileName(
+    [](const std::string& name) { return name.empty() ? std::string("the file name is empty") : std::string(); },
+    "");
+
+// The equations editor never gives a line that holds a line break; such a
+// text would make names that a line break splits.
+const CLI::Validator kOneLine(
+    [](const std::string& line) {
+        return line.find_first_of("\r\n") == std::string::npos
+                   ? std::string()
+                   : std::string("an equation holds no line break (give each line its own -e)");
+    },
+    "");
+
 std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
-    app.add_option("file", command.File, "Problem file (.prb); without one a new problem's defaults apply");
+    app.add_option("file", command.File, "Problem file (.prb); without one a new problem's defaults apply")
+        ->check(kFileName);
     app.add_option("--values", command.Values, "Candidate values, as typed in the values field (e.g. 0-9)");
     // One line per -e, as grep -e takes its patterns, so a problem file may
     // follow an equation.
     app.add_option("-e,--equation", command.Equations,
                    "An equation line (repeatable; replaces the file's equations)")
-        ->allow_extra_args(false);
+        ->allow_extra_args(false)
+        ->check(kOneLine);
     std::vector<TSwitch> switches = {
         AddSwitch(app, "--single", "--no-single", command.Single,
                   "Variables are single letters (ABC is a 3-digit number)", "Variables are whole names"),
@@ -106,7 +124,7 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
     app.add_option("--format", command.Format,
                    "Output: csv (default), equations (each solution as its equations, one a line) or json")
         ->check(CLI::IsMember({"csv", "equations", "json"}));
-    app.add_option("--csv", command.CsvFile, "Also write the solutions to this CSV file");
+    app.add_option("--csv", command.CsvFile, "Also write the solutions to this CSV file")->check(kFileName);
     app.add_flag("--quiet", command.Quiet, "No progress display");
     app.add_flag("--count", command.Count,
                  "Run on past 100 solutions and end with the number of distinct solutions");
@@ -166,22 +184,37 @@ std::string TableText(const TStringGrid& table, const std::string& title) {
     return text;
 }
 
+// How the command ended, as its status and its output both say it.
+struct TEnding {
+    bool Interrupted = false;
+    std::optional<TCountResult> Count;  // with --count
+};
+
 // The solutions in the format asked for.
 std::string OutputText(const TCommand& command, const TProblemSetup& problem, const TSolveSession& session,
-                       const TCliHost& host) {
+                       const TCliHost& host, const TEnding& ending) {
     const TStringGrid& table = session.SolutionGrid;
     if (command.Format == "equations")
         return EquationsText(table, problem.EquationLines, problem.SingleCharacterVariables);
     if (command.Format == "json") {
         TRunSummary summary;
         summary.Seconds = session.RunTime * 86400.0;
-        if (gInterruptRequested != 0)
+        if (ending.Interrupted)
             summary.StoppedBy = "interrupt";
         else if (host.SolutionLimitReached())
             summary.StoppedBy = "solution limit";
+        summary.Count = ending.Count;
         return JsonText(problem, table, summary);
     }
     return TableText(table, *problem.Title);
+}
+
+// Writes the --csv file with the signals that stop or end the command held,
+// so that the file is left as it was or written whole, with no temporary
+// file beside it.
+bool WriteCsvFile(const std::string& path, const TStringGrid& table, const std::string& title, std::string& error) {
+    TSignalHold hold;
+    return ExportSolutionsCsv(path, table, title, error);
 }
 
 // Writes text to standard output and flushes it; false, with the reason,
@@ -235,6 +268,8 @@ int Solve(const TCommand& command) {
     session->Search.Threads = command.Threads;
     session->Search.ForceSplit = command.ForceSplit;
     host.Attach(*session);
+    struct sigaction startingInterrupt {};
+    sigaction(SIGINT, nullptr, &startingInterrupt);
     InstallInterruptHandler();
     const TSolveEngine engine = command.Engine == "exhaustive" ? TSolveEngine::Exhaustive : TSolveEngine::Incremental;
     TCountResult count;
@@ -247,23 +282,30 @@ int Solve(const TCommand& command) {
     host.ClearProgress();
     if (!host.RunStarted()) return kExitProblemRefused;
 
-    int status = gInterruptRequested != 0 ? kExitInterrupted : kExitRun;
+    bool failed = false;
     std::string error;
     // The file before the table, so a reader of the table that stops early
     // cannot keep it from being written.
-    if (!command.CsvFile.empty() && !ExportSolutionsCsv(command.CsvFile, session->SolutionGrid, *problem.Title, error)) {
+    if (!command.CsvFile.empty() && !WriteCsvFile(command.CsvFile, session->SolutionGrid, *problem.Title, error)) {
         host.ShowMessage(command.CsvFile + ": " + error);
-        if (status == kExitRun) status = kExitUsage;
+        failed = true;
     }
     // Before the table, so a reader of the table that stops early cannot keep
     // it from being said; standard error still ends with it.
     if (command.Count) host.ShowMessage(CountLine(count));
+    // One answer for an interrupted command: every Ctrl-C so far shows in the
+    // status and in the output alike. One that comes later, while the table
+    // is written, ends the command at once, as it would any other.
+    sigaction(SIGINT, &startingInterrupt, nullptr);
+    TEnding ending;
+    ending.Interrupted = gInterruptRequested != 0;
+    if (command.Count) ending.Count = count;
     brokenPipes.Restore();
-    if (!WriteStandardOutput(OutputText(command, problem, *session, host), error)) {
+    if (!WriteStandardOutput(OutputText(command, problem, *session, host, ending), error)) {
         host.ShowMessage(kStandardOutput + error);
-        if (status == kExitRun) status = kExitUsage;
+        failed = true;
     }
-    return status;
+    return ending.Interrupted ? kExitInterrupted : failed ? kExitUsage : kExitRun;
 }
 
 }  // namespace

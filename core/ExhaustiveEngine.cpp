@@ -24,6 +24,7 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
     s.SelectionsTried = 0;
     StartSearch();
     TRecordResult rc = RecordGoOn;
+    bool summarized = false;
     do {
         if (SearchNextSolution()) {
             rc = run_.RecordSolution(runner_->FirstPath());
@@ -31,12 +32,19 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
         } else {
             s.host_.SetBusyPointer(false);
             run_.ShowRunSummary();
+            summarized = true;
             rc = RecordStop;
         }
     } while (!s.StopIsRequested() && rc == RecordGoOn);
     runner_->Stop();
     if (s.counting_) s.counter_.AddFirstPaths(runner_->Counted());
     runner_.reset();
+    // A count ends with its summary however it was stopped, as the count's
+    // own line follows it; a plain run stopped at a recording shows none.
+    if (s.counting_ && !summarized) {
+        s.host_.SetBusyPointer(false);
+        run_.ShowRunSummary();
+    }
     run_.SetSolving(false);
 }
 

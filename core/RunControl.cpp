@@ -21,6 +21,10 @@ constexpr double kProgressTextSpacing = 0.5 / kSecondsPerDay;
 // progress interval).
 constexpr std::size_t kTokensPerClockCheck = 1 << 16;
 constexpr std::int32_t kMaxClockCheckInterval = 1 << 12;
+// Solutions a count past the full table notes between two looks at the
+// clock. Each was found within one clock check interval of work (or the
+// search looked itself), so the stretch between two looks stays short.
+constexpr std::int32_t kCountedPerClockCheck = 64;
 
 std::int32_t ClockCheckInterval(const TEquationSet& equations) {
     std::size_t longest = 1;
@@ -131,6 +135,7 @@ void TRunControl::SetSolving(bool on) {
     for (int k = 1; k <= s.EquationSet.EquationCount; ++k)
         s.prepared_[static_cast<std::size_t>(k)].Prepare(s.EquationSet.Lists[static_cast<std::size_t>(k)]);
     s.saveCsvEnabled_ = false;
+    s.countedSinceClockCheck_ = 0;
     if (s.counting_) s.counter_.Start(s);
 }
 
@@ -138,12 +143,12 @@ TRecordResult TRunControl::RecordSolution(bool firstPath) {
     TSolveSession& s = session_;
     TSolveHost& host = s.host_;
     TStringGrid& grid = s.SolutionGrid;
+    const int columns = grid.ColCount();
+    if (s.counting_ && columns > kMaxSolutions) return RecordPastFullTable(firstPath);
     const double entered = host.Now();
     s.RunTime += entered - s.StartTime;
     if (s.counting_) s.counter_.Note(firstPath);
-    const int columns = grid.ColCount();
     if (columns > kMaxSolutions) {
-        if (s.counting_) return RecordPastFullTable();
         host.ShowMessage(kMsgSolutionLimit);
         s.RequestStop();
         ReadRunOptions();
@@ -180,9 +185,14 @@ TRecordResult TRunControl::RecordSolution(bool firstPath) {
 // A count goes on past the full table without a word: the solution is only
 // counted, and events are pumped as between two progress updates, not at
 // every solution, so a puzzle with millions of them counts at search speed.
-TRecordResult TRunControl::RecordPastFullTable() {
-    PumpIfDue();
-    session_.StartTime = session_.host_.Now();
+// Nothing is recorded, so the run's clock runs on: that time is search time.
+TRecordResult TRunControl::RecordPastFullTable(bool firstPath) {
+    TSolveSession& s = session_;
+    s.counter_.Note(firstPath);
+    if (++s.countedSinceClockCheck_ >= kCountedPerClockCheck) {
+        s.countedSinceClockCheck_ = 0;
+        PumpIfDue();
+    }
     return RecordGoOn;
 }
 

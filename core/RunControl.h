@@ -66,7 +66,7 @@ public:
 
 private:
     void ReadRunOptions();
-    TRecordResult RecordPastFullTable();
+    TRecordResult RecordPastFullTable(bool firstPath);
 
     TSolveSession& session_;
 };

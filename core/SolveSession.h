@@ -135,6 +135,7 @@ private:
     // A count run: no stop at the table's limit, every solution noted.
     bool counting_ = false;
     bool countStopped_ = false;  // the count run ended on a stop request
+    std::int32_t countedSinceClockCheck_ = 0;  // solutions noted past the full table since a look
     TSolutionCounter counter_;
     // Between progress updates the engines look at the clock every
     // clockCheckInterval_ evaluations or passes (a power of two, smaller for

@@ -284,8 +284,13 @@ bool TThreadedSearch::TakeChunk(std::uint64_t& index, std::vector<TWalkStart>& n
             sourceHooks_->HaveNodes = true;
             continue;
         }
-        if (event == TWalkEvent::Done) sourceDone_ = true;
-        break;  // done, or paused to hand over what it has, or stopping
+        if (event == TWalkEvent::Done) {
+            sourceDone_ = true;
+            break;
+        }
+        // Paused to hand over what it has, or stopping; a pause asked for
+        // before these nodes is no reason to hand over none.
+        if (!nodes.empty() || stop_.load(std::memory_order_relaxed)) break;
     }
     sourceHooks_->Report(source_);
     std::unique_lock lock(mutex_);

@@ -56,8 +56,8 @@ std::string RandomSuffix() {
     return suffix;
 }
 
-std::size_t NameLimit(const std::filesystem::path& folder) {
-    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+std::size_t NameLimit(int folder) {
+    const long limit = ::fpathconf(folder, _PC_NAME_MAX);
     return limit > 0 ? static_cast<std::size_t>(limit) : kDefaultNameLimit;
 }
 
@@ -72,25 +72,29 @@ std::string SiblingName(const std::string& fileName, std::size_t limit, std::str
     return "." + fileName.substr(0, keep) + suffix;
 }
 
-// Makes a new helper file beside real; the descriptor, or -1 with errno set.
-int CreateSibling(const std::filesystem::path& real, std::string_view tag, std::filesystem::path& created) {
-    const std::filesystem::path folder = FolderOf(real);
+// Helper files are named within their folder, opened once: a target whose
+// path just fits within the system's limit still has one, though its name is
+// longer than the target's.
+
+// Makes a new helper file beside the file named name in folder; the
+// descriptor, or -1 with errno set.
+int CreateSibling(int folder, const std::string& name, std::string_view tag, std::string& created) {
     const std::size_t limit = NameLimit(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        created = folder / SiblingName(real.filename().string(), limit, tag);
-        const int fd = ::open(created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        created = SiblingName(name, limit, tag);
+        const int fd = ::openat(folder, created.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
     return -1;
 }
 
-// A second name for real beside it, made without copying; false with errno set.
-bool LinkSibling(const std::filesystem::path& real, std::string_view tag, std::filesystem::path& created) {
-    const std::filesystem::path folder = FolderOf(real);
+// A second name beside the file named name in folder, made without copying;
+// false with errno set.
+bool LinkSibling(int folder, const std::string& name, std::string_view tag, std::string& created) {
     const std::size_t limit = NameLimit(folder);
     for (int attempt = 0; attempt < 16; ++attempt) {
-        created = folder / SiblingName(real.filename().string(), limit, tag);
-        if (::link(real.c_str(), created.c_str()) == 0) return true;
+        created = SiblingName(name, limit, tag);
+        if (::linkat(folder, name.c_str(), folder, created.c_str(), 0) == 0) return true;
         if (errno != EEXIST) return false;
     }
     return false;
@@ -141,8 +145,8 @@ void KeepOwnerAndMode(int fd, const struct stat& old) {
 }
 
 // So that the rename itself survives a crash, not just the bytes.
-void SyncFolder(const std::filesystem::path& folder) {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+void SyncFolder(int folder) {
+    const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)::fsync(fd);
     ::close(fd);
@@ -176,13 +180,16 @@ TAtomicFile::TAtomicFile(std::filesystem::path target) : target_(std::move(targe
 TAtomicFile::~TAtomicFile() { Discard(); }
 
 void TAtomicFile::Discard() {
-    if (!temp_.empty()) ::unlink(temp_.c_str());
-    if (!kept_.empty() && !keepOnDisk_) ::unlink(kept_.c_str());
+    if (!temp_.empty()) ::unlinkat(folder_, temp_.c_str(), 0);
+    if (!keptName_.empty() && !keepOnDisk_) ::unlinkat(folder_, keptName_.c_str(), 0);
     if (fd_ >= 0) ::close(fd_);
+    if (folder_ >= 0) ::close(folder_);
     temp_.clear();
+    keptName_.clear();
     kept_.clear();
     keepOnDisk_ = false;
     fd_ = -1;
+    folder_ = -1;
     bytes_.clear();
     oldBytes_.clear();
     mode_ = TMode::Nothing;
@@ -204,12 +211,16 @@ bool TAtomicFile::Stage(std::string_view bytes, std::string& error) {
     int errorNumber = 0;
     if (!FollowLinks(target_, real_, errorNumber)) return Refuse(error, target_, errorNumber);
     hadOld_ = ::stat(real_.c_str(), &old_) == 0 && S_ISREG(old_.st_mode);
+    // Opened for the names within it only: a folder that may not be listed still serves.
+    folder_ = ::open(FolderOf(real_).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folder_ < 0) return Refuse(error, target_, errno);
+    name_ = real_.filename().string();
     return StageBeside(bytes, error);
 }
 
 bool TAtomicFile::StageBeside(std::string_view bytes, std::string& error) {
-    std::filesystem::path temp;
-    const int fd = CreateSibling(real_, ".tmp", temp);
+    std::string temp;
+    const int fd = CreateSibling(folder_, name_, ".tmp", temp);
     if (fd < 0) {
         const int errorNumber = errno;
         // A folder closed to new files may still hold a file open to writing.
@@ -235,7 +246,7 @@ bool TAtomicFile::StageBeside(std::string_view bytes, std::string& error) {
 }
 
 bool TAtomicFile::PrepareRewrite(std::string_view bytes, int stagingError, std::string& error) {
-    fd_ = ::open(real_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
+    fd_ = ::openat(folder_, name_.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY);
     struct stat opened {};
     if (fd_ < 0 || ::fstat(fd_, &opened) != 0 || !S_ISREG(opened.st_mode) || !ReadAll(fd_, oldBytes_)) {
         Discard();
@@ -267,34 +278,38 @@ bool TAtomicFile::CommitStaged(bool keepPrevious, std::string& error) {
         Discard();
         return false;
     }
-    if (::rename(temp_.c_str(), real_.c_str()) != 0) {
+    if (::renameat(folder_, temp_.c_str(), folder_, name_.c_str()) != 0) {
         const int errorNumber = errno;
         Discard();
         return Refuse(error, target_, errorNumber);
     }
     temp_.clear();
-    SyncFolder(FolderOf(real_));
+    SyncFolder(folder_);
     committed_ = true;
     return true;
 }
 
 // A hard link costs nothing; a copy serves where links are not to be had.
 bool TAtomicFile::KeepCopyOfPrevious(std::string& error) {
-    if (LinkSibling(real_, ".old", kept_)) return true;
-    kept_.clear();
-    const int in = ::open(real_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (LinkSibling(folder_, name_, ".old", keptName_)) {
+        kept_ = FolderOf(real_) / keptName_;
+        return true;
+    }
+    keptName_.clear();
+    const int in = ::openat(folder_, name_.c_str(), O_RDONLY | O_CLOEXEC);
     std::string bytes;
     const bool read = in >= 0 && ReadAll(in, bytes);
     if (in >= 0) ::close(in);
-    std::filesystem::path copy;
-    const int out = read ? CreateSibling(real_, ".old", copy) : -1;
+    std::string copy;
+    const int out = read ? CreateSibling(folder_, name_, ".old", copy) : -1;
     if (out < 0) return Refuse(error, target_, errno);
     bool ok = WriteAll(out, bytes);
     if (ok) KeepOwnerAndMode(out, old_);
     ok = ok && ::fsync(out) == 0;
     const int errorNumber = errno;
     ::close(out);
-    kept_ = copy;
+    keptName_ = copy;
+    kept_ = FolderOf(real_) / keptName_;
     return ok || Refuse(error, target_, errorNumber);
 }
 
@@ -340,14 +355,17 @@ bool TAtomicFile::Revert() {
     bool ok = true;
     switch (mode_) {
         case TMode::Staged:
-            if (!kept_.empty()) {
-                ok = ::rename(kept_.c_str(), real_.c_str()) == 0;
-                if (ok) kept_.clear();
+            if (!keptName_.empty()) {
+                ok = ::renameat(folder_, keptName_.c_str(), folder_, name_.c_str()) == 0;
+                if (ok) {
+                    keptName_.clear();
+                    kept_.clear();
+                }
                 keepOnDisk_ = !ok;
             } else {
-                ok = !hadOld_ && ::unlink(real_.c_str()) == 0;
+                ok = !hadOld_ && ::unlinkat(folder_, name_.c_str(), 0) == 0;
             }
-            SyncFolder(FolderOf(real_));
+            SyncFolder(folder_);
             break;
         case TMode::Rewrite: ok = OverwriteWhole(fd_, oldBytes_); break;
         case TMode::InPlace:

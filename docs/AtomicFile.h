@@ -60,8 +60,13 @@ private:
     TMode mode_ = TMode::Nothing;
     struct stat old_ {};            // the file being replaced, when hadOld_
     bool hadOld_ = false;
-    std::filesystem::path temp_;    // the staged file
-    std::filesystem::path kept_;    // the previous file, kept for Revert
+    // Staged and Rewrite: real_'s folder, opened for lookups only, and the
+    // names within it that the write works on.
+    int folder_ = -1;
+    std::string name_;              // real_'s own
+    std::string temp_;              // the staged file
+    std::string keptName_;          // the previous file, kept for Revert
+    std::filesystem::path kept_;    // the same with its folder
     bool keepOnDisk_ = false;       // a failed Revert leaves kept_ for the user
     bool committed_ = false;
     std::string bytes_;             // in-place modes: the new bytes

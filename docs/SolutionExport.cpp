@@ -4,12 +4,31 @@
 #include "docs/DocsMessages.h"
 #include "docs/FileNames.h"
 
+namespace {
+
+// A cell that a comma, a quote or a line break would cut or shift goes out
+// quoted, its quotes doubled; any other goes out as it is.
+void AppendCell(std::string& out, std::string_view cell) {
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += cell;
+        return;
+    }
+    out += '"';
+    for (const char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+}  // namespace
+
 std::string SolutionsCsvText(const TStringGrid& table, std::string_view title) {
     std::string out(title);
     out += "\r\n";
     for (int col = 0; col < table.ColCount(); ++col) {
         for (int row = 0; row < table.RowCount(); ++row) {
-            out += table.Cell(col, row);
+            AppendCell(out, table.Cell(col, row));
             out += ',';
         }
         out += "\r\n";

@@ -6,8 +6,10 @@
 
 #include "core/StringGrid.h"
 
-// The CSV export's bytes: the title line, then one line per column of the
-// table, every cell followed by ",", CR LF line ends, nothing quoted.
+// The CSV export's bytes: the title line as it is, then one line per column
+// of the table, every cell followed by ",", CR LF line ends. A cell holding a
+// comma, a quote or a line break is quoted, its quotes doubled (as RFC 4180
+// has it); every other cell is written as it is.
 std::string SolutionsCsvText(const TStringGrid& table, std::string_view title);
 
 // The proposed export file name: saveTargetName with its extension replaced

@@ -1,21 +1,12 @@
-// The main window's document commands: New, Open, Save, Save As, the question
-// before discarding changes, the saved setup, the title, the picture and the
-// CSV export.
+#include "ui/DocumentCommands.h"
+
 #include <algorithm>
 
-#include <QCheckBox>
-#include <QDir>
 #include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPixmap>
-#include <QPushButton>
-#include <QTabWidget>
 
-#include "ui/MorrowUtils.h"
-#include "docs/SolutionExport.h"
 #include "core/SolveSession.h"
-#include "ui/U_Zentrix35.h"
+#include "docs/SolutionExport.h"
+#include "ui/WindowSolveHost.h"
 
 namespace {
 
@@ -42,9 +33,33 @@ std::vector<std::string> WithoutEmptyLastLine(const QStringList& lines) {
     return result;
 }
 
+QString FromUtf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 }  // namespace
 
-TFileDialogRequest TForm1::OpenRequest(const QString& title, int selectedFilter, const QString& fileName) const {
+TDocumentCommands::TDocumentCommands(TDocumentView& view, TDialogs& dialogs, TSolveSession& session)
+    : view_(view), dialogs_(dialogs), session_(session) {}
+
+void TDocumentCommands::ShowMessage(std::string_view text) {
+    dialogs_.Message(view_.DialogParent(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+void TDocumentCommands::SetCurrentFile(const QString& path, bool modified) {
+    state_.ProblemFileName = path;
+    state_.SaveTargetName = path;
+    if (!path.isEmpty()) view_.ShowFileName(QFileInfo(path).fileName());
+    SetModified(modified);
+}
+
+void TDocumentCommands::SetModified(bool modified) {
+    state_.Modified = modified;
+    view_.ShowModified(modified);
+}
+
+TFileDialogRequest TDocumentCommands::OpenRequest(const QString& title, int selectedFilter,
+                                                  const QString& fileName) const {
     TFileDialogRequest request;
     request.Title = title;
     request.Filters = {{QStringLiteral("Problem Definition(*.prb)"), {QStringLiteral("*.prb")}},
@@ -52,19 +67,20 @@ TFileDialogRequest TForm1::OpenRequest(const QString& title, int selectedFilter,
                        {QStringLiteral("Any file (*.*)"), {QStringLiteral("*")}}};
     request.SelectedFilter = selectedFilter;
     request.FileName = fileName;
-    request.InitialFolder = InitialFolder;
+    request.InitialFolder = state_.InitialFolder;
     return request;
 }
 
-bool TForm1::AskToSave() {
-    if (!Modified) return true;
-    const QString question = ProblemFileName.isEmpty() ? QStringLiteral("Save new file?")
-                                                       : QStringLiteral("Save file ") + ProblemFileName + QLatin1Char('?');
-    switch (dialogs_.AskYesNoCancel(this, question)) {
+bool TDocumentCommands::AskToSave() {
+    if (!state_.Modified) return true;
+    const QString question = state_.ProblemFileName.isEmpty()
+                                 ? QStringLiteral("Save new file?")
+                                 : QStringLiteral("Save file ") + state_.ProblemFileName + QLatin1Char('?');
+    switch (dialogs_.AskYesNoCancel(view_.DialogParent(), question)) {
     case TAnswer::Yes:
-        SaveTargetName = ProblemFileName;
+        state_.SaveTargetName = state_.ProblemFileName;
         // A save that failed has shown why; the changes are kept, not discarded.
-        if (Save() == TSaveOutcome::Failed) return false;
+        if (SaveProblem() == TSaveOutcome::Failed) return false;
         SetModified(false);
         return true;
     case TAnswer::No:
@@ -77,46 +93,38 @@ bool TForm1::AskToSave() {
     return false;
 }
 
-void TForm1::NewActionExecute() {
-    NewProblem();
-}
-
-void TForm1::NewProblem() {
+void TDocumentCommands::NewProblem() {
     if (!AskToSave()) return;
-    {
-        TProgramChange quiet(*this);
-        Memo1->clear();
-        EquEdt->clear();
-        PictureFileName.clear();
-        ClearPicture();
-        Digitsedt->clear();
-        session_->ClearSolutionTable();
-        ShowSolutionGrid();
-        SaveCSVBtn->setEnabled(false);
-        SetTitle(kNewTitle);
-        VarSingle->setChecked(true);
-        RepeatBox->setChecked(false);
-        DivideBox->setChecked(true);
-        ShowSetupBtn->setEnabled(false);
-        PageControl1->setCurrentWidget(ProbSheet);
-    }
+    view_.SetDescription(QString());
+    view_.SetEquations(QString());
+    state_.PictureFileName.clear();
+    ClearPicture();
+    view_.SetValuesText(QString());
+    session_.ClearSolutionTable();
+    view_.SetTitle(kNewTitle);
+    view_.SetOption(TSolveOption::VarSingle, true);
+    view_.SetOption(TSolveOption::RepeatBox, false);
+    view_.SetOption(TSolveOption::DivideBox, true);
+    view_.EnableShowSetup(false);
+    view_.ShowProblemsPage();
     SetCurrentFile(QString());
 }
 
-void TForm1::LoadActionExecute() {
-    const auto chosen = dialogs_.OpenFile(this, OpenRequest(QStringLiteral("Select a problem"), 0, ProblemFileName));
+void TDocumentCommands::Open() {
+    const auto chosen =
+        dialogs_.OpenFile(view_.DialogParent(), OpenRequest(QStringLiteral("Select a problem"), 0, state_.ProblemFileName));
     if (chosen) LoadProblemFile(*chosen);
 }
 
-void TForm1::OpenFileFromCommandLine(const QString& path) {
+void TDocumentCommands::OpenFileFromCommandLine(const QString& path) {
     // The open dialog hands over full paths; a name typed in a terminal may be
     // relative to its folder.
     LoadProblemFile(path.isEmpty() ? path : QFileInfo(path).absoluteFilePath());
 }
 
-void TForm1::LoadProblemFile(const QString& path) {
+void TDocumentCommands::LoadProblemFile(const QString& path) {
     if (!AskToSave()) return;
-    ProblemFileName = path;
+    state_.ProblemFileName = path;
     TProblemPicture picture;
     TReadHooks hooks;
     // The window is cleared once the file is open, before the reader's
@@ -128,218 +136,201 @@ void TForm1::LoadProblemFile(const QString& path) {
     };
     TReadResult result = ReadProblemFile(FsPath(path), *this, hooks);
     if (result.Outcome == TReadOutcome::OpenError) {
-        dialogs_.Message(this, QString::fromStdString(result.ErrorText));
+        dialogs_.Message(view_.DialogParent(), QString::fromStdString(result.ErrorText));
         return;
     }
-    {
-        TProgramChange quiet(*this);
-        ApplyReadSetup(std::move(result.Setup), picture);
-    }
+    ApplyReadSetup(std::move(result.Setup), picture);
     // After a stop the window holds no more than the file does, so nothing of
     // the user's is at stake: the problem counts as unmodified.
     SetModified(false);
     if (result.Outcome == TReadOutcome::ConversionError) {
-        dialogs_.Message(this, QString::fromStdString(result.ErrorText));
+        dialogs_.Message(view_.DialogParent(), QString::fromStdString(result.ErrorText));
         return;
     }
-    SetCurrentFile(ProblemFileName);
-    PageControl1->setCurrentWidget(ProbSheet);
+    SetCurrentFile(state_.ProblemFileName);
+    view_.ShowProblemsPage();
     if (result.Outcome == TReadOutcome::FormatError) return;
 
-    {
-        TProgramChange quiet(*this);
-        ReflowMemo(Memo1);
-    }
-    SaveCSVBtn->setEnabled(false);
-    ShowSetupBtn->setEnabled(true);
-    if (dialogs_.AskYesNo(this, QStringLiteral("Prefill setup and equations?")) == TAnswer::Yes) ShowSetupBtnClick();
+    view_.ReflowDescription();
+    view_.EnableShowSetup(true);
+    if (dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Prefill setup and equations?")) == TAnswer::Yes)
+        ShowSetup();
     SetModified(result.PictureFailed);
 }
 
-void TForm1::ResetForRead() {
-    TProgramChange quiet(*this);
-    SavedSetup = TProblemSetup{};
-    session_->VariableTable.Clear();
-    EquEdt->clear();
-    Memo1->clear();
-    session_->CutSolutionTableToLabels();
-    ShowSolutionGrid();
+void TDocumentCommands::ResetForRead() {
+    state_.SavedSetup = TProblemSetup{};
+    session_.VariableTable.Clear();
+    view_.SetEquations(QString());
+    view_.SetDescription(QString());
+    session_.CutSolutionTableToLabels();
     ClearPicture();
-    PictureFileName.clear();
-    VarSingle->setChecked(true);
-    RepeatBox->setChecked(false);
-    DivideBox->setChecked(true);
+    state_.PictureFileName.clear();
+    view_.SetOption(TSolveOption::VarSingle, true);
+    view_.SetOption(TSolveOption::RepeatBox, false);
+    view_.SetOption(TSolveOption::DivideBox, true);
 }
 
-void TForm1::ApplyReadSetup(TProblemSetup setup, const TProblemPicture& picture) {
-    if (setup.Title) SetTitle(QString::fromStdString(*setup.Title));
-    const std::string description = setup.DescriptionLines.Joined('\n');
-    Memo1->setPlainText(QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())));
+void TDocumentCommands::ApplyReadSetup(TProblemSetup setup, const TProblemPicture& picture) {
+    if (setup.Title) view_.SetTitle(QString::fromStdString(*setup.Title));
+    view_.SetDescription(FromUtf8(setup.DescriptionLines.Joined('\n')));
     if (!setup.PicturePath.empty() && picture.IsShown()) {
-        ShownPicture = picture;
+        state_.ShownPicture = picture;
         // The file as the reader found it, so the picture command finds it
         // whatever the working folder is.
-        PictureFileName = QString::fromStdString(setup.PicturePath);
-        ShowPicture();
+        state_.PictureFileName = QString::fromStdString(setup.PicturePath);
+        view_.ShowPicture(state_.ShownPicture.Image);
     }
-    SavedSetup = std::move(setup);
+    state_.SavedSetup = std::move(setup);
 }
 
-void TForm1::ShowSetupBtnClick() {
-    if (RefuseDuringRun()) return;
-    const bool wasModified = Modified;
-    {
-        TProgramChange quiet(*this);
-        Digitsedt->setText(QString::fromStdString(SavedSetup.NumbersText));
-        const std::string equations = SavedSetup.EquationLines.Joined('\n');
-        EquEdt->setPlainText(QString::fromUtf8(equations.data(), static_cast<qsizetype>(equations.size())));
-        VarSingle->setChecked(SavedSetup.SingleCharacterVariables);
-        RepeatBox->setChecked(SavedSetup.DuplicateVarValuesOK);
-        DivideBox->setChecked(SavedSetup.DividesMustBeExact);
-    }
-    SetModified(wasModified);
-    ScrollMemoToTop(EquEdt);
+void TDocumentCommands::ShowSetup() {
+    if (RefuseDuringRun(session_)) return;
+    const TProblemSetup& saved = state_.SavedSetup;
+    view_.SetValuesText(QString::fromStdString(saved.NumbersText));
+    view_.SetEquations(FromUtf8(saved.EquationLines.Joined('\n')));
+    view_.SetOption(TSolveOption::VarSingle, saved.SingleCharacterVariables);
+    view_.SetOption(TSolveOption::RepeatBox, saved.DuplicateVarValuesOK);
+    view_.SetOption(TSolveOption::DivideBox, saved.DividesMustBeExact);
+    // The flag stays as it was, and the caption's marker shows it.
+    SetModified(state_.Modified);
 }
 
-void TForm1::SaveActionExecute() {
-    Save();
+void TDocumentCommands::Save() {
+    SaveProblem();
 }
 
-void TForm1::SaveAsActionExecute() {
-    SaveAs();
+void TDocumentCommands::SaveAs() {
+    SaveProblemAs();
 }
 
-TSaveOutcome TForm1::SaveAs() {
+TSaveOutcome TDocumentCommands::SaveProblemAs() {
     TFileDialogRequest request;
     request.Title = QStringLiteral("Enter new problem file name");
     request.Filters = {{QStringLiteral("Zentrix  Problems (*.prb)"), {QStringLiteral("*.prb")}}};
-    request.FileName = ProblemFileName;
-    request.InitialFolder = InitialFolder;
+    request.FileName = state_.ProblemFileName;
+    request.InitialFolder = state_.InitialFolder;
     request.DefaultExtension = QStringLiteral("txt");
     request.ConfirmReplace = true;
-    const auto chosen = dialogs_.SaveFile(this, request);
+    const auto chosen = dialogs_.SaveFile(view_.DialogParent(), request);
     if (!chosen) return TSaveOutcome::NotWritten;
-    SaveTargetName = *chosen;
-    return Save();
+    state_.SaveTargetName = *chosen;
+    return SaveProblem();
 }
 
-TSaveOutcome TForm1::Save() {
-    if (SaveTargetName.isEmpty() && ProblemFileName.isEmpty()) return SaveAs();
-    const QString previousFileName = ProblemFileName;
-    if (SaveTargetName.isEmpty()) SaveTargetName = ProblemFileName;
-    if (ProblemFileName.isEmpty()) ProblemFileName = SaveTargetName;
-    if (SaveTargetName != ProblemFileName && QFileInfo::exists(SaveTargetName) &&
-        dialogs_.AskYesNo(this, QStringLiteral("Overwrite ") + SaveTargetName + QLatin1Char('?')) != TAnswer::Yes)
+TSaveOutcome TDocumentCommands::SaveProblem() {
+    QString& target = state_.SaveTargetName;
+    QString& file = state_.ProblemFileName;
+    if (target.isEmpty() && file.isEmpty()) return SaveProblemAs();
+    const QString previousFileName = file;
+    if (target.isEmpty()) target = file;
+    if (file.isEmpty()) file = target;
+    if (target != file && QFileInfo::exists(target) &&
+        dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Overwrite ") + target + QLatin1Char('?')) != TAnswer::Yes)
         return TSaveOutcome::NotWritten;
-    const TSaveOutcome outcome = WriteTo(SaveTargetName);
-    if (outcome == TSaveOutcome::Failed) ProblemFileName = previousFileName;
+    const TSaveOutcome outcome = WriteTo(target);
+    if (outcome == TSaveOutcome::Failed) file = previousFileName;
     return outcome;
 }
 
-TSaveOutcome TForm1::WriteTo(const QString& path) {
-    const QString previousTitle = Title();
+TSaveOutcome TDocumentCommands::WriteTo(const QString& path) {
+    const QString previousTitle = view_.Title();
     if (previousTitle == kNewTitle) {
         const QString name = QFileInfo(path).fileName();
-        SetTitle(name.left(std::max<qsizetype>(0, name.size() - 4)));
+        view_.SetTitle(name.left(std::max<qsizetype>(0, name.size() - 4)));
     }
     const TWriteResult result = WriteWindowTo(path);
     if (!result.Ok) {
         // Nothing was replaced: the window keeps its title and its unsaved state.
-        SetTitle(previousTitle);
-        dialogs_.Message(this, QString::fromStdString(result.ErrorText));
+        view_.SetTitle(previousTitle);
+        dialogs_.Message(view_.DialogParent(), QString::fromStdString(result.ErrorText));
         return TSaveOutcome::Failed;
     }
-    if (!result.PictureFilePath.empty()) PictureFileName = QString::fromStdString(result.PictureFilePath);
+    if (!result.PictureFilePath.empty()) state_.PictureFileName = QString::fromStdString(result.PictureFilePath);
     SetCurrentFile(path);
     return TSaveOutcome::Written;
 }
 
-TWriteResult TForm1::WriteWindowTo(const QString& path) const {
-    if (!ShownPicture.IsShown()) return WriteProblemFile(FsPath(path), SetupFromWindow());
+TWriteResult TDocumentCommands::WriteWindowTo(const QString& path) const {
+    if (!state_.ShownPicture.IsShown()) return WriteProblemFile(FsPath(path), SetupFromWindow());
     TWriteResult result;
     QByteArray bytes;
-    if (!PictureFileBytes(ShownPicture, bytes, result.ErrorText)) return result;
-    return WriteProblemFile(FsPath(path), SetupFromWindow(), PictureBytesView(ShownPicture, bytes));
+    if (!PictureFileBytes(state_.ShownPicture, bytes, result.ErrorText)) return result;
+    return WriteProblemFile(FsPath(path), SetupFromWindow(), PictureBytesView(state_.ShownPicture, bytes));
 }
 
-TProblemSetup TForm1::SetupFromWindow() const {
+TProblemSetup TDocumentCommands::SetupFromWindow() const {
     TProblemSetup document;
-    document.Title = Title().toStdString();
-    document.DescriptionLines = WithoutEmptyLastLine(DisplayedLines(Memo1));
-    document.NumbersText = Digitsedt->text().toStdString();
-    document.EquationLines = WithoutEmptyLastLine(EquationEditorLines());
-    if (ShownPicture.IsShown()) document.ImageFileName = PictureFileName.toStdString();
-    document.SingleCharacterVariables = VarSingle->isChecked();
-    document.DuplicateVarValuesOK = RepeatBox->isChecked();
-    document.DividesMustBeExact = DivideBox->isChecked();
+    document.Title = view_.Title().toStdString();
+    document.DescriptionLines = WithoutEmptyLastLine(view_.DescriptionLines());
+    document.NumbersText = view_.ValuesText().toStdString();
+    document.EquationLines = WithoutEmptyLastLine(view_.EquationLines());
+    if (state_.ShownPicture.IsShown()) document.ImageFileName = state_.PictureFileName.toStdString();
+    document.SingleCharacterVariables = view_.Option(TSolveOption::VarSingle);
+    document.DuplicateVarValuesOK = view_.Option(TSolveOption::RepeatBox);
+    document.DividesMustBeExact = view_.Option(TSolveOption::DivideBox);
     return document;
 }
 
-void TForm1::ChangeTitle1Click() {
-    const auto title = dialogs_.EditTitle(this, Title());
+void TDocumentCommands::ChangeTitle() {
+    const auto title = dialogs_.EditTitle(view_.DialogParent(), view_.Title());
     if (!title) return;
-    SetTitle(*title);
+    view_.SetTitle(*title);
     SetModified(true);
 }
 
-void TForm1::AddimageClick() {
-    if (RefuseDuringRun()) return;
-    QString preset = !PictureFileName.isEmpty() ? PictureFileName : WithExtension(ProblemFileName, ".jpg");
+void TDocumentCommands::PictureCommand() {
+    if (RefuseDuringRun(session_)) return;
+    QString preset =
+        !state_.PictureFileName.isEmpty() ? state_.PictureFileName : WithExtension(state_.ProblemFileName, ".jpg");
     if (!FileExists(preset)) {
-        preset = WithExtension(ProblemFileName, ".bmp");
+        preset = WithExtension(state_.ProblemFileName, ".bmp");
         if (!FileExists(preset)) preset.clear();
     }
-    if (FileExists(preset) && dialogs_.AskYesNo(this, QStringLiteral("Remove current image?")) == TAnswer::Yes) {
-        PictureFileName.clear();
+    if (FileExists(preset) &&
+        dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Remove current image?")) == TAnswer::Yes) {
+        state_.PictureFileName.clear();
         ClearPicture();
         SetModified(true);
         return;
     }
-    const auto chosen = dialogs_.OpenFile(this, OpenRequest(QStringLiteral("Select an image"), 1, preset));
+    const auto chosen = dialogs_.OpenFile(view_.DialogParent(), OpenRequest(QStringLiteral("Select an image"), 1, preset));
     if (!chosen) return;
-    const QString previous = PictureFileName;
-    PictureFileName = *chosen;
+    const QString previous = state_.PictureFileName;
+    state_.PictureFileName = *chosen;
     if (PictureKindFor(chosen->toStdString()) == TPictureKind::None) {
-        dialogs_.Message(this, QStringLiteral("Ignored - Only \".bmp\" or \".jpg\" image files are allowed"));
+        dialogs_.Message(view_.DialogParent(),
+                         QStringLiteral("Ignored - Only \".bmp\" or \".jpg\" image files are allowed"));
         ClearPicture();
         return;
     }
     std::string error;
-    if (!LoadPicture(FsPath(*chosen), ShownPicture, error)) {
+    if (!LoadPicture(FsPath(*chosen), state_.ShownPicture, error)) {
         // The view keeps the previous picture, so the name stays with it too.
-        PictureFileName = previous;
-        dialogs_.Message(this, QString::fromStdString(error));
+        state_.PictureFileName = previous;
+        dialogs_.Message(view_.DialogParent(), QString::fromStdString(error));
         return;
     }
-    ShowPicture();
+    view_.ShowPicture(state_.ShownPicture.Image);
 }
 
-void TForm1::ShowPicture() {
-    Image1->setPixmap(QPixmap::fromImage(ShownPicture.Image));
+void TDocumentCommands::ClearPicture() {
+    state_.ShownPicture = TProblemPicture{};
+    view_.ShowPicture(QImage());
 }
 
-void TForm1::ClearPicture() {
-    ShownPicture = TProblemPicture{};
-    Image1->clear();
-}
-
-void TForm1::SaveCSVBtnClick() {
-    if (RefuseDuringRun()) return;
-    ExportSolutionsCsv();
-}
-
-void TForm1::ExportSolutionsCsv() {
+void TDocumentCommands::ExportSolutionsCsv() {
     TFileDialogRequest request;
     request.Title = QStringLiteral("Save solutions as (comma separated) CSV file ");
     request.Filters = {{QStringLiteral("CSV (*.csv)"), {QStringLiteral("*.csv")}},
                        {QStringLiteral("Alld files (*,*)"), {QStringLiteral("*")}}};
-    request.FileName = QString::fromStdString(CsvFileNameFor(SaveTargetName.toStdString()));
-    request.InitialFolder = InitialFolder;
+    request.FileName = QString::fromStdString(CsvFileNameFor(state_.SaveTargetName.toStdString()));
+    request.InitialFolder = state_.InitialFolder;
     request.DefaultExtension = QStringLiteral("CSV");
-    const auto chosen = dialogs_.SaveFile(this, request);
+    const auto chosen = dialogs_.SaveFile(view_.DialogParent(), request);
     if (!chosen) return;
     std::string error;
-    if (!CheckExportTarget(FsPath(*chosen), FsPath(ProblemFileName), error) ||
-        !::ExportSolutionsCsv(FsPath(*chosen), session_->SolutionGrid, Title().toStdString(), error))
-        dialogs_.Message(this, QString::fromStdString(error));
+    if (!CheckExportTarget(FsPath(*chosen), FsPath(state_.ProblemFileName), error) ||
+        !::ExportSolutionsCsv(FsPath(*chosen), session_.SolutionGrid, view_.Title().toStdString(), error))
+        dialogs_.Message(view_.DialogParent(), QString::fromStdString(error));
 }

@@ -1,5 +1,7 @@
 #include "ui/U_Zentrix35.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -11,81 +13,120 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
-#include <QTableWidget>
-#include <QTextDocument>
+#include <QThread>
 #include <QUrl>
 
-#include "ui/GrowingPage.h"
-#include "ui/MorrowUtils.h"
 #include "core/SolutionCounter.h"
 #include "core/SolveSession.h"
+#include "ui/Dialogs.h"
+#include "ui/DocumentCommands.h"
+#include "ui/EquationEditor.h"
+#include "ui/GrowingPage.h"
+#include "ui/MorrowUtils.h"
 #include "ui/U_PostFix.h"
-
-namespace {
-
-QString FromUtf8(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Labels do not break lines at the lone carriage returns the core's texts use.
-QString LabelText(std::string_view text) {
-    QString shown = FromUtf8(text);
-    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return shown;
-}
-
-}  // namespace
+#include "ui/WindowDocumentView.h"
+#include "ui/WindowSolveHost.h"
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
-    : QMainWindow(parent), dialogs_(dialogs), session_(std::make_unique<TSolveSession>(*this)) {
-    BuildControls();
+    : TForm1(dialogs,
+             [](QWidget& window, const TForm1Controls& controls, TDialogs& answers) {
+                 return std::make_unique<TWindowSolveHost>(window, controls, answers);
+             },
+             parent) {}
+
+TForm1::TForm1(TDialogs& dialogs, const TSolveHostMaker& makeHost, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs) {
+    Build(*this);
+    host_ = makeHost(*this, Controls(), dialogs_);
+    view_ = std::make_unique<TWindowDocumentView>(*this, Controls());
+    documents_ = std::make_unique<TDocumentCommands>(*view_, dialogs_, host_->Session());
+    ConnectControls();
+    ConnectSearchSwitch();
     FormCreate();
 }
 
-TForm1::~TForm1() {
-    if (busyPointer_) QApplication::restoreOverrideCursor();
+void TForm1::ConnectControls() {
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm1::CaseChange);
+    connect(Digitsedt, &QLineEdit::textChanged, this, &TForm1::CaseChange);
+    for (QCheckBox* box : {VarSingle, RepeatBox, DivideBox}) connect(box, &QCheckBox::toggled, this, &TForm1::BoxClick);
+    connect(ShowSetupBtn, &QPushButton::clicked, this, &TForm1::ShowSetupBtnClick);
+    connect(ZentrixSolveBtn, &QPushButton::clicked, this, &TForm1::ZentrixSolveBtnClick);
+    connect(IncSolveBtn, &QPushButton::clicked, this, &TForm1::IncSolveBtnClick);
+    connect(SaveCSVBtn, &QPushButton::clicked, this, &TForm1::SaveCSVBtnClick);
+    connect(StopBtn, &QPushButton::clicked, this, &TForm1::StopBtnClick);
+
+    connect(NewAction, &QAction::triggered, this, &TForm1::NewActionExecute);
+    connect(LoadAction, &QAction::triggered, this, &TForm1::LoadActionExecute);
+    connect(SaveAction, &QAction::triggered, this, &TForm1::SaveActionExecute);
+    connect(SaveAsAction, &QAction::triggered, this, &TForm1::SaveAsActionExecute);
+    connect(Postfix, &QAction::triggered, this, &TForm1::PostfixExecute);
+    connect(TitleAction, &QAction::triggered, this, &TForm1::ChangeTitle1Click);
+    connect(ImageAction, &QAction::triggered, this, &TForm1::AddimageClick);
+    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
+    connect(AddImage1, &QAction::triggered, this, &TForm1::AddimageClick);
+    connect(CountAllAction, &QAction::triggered, this, &TForm1::CountAllActionExecute);
+    connect(VarSingle, &QCheckBox::toggled, ForbidLeadingZeros, &QAction::setEnabled);
+    connect(ForbidLeadingZeros, &QAction::triggered, this, &TForm1::ForbidLeadingZerosClick);
+
+    // The popup items call their operations directly; those that would change
+    // the problem wait until a run has ended.
+    const auto item = [this](QAction* action, void (TForm1::*handler)()) {
+        const bool refused = RunRefused.contains(action);
+        connect(action, &QAction::triggered, this, [this, handler, refused] {
+            if (refused && RefuseDuringRun()) return;
+            (this->*handler)();
+        });
+    };
+    item(New1, &TForm1::NewActionExecute);
+    item(Load1, &TForm1::LoadActionExecute);
+    item(Save1, &TForm1::SaveActionExecute);
+    item(SaveAs1, &TForm1::SaveAsActionExecute);
+    item(ShowPostFix1, &TForm1::PostfixExecute);
+    item(ChangeTitle1, &TForm1::ChangeTitle1Click);
+    item(AddImage2, &TForm1::AddimageClick);
 }
+
+// The search switch, kept in the user's settings under the program's name;
+// a search uses every core.
+void TForm1::ConnectSearchSwitch() {
+    TSolveSession& session = Session();
+    const QString program = QCoreApplication::applicationName();
+    PruneSearch->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
+    session.Search.Prune = PruneSearch->isChecked();
+    session.Search.Threads = std::max(1, QThread::idealThreadCount());
+    connect(PruneSearch, &QAction::toggled, this, [&session, program](bool on) {
+        session.Search.Prune = on;
+        QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
+    });
+}
+
+TForm1::~TForm1() = default;
 
 void TForm1::AttachPostFixForm(TPostFixForm* form) {
-    postFixForm_ = form;
-    PostfixListingChanged();
+    host_->AttachPostFixForm(form);
 }
 
-void TForm1::SetCurrentFile(const QString& path, bool modified) {
-    ProblemFileName = path;
-    SaveTargetName = path;
-    if (!path.isEmpty()) FileNameLbl->setText(QStringLiteral("File: ") + QFileInfo(path).fileName());
-    SetModified(modified);
+TSolveSession& TForm1::Session() {
+    return host_->Session();
 }
 
-void TForm1::SetModified(bool modified) {
-    Modified = modified;
-    setWindowModified(modified);
+const TDocumentState& TForm1::Document() const {
+    return documents_->State();
 }
 
 QString TForm1::Title() const {
-    return PageControl1->tabText(PageControl1->indexOf(ProbSheet));
+    return view_->Title();
 }
 
 void TForm1::SetTitle(const QString& title) {
-    PageControl1->setTabText(PageControl1->indexOf(ProbSheet), title);
+    view_->SetTitle(title);
 }
 
-QStringList TForm1::EquationEditorLines() const {
-    // The raw text: the plain text would turn non-breaking spaces into blanks.
-    QString text = EquEdt->document()->toRawText();
-    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-    text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-    return text.split(QLatin1Char('\n'));
-}
-
-TLineList TForm1::EquationLinesForCompile() const {
-    TLineList lines;
-    for (const QString& line : EquationEditorLines()) lines.Append(line.toStdString());
-    return lines;
+void TForm1::OpenFileFromCommandLine(const QString& path) {
+    documents_->OpenFileFromCommandLine(path);
 }
 
 QString TForm1::AttributionPath() {
@@ -103,25 +144,25 @@ QString TForm1::AttributionPath() {
 // ---------------------------------------------------------------- life cycle
 
 void TForm1::FormCreate() {
-    TProgramChange quiet(*this);
-    FirstActivation = true;
+    TWindowDocumentView::TProgramChange quiet(*view_);
+    firstActivation_ = true;
     ReflowMemo(Memo1);
     SetMemoMargins(Memo2, 16, 16, 16, 16);
     ReflowMemo(Memo2);
 }
 
 void TForm1::FormActivate() {
-    if (!FirstActivation) return;
-    TProgramChange quiet(*this);
+    if (!firstActivation_) return;
+    TWindowDocumentView::TProgramChange quiet(*view_);
     // The frames around the pages are known only now that they are laid out.
     TGrowingPage::FitWindow(*this, *PageControl1->currentWidget());
     SetTitle(QStringLiteral("New"));
-    FirstActivation = false;
-    InitialFolder = QCoreApplication::applicationDirPath();
+    firstActivation_ = false;
+    documents_->SetInitialFolder(QCoreApplication::applicationDirPath());
     PageControl1->setCurrentWidget(IntroSheet);
     StopBtn->raise();
     ReflowMemo(Memo2);
-    SetModified(false);
+    documents_->SetModified(false);
 }
 
 bool TForm1::event(QEvent* event) {
@@ -132,9 +173,9 @@ bool TForm1::event(QEvent* event) {
 }
 
 bool TForm1::FormCloseQuery() {
-    session_->RequestStop();
+    Session().RequestStop();
     QCoreApplication::processEvents();
-    return AskToSave();
+    return documents_->AskToSave();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -142,13 +183,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (session_->Running()) {
+    if (Session().Running()) {
         // The engine is still on the stack below this event: close once it has unwound.
         closeAfterRun_ = true;
         event->ignore();
         return;
     }
-    if (postFixForm_ != nullptr) postFixForm_->close();
+    if (host_->PostFixForm() != nullptr) host_->PostFixForm()->close();
     event->accept();
 }
 
@@ -170,7 +211,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == StaticText1 && event->type() == QEvent::MouseButtonRelease) {
         StaticText1Click();
         return true;
-    } else if (watched == StopBtn && busyPointer_) {
+    } else if (watched == StopBtn && host_ && host_->BusyPointer()) {
         // The application-wide hourglass would hide the Stop button's own pointer.
         if (event->type() == QEvent::Enter) QApplication::changeOverrideCursor(Qt::ArrowCursor);
         if (event->type() == QEvent::Leave) QApplication::changeOverrideCursor(Qt::WaitCursor);
@@ -181,19 +222,23 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event) {
 // ---------------------------------------------------------------- edits
 
 void TForm1::CaseChange() {
-    if (programChanges_ == 0) SetModified(true);
+    if (!view_->ProgramChanging()) documents_->SetModified(true);
 }
 
 void TForm1::BoxClick() {
-    if (programChanges_ == 0) SetModified(true);
+    if (!view_->ProgramChanging()) documents_->SetModified(true);
 }
 
 void TForm1::EquEdtChange() {
     // A compile during a run would replace the equations the engine is reading;
     // the edits still count.
-    if (!session_->Running() && !Digitsedt->text().isEmpty())
-        session_->CompileEquations(EquationLinesForCompile(), Digitsedt->text().toStdString());
-    SetModified(true);
+    if (!Session().Running() && !Digitsedt->text().isEmpty())
+        Session().CompileEquations(EquationLinesForCompile(*EquEdt), Digitsedt->text().toStdString());
+    documents_->SetModified(true);
+}
+
+void TForm1::ForbidLeadingZerosClick() {
+    if (VarSingle->isChecked() && AppendLeadingZeroLines(*EquEdt)) documents_->NoteEdited();
 }
 
 void TForm1::StaticText1Click() {
@@ -206,31 +251,32 @@ void TForm1::StaticText1Click() {
 }
 
 bool TForm1::RefuseDuringRun() const {
-    if (!session_->Running()) return false;
-    QApplication::beep();
-    return true;
+    return ::RefuseDuringRun(host_->Session());
 }
 
 // ---------------------------------------------------------------- solving
 
 void TForm1::ZentrixSolveBtnClick() {
     if (RefuseDuringRun()) return;
-    session_->RunExhaustive(Digitsedt->text().toStdString(), EquationLinesForCompile());
+    Session().RunExhaustive(Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
     AfterRun();
 }
 
 void TForm1::IncSolveBtnClick() {
     if (RefuseDuringRun()) return;
-    session_->RunIncremental(Digitsedt->text().toStdString(), EquationLinesForCompile());
+    Session().RunIncremental(Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
     AfterRun();
 }
 
 void TForm1::CountAllActionExecute() {
     if (RefuseDuringRun()) return;
-    const TCountResult count = session_->CountSolutions(TSolveEngine::Incremental, Digitsedt->text().toStdString(),
-                                                        EquationLinesForCompile());
+    const TCountResult count =
+        Session().CountSolutions(TSolveEngine::Incremental, Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
     // A window closed during the count goes without it.
-    if (count.Ran && !closeAfterRun_) dialogs_.Message(this, FromUtf8(CountLine(count)));
+    if (count.Ran && !closeAfterRun_) {
+        const std::string line = CountLine(count);
+        dialogs_.Message(this, QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    }
     AfterRun();
 }
 
@@ -241,117 +287,48 @@ void TForm1::AfterRun() {
 }
 
 void TForm1::StopBtnClick() {
-    session_->RequestStop();
+    Session().RequestStop();
 }
 
 void TForm1::PostfixExecute() {
-    if (postFixForm_ == nullptr) return;
-    postFixForm_->show();
-    postFixForm_->raise();
-    postFixForm_->activateWindow();
+    TPostFixForm* form = host_->PostFixForm();
+    if (form == nullptr) return;
+    form->show();
+    form->raise();
+    form->activateWindow();
 }
 
-// ---------------------------------------------------------------- TSolveHost
+// ---------------------------------------------------------------- document commands
 
-void TForm1::ShowMessage(std::string_view text) {
-    dialogs_.Message(this, FromUtf8(text));
+void TForm1::NewActionExecute() {
+    documents_->NewProblem();
 }
 
-void TForm1::ShowSummary(std::string_view text) {
-    dialogs_.ConfirmAt(this, FromUtf8(text), frameGeometry().topLeft() + QPoint(5, 5));
+void TForm1::LoadActionExecute() {
+    documents_->Open();
 }
 
-void TForm1::SetProgressText(std::string_view text) {
-    Label3->setText(LabelText(text));
+void TForm1::SaveActionExecute() {
+    documents_->Save();
 }
 
-void TForm1::SetProgressMaximum(std::int32_t maximum) {
-    ProgressBar1->setMaximum(maximum);
+void TForm1::SaveAsActionExecute() {
+    documents_->SaveAs();
 }
 
-void TForm1::SetProgressPosition(std::int32_t position) {
-    ProgressBar1->setValue(position);
+void TForm1::ChangeTitle1Click() {
+    documents_->ChangeTitle();
 }
 
-void TForm1::SetFirstSolutionText(std::string_view text) {
-    FirstSoltimeLbl->setText(LabelText(text));
+void TForm1::AddimageClick() {
+    documents_->PictureCommand();
 }
 
-void TForm1::PumpEvents() {
-    QCoreApplication::processEvents();
+void TForm1::ShowSetupBtnClick() {
+    documents_->ShowSetup();
 }
 
-bool TForm1::OptionChecked(TSolveOption which) const {
-    // Read live: the engines look at the options at their points of use, so a
-    // box changed during a run takes effect from then on.
-    const auto index = static_cast<std::size_t>(which);
-    const QCheckBox* boxes[] = {VarSingle, RepeatBox, DivideBox};
-    return boxes[index]->isChecked();
-}
-
-void TForm1::SetSolvingState(bool solving) {
-    if (solving) {
-        KeepSolvedEquations();
-        StopBtn->show();
-        StopBtn->raise();
-        SetBusyPointer(true);
-        StopBtn->setCursor(Qt::ArrowCursor);
-    } else {
-        StopBtn->hide();
-        SetBusyPointer(false);
-    }
-    for (QAction* action : ActionList1) action->setEnabled(!solving);
-    for (QAction* action : RunRefused) action->setEnabled(!solving);
-    if (solving == solvingShown_) return;
-    solvingShown_ = solving;
-    // The saved-setup button is enabled only once a problem was read, so it
-    // gets back the state it had.
-    if (solving) showSetupBeforeRun_ = ShowSetupBtn->isEnabled();
-    ShowSetupBtn->setEnabled(!solving && showSetupBeforeRun_);
-}
-
-void TForm1::SetBusyPointer(bool busy) {
-    if (busy == busyPointer_) return;
-    busyPointer_ = busy;
-    if (busy)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    else
-        QApplication::restoreOverrideCursor();
-}
-
-void TForm1::PostfixListingChanged() {
-    if (postFixForm_ == nullptr) return;
-    QStringList lines;
-    for (const auto& line : session_->PostfixListing) lines << QString::fromStdString(line);
-    QStringList notices;
-    for (const auto& notice : session_->WrapNotices) notices << QString::fromStdString(notice);
-    postFixForm_->SetListing(lines, notices);
-}
-
-void TForm1::SolutionTableChanged() {
-    ShowSolutionGrid();
-}
-
-void TForm1::SetSaveCsvEnabled(bool enabled) {
-    SaveCSVBtn->setEnabled(enabled);
-}
-
-void TForm1::ShowSolutionGrid() {
-    const TStringGrid& grid = session_->SolutionGrid;
-    SolutionGrid->setColumnCount(grid.ColCount());
-    SolutionGrid->setRowCount(grid.RowCount());
-    const QBrush fixed = palette().brush(QPalette::Button);
-    const QBrush plain = palette().brush(QPalette::Base);
-    for (int col = 0; col < grid.ColCount(); ++col) {
-        for (int row = 0; row < grid.RowCount(); ++row) {
-            QTableWidgetItem* item = SolutionGrid->item(row, col);
-            if (item == nullptr) {
-                item = NewSolutionGridItem(row);
-                SolutionGrid->setItem(row, col, item);
-            }
-            item->setText(QString::fromStdString(grid.Cell(col, row)));
-            item->setBackground(row < grid.FixedRows || col < grid.FixedCols ? fixed : plain);
-        }
-    }
-    SolutionGrid->setColumnWidth(0, 38);
+void TForm1::SaveCSVBtnClick() {
+    if (RefuseDuringRun()) return;
+    documents_->ExportSolutionsCsv();
 }

@@ -1,6 +1,7 @@
 #include "docs/pictures/Pictures.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -127,21 +128,25 @@ bool ReadWholeFile(const std::filesystem::path& path, long long maxBytes, QByteA
 }
 
 // Qt reads the size from the header, so a picture past the cap is refused
-// before its pixels are allocated or read.
+// before its pixels are allocated or read. The header's height is negative
+// for a bitmap stored top-down; its magnitude is the picture's height.
 bool DecodeBitmap(const QByteArray& bytes, QImage& image, std::string& error) {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer, "BMP");
-    const QSize size = reader.size();
-    if (size.isValid() && static_cast<long long>(size.width()) * size.height() > kMaxPicturePixels) {
+    const QSize header = reader.size();
+    const long long width = header.width();
+    const long long height = std::llabs(static_cast<long long>(header.height()));
+    const bool sized = width > 0 && height > 0;
+    if (sized && width * height > kMaxPicturePixels) {
         char message[96];
-        std::snprintf(message, sizeof message, kFmtBitmapTooLarge, size.width(), size.height());
+        std::snprintf(message, sizeof message, kFmtBitmapTooLarge, width, height);
         error = message;
         return false;
     }
     QImage decoded;
-    if (!size.isValid() || !reader.read(&decoded) || decoded.isNull()) {
+    if (!sized || !reader.read(&decoded) || decoded.isNull()) {
         error = kMsgBitmapInvalid;
         return false;
     }

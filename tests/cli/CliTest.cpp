@@ -2,7 +2,10 @@
 #include <nlohmann/json.hpp>
 
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -10,13 +13,16 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/support/FileBytes.h"
 #include "tests/support/RandomProblems.h"
 
 extern char** environ;
@@ -39,12 +45,8 @@ enum class TOutput {
     ReaderGone,  // a pipe whose reading end is closed
 };
 
-std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+// The signals a shell leaves at their default handling for the commands it starts.
+constexpr int kShellDefaults[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP};
 
 // A folder of its own for each test.
 class Cli : public testing::Test {
@@ -61,7 +63,7 @@ protected:
     fs::path Path(const std::string& name) const { return folder_ / name; }
 
     fs::path WriteFile(const std::string& name, const std::string& bytes) const {
-        std::ofstream(Path(name), std::ios::binary) << bytes;
+        WriteBytes(Path(name), bytes);
         return Path(name);
     }
 
@@ -93,14 +95,17 @@ protected:
                 break;
         }
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        // SIGPIPE as a shell would leave it, whatever the test runner does with it.
+        // The signals as a shell would leave them, whatever the test runner does with them.
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         sigset_t defaults;
         sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
+        for (const int signal : kShellDefaults) sigaddset(&defaults, signal);
         posix_spawnattr_setsigdefault(&attributes, &defaults);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+        sigset_t none;
+        sigemptyset(&none);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         pid_t pid = -1;
         const int rc = posix_spawn(&pid, ZENTRIX_SOLVE_PATH, &actions, &attributes, argv.data(), environ);
         posix_spawnattr_destroy(&attributes);
@@ -109,13 +114,43 @@ protected:
         return rc == 0 ? pid : -1;
     }
 
+    // Starts the program as a user whom permission bits stop (root gives
+    // up its rights first), with its output going to files as Start does.
+    pid_t StartUnprivileged(const std::vector<std::string>& args) const {
+        std::vector<std::string> all = {ZENTRIX_SOLVE_PATH};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char*> argv;
+        for (auto& a : all) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const std::string out = Path("stdout").string();
+        const std::string err = Path("stderr").string();
+        const pid_t pid = fork();
+        if (pid != 0) return pid;
+        const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (outFd < 0 || errFd < 0 || dup2(outFd, STDOUT_FILENO) < 0 || dup2(errFd, STDERR_FILENO) < 0) _exit(126);
+        for (const int signal : kShellDefaults) ::signal(signal, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(126);
+        execv(ZENTRIX_SOLVE_PATH, argv.data());
+        _exit(127);
+    }
+
     TRun Wait(pid_t pid) const {
-        TRun run;
         int status = 0;
-        if (pid > 0 && waitpid(pid, &status, 0) == pid)
-            run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        run.Out = ReadFile(Path("stdout"));
-        run.Err = ReadFile(Path("stderr"));
+        if (pid <= 0 || waitpid(pid, &status, 0) != pid) return Collected(-1);
+        return Collected(status);
+    }
+
+    // The run whose wait status (from waitpid) is status.
+    TRun Collected(int status) const {
+        TRun run;
+        if (status != -1) run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        run.Out = ReadBytes(Path("stdout"));
+        run.Err = ReadBytes(Path("stderr"));
         return run;
     }
 
@@ -194,6 +229,11 @@ TEST_F(Cli, ExitStatusesAndMessages) {
         {{"a.prb", "b.prb"}, 2, "", ""},
         {{"--values", "1-3", "-e", "A<B", "--format", "xml"}, 2, "", ""},
         {{"--values", "1-3", "-e", "A<B", "--format"}, 2, "", ""},
+        // A file name that names nothing, and an equation that is not one line.
+        {{"--values", "1-3", "-e", "A<B", "--csv", ""}, 2, "", "--csv: the file name is empty\nRun with --help for more information.\n"},
+        {{"", "--values", "1-3", "-e", "A<B"}, 2, "", ""},
+        {{"--values", "1-3", "-e", "A+B=C\n"}, 2, "", ""},
+        {{"--values", "1-3", "-e", "A+B\r=C"}, 2, "", ""},
     };
     for (const auto& c : cases) {
         std::string trace;
@@ -301,10 +341,22 @@ TEST_F(Cli, ProblemFileOptionsAndCsv) {
     EXPECT_EQ(overridden.Out, expected);
     std::string crlf;
     for (char ch : expected) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
-    EXPECT_EQ(ReadFile(Path("out.csv")), crlf);
+    EXPECT_EQ(ReadBytes(Path("out.csv")), crlf);
 
     const fs::path untitled = WriteFile("untitled.prb", "\x03Numbers\r\n1-2\r\n\x04" "Equations\r\nA<B\r\n");
     EXPECT_EQ(Run({untitled.string()}).Out, "New\n,A=,B=,\n#1,1,2,\n");
+}
+
+// A name holding a comma or a quote is quoted in the table and in the CSV
+// file, so every line keeps its fields; other names stay as they are.
+TEST_F(Cli, NamesThatWouldBreakTheCsvAreQuoted) {
+    const TRun run = Run({"--values", "1-3", "--no-single", "-e", "x,y+q\"t=z", "--csv", Path("out.csv").string()});
+    EXPECT_EQ(run.Status, 0);
+    // The rows sorted by label: q"t= before x,y=.
+    EXPECT_EQ(run.Out, "New\n,\"q\"\"t=\",\"x,y=\",z=,\n#1,2,1,3,\n#2,1,2,3,\n");
+    EXPECT_EQ(ReadBytes(Path("out.csv")), "New\r\n,\"q\"\"t=\",\"x,y=\",z=,\r\n#1,2,1,3,\r\n#2,1,2,3,\r\n");
+    const TRun json = Run({"--values", "1-3", "--no-single", "-e", "x,y+q\"t=z", "--format", "json"});
+    EXPECT_EQ(nlohmann::json::parse(json.Out).at("variables"), nlohmann::json::parse(R"(["q\"t","x,y","z"])"));
 }
 
 // A NUL in the file's text is shown as a blank; the message goes on past it
@@ -377,7 +429,7 @@ TEST_F(Cli, CsvOverTheProblemFileIsRefused) {
         const TRun run = Run({file.string(), "--csv", target.string()});
         EXPECT_EQ(run.Status, 2);
         EXPECT_NE(run.Err.find("would be written over the problem file"), std::string::npos) << run.Err;
-        EXPECT_EQ(ReadFile(file), problem);
+        EXPECT_EQ(ReadBytes(file), problem);
         EXPECT_TRUE(fs::is_symlink(Path("link.csv")));
     }
 }
@@ -499,7 +551,7 @@ TEST_F(Cli, JsonFormatAtTheSolutionLimitAndWithOtherText) {
 TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
     std::mt19937_64 random(1223);
     for (int trial = 0; trial < 40; ++trial) {
-        const TRandomProblem problem = RandomProblem(random);
+        const TRandomProblem problem = RandomProblem(random, kFieldProblems);
         std::vector<std::string> args = {"--values", problem.Values, "--no-single", problem.Repeat ? "--repeat" : "--no-repeat",
                                          problem.Exact ? "--exact" : "--inexact"};
         for (const auto& line : problem.Lines) args.insert(args.end(), {"-e", line});
@@ -637,24 +689,66 @@ TEST_F(Cli, CountEndsWithTheNumberOfDistinctSolutions) {
     }
 }
 
-// Ctrl-C during a count: the table, the summary and the count so far, marked stopped.
+// With --count the JSON summary tells the distinct solutions and whether
+// the solution is unique; without, it has neither.
+TEST_F(Cli, JsonSummaryOfACount) {
+    struct TCase {
+        std::vector<std::string> args;
+        int distinct;
+        bool unique;
+    };
+    const TCase cases[] = {
+        {{"--values", "1-32", "-e", "A<B"}, 496, false},
+        {{"--values", "0-9", "-e", "SEND+MORE=MONEY", "-e", "S<>0", "-e", "M<>0"}, 1, true},
+        {{"--values", "1-3", "-e", "A+B=10"}, 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.distinct);
+        std::vector<std::string> args = c.args;
+        args.insert(args.end(), {"--format", "json"});
+        EXPECT_FALSE(nlohmann::json::parse(Run(args).Out).at("summary").contains("distinct_solutions"));
+        args.push_back("--count");
+        const TRun run = Run(args);
+        EXPECT_EQ(run.Status, 0);
+        const auto summary = nlohmann::json::parse(run.Out).at("summary");
+        EXPECT_EQ(summary.at("count"), std::min(c.distinct, 100));
+        EXPECT_EQ(summary.at("distinct_solutions"), c.distinct);
+        EXPECT_EQ(summary.at("unique"), c.unique);
+        EXPECT_EQ(summary.at("complete"), true);
+    }
+}
+
+// Ctrl-C during a count, with either engine: the table, the summary and the
+// count so far, marked stopped, on standard error and in the JSON.
 TEST_F(Cli, InterruptStopsTheCount) {
-    // 10^10 selections, nearly every one a solution: the count is past the table when the signal comes.
-    const pid_t pid = Start({"--values", "0-9", "--repeat", "--count", "-e", "A+B+C+D+E+F+G+H+I+J>0"});
-    ASSERT_GT(pid, 0);
-    for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    ASSERT_TRUE(CatchesInterrupt(pid));
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    kill(pid, SIGINT);
-    const TRun run = Wait(pid);
-    EXPECT_EQ(run.Status, 130);
-    const std::string last = LastLine(run.Err);
-    const std::string head = "Distinct solutions: at least ";
-    const std::string tail = " (stopped)";
-    ASSERT_EQ(last.rfind(head, 0), 0u) << last;
-    ASSERT_GT(last.size(), head.size() + tail.size());
-    EXPECT_EQ(last.substr(last.size() - tail.size()), tail);
-    EXPECT_GE(std::stoull(last.substr(head.size())), 1u);
+    for (const char* engine : {"incremental", "exhaustive"}) {
+        SCOPED_TRACE(engine);
+        // 10^10 selections, nearly every one a solution: the count is past the table when the signal comes.
+        const pid_t pid = Start({"--values", "0-9", "--repeat", "--count", "--engine", engine, "--format", "json", "-e",
+                                 "A+B+C+D+E+F+G+H+I+J>0"});
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_TRUE(CatchesInterrupt(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        kill(pid, SIGINT);
+        const TRun run = Wait(pid);
+        EXPECT_EQ(run.Status, 130);
+        const std::string last = LastLine(run.Err);
+        const std::string head = "Distinct solutions: at least ";
+        const std::string tail = " (stopped)";
+        ASSERT_EQ(last.rfind(head, 0), 0u) << last;
+        ASSERT_GT(last.size(), head.size() + tail.size());
+        EXPECT_EQ(last.substr(last.size() - tail.size()), tail);
+        const std::uint64_t atLeast = std::stoull(last.substr(head.size()));
+        EXPECT_GE(atLeast, 1u);
+        EXPECT_NE(run.Err.find(" solutions found\n Run time was "), std::string::npos) << run.Err;
+
+        const auto summary = nlohmann::json::parse(run.Out).at("summary");
+        EXPECT_EQ(summary.at("stopped_by"), "interrupt");
+        EXPECT_EQ(summary.at("distinct_solutions"), atLeast);
+        // A stopped count knows only that two or more are not unique.
+        EXPECT_EQ(summary.at("unique"), atLeast >= 2 ? nlohmann::json(false) : nlohmann::json(nullptr));
+    }
 }
 
 // A table that cannot be written is reported and ends with status 2; a
@@ -678,7 +772,7 @@ TEST_F(Cli, OutputThatCannotBeWritten) {
         fs::remove(csv);
         const TRun run = Run({"--values", "1-3", "-e", "A+B=C", "--csv", csv.string()}, c.output);
         EXPECT_EQ(run.Status, c.status);
-        EXPECT_EQ(ReadFile(csv), "New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n");
+        EXPECT_EQ(ReadBytes(csv), "New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n");
         const std::string summaryEnd = " seconds\n";
         ASSERT_NE(run.Err.find(summaryEnd), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.substr(run.Err.find(summaryEnd) + summaryEnd.size()), c.err);
@@ -686,6 +780,210 @@ TEST_F(Cli, OutputThatCannotBeWritten) {
     const TRun help = Run({"--help"}, TOutput::FullDisk);
     EXPECT_EQ(help.Status, 2);
     EXPECT_EQ(help.Err, "standard output: No space left on device\n");
+}
+
+// A problem of one variable named by that many N: its table, and so its CSV
+// file, is about that big.
+struct TLongNameProblem {
+    std::string Name;
+    std::string File;  // the problem file's bytes
+    std::string Csv;   // its CSV file
+    explicit TLongNameProblem(std::size_t bytes)
+        : Name(bytes, 'N'),
+          File("\x03Numbers\r\n1\r\n\x04" "Equations\r\n" + Name + "=1\r\n\x06SingleCharacterVariables?\r\n0\r\n"),
+          Csv("New\r\n," + Name + "=,\r\n#1,1,\r\n") {}
+};
+
+using TClock = std::chrono::steady_clock;
+// Long enough for a loaded machine and a sanitizer build.
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// Reads from a FIFO opened not blocking until at least one byte came
+// (untilClosed false) or until its writer closed it; false past the patience.
+bool ReadFifo(int fd, std::string& got, bool untilClosed) {
+    const auto deadline = TClock::now() + kPatience;
+    char chunk[65536];
+    bool opened = false;  // a writer had it open: a read of 0 bytes is then its end
+    while (TClock::now() < deadline) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n > 0) {
+            got.append(chunk, static_cast<std::size_t>(n));
+            opened = true;
+            if (!untilClosed) return true;
+            continue;
+        }
+        if (n == 0 && opened) return true;
+        if (n < 0 && errno == EAGAIN) opened = true;
+        pollfd ready{fd, POLLIN, 0};
+        if (poll(&ready, 1, 10) < 0 && errno != EINTR) return false;
+        if (!opened) std::this_thread::sleep_for(std::chrono::milliseconds(1));  // no writer yet: poll says so at once
+    }
+    return false;
+}
+
+// A signal that comes while the --csv file is written waits for the write to
+// end, so the file is written whole: after Ctrl-C the command ends with
+// status 130 and its JSON says so too; SIGTERM and SIGHUP then end it as they
+// would have. A FIFO that is read only once the signal came holds the write.
+TEST_F(Cli, SignalsWhileTheCsvFileIsWrittenWaitForIt) {
+    const TLongNameProblem problem(300'000);  // more than the FIFO holds
+    const fs::path file = WriteFile("long.prb", problem.File);
+    const fs::path fifo = Path("out.csv");
+    const struct {
+        int signal;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal));
+        fs::remove(fifo);
+        ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+        const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const pid_t pid = Start({file.string(), "--csv", fifo.string(), "--format", "json", "--quiet"});
+        ASSERT_GT(pid, 0);
+        std::string got;
+        EXPECT_TRUE(ReadFifo(reader, got, false));  // the write has begun and cannot end until the FIFO is read
+        kill(pid, c.signal);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time for a signal to end the command at once
+        EXPECT_TRUE(ReadFifo(reader, got, true));
+        close(reader);
+        const TRun run = Wait(pid);
+        EXPECT_EQ(run.Status, c.status);
+        EXPECT_TRUE(got == problem.Csv) << got.size() << " of " << problem.Csv.size() << " bytes";
+        if (c.signal == SIGINT) {
+            const auto summary = nlohmann::json::parse(run.Out).at("summary");
+            EXPECT_EQ(summary.at("stopped_by"), "interrupt");
+            EXPECT_EQ(summary.at("complete"), false);
+        }
+    }
+}
+
+// The hidden files beside a target that a write makes for it.
+std::vector<std::string> HelperFilesOf(const fs::path& target) {
+    std::vector<std::string> names;
+    const std::string head = "." + target.filename().string() + ".";
+    for (const auto& entry : fs::directory_iterator(target.parent_path())) {
+        const std::string name = entry.path().filename();
+        if (name.rfind(head, 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+// Stops the program once ready() holds (polling), or once the patience is
+// over; true when it is then stopped, false when it had already ended
+// (status then holds its wait status).
+bool StopWhen(pid_t pid, const std::function<bool()>& ready, int& status) {
+    const auto deadline = TClock::now() + kPatience;
+    while (!ready() && TClock::now() < deadline && waitpid(pid, &status, WNOHANG) == 0) {
+    }
+    kill(pid, SIGSTOP);
+    if (waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status)) return true;
+    return false;
+}
+
+// Whether inotify has told of a new name with that start in the watched folder.
+bool Created(int inotify, const std::string& head) {
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t n = read(inotify, buffer, sizeof buffer);
+    for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0 && std::string(event->name).rfind(head, 0) == 0) return true;
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    return false;
+}
+
+// The attempts at stopping a write half way before a test gives up: each
+// write takes milliseconds, and a loaded machine may miss one.
+constexpr int kAttempts = 8;
+
+// SIGTERM or SIGHUP while the --csv file is written beside its target, to be
+// renamed over it: the write ends first, so the target is the new file whole
+// and no temporary file is left. The program is stopped while the temporary
+// file exists, and the signal sent then.
+TEST_F(Cli, EndingSignalsWhileTheCsvFileIsStagedLeaveNoTemporaryFile) {
+    const TLongNameProblem problem(8'000'000);
+    const fs::path file = WriteFile("long.prb", problem.File);
+    const fs::path target = Path("out.csv");
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        bool caught = false;
+        for (int attempt = 0; attempt < kAttempts && !caught; ++attempt) {
+            WriteFile("out.csv", "old\r\n");
+            for (const std::string& name : HelperFilesOf(target)) fs::remove(Path(name));
+            const int inotify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+            ASSERT_GE(inotify, 0);
+            ASSERT_GE(inotify_add_watch(inotify, target.parent_path().c_str(), IN_CREATE), 0);
+            const pid_t pid = Start({file.string(), "--csv", target.string(), "--quiet"});
+            ASSERT_GT(pid, 0);
+            int status = -1;
+            const bool stopped = StopWhen(pid, [&] { return Created(inotify, ".out.csv."); }, status);
+            close(inotify);
+            caught = stopped && !HelperFilesOf(target).empty() && ReadBytes(target) == "old\r\n";
+            if (stopped) {
+                kill(pid, signal);
+                kill(pid, SIGCONT);
+            }
+            const TRun run = stopped ? Wait(pid) : Collected(status);
+            if (!caught) continue;
+            EXPECT_EQ(run.Status, 128 + signal);
+            EXPECT_TRUE(ReadBytes(target) == problem.Csv);
+            EXPECT_EQ(HelperFilesOf(target), std::vector<std::string>{});
+        }
+        if (!caught) GTEST_SKIP() << "no write was caught half way";
+    }
+}
+
+// SIGTERM while the --csv file is rewritten in place (its folder is closed to
+// new files): the rewrite ends first, so the file is the new one whole, not
+// its start over the old bytes. The program is stopped once the first new
+// byte is in, before the file is cut to its new length.
+TEST_F(Cli, EndingSignalWhileTheCsvFileIsRewrittenInPlaceWaitsForTheRewrite) {
+    const TLongNameProblem problem(8'000'000);
+    const fs::path file = WriteFile("long.prb", problem.File);
+    const fs::path locked = Path("locked");
+    fs::create_directory(locked);
+    const fs::path target = locked / "out.csv";
+    const std::string old(16'000'000, 'o');  // longer than the new bytes
+    bool caught = false;
+    for (int attempt = 0; attempt < kAttempts && !caught; ++attempt) {
+        fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+        WriteFile("locked/out.csv", old);
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(target.c_str(), 65534, 65534), 0);
+        }
+        ASSERT_EQ(chmod(target.c_str(), 0644), 0);
+        ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
+        const int watched = open(target.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(watched, 0);
+        const pid_t pid = StartUnprivileged({file.string(), "--csv", target.string(), "--quiet"});
+        ASSERT_GT(pid, 0);
+        int status = -1;
+        const bool stopped = StopWhen(
+            pid,
+            [&] {
+                char first = 'o';
+                return pread(watched, &first, 1, 0) == 1 && first != 'o';
+            },
+            status);
+        struct stat now {};
+        caught = stopped && fstat(watched, &now) == 0 && static_cast<std::size_t>(now.st_size) == old.size();
+        close(watched);
+        if (stopped) {
+            kill(pid, SIGTERM);
+            kill(pid, SIGCONT);
+        }
+        const TRun run = stopped ? Wait(pid) : Collected(status);
+        if (!caught) continue;
+        EXPECT_EQ(run.Status, 128 + SIGTERM) << run.Err;
+        const std::string written = ReadBytes(target);
+        EXPECT_TRUE(written == problem.Csv) << written.size() << " bytes, not the " << problem.Csv.size() << " written";
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(locked)) names.push_back(entry.path().filename());
+        EXPECT_EQ(names, std::vector<std::string>{"out.csv"});
+    }
+    fs::permissions(locked, fs::perms::owner_all, fs::perm_options::add);
+    if (!caught) GTEST_SKIP() << "no rewrite was caught half way";
 }
 
 }  // namespace

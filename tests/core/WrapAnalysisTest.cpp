@@ -67,7 +67,11 @@ TEST(WrapNotices, NameEquationsByNumberUnderAnUnchangedListing) {
     EXPECT_FALSE(t.Compile({"A**B**C=D", "A+B", "A+B=C", longSum}));  // A+B fails and takes no number
     EXPECT_EQ(t.session->PostfixListing.size(), 3u);
     EXPECT_EQ(t.session->PostfixListing[0], " A B C ** ** D =");
-    EXPECT_EQ(t.session->WrapNotices, (Lines{Notice(1, "A**B**C=D"), Notice(3, longSum.substr(0, 60) + "...")}));
+    // Spelled out once, so the wording is checked as well as the numbering.
+    EXPECT_EQ(t.session->WrapNotices,
+              (Lines{"Equation 1 (A**B**C=D) may wrap around: a value can leave the signed 64-bit range.",
+                     "Equation 3 (A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+...) may wrap around: "
+                     "a value can leave the signed 64-bit range."}));
     // With no values nothing can run, so nothing is noted; a new compile forgets the old notices.
     t.session->DigitCount = 0;
     t.Compile({"A**B**C=D"}, nullptr, "");

@@ -127,6 +127,36 @@ TEST(AtomicFile, LongestLegalNamesCanBeReplaced) {
     }
 }
 
+// A path that just fits within the system's limit (4095 bytes on Linux) can
+// be written, replaced and put back, though its helper files' paths would not fit.
+TEST(AtomicFile, LongestLegalPathsCanBeReplaced) {
+    for (const std::size_t length : {4084u, 4094u, 4095u}) {
+        SCOPED_TRACE(length);
+        TTempFolder folder;
+        fs::path path = folder.Path();
+        while (length - path.string().size() > 250) {
+            path /= std::string(200, 'd');
+            ASSERT_TRUE(fs::create_directory(path));
+        }
+        path /= std::string(length - path.string().size() - 5, 'n') + ".csv";
+        ASSERT_EQ(path.string().size(), length);
+        for (const char* bytes : {"first", "second"}) {
+            std::string error;
+            ASSERT_TRUE(Write(path, bytes, &error)) << error;
+            EXPECT_EQ(ReadBytes(path), bytes);
+        }
+        TAtomicFile atomic(path);
+        std::string error;
+        ASSERT_TRUE(atomic.Stage("third", error)) << error;
+        ASSERT_TRUE(atomic.CommitKeepingPrevious(error)) << error;
+        EXPECT_EQ(ReadBytes(path), "third");
+        EXPECT_TRUE(atomic.Revert());
+        atomic.Discard();
+        EXPECT_EQ(ReadBytes(path), "second");
+        EXPECT_EQ(TTempFolder::NamesIn(path.parent_path()), std::vector<std::string>{path.filename()});
+    }
+}
+
 TEST(AtomicFile, ReplacedFileKeepsItsPermissionsAndOwner) {
     // Only root can hand a file to someone else; others keep their own.
     const bool root = ::geteuid() == 0;

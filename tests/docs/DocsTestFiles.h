@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/MessageSink.h"
+#include "tests/support/FileBytes.h"
 
 // A fresh folder per test, removed with everything in it afterwards.
 class TTempFolder {
@@ -53,16 +52,6 @@ private:
 // process may not make one.
 inline bool MakeDeviceNode(const std::filesystem::path& path, unsigned major, unsigned minor) {
     return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) == 0;
-}
-
-inline void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-inline std::string ReadBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 class TRecordingSink final : public TMessageSink {

@@ -27,7 +27,10 @@ TEST(SolutionsCsv, OneLinePerColumnEveryCellFollowedByAComma) {
         {"one solution, three variables, title with a comma", Grid({{"", "A=", "B=", "C="}, {"#1", "-3", "0", "7"}}),
          "Sums, small", "Sums, small\r\n,A=,B=,C=,\r\n#1,-3,0,7,\r\n"},
         {"empty title, labels only", Grid({{"", "X="}}), "", "\r\n,X=,\r\n"},
-        {"cells are not quoted", Grid({{"a,b", "\"q\""}}), "T", "T\r\na,b,\"q\",\r\n"},
+        // Only a cell that would cut or shift the line is quoted; the title line stays as it is.
+        {"cells that break the line are quoted",
+         Grid({{"", "a,b=", "\"q\"=", "C\n=", "D\r=", "E=", "x;y'z="}, {"#1", "1", "2", "3", "4", "5", "6"}}), "T, \"t\"",
+         "T, \"t\"\r\n,\"a,b=\",\"\"\"q\"\"=\",\"C\n=\",\"D\r=\",E=,x;y'z=,\r\n#1,1,2,3,4,5,6,\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,10 +1,10 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "docs/pictures/Pictures.h"
+#include "tests/support/FileBytes.h"
 
 // Picture bytes as a JPEG and as a bitmap: a damaged file is a failure with a
 // message, never a crash, and a failed load leaves the picture as it was.
@@ -16,10 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }();
     for (const char* name : {"input.jpg", "input.bmp"}) {
         const auto path = folder / name;
-        {
-            std::ofstream out(path, std::ios::binary | std::ios::trunc);
-            out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        }
+        WriteBytes(path, std::string_view(reinterpret_cast<const char*>(data), size));
         TProblemPicture picture;
         std::string error;
         if (!LoadPicture(path, picture, error) && picture.Kind != TPictureKind::None) __builtin_trap();

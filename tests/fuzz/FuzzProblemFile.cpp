@@ -2,11 +2,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "tests/fuzz/FuzzInput.h"
 #include "docs/ProblemDocument.h"
+#include "tests/support/FileBytes.h"
 
 namespace {
 
@@ -31,10 +31,7 @@ std::filesystem::path ScratchFolder() {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto input = ScratchFolder() / "input.prb";
     const auto copy = ScratchFolder() / "copy.prb";
-    {
-        std::ofstream out(input, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    WriteBytes(input, std::string_view(reinterpret_cast<const char*>(data), size));
     TNullSink sink;
     TReadResult first = ReadProblemFile(input, sink);
     if (first.Outcome != TReadOutcome::Complete) return 0;

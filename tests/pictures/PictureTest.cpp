@@ -12,6 +12,7 @@ TEST(LoadPicture, LoadsByExtensionIgnoringCase) {
     const std::string jpeg = JpegBytes(image);
     WriteBytes(folder / "photo.JPG", jpeg);
     WriteBytes(folder / "plain.Bmp", BmpBytes(image));
+    WriteBytes(folder / "top-down.bmp", TopDownBmp(BmpBytes(image)));
     std::string error;
 
     TProblemPicture picture;
@@ -27,6 +28,10 @@ TEST(LoadPicture, LoadsByExtensionIgnoringCase) {
     ASSERT_TRUE(LoadPicture(folder / "plain.Bmp", picture, error)) << error;
     EXPECT_EQ(picture.Kind, TPictureKind::Bitmap);
     EXPECT_TRUE(picture.JpegBytes.isEmpty());
+    EXPECT_EQ(picture.Image.convertToFormat(QImage::Format_RGB32), image);
+
+    // A negative height in the header: the rows run from the top down.
+    ASSERT_TRUE(LoadPicture(folder / "top-down.bmp", picture, error)) << error;
     EXPECT_EQ(picture.Image.convertToFormat(QImage::Format_RGB32), image);
 }
 
@@ -46,19 +51,22 @@ TEST(LoadPicture, FailuresLeaveThePictureAsItWas) {
         {"cut.jpg", longJpeg.substr(0, longJpeg.size() * 3 / 4)},
         {"header-only.jpg", jpeg.substr(0, 4)},
         // Refused before libjpeg allocates for it.
-        {"huge-progressive.jpg", WithJpegSize(JpegBytes(TestImage(16, 16), true), 65000, 65000), "too large"},
+        {"huge-progressive.jpg", WithJpegSize(JpegBytes(TestImage(16, 16), {.Progressive = true}), 65000, 65000),
+         "too large"},
         {"huge.jpg", WithJpegSize(jpeg, 60000, 60000), "too large"},
         {"past-the-pixel-cap.jpg", WithJpegSize(jpeg, 5000, 5000), "too large"},
         {"padded-past-the-file-cap.jpg", jpeg + std::string(static_cast<std::size_t>(kMaxJpegFileBytes), '\0'),
          "too large"},
         // The warning ends the decode, so the error after it is never reached.
-        {"warning-then-error.jpg", WithWarningThenError(JpegBytes(TestImage(16, 16), true)),
+        {"warning-then-error.jpg", WithWarningThenError(JpegBytes(TestImage(16, 16), {.Progressive = true})),
          "Inconsistent progression"},
-        {"too-many-scans.jpg", JpegBytes(TestImage(16, 16), true, ProgressiveScans(kMaxJpegScans + 1)), "scans"},
+        {"too-many-scans.jpg", JpegBytes(TestImage(16, 16), {.Scans = ProgressiveScans(kMaxJpegScans + 1)}), "scans"},
         // Within the scan cap, but too many for this picture's blocks.
-        {"scans-too-many-for-its-size.jpg", JpegBytes(PlainImage(1400, 1400), true, ProgressiveScans(kMaxJpegScans - 1)),
-         "for its size"},
+        {"scans-too-many-for-its-size.jpg",
+         JpegBytes(PlainImage(1400, 1400), {.Scans = ProgressiveScans(kMaxJpegScans - 1)}), "for its size"},
         {"claims-past-the-pixel-cap.bmp", RleBmpClaiming(5000, 5000), "too large"},
+        {"top-down-past-the-pixel-cap.bmp", RleBmpClaiming(5000, -5000), "(5000x5000)"},
+        {"top-down-claims-the-most-rows.bmp", RleBmpClaiming(2, INT32_MIN)},
         {"text.bmp", "BM but nothing more"},
         {"cut.bmp", bmp.substr(0, 30)},
         {"photo.png", jpeg},   // only .bmp and .jpg are pictures

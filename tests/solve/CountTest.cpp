@@ -119,6 +119,8 @@ TEST_P(CountCases, StopWhileTheTableFillsGivesTheCountSoFar) {
     EXPECT_TRUE(result.Stopped);
     EXPECT_EQ(result.Distinct, static_cast<std::uint64_t>(bench.Solutions().size()));
     EXPECT_EQ(CountLine(result), "Distinct solutions: at least " + std::to_string(result.Distinct) + " (stopped)");
+    // However the stop came, the count line follows the run's summary.
+    EXPECT_EQ(bench.host.CountOf("ShowSummary"), 1);
 }
 
 TEST_P(CountCases, StopPastTheFullTable) {
@@ -134,6 +136,25 @@ TEST_P(CountCases, StopPastTheFullTable) {
     EXPECT_LT(result.Distinct, 496u);
     EXPECT_EQ(bench.Solutions().size(), 100u);
     EXPECT_EQ(bench.session->StopRequested, 0);
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary").size(), 1u);
+}
+
+// Past the full table nothing is recorded, so the time from there to the end
+// of the count is search time: all of it is in the run time.
+TEST_P(CountCases, TimePastTheFullTableIsRunTime) {
+    TSolveBench bench;
+    const TSolveSession& s = *bench.session;
+    double now = 0;
+    double fullAt = -1;
+    bench.host.Clock = [&] {
+        now += 1;  // a second per look
+        if (fullAt < 0 && s.SolutionGrid.ColCount() > 100) fullAt = now;
+        return now / 86400;
+    };
+    const TCountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "1-32", {"A<B"});
+    ASSERT_EQ(result.Distinct, 496u);
+    ASSERT_GT(fullAt, 0);
+    EXPECT_GE(s.RunTime * 86400, now - fullAt);
 }
 
 TEST_P(CountCases, RefusedProblemDoesNotRun) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/RandomProblems.h"
 #include "tests/support/SolveBench.h"
 
 namespace {
@@ -561,39 +562,19 @@ TEST(BothEngines, APlainRunIsSplitWhenATrialDoesNotFinishIt) {
 }
 
 // Random small problems: both engines must find the same solutions.
-std::string RandomOperand(std::mt19937& random) {
-    static const char* const kOperands[] = {"A", "B", "C", "D", "0", "1", "2", "3", "7"};
-    return kOperands[random() % 9];
-}
-
-std::string RandomExpression(std::mt19937& random, int depth) {
-    if (depth == 0 || random() % 3 == 0) return RandomOperand(random);
-    static const char* const kOperators[] = {"+", "-", "*", "/", "%", "+", "-"};
-    const std::string left = RandomExpression(random, depth - 1);
-    const std::string right = RandomExpression(random, depth - 1);
-    if (random() % 6 == 0) return "ABS(" + left + "-" + right + ")";
-    return "(" + left + kOperators[random() % 7] + right + ")";
-}
-
 TEST(BothEngines, FindTheSameSolutionsOnRandomProblems) {
-    static const char* const kRelations[] = {"=", "<", ">", "<>", "<=", ">="};
-    static const char* const kValues[] = {"0-4", "1-5", "1,1,2,3", "$FFFFFFFE-2", "0,2,4,6", "1-3,1"};
-    std::mt19937 random(20240611);
+    std::mt19937_64 random(20240611);
     int compared = 0;
     for (int trial = 0; trial < 300; ++trial) {
-        const bool repeat = random() % 3 == 0;
-        const bool exact = random() % 2 == 0;
-        const std::string values = kValues[random() % 6];
-        std::vector<std::string> lines;
-        const int equations = 1 + static_cast<int>(random() % 3);
-        for (int e = 0; e < equations; ++e)
-            lines.push_back(RandomExpression(random, 2) + kRelations[random() % 6] + RandomExpression(random, 2));
+        const TRandomProblem problem = RandomProblem(random, kFieldProblems);
+        const std::string values = problem.Values;
+        const std::vector<std::string>& lines = problem.Lines;
         SCOPED_TRACE(values + " | " + lines.front());
 
         std::set<std::string> found[2];
         int columns[2] = {0, 0};
         for (int engine = 0; engine < 2; ++engine) {
-            TSolveBench bench({.repeat = repeat, .exact = exact});
+            TSolveBench bench({.single = false, .repeat = problem.Repeat, .exact = problem.Exact});
             bench.Solve(engine == 0 ? TEngine::Exhaustive : TEngine::Incremental, values, lines);
             const auto solutions = bench.Solutions();
             columns[engine] = static_cast<int>(solutions.size());
@@ -604,7 +585,7 @@ TEST(BothEngines, FindTheSameSolutionsOnRandomProblems) {
         EXPECT_EQ(columns[0], columns[1]);
         ++compared;
     }
-    EXPECT_EQ(compared, 295);  // the problems that stay under the limit, compiled or not
+    EXPECT_EQ(compared, 297);  // the problems that stay under the limit, compiled or not
 }
 
 }  // namespace

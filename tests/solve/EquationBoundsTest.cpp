@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "core/EquationBounds.h"
-#include "tests/solve/SearchHelpers.h"
+#include "tests/support/CompiledLines.h"
+#include "tests/support/RandomProblems.h"
 
 namespace {
 
@@ -112,7 +113,7 @@ TEST(EquationBounds, NeverRefutesASatisfiableBox) {
     int refuted = 0;
     for (int batch = 0; batch < 12; ++batch) {
         std::vector<std::string> lines;
-        for (int i = 0; i < 40; ++i) lines.push_back(RandomEquation(random, 3, "ABC"));
+        for (int i = 0; i < 40; ++i) lines.push_back(RandomEquation(random, 3, 3));
         TCompiledLines compiled;
         ASSERT_TRUE(compiled.Compile(lines));
         for (int i = 0; i < 40; ++i) {

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "core/PreparedEquation.h"
+#include "tests/support/CompiledLines.h"
+#include "tests/support/RandomProblems.h"
 #include "tests/support/SolveBench.h"
 
 namespace {
@@ -33,24 +35,21 @@ ValueArray RandomAssignment(std::mt19937_64& random) {
 // form of each against EvaluateEquation over many assignments, with exact
 // division on and off. Returns how many equations were in the quick form.
 int CheckAgainstEvaluator(const std::vector<std::string>& lines, std::mt19937_64& random, int assignments) {
-    TSolveBench bench({.single = false, .repeat = true});
-    TSolveSession& s = *bench.session;
-    std::vector<std::string> withAll = {"A+B+C+D+E+F=0"};  // fixes the variable numbers
-    withAll.insert(withAll.end(), lines.begin(), lines.end());
-    if (!bench.Compile(withAll, "1")) return -1;
+    TCompiledLines compiled;
+    if (!compiled.Compile(lines)) return -1;
     int fast = 0;
-    for (int k = 2; k <= s.EquationSet.EquationCount; ++k) {
-        const PostfixList& list = s.EquationSet.Lists[static_cast<std::size_t>(k)];
+    for (std::size_t line = 0; line < lines.size(); ++line) {
+        const PostfixList& list = compiled.List(static_cast<int>(line));
         TPreparedEquation prepared;
         prepared.Prepare(list);
         fast += prepared.Fast() ? 1 : 0;
         for (int i = 0; i < assignments; ++i) {
             const ValueArray a = RandomAssignment(random);
             for (bool exact : {false, true}) {
-                const bool expected = EvaluateEquation(list, a, exact, s.OperandStack);
-                if (prepared.Evaluate(a, exact, s.OperandStack) != expected) {
-                    ADD_FAILURE() << withAll[static_cast<std::size_t>(k - 1)] << " exact=" << exact << " A=" << a[1]
-                                  << " B=" << a[2] << " C=" << a[3] << " D=" << a[4];
+                const bool expected = EvaluateEquation(list, a, exact, compiled.Stack());
+                if (prepared.Evaluate(a, exact, compiled.Stack()) != expected) {
+                    ADD_FAILURE() << lines[line] << " exact=" << exact << " A=" << a[1] << " B=" << a[2]
+                                  << " C=" << a[3] << " D=" << a[4];
                     return fast;
                 }
             }
@@ -85,25 +84,10 @@ TEST(PreparedEquation, AgreesWithTheEvaluatorOnChosenEquations) {
     EXPECT_EQ(CheckAgainstEvaluator(lines, random, 3000), static_cast<int>(lines.size()));
 }
 
-std::string RandomTerm(std::mt19937_64& random, int depth) {
-    static const char* const kLeaves[] = {"A", "B", "C", "D", "E", "F", "0", "1", "2", "10", "0x7FFFFFFFFFFFFFFF"};
-    if (depth == 0 || random() % 4 == 0) return kLeaves[random() % std::size(kLeaves)];
-    static const char* const kOperators[] = {"+", "-", "*", "/", "%", "**", "+", "*"};
-    const std::string left = RandomTerm(random, depth - 1);
-    const std::string right = RandomTerm(random, depth - 1);
-    switch (random() % 8) {
-        case 0: return "(ABS(" + left + "))";  // the bar may not follow another operator
-        case 1: return "(|" + left + ")";
-        default: return "(" + left + kOperators[random() % std::size(kOperators)] + right + ")";
-    }
-}
-
 TEST(PreparedEquation, AgreesWithTheEvaluatorOnRandomEquations) {
-    static const char* const kRelations[] = {"=", "<", ">", "<>", "<=", ">="};
     std::mt19937_64 random(11);
     std::vector<std::string> lines;
-    for (int i = 0; i < 400; ++i)
-        lines.push_back(RandomTerm(random, 4) + kRelations[random() % 6] + RandomTerm(random, 3));
+    for (int i = 0; i < 400; ++i) lines.push_back(RandomEquation(random, 4, 6));
     // Compiled in batches: the compiler stops at 50 equations.
     std::vector<int> fast;
     for (std::size_t first = 0; first < lines.size(); first += 40) {

@@ -91,7 +91,7 @@ TEST(Sameness, PrunedAndSplitRunsRecordWhatPlainRunsRecord) {
     int atTheLimit = 0;
     constexpr int kTrials = 600;
     for (int trial = 0; trial < kTrials; ++trial) {
-        const TRandomProblem problem = RandomProblem(random);
+        const TRandomProblem problem = RandomProblem(random, kFieldProblems);
         SCOPED_TRACE(Describe(problem));
         for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
             const TSeen expected = Solve(problem, engine, plain);
@@ -117,7 +117,7 @@ TEST(Sameness, PrunedAndSplitRunsRecordWhatPlainRunsRecord) {
 TEST(Sameness, ThreadsThatCannotStartChangeNothing) {
     std::mt19937_64 random(20270105);
     for (int trial = 0; trial < 80; ++trial) {
-        const TRandomProblem problem = RandomProblem(random);
+        const TRandomProblem problem = RandomProblem(random, kFieldProblems);
         SCOPED_TRACE(Describe(problem));
         for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
             TSeen expected = Solve(problem, engine, Settings(false, 1));

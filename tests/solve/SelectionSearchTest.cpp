@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/solve/SearchHelpers.h"
-#include "core/SelectionSearch.h"
 #include "combo/UcomboV2.h"
+#include "core/SelectionSearch.h"
+#include "tests/support/CompiledLines.h"
+#include "tests/support/RandomProblems.h"
 
 namespace {
 
@@ -34,14 +35,9 @@ public:
     }
 };
 
-// One search problem over the variables A..E, position r giving slot r.
-struct TProblem {
-    std::vector<std::int64_t> Values;  // items 1..N
-    int Positions = 0;
-    bool Repeat = false;
-    bool Exact = true;
-    std::vector<std::string> Lines;
-};
+// One search problem: variable r (A, B, ...) at position r, giving slot r,
+// over the items.
+using TProblem = TRandomProblem;
 
 struct TOutcome {
     std::vector<TItems> Found;
@@ -55,7 +51,7 @@ struct TOutcome {
 
 ValueArray ValuesOf(const TProblem& problem) {
     ValueArray values{};
-    for (std::size_t i = 0; i < problem.Values.size(); ++i) values[i + 1] = problem.Values[i];
+    for (std::size_t i = 0; i < problem.Items.size(); ++i) values[i + 1] = problem.Items[i];
     return values;
 }
 
@@ -64,7 +60,7 @@ ValueArray ValuesOf(const TProblem& problem) {
 // evaluation, and flips the division option when flip says so.
 TOutcome BruteForce(const TProblem& problem, TCompiledLines& compiled, int interval = 0, bool flip = false) {
     TComboSet set;
-    set.Configure(static_cast<std::uint16_t>(problem.Positions), static_cast<std::uint16_t>(problem.Values.size()),
+    set.Configure(static_cast<std::uint16_t>(problem.Variables), static_cast<std::uint16_t>(problem.Items.size()),
                   problem.Repeat ? kindOrderedRepeat : kindOrderedDistinct);
     const ValueArray values = ValuesOf(problem);
     TOutcome outcome;
@@ -73,7 +69,7 @@ TOutcome BruteForce(const TProblem& problem, TCompiledLines& compiled, int inter
         ++outcome.Passed;
         ValueArray a{};
         TItems items;
-        for (int r = 1; r <= problem.Positions; ++r) {
+        for (int r = 1; r <= problem.Variables; ++r) {
             items.push_back(static_cast<int>(set.Choice[static_cast<std::size_t>(r)]));
             a[static_cast<std::size_t>(r)] = values[static_cast<std::size_t>(set.Choice[static_cast<std::size_t>(r)])];
         }
@@ -94,8 +90,8 @@ TOutcome BruteForce(const TProblem& problem, TCompiledLines& compiled, int inter
 
 TSearchShape ShapeOf(const TProblem& problem, TSearchMode mode) {
     TSearchShape shape;
-    shape.Positions = problem.Positions;
-    for (int r = 1; r <= problem.Positions; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
+    shape.Positions = problem.Variables;
+    for (int r = 1; r <= problem.Variables; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
     shape.Repeat = problem.Repeat;
     shape.Mode = mode;
     for (std::size_t e = 0; e < problem.Lines.size(); ++e) shape.Required.push_back(static_cast<int>(e) + 2);
@@ -130,7 +126,7 @@ TOutcome Search(const TProblem& problem, TCompiledLines& compiled, TSearchMode m
     const ValueArray values = ValuesOf(problem);
     TSearchStart start;
     start.Values = values.data();
-    start.Items = static_cast<int>(problem.Values.size());
+    start.Items = static_cast<int>(problem.Items.size());
     start.ExactDivision = problem.Exact;
     start.TickInterval = interval;
     start.PrefixLength = static_cast<int>(prefix.size());
@@ -138,7 +134,7 @@ TOutcome Search(const TProblem& problem, TCompiledLines& compiled, TSearchMode m
     hooks.Exact = problem.Exact;
     TSearchWorker worker;
     EXPECT_TRUE(worker.Start(plan, hooks, start));
-    return Drain(worker, problem.Positions, hooks);
+    return Drain(worker, problem.Variables, hooks);
 }
 
 // A depth-first search that tries items in rising order (skipping held ones
@@ -155,15 +151,15 @@ TEST(SelectionSearch, VisitsTheSelectionsInNextSelectionsOrder) {
                 set.Configure(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n),
                               repeat ? kindOrderedRepeat : kindOrderedDistinct);
                 TProblem problem;
-                problem.Values.assign(kValues.begin(), kValues.begin() + set.N);
-                problem.Positions = static_cast<int>(set.ChoiceCount());
+                problem.Items.assign(kValues.begin(), kValues.begin() + set.N);
+                problem.Variables = static_cast<int>(set.ChoiceCount());
                 problem.Repeat = repeat;
                 TCompiledLines compiled;
                 ASSERT_TRUE(compiled.Compile({}));
                 std::vector<TItems> expected;
                 while (set.NextSelection()) {
                     TItems items;
-                    for (int p = 1; p <= problem.Positions; ++p) items.push_back(static_cast<int>(set.Choice[static_cast<std::size_t>(p)]));
+                    for (int p = 1; p <= problem.Variables; ++p) items.push_back(static_cast<int>(set.Choice[static_cast<std::size_t>(p)]));
                     expected.push_back(items);
                 }
                 for (TSearchMode mode : {TSearchMode::Plain, TSearchMode::Pruned}) {
@@ -190,8 +186,8 @@ TEST(SelectionSearch, CountsTheRealNumberOfSelectionsWhereSelectionCountIsNot) {
                                 TCountCase{10, 30, true}}) {
         SCOPED_TRACE(testing::Message() << "N " << c.n << " R " << c.r);
         TProblem problem;
-        for (int i = 1; i <= c.n; ++i) problem.Values.push_back(i);
-        problem.Positions = c.r;
+        for (int i = 1; i <= c.n; ++i) problem.Items.push_back(i);
+        problem.Variables = c.r;
         problem.Repeat = c.repeat;
         problem.Lines = {"A=A+1"};  // holds for no selection: the search ends at once
         TCompiledLines compiled;
@@ -210,24 +206,6 @@ TEST(SelectionSearch, CountsTheRealNumberOfSelectionsWhereSelectionCountIsNot) {
     }
 }
 
-TProblem RandomProblem(std::mt19937_64& random) {
-    static const std::int64_t kOdd[] = {INT64_MAX, INT64_MIN, std::int64_t{1} << 62, -(std::int64_t{1} << 40)};
-    TProblem problem;
-    const int n = 1 + static_cast<int>(random() % 6);
-    for (int i = 0; i < n; ++i)
-        problem.Values.push_back(random() % 8 == 0 ? kOdd[random() % std::size(kOdd)]
-                                                   : static_cast<std::int64_t>(random() % 7) - 3);
-    problem.Repeat = random() % 2 == 0;
-    problem.Positions = 1 + static_cast<int>(random() % (problem.Repeat ? 5 : std::min(n, 5)));
-    problem.Exact = random() % 2 == 0;
-    const std::string letters = std::string("ABCDE").substr(0, static_cast<std::size_t>(problem.Positions));
-    const int equations = 1 + static_cast<int>(random() % 3);
-    for (int e = 0; e < equations; ++e)
-        problem.Lines.push_back(random() % 2 == 0 ? RandomLinear(random, problem.Positions)
-                                                  : RandomEquation(random, 2, letters));
-    return problem;
-}
-
 // Plain and pruned searches report exactly the brute force's satisfying
 // selections, in its order, counted as far as it has come at each, and count
 // every selection once; a plain search also tests exactly the equations the
@@ -240,8 +218,8 @@ TEST(SelectionSearch, AgreesWithTheEnginesLoopOnRandomProblems) {
         TCompiledLines compiled;
         ASSERT_TRUE(compiled.Compile(problem.Lines));
         SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
-                                        << " values " << testing::PrintToString(problem.Values) << " R "
-                                        << problem.Positions << " repeat " << problem.Repeat << " exact "
+                                        << " values " << testing::PrintToString(problem.Items) << " R "
+                                        << problem.Variables << " repeat " << problem.Repeat << " exact "
                                         << problem.Exact);
         const TOutcome expected = BruteForce(problem, compiled);
         TScriptedHooks pruned;
@@ -273,22 +251,22 @@ TEST(SelectionSearch, ChunksOfTheLeadingPositionsAddUpToTheWholeSearch) {
     std::mt19937_64 random(41);
     for (int trial = 0; trial < 60; ++trial) {
         TProblem problem = RandomProblem(random);
-        if (problem.Positions < 2) {
-            problem.Positions = 2;
+        if (problem.Variables < 2) {
+            problem.Variables = 2;
             problem.Repeat = true;
         }
         TCompiledLines compiled;
         ASSERT_TRUE(compiled.Compile(problem.Lines));
         SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines));
-        const int items = static_cast<int>(problem.Values.size());
+        const int items = static_cast<int>(problem.Items.size());
         for (TSearchMode mode : {TSearchMode::Plain, TSearchMode::Pruned}) {
             TScriptedHooks hooks;
             const TOutcome whole = Search(problem, compiled, mode, hooks, 1 << 20);
             TOutcome joined;
             for (int first = 1; first <= items; ++first) {
                 for (int second = 1; second <= items; ++second) {
-                    const TItems prefix = problem.Positions > 2 ? TItems{first, second} : TItems{first};
-                    if (problem.Positions == 2 && second > 1) break;
+                    const TItems prefix = problem.Variables > 2 ? TItems{first, second} : TItems{first};
+                    if (problem.Variables == 2 && second > 1) break;
                     const TOutcome chunk = Search(problem, compiled, mode, hooks, 1 << 20, prefix);
                     joined.Found.insert(joined.Found.end(), chunk.Found.begin(), chunk.Found.end());
                     joined.Passed += chunk.Passed;
@@ -314,8 +292,8 @@ TEST(SelectionSearch, TestsItsPathAgainWhenTheDivisionOptionChanges) {
     for (int trial = 0; trial < 150; ++trial) {
         TProblem problem = RandomProblem(random);
         problem.Lines.insert(problem.Lines.begin(), "A/(B+1)*B=A-A%(B+1)*0+0*B");
-        if (problem.Positions < 2) {
-            problem.Positions = 2;
+        if (problem.Variables < 2) {
+            problem.Variables = 2;
             problem.Repeat = true;
         }
         TCompiledLines compiled;
@@ -333,7 +311,7 @@ TEST(SelectionSearch, TestsItsPathAgainWhenTheDivisionOptionChanges) {
         const ValueArray values = ValuesOf(problem);
         TSearchStart start;
         start.Values = values.data();
-        start.Items = static_cast<int>(problem.Values.size());
+        start.Items = static_cast<int>(problem.Items.size());
         start.ExactDivision = false;
         start.TickInterval = 1 + static_cast<int>(random() % 3);
         TScriptedHooks hooks;
@@ -346,7 +324,7 @@ TEST(SelectionSearch, TestsItsPathAgainWhenTheDivisionOptionChanges) {
         std::vector<TItems> found;
         while (worker.Next() == TSearchResult::Found) {
             TItems items;
-            for (int r = 1; r <= problem.Positions; ++r) items.push_back(worker.ItemAt(r));
+            for (int r = 1; r <= problem.Variables; ++r) items.push_back(worker.ItemAt(r));
             const auto& holding = worker.ExactDivision() ? exact.Found : inexact.Found;
             EXPECT_NE(std::find(holding.begin(), holding.end(), items), holding.end());
             EXPECT_TRUE(found.empty() || found.back() < items);
@@ -365,8 +343,8 @@ TEST(SelectionSearch, TestsItsPathAgainWhenTheDivisionOptionChanges) {
 // that fails once a tick has asked for it (one that holds is still reported).
 TEST(SelectionSearch, PlainSearchStopsAtTheFirstFailingSelectionAfterTheTick) {
     TProblem problem;
-    problem.Values = {1, 2, 3, 4, 5, 6};
-    problem.Positions = 3;
+    problem.Items = {1, 2, 3, 4, 5, 6};
+    problem.Variables = 3;
     problem.Lines = {"A+B=C", "A<B"};
     TCompiledLines compiled;
     ASSERT_TRUE(compiled.Compile(problem.Lines));
@@ -406,22 +384,22 @@ TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
     std::mt19937_64 random(47);
     for (int trial = 0; trial < 200; ++trial) {
         TProblem problem = RandomProblem(random);
-        problem.Positions = 2;
-        if (problem.Values.size() < 3) problem.Repeat = true;
-        const std::vector<std::string> required = {RandomEquation(random, 2, "ABC"), RandomLinear(random, 3)};
-        const std::vector<std::string> extra = {RandomEquation(random, 2, "ABCD"), RandomLinear(random, 4),
+        problem.Variables = 2;
+        if (problem.Items.size() < 3) problem.Repeat = true;
+        const std::vector<std::string> required = {RandomEquation(random, 2, 3), RandomLinear(random, 3)};
+        const std::vector<std::string> extra = {RandomEquation(random, 2, 4), RandomLinear(random, 4),
                                                 RandomLinear(random, 4)};
         std::vector<std::string> lines = required;
         lines.insert(lines.end(), extra.begin(), extra.end());
         TCompiledLines compiled;
         ASSERT_TRUE(compiled.Compile(lines));
         SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(lines) << " values "
-                                        << testing::PrintToString(problem.Values) << " repeat " << problem.Repeat);
+                                        << testing::PrintToString(problem.Items) << " repeat " << problem.Repeat);
         const bool laterAll = random() % 2 == 0;
         ValueArray fixed{};
         fixed[1] = static_cast<std::int64_t>(random() % 7) - 3;
         const ValueArray values = ValuesOf(problem);
-        const int items = static_cast<int>(problem.Values.size());
+        const int items = static_cast<int>(problem.Items.size());
 
         TSearchEquations equations;
         equations.Prepare(compiled.Set());
@@ -509,8 +487,8 @@ TEST(SelectionSearch, PlainProductLeavesAgreeWithTheEnginesLoop) {
     for (const TProductCase& c : kCases) {
         SCOPED_TRACE(testing::PrintToString(c.Lines));
         TProblem problem;
-        problem.Values = *c.Values;
-        problem.Positions = c.Positions;
+        problem.Items = *c.Values;
+        problem.Variables = c.Positions;
         problem.Repeat = c.Repeat;
         problem.Lines = c.Lines;
         TCompiledLines compiled;

@@ -14,9 +14,9 @@
 
 namespace {
 
-class TQuietHooks final : public TWalkHooks {
+class TQuietWalkHooks final : public TWalkHooks {
 public:
-    explicit TQuietHooks(bool repeat) : repeat_(repeat) {}
+    explicit TQuietWalkHooks(bool repeat) : repeat_(repeat) {}
     TSearchTick Tick(const TLevelWalk& walk) override {
         TSearchTick tick;
         tick.ExactDivision = walk.ExactDivision();
@@ -89,7 +89,7 @@ struct TWalkCase {
 
 // counting: only the solutions on their first paths, as a count run's threads hand them on.
 TRun OneWalk(TWalkCase& c, bool counting = false) {
-    TQuietHooks hooks(c.Problem.Repeat);
+    TQuietWalkHooks hooks(c.Problem.Repeat);
     TLevelWalk walk;
     walk.Start(c.Plan, hooks, c.Start, TWalkCut{}, c.Problem.Exact, counting);
     TRun run;
@@ -118,7 +118,7 @@ TEST(ThreadedSearch, YieldsExactlyWhatOneWalkYields) {
     std::mt19937_64 random(53);
     int split = 0;
     for (int trial = 0; trial < 250; ++trial) {
-        const TRandomProblem problem = RandomProblem(random);
+        const TRandomProblem problem = RandomProblem(random, kFieldProblems);
         for (const bool incremental : {false, true}) {
             for (const TSearchMode mode : {TSearchMode::Plain, TSearchMode::Pruned}) {
                 TWalkCase c;

@@ -83,7 +83,7 @@ private slots:
         const QString path = dir.filePath("Mine.prb");
         TWindowFixture w;
         TForm1& f = w.Form;
-        if (hasFile) f.SetCurrentFile(path);
+        if (hasFile) f.Documents().SetCurrentFile(path);
         QTest::keyClicks(f.Controls().Digitsedt, "1-2");
         QVERIFY(f.Document().Modified);
 
@@ -107,7 +107,7 @@ private slots:
         TWindowFixture w;
         TForm1& f = w.Form;
         f.Controls().Digitsedt->setText("5-7");
-        f.SetModified(false);
+        f.Documents().SetModified(false);
 
         w.Dialogs.ExpectValue(TDialogKind::OpenFile, path);
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
@@ -198,11 +198,11 @@ private slots:
         TForm1& f = w.Form;
         f.SetTitle("Previous");
         f.Controls().Memo1->setPlainText("kept");
-        f.SetCurrentFile(previous);
+        f.Documents().SetCurrentFile(previous);
 
         w.Dialogs.Expect(TDialogKind::Message);
         if (prefillAsked) w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        f.LoadProblemFile(path);
+        f.Documents().LoadProblemFile(path);
         QCOMPARE(w.Dialogs.Calls.size(), std::size_t(prefillAsked ? 2 : 1));
         QCOMPARE(w.Dialogs.Calls[0].Text, message.contains("%1") ? message.arg(path) : message);
         QCOMPARE(f.Title(), title);
@@ -227,8 +227,8 @@ private slots:
         TWindowFixture w;
         TForm1& f = w.Form;
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.LoadProblemFile(knights);
-        f.SetModified(false);
+        f.Documents().LoadProblemFile(knights);
+        f.Documents().SetModified(false);
 
         QStringList seen;
         w.Dialogs.OnCall = [&](const TDialogCall& call) {
@@ -238,7 +238,7 @@ private slots:
         };
         w.Dialogs.Expect(TDialogKind::Message);
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
-        f.LoadProblemFile(noPicture);
+        f.Documents().LoadProblemFile(noPicture);
         // The title line comes after the picture line, so it is not read yet;
         // the values field keeps its text through a read.
         QCOMPARE(seen, QStringList({"Knights", "", "", "0", "1-4"}));
@@ -287,7 +287,7 @@ private slots:
         WriteBytes(other, "old");
         TWindowFixture w;
         TForm1& f = w.Form;
-        f.SetCurrentFile(mine);
+        f.Documents().SetCurrentFile(mine);
         QTest::keyClicks(f.Controls().Digitsedt, "1-9");
 
         // The dialog's own replace question declined: the dialog returns nothing.

@@ -55,7 +55,7 @@ private slots:
         QVERIFY(c.Forbid != nullptr);
         c.Equations->setPlainText(typed);
         c.Values->setText("0-9");
-        w.Form.SetModified(false);
+        w.Form.Documents().SetModified(false);
 
         c.Forbid->trigger();
         QCOMPARE(c.Equations->toPlainText(), after);
@@ -64,7 +64,7 @@ private slots:
         QVERIFY(w.Dialogs.Calls.empty());
 
         // Every word has its line now: a second time adds nothing.
-        w.Form.SetModified(false);
+        w.Form.Documents().SetModified(false);
         c.Forbid->trigger();
         QCOMPARE(c.Equations->toPlainText(), after);
         QVERIFY(!w.Form.Document().Modified);
@@ -100,11 +100,11 @@ private slots:
         QCOMPARE(HeaderTooltips(c.Grid), QStringList({"", "9567+1085=10652; 1=1"}));
 
         c.Equations->setPlainText("A+B=C");
-        QCOMPARE(w.Form.SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
-        QCOMPARE(w.Form.SolutionTooltip(2), QString());
+        QCOMPARE(w.Form.Host().SolutionTable().SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
+        QCOMPARE(w.Form.Host().SolutionTable().SolutionTooltip(2), QString());
 
         c.Single->setChecked(false);  // read at the next run, not now
-        QCOMPARE(w.Form.SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
+        QCOMPARE(w.Form.Host().SolutionTable().SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
         c.Values->setText("1-3");
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
         QTest::mouseClick(c.Incremental, Qt::LeftButton);

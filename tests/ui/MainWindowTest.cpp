@@ -193,7 +193,7 @@ private slots:
         TForm1& f = w.Form;
         f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         f.Controls().Digitsedt->setText(values);
-        f.SetModified(false);
+        f.Documents().SetModified(false);
         FocusOn(f.Controls().EquEdt);
         QTest::keyClicks(f.Controls().EquEdt, equations);
         QVERIFY(!f.Document().Modified);  // typing in the editor counts only when it is left
@@ -457,9 +457,9 @@ private slots:
         f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         const std::string shown = text.toStdString();
         if (label == "Label3")
-            f.SetProgressText(shown);
+            f.Host().SetProgressText(shown);
         else
-            f.SetFirstSolutionText(shown);
+            f.Host().SetFirstSolutionText(shown);
         const auto* widget = f.findChild<QLabel*>(label);
         QVERIFY2(ShowsWholeText(widget), qPrintable(widget->text()));
         QVERIFY(f.Controls().Label3->geometry().bottom() < f.Controls().ProgressBar1->geometry().top());

@@ -259,7 +259,7 @@ private slots:
         TWindowFixture w;
         TForm1& f = w.Form;
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.LoadProblemFile(problem);
+        f.Documents().LoadProblemFile(problem);
         QVERIFY(!f.Controls().Image1->pixmap().isNull());
         f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         QTest::keyClicks(f.Controls().Digitsedt, ",7");
@@ -353,7 +353,7 @@ private slots:
         TWindowFixture w;
         TForm1& f = w.Form;
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.LoadProblemFile(problem);
+        f.Documents().LoadProblemFile(problem);
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
         QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
         QVERIFY(f.Controls().SaveCSVBtn->isEnabled());
@@ -412,7 +412,7 @@ private slots:
         TWindowFixture w;
         TForm1& f = w.Form;
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.LoadProblemFile(original);
+        f.Documents().LoadProblemFile(original);
         QVERIFY(!f.Document().Modified);
         QCOMPARE(f.Title(), title);
         QVERIFY(!f.Controls().Memo1->toPlainText().contains(QChar::ReplacementCharacter));
@@ -422,7 +422,7 @@ private slots:
         f.Controls().SaveAsAction->trigger();
         QVERIFY(!f.Document().Modified);
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.LoadProblemFile(first);
+        f.Documents().LoadProblemFile(first);
         const TWindowProblem reopened(f);
         QCOMPARE(reopened.Title, opened.Title);
         QCOMPARE(reopened.Description, opened.Description);

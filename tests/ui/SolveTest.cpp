@@ -15,6 +15,7 @@
 #include "tests/support/TestLocales.h"
 #include "tests/ui/UiTests.h"
 #include "tests/ui/WindowFixture.h"
+#include "ui/WindowSolveHost.h"
 
 namespace {
 
@@ -27,25 +28,36 @@ QStringList HeaderRow(const QTableWidget* grid) {
     return cells;
 }
 
-// The main window with a clock the test sets and a look at each event pump.
-class TClockedForm final : public TForm1 {
+// The window's solve host with a clock the test sets and a look at each
+// event pump.
+class TClockedHost final : public TWindowSolveHost {
 public:
-    using TForm1::TForm1;
-    double RunSeconds = 0;               // the clock's jump once the run has started
+    using TWindowSolveHost::TWindowSolveHost;
+    double RunSeconds = 0;  // the clock's jump once the run has started
     std::function<void()> OnPump;
 
     double Now() const override { return clockDays_; }
     void SetSolvingState(bool solving) override {
-        TForm1::SetSolvingState(solving);
+        TWindowSolveHost::SetSolvingState(solving);
         if (solving) clockDays_ += RunSeconds / 86400.0;
     }
     void PumpEvents() override {
-        TForm1::PumpEvents();
+        TWindowSolveHost::PumpEvents();
         if (OnPump) OnPump();
     }
 
 private:
     double clockDays_ = 1.0;
+};
+
+// The main window with that host.
+class TClockedForm final : public TForm1 {
+public:
+    explicit TClockedForm(TDialogs& dialogs)
+        : TForm1(dialogs, [](QWidget& window, const ::TForm1Controls& controls, TDialogs& answers) {
+              return std::make_unique<TClockedHost>(window, controls, answers);
+          }) {}
+    TClockedHost& Clocked() { return static_cast<TClockedHost&>(Host()); }
 };
 
 // The locale a data row names.
@@ -112,8 +124,8 @@ private slots:
         QFETCH(double, seconds);
         QFETCH(QString, summary);
         TWindowFixtureOf<TClockedForm> w;
-        w.Form.SetLocale(LocaleNamed(locale));
-        w.Form.RunSeconds = seconds;
+        w.Form.Host().SetLocale(LocaleNamed(locale));
+        w.Form.Clocked().RunSeconds = seconds;
         w.Form.Controls().Digitsedt->setText("1-3");
         w.Form.Controls().EquEdt->setPlainText("A+B=9");
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
@@ -133,13 +145,13 @@ private slots:
         QFETCH(QString, progress);
         TWindowFixtureOf<TClockedForm> w;
         TClockedForm& f = w.Form;
-        f.SetLocale(LocaleNamed(locale));
+        f.Host().SetLocale(LocaleNamed(locale));
         f.Controls().PruneSearch->setChecked(false);  // the plain run's counts, on one thread
         f.Session().Search.Threads = 1;
         f.Controls().Digitsedt->setText("0-9");
         f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString shown;
-        f.OnPump = [&f, &shown] {
+        f.Clocked().OnPump = [&f, &shown] {
             if (!shown.isEmpty()) return;
             shown = f.Controls().Label3->text();
             f.StopBtnClick();
@@ -317,7 +329,7 @@ private slots:
         f.Controls().Digitsedt->setText("1-32");
         f.Controls().EquEdt->setPlainText("A<B");
         int pumps = 0;
-        f.OnPump = [&] {
+        f.Clocked().OnPump = [&] {
             if (++pumps == 30) QTest::mouseClick(f.Controls().StopBtn, Qt::LeftButton);
         };
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
@@ -370,7 +382,7 @@ private slots:
         f.Controls().NewAction->trigger();
         QCOMPARE(f.Controls().EquEdt->toPlainText(), QString());
         w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::Yes);
-        f.LoadProblemFile(purse);
+        f.Documents().LoadProblemFile(purse);
         QCOMPARE(f.Title(), QString("Fifteen coins"));
         QCOMPARE(f.Controls().EquEdt->toPlainText(), QString("P+N+D+Q=15\nP+5*N+10*D+25*Q=100"));
         QVERIFY(!f.Controls().Image1->pixmap().isNull());

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QApplication>
-#include <QFile>
 #include <QTest>
 
+#include "tests/support/FileBytes.h"
 #include "tests/ui/ScriptedDialogs.h"
+#include "ui/DocumentCommands.h"
 #include "ui/U_PostFix.h"
 #include "ui/U_Zentrix35.h"
+#include "ui/WindowSolveHost.h"
 
 // A shown, active main window (a TForm1 or a test's variant of it) with
 // scripted dialogs and its postfix window. Leaving a scripted answer unused
@@ -19,7 +21,7 @@ struct TWindowFixtureOf {
     TPostFixForm PostFix;
 
     TWindowFixtureOf() {
-        Form.SetLocale(std::locale::classic());
+        Form.Host().SetLocale(std::locale::classic());
         Form.AttachPostFixForm(&PostFix);
         Form.show();
         Form.activateWindow();
@@ -34,15 +36,14 @@ struct TWindowFixtureOf {
 
 using TWindowFixture = TWindowFixtureOf<TForm1>;
 
+// The file byte helpers for Qt's names and bytes.
 inline void WriteBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+    if (!WriteBytes(path.toStdString(), bytes.toStdString()))
         QTest::qFail(qPrintable(QStringLiteral("cannot write ") + path), __FILE__, __LINE__);
 }
 
 inline QByteArray ReadBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return QByteArray::fromStdString(ReadBytes(std::filesystem::path(path.toStdString())));
 }
 
 // Moves the keyboard focus as a click into another control would.

@@ -1,21 +1,19 @@
-// Building the main window's controls and menus; the handlers live elsewhere.
-
-#include <algorithm>
+// Building the main window's controls and menus; the window connects them
+// to its handlers.
+#include "ui/MainWindowControls.h"
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
-#include <QThread>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -25,8 +23,6 @@
 #include "ui/GrowingPage.h"
 #include "ui/IntroText.h"
 #include "ui/MorrowUtils.h"
-#include "ui/U_Zentrix35.h"
-#include "core/SolveSession.h"
 
 namespace {
 
@@ -55,12 +51,12 @@ void PaintPaleYellow(QWidget* widget) {
 
 }  // namespace
 
-void TForm1::BuildControls() {
-    setObjectName(QStringLiteral("Form1"));
+void TForm1Controls::Build(QMainWindow& window) {
+    window.setObjectName(QStringLiteral("Form1"));
     // [*] shows an asterisk while the problem is modified (setWindowModified).
-    setWindowTitle(QStringLiteral("Zentrix,  Version 3.5.2[*]"));
+    window.setWindowTitle(QStringLiteral("Zentrix,  Version 3.5.2[*]"));
 
-    auto* client = new QWidget(this);
+    auto* client = new QWidget(&window);
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -79,26 +75,26 @@ void TForm1::BuildControls() {
     StaticText1->setFont(linkFont);
     StaticText1->setStyleSheet(QStringLiteral("color: blue;"));
     StaticText1->setCursor(Qt::PointingHandCursor);
-    StaticText1->installEventFilter(this);
+    StaticText1->installEventFilter(&window);
     layout->addWidget(StaticText1);
-    setCentralWidget(client);
+    window.setCentralWidget(client);
 
     BuildIntroSheet();
-    BuildProbSheet();
-    BuildSolveControls();
-    BuildMenus();
-    BuildPopupMenu();
+    BuildProbSheet(window);
+    BuildSolveControls(window);
+    BuildMenus(window);
+    BuildPopupMenu(window);
     InstallGridCopy(*SolutionGrid, PopupMenu1->actions());
 
     // Open at the size that shows the Problems page's base layout whole: the
     // client area of the layout plus the tab row, which Qt draws inside the
     // page control.
-    resize(sizeHint());
+    window.resize(window.sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
+        window.move(screen->availableGeometry().center() - QPoint(window.width() / 2, window.height() / 2));
 }
 
-void TForm1::BuildIntroSheet() {
+void TForm1Controls::BuildIntroSheet() {
     IntroSheet = new QWidget;
     IntroSheet->setObjectName(QStringLiteral("IntroSheet"));
     auto* layout = new QVBoxLayout(IntroSheet);
@@ -116,7 +112,7 @@ void TForm1::BuildIntroSheet() {
     PageControl1->addTab(IntroSheet, QStringLiteral("Introduction"));
 }
 
-void TForm1::BuildProbSheet() {
+void TForm1Controls::BuildProbSheet(QMainWindow& window) {
     ProbSheet = new TGrowingPage;
     ProbSheet->setObjectName(QStringLiteral("ProbSheet"));
     PageControl1->addTab(ProbSheet, QStringLiteral("  Problems  "));
@@ -131,7 +127,6 @@ void TForm1::BuildProbSheet() {
     PaintPaleYellow(Memo1);
     Memo1->setPlainText(QStringLiteral("Enter new problem description \nhere or click File menu above to \n"
                                        "load a problem.\n\nRight click for additional options."));
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &TForm1::CaseChange);
 
     Image1 = Place(new QLabel(sheet), "Image1", 375, 17, 185, 175);
     Image1->setScaledContents(true);
@@ -153,7 +148,6 @@ void TForm1::BuildProbSheet() {
                          "ShowSetupBtn", 25, 217, 536, 24);
     ShowSetupBtn->setFont(ArialFont(18));
     ShowSetupBtn->setEnabled(false);
-    connect(ShowSetupBtn, &QPushButton::clicked, this, &TForm1::ShowSetupBtnClick);
 
     Label1 = Place(new QLabel(QStringLiteral("Allowable solution integers.  Use commas to separate values  or hyphen "
                                              "for a range. e.g 0-9  "),
@@ -163,7 +157,6 @@ void TForm1::BuildProbSheet() {
 
     Digitsedt = Place(new QLineEdit(sheet), "Digitsedt", 226, 273, 313, 25);
     Digitsedt->setToolTip(QStringLiteral("Enter allowable solution values, separated by commas"));
-    connect(Digitsedt, &QLineEdit::textChanged, this, &TForm1::CaseChange);
 
     VarSingle = Place(new QCheckBox(QStringLiteral("Variables are single letter (i.e  ABC is interpreted as a 3 digit "
                                                    "integer)"),
@@ -177,7 +170,6 @@ void TForm1::BuildProbSheet() {
                                     sheet),
                       "DivideBox", 26, 385, 555, 32);
     DivideBox->setChecked(true);
-    for (QCheckBox* box : {VarSingle, RepeatBox, DivideBox}) connect(box, &QCheckBox::toggled, this, &TForm1::BoxClick);
 
     Label2 = Place(new QLabel(QStringLiteral("Equations"), sheet), "Label2", 34, 434, 200, 20);
     EquEdt = Place(new TMemo(sheet), "EquEdt", 34, 455, 514, 149);
@@ -185,31 +177,27 @@ void TForm1::BuildProbSheet() {
     EquEdt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EquEdt->setLineWrapMode(QPlainTextEdit::NoWrap);
     EquEdt->setTabChangesFocus(true);
-    EquEdt->installEventFilter(this);
+    EquEdt->installEventFilter(&window);
 }
 
-void TForm1::BuildSolveControls() {
+void TForm1Controls::BuildSolveControls(QMainWindow& window) {
     QWidget* sheet = TGrowingPage::ControlsOf(ProbSheet);
     ZentrixSolveBtn = Place(new QPushButton(QStringLiteral("Zentrix Solve"), sheet), "ZentrixSolveBtn", 34, 623,
                             143, 27);
     ZentrixSolveBtn->setToolTip(QStringLiteral("Solve by generating all permutations"));
-    connect(ZentrixSolveBtn, &QPushButton::clicked, this, &TForm1::ZentrixSolveBtnClick);
 
     IncSolveBtn = Place(new QPushButton(QStringLiteral("Incremental Solve (faster?)"), sheet), "IncSolveBtn", 337,
                         623, 203, 27);
     IncSolveBtn->setToolTip(QStringLiteral("Solve equation by equation"));
-    connect(IncSolveBtn, &QPushButton::clicked, this, &TForm1::IncSolveBtnClick);
 
     SaveCSVBtn = Place(new QPushButton(QStringLiteral("Save solutions as comma separated (.CSV) file"), sheet),
                        "SaveCSVBtn", 34, 666, 359, 29);
     SaveCSVBtn->setEnabled(false);
-    connect(SaveCSVBtn, &QPushButton::clicked, this, &TForm1::SaveCSVBtnClick);
 
     // Created after the buttons it covers, and raised again whenever shown.
     StopBtn = Place(new QPushButton(QStringLiteral("Stop Solving"), sheet), "StopBtn", 34, 615, 514, 90);
     StopBtn->hide();
-    StopBtn->installEventFilter(this);
-    connect(StopBtn, &QPushButton::clicked, this, &TForm1::StopBtnClick);
+    StopBtn->installEventFilter(&window);
 
     // Two lines above the progress bar: the largest count and its words wrap
     // into them, and so does the incremental engine's two-line text.
@@ -228,9 +216,9 @@ void TForm1::BuildSolveControls() {
     FirstSoltimeLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
-void TForm1::BuildMenus() {
-    const auto named = [this](const char* name, const QString& text) {
-        auto* action = new QAction(text, this);
+void TForm1Controls::BuildMenus(QMainWindow& window) {
+    const auto named = [&window](const char* name, const QString& text) {
+        auto* action = new QAction(text, &window);
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
@@ -250,30 +238,16 @@ void TForm1::BuildMenus() {
     CountAllAction = named("CountAllAction", QStringLiteral("Count All Solutions"));
     RunRefused << CountAllAction;
 
-    connect(NewAction, &QAction::triggered, this, &TForm1::NewActionExecute);
-    connect(LoadAction, &QAction::triggered, this, &TForm1::LoadActionExecute);
-    connect(SaveAction, &QAction::triggered, this, &TForm1::SaveActionExecute);
-    connect(SaveAsAction, &QAction::triggered, this, &TForm1::SaveAsActionExecute);
-    connect(Postfix, &QAction::triggered, this, &TForm1::PostfixExecute);
-    connect(TitleAction, &QAction::triggered, this, &TForm1::ChangeTitle1Click);
-    connect(ImageAction, &QAction::triggered, this, &TForm1::AddimageClick);
-    connect(Exit1, &QAction::triggered, this, &TForm1::Exit1Click);
-    connect(AddImage1, &QAction::triggered, this, &TForm1::AddimageClick);
-    connect(CountAllAction, &QAction::triggered, this, &TForm1::CountAllActionExecute);
 
-    // The search switch, kept in the user's settings under the program's name.
-    const QString program = QCoreApplication::applicationName();
     PruneSearch = named("PruneSearch", QStringLiteral("Prune Search"));
     PruneSearch->setCheckable(true);
-    PruneSearch->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
-    session_->Search.Prune = PruneSearch->isChecked();
-    session_->Search.Threads = std::max(1, QThread::idealThreadCount());
-    connect(PruneSearch, &QAction::toggled, this, [this, program](bool on) {
-        session_->Search.Prune = on;
-        QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
-    });
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
+    ForbidLeadingZeros = named("ForbidLeadingZeros", QStringLiteral("Forbid Leading Zeros"));
+    // Only single-letter variables make words into numbers: otherwise there is
+    // nothing to forbid, and the item says so by being unavailable.
+    ForbidLeadingZeros->setEnabled(VarSingle->isChecked());
+
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("File"));
     file->setObjectName(QStringLiteral("File1"));
     file->addAction(NewAction);
     file->addAction(LoadAction);
@@ -282,43 +256,40 @@ void TForm1::BuildMenus() {
     file->addAction(SaveAsAction);
     file->addSeparator();
     file->addAction(Exit1);
-    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu* options = window.menuBar()->addMenu(QStringLiteral("Options"));
     options->setObjectName(QStringLiteral("Options1"));
     options->addAction(Postfix);
     options->addAction(TitleAction);
     options->addAction(AddImage1);
-    BuildFormatCommands(options);
+    options->addSeparator();
+    options->addAction(ForbidLeadingZeros);
     options->addSeparator();
     options->addAction(CountAllAction);
     options->addAction(PruneSearch);
 }
 
-void TForm1::BuildPopupMenu() {
-    PopupMenu1 = new QMenu(this);
+void TForm1Controls::BuildPopupMenu(QMainWindow& window) {
+    PopupMenu1 = new QMenu(&window);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    const auto item = [this](const char* name, const QString& text, void (TForm1::*handler)(), bool changesProblem) {
+    const auto item = [this](const char* name, const QString& text, bool changesProblem) {
         QAction* action = PopupMenu1->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, handler, changesProblem] {
-            if (changesProblem && RefuseDuringRun()) return;
-            (this->*handler)();
-        });
         if (changesProblem) RunRefused << action;
         return action;
     };
-    item("New1", QStringLiteral("New..."), &TForm1::NewActionExecute, true);
-    QAction* load = item("Load1", QStringLiteral("Load..."), &TForm1::LoadActionExecute, true);
-    item("Save1", QStringLiteral("Save"), &TForm1::SaveActionExecute, true);
-    QAction* saveAs = item("SaveAs1", QStringLiteral("Save As..."), &TForm1::SaveAsActionExecute, true);
-    item("ShowPostFix1", QStringLiteral("Show PostFix"), &TForm1::PostfixExecute, false);
-    item("ChangeTitle1", QStringLiteral("Change Title... "), &TForm1::ChangeTitle1Click, true);
-    item("AddImage2", QStringLiteral("Add/Change Image.."), &TForm1::AddimageClick, true);
+    New1 = item("New1", QStringLiteral("New..."), true);
+    Load1 = item("Load1", QStringLiteral("Load..."), true);
+    Save1 = item("Save1", QStringLiteral("Save"), true);
+    SaveAs1 = item("SaveAs1", QStringLiteral("Save As..."), true);
+    ShowPostFix1 = item("ShowPostFix1", QStringLiteral("Show PostFix"), false);
+    ChangeTitle1 = item("ChangeTitle1", QStringLiteral("Change Title... "), true);
+    AddImage2 = item("AddImage2", QStringLiteral("Add/Change Image.."), true);
 
     // The two shortcuts work from every control of the window, menu closed or not.
-    load->setShortcut(Qt::Key_F3);
-    saveAs->setShortcut(Qt::Key_F2);
-    for (QAction* action : {load, saveAs}) {
+    Load1->setShortcut(Qt::Key_F3);
+    SaveAs1->setShortcut(Qt::Key_F2);
+    for (QAction* action : {Load1, SaveAs1}) {
         action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
+        window.addAction(action);
     }
 }

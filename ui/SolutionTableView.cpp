@@ -1,0 +1,66 @@
+// The solution table on screen.
+#include "ui/SolutionTableView.h"
+
+#include <functional>
+
+#include <QTableWidget>
+#include <QTableWidgetItem>
+
+#include "core/SolutionEquations.h"
+#include "core/StringGrid.h"
+
+namespace {
+
+// A header cell of the solution table that works out its tooltip only when
+// it is shown, so recording a solution formats nothing.
+class TSolutionHeaderItem final : public QTableWidgetItem {
+public:
+    explicit TSolutionHeaderItem(std::function<QString(int)> tooltip) : tooltip_(std::move(tooltip)) {}
+    QVariant data(int role) const override {
+        if (role == Qt::ToolTipRole) {
+            const QString text = tooltip_(column());
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
+        return QTableWidgetItem::data(role);
+    }
+
+private:
+    std::function<QString(int)> tooltip_;
+};
+
+}  // namespace
+
+void TSolutionTableView::Show() {
+    const TStringGrid& table = table_;
+    grid_.setColumnCount(table.ColCount());
+    grid_.setRowCount(table.RowCount());
+    const QBrush fixed = grid_.palette().brush(QPalette::Button);
+    const QBrush plain = grid_.palette().brush(QPalette::Base);
+    for (int col = 0; col < table.ColCount(); ++col) {
+        for (int row = 0; row < table.RowCount(); ++row) {
+            QTableWidgetItem* item = grid_.item(row, col);
+            if (item == nullptr) {
+                item = NewItem(row);
+                grid_.setItem(row, col, item);
+            }
+            item->setText(QString::fromStdString(table.Cell(col, row)));
+            item->setBackground(row < table.FixedRows || col < table.FixedCols ? fixed : plain);
+        }
+    }
+    grid_.setColumnWidth(0, 38);
+}
+
+QTableWidgetItem* TSolutionTableView::NewItem(int row) {
+    if (row != 0) return new QTableWidgetItem;
+    return new TSolutionHeaderItem([this](int column) { return SolutionTooltip(column); });
+}
+
+void TSolutionTableView::KeepSolvedEquations(TLineList lines, bool singleLetters) {
+    solvedLines_ = std::move(lines);
+    solvedSingle_ = singleLetters;
+}
+
+QString TSolutionTableView::SolutionTooltip(int column) const {
+    if (column < 1 || column >= table_.ColCount()) return {};
+    return QString::fromStdString(SolutionAsEquations(solvedLines_, solvedSingle_, TSolutionValues(table_, column)));
+}
