@@ -1,6 +1,7 @@
 #include "cli/CliHost.h"
 
 #include <signal.h>
+#include <sys/ioctl.h>
 
 #include <algorithm>
 
@@ -19,6 +20,23 @@ constexpr std::size_t kBarWidth = 20;
 void Write(std::FILE* file, std::string_view text) {
     std::fwrite(text.data(), 1, text.size(), file);
     std::fflush(file);
+}
+
+// Columns a UTF-8 text takes: one per character (a locale's separator may
+// take several bytes).
+std::size_t Columns(std::string_view text) {
+    std::size_t columns = 0;
+    for (const char c : text) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return columns;
+}
+
+// The first columns characters of a UTF-8 text.
+std::string FirstColumns(std::string_view text, std::size_t columns) {
+    std::size_t end = 0;
+    for (std::size_t seen = 0; end < text.size(); ++end) {
+        if ((static_cast<unsigned char>(text[end]) & 0xC0) != 0x80 && seen++ == columns) break;
+    }
+    return std::string(text.substr(0, end));
 }
 
 }  // namespace
@@ -60,6 +78,12 @@ void TCliHost::SetProgressPosition(std::int32_t position) {
     DrawProgress();
 }
 
+void TCliHost::SetProgressTime(std::string_view text) {
+    timeText_ = text;
+    // Cleared as the run ends, when the line goes anyway: no redraw after the summary.
+    if (!timeText_.empty()) DrawProgress();
+}
+
 void TCliHost::PumpEvents() {
     if (gInterruptRequested != 0 && session_ != nullptr) session_->RequestStop();
 }
@@ -68,16 +92,30 @@ void TCliHost::SetSolvingState(bool solving) {
     if (solving) runStarted_ = true;
 }
 
+std::size_t TCliHost::TerminalWidth() const {
+    winsize size{};
+    if (ioctl(fileno(err_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
+    return 80;
+}
+
+// The line never reaches the terminal's last column, where it would wrap and
+// each redraw would leave a line behind: the bar goes first, then the end.
 void TCliHost::DrawProgress() {
     if (!showProgress_) return;
-    std::string line;
-    for (char c : progressText_) line += c == '\r' ? ' ' : c;
+    std::string text;
+    for (char c : progressText_) text += c == '\r' ? ' ' : c;
+    std::string bar;
     if (maximum_ > 0) {
         const double part = static_cast<double>(position_) / static_cast<double>(maximum_);
         const auto filled = static_cast<std::size_t>(std::min(1.0, std::max(0.0, part)) * kBarWidth);
-        line += "  [" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "]";
+        bar = "  [" + std::string(filled, '#') + std::string(kBarWidth - filled, '.') + "]";
     }
-    const std::size_t width = line.size();
+    const std::string time = timeText_.empty() ? std::string() : "  " + timeText_;
+    const std::size_t room = TerminalWidth() - 1;
+    std::string line = text + bar + time;
+    if (Columns(line) > room) line = text + time;
+    if (Columns(line) > room) line = FirstColumns(line, room);
+    const std::size_t width = Columns(line);
     if (width < drawnWidth_) line += std::string(drawnWidth_ - width, ' ');
     Write(err_, "\r" + line);
     drawnWidth_ = width;

@@ -20,7 +20,8 @@ void InstallInterruptHandler();
 // The host of zentrix-solve: every message on standard error, one per
 // message, its carriage returns as line breaks and a NUL as a blank, so no
 // message is cut short or runs into the next; progress on standard error
-// only when it is a terminal, redrawn on one line.
+// only when it is a terminal, redrawn on one line: the progress text, the
+// bar, and the run's time.
 class TCliHost final : public TSolveHost {
 public:
     TCliHost(std::FILE* err, bool showProgress);
@@ -40,6 +41,7 @@ public:
     void SetProgressMaximum(std::int32_t maximum) override;
     void SetProgressPosition(std::int32_t position) override;
     void SetFirstSolutionText(std::string_view) override {}
+    void SetProgressTime(std::string_view text) override;
     void PumpEvents() override;
     bool OptionChecked(TSolveOption which) const override { return options_[static_cast<int>(which)]; }
     void SetSolvingState(bool solving) override;
@@ -50,6 +52,7 @@ public:
 
 private:
     void DrawProgress();
+    std::size_t TerminalWidth() const;
 
     std::FILE* err_;
     bool showProgress_;
@@ -58,6 +61,7 @@ private:
     bool runStarted_ = false;
     bool solutionLimitReached_ = false;
     std::string progressText_;
+    std::string timeText_;  // the elapsed time and the time left, after the bar
     std::int32_t maximum_ = 0;
     std::int32_t position_ = 0;
     std::size_t drawnWidth_ = 0;  // characters of the progress line on screen

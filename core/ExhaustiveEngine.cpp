@@ -4,14 +4,12 @@
 #include <string>
 
 #include "core/Messages.h"
+#include "core/ProgressBarScale.h"
 #include "core/SolveSession.h"
 
 namespace {
 
 constexpr std::int32_t kProgressInterval = 1 << 20;  // units of work between progress updates
-constexpr std::int64_t kBarModulus = 2147483647;
-
-std::int32_t BarValue(std::int64_t value) { return static_cast<std::int32_t>(value % kBarModulus); }
 
 }  // namespace
 
@@ -31,7 +29,7 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
             runner_->Recorded(s.exactDivision_, s.repeatValues_, run_.TableFull());
         } else {
             s.host_.SetBusyPointer(false);
-            run_.ShowRunSummary();
+            run_.ShowRunSummary(!stopped_);
             summarized = true;
             rc = RecordStop;
         }
@@ -43,7 +41,7 @@ void TExhaustiveEngine::Run(std::string_view digitsText, const TLineList& lines)
     // own line follows it; a plain run stopped at a recording shows none.
     if (s.counting_ && !summarized) {
         s.host_.SetBusyPointer(false);
-        run_.ShowRunSummary();
+        run_.ShowRunSummary(!s.StopIsRequested());
     }
     run_.SetSolving(false);
 }
@@ -73,12 +71,20 @@ void TExhaustiveEngine::TakeAssignment(const ValueArray& values) {
     for (int r = 1; r <= s.runVariables_; ++r) s.Assignment[static_cast<std::size_t>(r)] = values[static_cast<std::size_t>(r)];
 }
 
-[[gnu::noinline]] void TExhaustiveEngine::ShowSearchProgress() {
-    TSolveSession& s = session_;
+// The selections not yet tried, with the thousands separators of the locale.
+std::string TExhaustiveEngine::RemainingText() const {
+    const TSolveSession& s = session_;
     const auto remaining = static_cast<std::int64_t>(static_cast<std::uint64_t>(s.MainSet.SelectionCount) -
                                                      static_cast<std::uint64_t>(s.SelectionsTried));
-    run_.SetProgressText(s.host_.FormatGrouped(remaining) + std::string(kMsgRemainingTail));
-    s.host_.SetProgressPosition(BarValue(s.SelectionsTried));
+    return s.host_.FormatGrouped(remaining) + std::string(kMsgRemainingTail);
+}
+
+[[gnu::noinline]] void TExhaustiveEngine::ShowSearchProgress() {
+    TSolveSession& s = session_;
+    run_.SetProgressText(RemainingText());
+    s.host_.SetProgressPosition(TProgressBarScale(s.MainSet.SelectionCount).Position(s.SelectionsTried));
+    run_.NoteWork(static_cast<std::uint64_t>(std::max<std::int64_t>(s.SelectionsTried, 0)),
+                  static_cast<std::uint64_t>(std::max<std::int64_t>(s.MainSet.SelectionCount, 0)));
 }
 
 // Work is counted in equations tested (plain) or positions placed (pruned);
@@ -127,10 +133,11 @@ bool TExhaustiveEngine::StopAsked() {
 bool TExhaustiveEngine::SearchNextSolution() {
     TSolveSession& s = session_;
     s.TriesSinceUpdate = 0;
-    s.host_.SetProgressMaximum(BarValue(s.MainSet.SelectionCount));
+    s.host_.SetProgressMaximum(TProgressBarScale(s.MainSet.SelectionCount).Maximum());
     TWalkRunner& runner = *runner_;
     runner.RestartWork();
-    const bool found = runner.Next() == TSearchResult::Found;
+    const TSearchResult result = runner.Next();
+    const bool found = result == TSearchResult::Found;
     if (runner.Split()) {
         if (found) TakeAssignment(runner.Assignment());
         s.SelectionsTried = static_cast<std::int64_t>(runner.Threads().Passed());
@@ -139,7 +146,10 @@ bool TExhaustiveEngine::SearchNextSolution() {
         TakeAssignment(found ? runner.Assignment() : runner.Walk().Current());
         s.SelectionsTried = static_cast<std::int64_t>(runner.Walk().Passed());
     }
-    run_.SetProgressText(kMsgNoneRemaining);
+    // A stopped search says what it left untried; otherwise none is left
+    // until the search goes on.
+    stopped_ = result == TSearchResult::Stopped;
+    run_.SetProgressText(stopped_ ? RemainingText() : std::string(kMsgNoneRemaining));
     if (found) run_.EnableSaveCsv();
     return found;
 }

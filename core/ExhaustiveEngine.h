@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "core/LineList.h"
@@ -43,10 +44,12 @@ private:
     bool Waiting(const TThreadedSearch& threads) override;
     bool StopAsked() override;
     void ShowSearchProgress();
+    std::string RemainingText() const;
     void TakeAssignment(const ValueArray& values);
 
     TSolveSession& session_;
     TRunControl run_;
     std::unique_ptr<TWalkPlan> plan_;
     std::unique_ptr<TWalkRunner> runner_;
+    bool stopped_ = false;  // the last search ended on a stop request, not at its end
 };

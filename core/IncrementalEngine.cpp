@@ -30,7 +30,7 @@ void TIncrementalEngine::Run(std::string_view digitsText, const TLineList& lines
         run_.RecordSolution();
         run_.EnableSaveCsv();
     }
-    run_.ShowRunSummary();
+    run_.ShowRunSummary(!s.StopIsRequested());
     run_.SetSolving(false);
 }
 
@@ -64,17 +64,12 @@ void TIncrementalEngine::Search() {
     if (runner.Split()) {
         s.TotalTries = static_cast<std::int64_t>(runner.Threads().Tried());
         s.TriesSinceUpdate = 0;
-        ShowTries(s.TotalTries, runner.CutLevel());
+        run_.ShowTries(static_cast<std::uint64_t>(s.TotalTries), runner.CutLevel());
     } else {
         s.Assignment = runner.Walk().Scratch();
         s.TriesSinceUpdate = static_cast<std::int32_t>(static_cast<std::int64_t>(runner.Walk().Tried()) - s.TotalTries);
     }
     runner_.reset();
-}
-
-void TIncrementalEngine::ShowTries(std::int64_t tries, int level) {
-    run_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(tries) + '\r' +
-                         std::string(kMsgCurrentEquation) + std::to_string(level));
 }
 
 // Work is counted in passes (plain) or positions placed (pruned); the text
@@ -88,12 +83,12 @@ TSearchTick TIncrementalEngine::Tick(const TLevelWalk& walk) {
         sinceUpdate_ = 0;
         s.TotalTries = tries;
         s.TriesSinceUpdate = 0;
-        ShowTries(s.TotalTries, walk.Depth());
+        run_.ShowTries(static_cast<std::uint64_t>(s.TotalTries), walk.Depth());
         run_.Pump();
     } else {
         s.TriesSinceUpdate = static_cast<std::int32_t>(tries - s.TotalTries);
         const double now = run_.Now();
-        if (run_.ProgressTextDue(now)) ShowTries(tries, walk.Depth());
+        if (run_.ProgressTextDue(now)) run_.ShowTries(static_cast<std::uint64_t>(tries), walk.Depth());
         run_.PumpIfDue(now);
     }
     TSearchTick tick;
@@ -107,7 +102,7 @@ TSearchTick TIncrementalEngine::Tick(const TLevelWalk& walk) {
 // tries of all of them, at the level where the run is split, and the events.
 bool TIncrementalEngine::Waiting(const TThreadedSearch& threads) {
     TSolveSession& s = session_;
-    ShowTries(static_cast<std::int64_t>(threads.Tried()), runner_->CutLevel());
+    run_.ShowTries(threads.Tried(), runner_->CutLevel());
     run_.Pump();
     runner_->SetExactDivision(s.exactDivision_);
     return s.StopIsRequested();

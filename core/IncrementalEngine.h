@@ -32,7 +32,6 @@ public:
 private:
     // Walks every level from the first, recording each full assignment.
     void Search();
-    void ShowTries(std::int64_t tries, int level);
     // Every tick interval of work, over all levels together: the progress
     // update every 2^20 units, a look at the clock in between.
     TSearchTick Tick(const TLevelWalk& walk) override;

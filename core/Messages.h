@@ -54,6 +54,8 @@ inline constexpr std::string_view kMsgNoneRemaining = "0 possible solutions rema
 // kMsgTryingSolution + passes + CR + kMsgCurrentEquation + level.
 inline constexpr std::string_view kMsgTryingSolution = "Trying solution ";
 inline constexpr std::string_view kMsgCurrentEquation = " Current equation ";
+// Our own: the summary's last line after a run that a stop request cut short.
+inline constexpr std::string_view kMsgRunStopped = "The run was stopped before the search was complete.";
 
 // ---- Counting every solution (our own texts)
 // kMsgDistinctSolutions + count + one of the three verdicts, or, for a run

@@ -64,7 +64,27 @@ void TRunControl::ReadRunOptions() {
     session_.repeatValues_ = session_.host_.OptionChecked(TSolveOption::RepeatBox);
 }
 
+// The time beside the progress, when its text changed (it counts in whole seconds).
+void TRunControl::ShowRunTime() {
+    TSolveSession& s = session_;
+    std::string text = s.runClock_.Text(s.host_.Now() * kSecondsPerDay, s.host_.Locale());
+    if (text == s.runTimeShown_) return;
+    s.runTimeShown_ = std::move(text);
+    s.host_.SetProgressTime(s.runTimeShown_);
+}
+
+void TRunControl::ShowTries(std::uint64_t tries, int level) {
+    SetProgressText(std::string(kMsgTryingSolution) + std::to_string(tries) + '\r' + std::string(kMsgCurrentEquation) +
+                    std::to_string(level));
+    NoteWork(tries, 0);
+}
+
+void TRunControl::NoteWork(std::uint64_t done, std::uint64_t total) {
+    session_.runClock_.NoteWork(session_.host_.Now() * kSecondsPerDay, done, total);
+}
+
 void TRunControl::Pump() {
+    ShowRunTime();
     session_.host_.PumpEvents();
     ReadRunOptions();
     session_.lastPumpTime_ = session_.host_.Now();
@@ -114,6 +134,9 @@ void TRunControl::SetSolving(bool on) {
         if (s.counting_ && s.StopIsRequested()) s.countStopped_ = true;
         s.StopRequested = 0;
         s.running_ = false;
+        // The summary holds the run time; an estimate would outlive its run.
+        if (!s.runTimeShown_.empty()) s.host_.SetProgressTime("");
+        s.runTimeShown_.clear();
         s.host_.SetSolvingState(false);
         return;
     }
@@ -126,6 +149,8 @@ void TRunControl::SetSolving(bool on) {
     s.RunTime = 0;
     s.lastPumpTime_ = s.StartTime;
     s.lastTextTime_ = s.StartTime;
+    s.runClock_.Start(s.StartTime * kSecondsPerDay);
+    s.runTimeShown_.clear();
     s.clockCheckInterval_ = ClockCheckInterval(s.EquationSet);
     s.prunedCheckInterval_ = PrunedCheckInterval(s.EquationSet);
     s.StopRequested = 0;
@@ -135,6 +160,7 @@ void TRunControl::SetSolving(bool on) {
     for (int k = 1; k <= s.EquationSet.EquationCount; ++k)
         s.prepared_[static_cast<std::size_t>(k)].Prepare(s.EquationSet.Lists[static_cast<std::size_t>(k)]);
     s.saveCsvEnabled_ = false;
+    s.limitReached_ = false;
     s.countedSinceClockCheck_ = 0;
     if (s.counting_) s.counter_.Start(s);
 }
@@ -151,6 +177,7 @@ TRecordResult TRunControl::RecordSolution(bool firstPath) {
     if (columns > kMaxSolutions) {
         host.ShowMessage(kMsgSolutionLimit);
         s.RequestStop();
+        s.limitReached_ = true;
         ReadRunOptions();
         return RecordStop;
     }
@@ -196,15 +223,18 @@ TRecordResult TRunControl::RecordPastFullTable(bool firstPath) {
     return RecordGoOn;
 }
 
-void TRunControl::ShowRunSummary() {
+void TRunControl::ShowRunSummary(bool searchedAll) {
     TSolveSession& s = session_;
     TSolveHost& host = s.host_;
     s.RunTime += host.Now() - s.StartTime;
     SortGridAscending(s.SolutionGrid, 0, host.TextComparison());
     host.SolutionTableChanged();
-    const std::string text = std::to_string(s.SolutionGrid.ColCount() - 1) + std::string(kMsgSolutionsFound) + '\r' +
-                             std::string(kMsgRunTimeWas) + host.FormatFixed(s.RunTime * kSecondsPerDay, 2, 6) +
-                             std::string(kMsgSecondsTail);
+    std::string text = std::to_string(s.SolutionGrid.ColCount() - 1) + std::string(kMsgSolutionsFound) + '\r' +
+                       std::string(kMsgRunTimeWas) + host.FormatFixed(s.RunTime * kSecondsPerDay, 2, 6) +
+                       std::string(kMsgSecondsTail);
+    // A count of a cut search is no answer to the puzzle: say so. The
+    // solution limit said so in its own message.
+    if (!searchedAll && !s.limitReached_) text += '\r' + std::string(kMsgRunStopped);
     host.ShowSummary(text);
 }
 

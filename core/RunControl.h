@@ -38,8 +38,11 @@ public:
     TRecordResult RecordSolution(bool firstPath = true);
     // A count run whose table holds its 100 solutions: the rest are only counted.
     bool TableFull() const;
-    // Sorts the rows by label and shows the count and the run time.
-    void ShowRunSummary();
+    // Sorts the rows by label and shows the count and the run time; when a
+    // stop request ended the search before it had searched all
+    // (searchedAll false), a line more says so, unless the solution limit
+    // made the stop.
+    void ShowRunSummary(bool searchedAll);
 
     void ClearSolutionTable();        // one column, every cell of it empty
     void CutSolutionTableToLabels();  // first column only, its cells kept
@@ -57,6 +60,12 @@ public:
     // then show where they are between their updates, so that it moves at
     // least once a second however long an update takes to come.
     bool ProgressTextDue(double now) const;
+    // The incremental engine's progress text: the tries so far and the
+    // level the search is at; the tries give the rate beside it.
+    void ShowTries(std::uint64_t tries, int level);
+    // done of total units of the run's work, for the time left (total 0:
+    // not known in advance, the rate is shown instead).
+    void NoteWork(std::uint64_t done, std::uint64_t total);
     // Enables the CSV export once per run, at the first solution found.
     void EnableSaveCsv();
     // Configures a selection set of the run over `values` values for
@@ -66,6 +75,7 @@ public:
 
 private:
     void ReadRunOptions();
+    void ShowRunTime();
     TRecordResult RecordPastFullTable(bool firstPath);
 
     TSolveSession& session_;

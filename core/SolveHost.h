@@ -32,6 +32,11 @@ public:
     virtual void SetProgressMaximum(std::int32_t maximum) = 0;
     virtual void SetProgressPosition(std::int32_t position) = 0;
     virtual void SetFirstSolutionText(std::string_view text) = 0;
+    // Beside the progress: the run's elapsed time with the time left or the
+    // rate, as "2m10s elapsed, about 5m left"; once the run is past its first
+    // second, and empty again when it ends. Never part of a result; a host
+    // that shows no such line may leave this as it is.
+    virtual void SetProgressTime(std::string_view /*text*/) {}
 
     // Runs pending user interface events; may ask the session to stop (RequestStop).
     // Called at each progress update and recorded solution, and in between

@@ -11,6 +11,7 @@
 #include "core/LineList.h"
 #include "core/Postfix.h"
 #include "core/PreparedEquation.h"
+#include "core/RunClock.h"
 #include "core/SolutionCounter.h"
 #include "core/SolveHost.h"
 #include "core/StringGrid.h"
@@ -132,6 +133,7 @@ private:
     bool exactDivision_ = true;
     bool repeatValues_ = false;
     bool saveCsvEnabled_ = false;  // already enabled in this run
+    bool limitReached_ = false;    // the run ended at the solution limit
     // A count run: no stop at the table's limit, every solution noted.
     bool counting_ = false;
     bool countStopped_ = false;  // the count run ended on a stop request
@@ -148,4 +150,7 @@ private:
     std::int32_t prunedCheckInterval_ = 1;
     double lastPumpTime_ = 0;  // days
     double lastTextTime_ = 0;  // days: the progress text was last set
+    // The run's time as the progress shows it, and the text last shown.
+    TRunClock runClock_;
+    std::string runTimeShown_;
 };

@@ -13,9 +13,11 @@ more can be written this way.
 Each entry of the list of values goes to at most one variable, although
 the list may hold a value more than once (1,1,2 lets two variables be 1).
 So the list needs at least as many entries as there are variables, unless
-you tick "Multiple variables may have the same value".
+you tick "Multiple variables may have the same value". The list may hold
+at most 50 entries.
 
-To start, click the Problems tab. Sample problems are loaded through the
+To start, click the tab beside this one: it shows the problem's title,
+New for a new problem. Sample problems are loaded through the
 File menu (Open, or F3 anywhere in the window); you can also type a new
 problem there, give it a title and save it (Save As, or F2). A problem
 read from a file keeps its values and equations to itself until you ask
@@ -71,7 +73,10 @@ the equation with the fewest new variables first.
 
 Both methods show their progress, can be stopped with the large Stop
 button, list up to 100 solutions in the table on the right and end with
-the count and the run time. The solutions can be saved as a comma
+the count and the run time. Beside the progress bar the window shows how
+long the run has taken and, for Zentrix Solve, once the run has gone a few
+seconds, about how long it still needs. A run that was stopped says so
+under its count: the count is then only what was found so far. The solutions can be saved as a comma
 separated (.CSV) file for a spreadsheet. Options > Show PostFix shows the
 compiled (postfix) form of the equations.
 

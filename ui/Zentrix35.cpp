@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCommandLineParser>
 #include <QIcon>
 #include <QTimer>
@@ -30,15 +31,52 @@ void ArmStartCheck(TForm1& form, int& exitCode) {
     });
 }
 
-// The problem file named on the command line, if any. --help, --version and
-// bad options print their text and end the program here.
-QString ProblemFileArgument(const QApplication& application) {
-    QCommandLineParser parser;
+// The program's command line: an optional problem file, --help and --version.
+void DescribeCommandLine(QCommandLineParser& parser) {
     parser.setApplicationDescription(QStringLiteral("Desktop solver for integer puzzles."));
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A problem file (.prb) to open."),
                                  QStringLiteral("[file]"));
+}
+
+void NameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Zentrix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZENTRIX_VERSION));
+}
+
+// Whether the command line asks only for the help or the version text.
+bool AsksForHelpOrVersion(int argc, char* argv[]) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--") return false;  // what follows are file names
+        // --help-all is left to the window system's start: it lists that system's options.
+        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "-v" ||
+            argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+// --help and --version need no display: they are answered before the window
+// system is reached (a desktop program that aborts without one would fail in
+// a terminal or a build script). Qt's own options are not known here and do
+// not spoil the answer.
+[[noreturn]] void AnswerHelpOrVersion(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    NameApplication();
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+    parser.showHelp(EXIT_SUCCESS);
+}
+
+// The problem file named on the command line, if any. Bad options print
+// their text and end the program here.
+QString ProblemFileArgument(const QApplication& application) {
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
     parser.process(application);
     const QStringList files = parser.positionalArguments();
     if (files.size() > 1) {
@@ -51,9 +89,9 @@ QString ProblemFileArgument(const QApplication& application) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    if (AsksForHelpOrVersion(argc, argv)) AnswerHelpOrVersion(argc, argv);
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zentrix"));
-    QApplication::setApplicationVersion(QStringLiteral(ZENTRIX_VERSION));
+    NameApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zentrix/zentrix.png")));
     const QString problemFile = ProblemFileArgument(application);
 

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/inotify.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -164,8 +165,12 @@ private:
 
 // Everything but the run time, which varies.
 std::string WithoutRunTime(const std::string& text) {
-    const auto at = text.find(" Run time was ");
-    return at == std::string::npos ? text : text.substr(0, at) + " Run time was (time) seconds\n";
+    const std::string head = " Run time was ";
+    const std::string tail = " seconds\n";
+    const auto at = text.find(head);
+    const auto end = at == std::string::npos ? at : text.find(tail, at);
+    if (end == std::string::npos) return text;
+    return text.substr(0, at) + head + "(time)" + text.substr(end);
 }
 
 // A JSON document without its run time.
@@ -601,7 +606,113 @@ bool CatchesInterrupt(pid_t pid) {
     return false;
 }
 
-// Ctrl-C stops the run as the Stop button does: summary, table, status 130.
+// Runs the program with standard error on a terminal of the given width, as
+// a user at a terminal runs it, interrupts it after the given time, and
+// returns what the terminal received; standard output goes to a file.
+std::string RunOnTerminal(const std::vector<std::string>& args, std::chrono::milliseconds interruptAfter,
+                          unsigned short columns, const std::string& outPath) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return "(no terminal)";
+    const std::string slaveName = ptsname(master);
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    ioctl(master, TIOCSWINSZ, &size);
+    std::vector<std::string> all = {ZENTRIX_SOLVE_PATH};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, slaveName.c_str(), O_RDWR | O_NOCTTY, 0);
+    posix_spawn_file_actions_addclose(&actions, master);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, ZENTRIX_SOLVE_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    std::string received;
+    if (rc != 0) {
+        close(master);
+        return "(not started)";
+    }
+    // Read while it runs, so a full terminal never holds the program up.
+    const auto start = std::chrono::steady_clock::now();
+    bool interrupted = false;
+    int status = 0;
+    for (bool ended = false; !ended;) {
+        pollfd readable{master, POLLIN, 0};
+        if (poll(&readable, 1, 20) > 0 && (readable.revents & POLLIN) != 0) {
+            char buffer[4096];
+            const ssize_t n = read(master, buffer, sizeof buffer);
+            if (n > 0) received.append(buffer, static_cast<std::size_t>(n));
+        }
+        if (!interrupted && std::chrono::steady_clock::now() - start >= interruptAfter) {
+            kill(pid, SIGINT);
+            interrupted = true;
+        }
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    for (char buffer[4096];;) {  // what is still buffered
+        pollfd readable{master, POLLIN, 0};
+        if (poll(&readable, 1, 0) <= 0) break;
+        const ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(master);
+    return received;
+}
+
+// The longest line a terminal output draws, in characters.
+std::size_t LongestLine(const std::string& received) {
+    std::size_t longest = 0;
+    std::size_t line = 0;
+    for (const char c : received) {
+        line = c == '\r' || c == '\n' ? 0 : line + 1;
+        longest = std::max(longest, line);
+    }
+    return longest;
+}
+
+// The terminal's progress line: the progress text and the bar, then the time,
+// redrawn in place short of the terminal's last column (the bar gives way
+// first); never with --quiet, never in a file (the other tests read standard
+// error from files).
+TEST_F(Cli, TerminalProgressShowsTheTimeLeftOrTheRate) {
+    // 10^11 selections, none of them a solution.
+    const std::vector<std::string> longRun = {"--values", "0-9", "--repeat", "--no-prune", "-e",
+                                              "A+B+C+D+E+F+G+H+I+J+K=1000"};
+    const std::string out = Path("stdout").string();
+    // The exhaustive run's estimate comes once it has run for a few seconds;
+    // with it the line is too long for 90 columns with the bar.
+    std::vector<std::string> args = longRun;
+    args.insert(args.end(), {"--engine", "exhaustive"});
+    const std::string exhaustive = RunOnTerminal(args, std::chrono::milliseconds(3800), 90, out);
+    EXPECT_NE(exhaustive.find(" possible solutions remaining  [..."), std::string::npos) << exhaustive;
+    EXPECT_NE(exhaustive.find(" possible solutions remaining  3s elapsed, about "), std::string::npos) << exhaustive;
+    EXPECT_NE(exhaustive.find(" left"), std::string::npos);
+    EXPECT_LT(LongestLine(exhaustive), 90u) << exhaustive;
+    EXPECT_NE(exhaustive.find("The run was stopped before the search was complete."), std::string::npos);
+    EXPECT_EQ(ReadBytes(out), "New\n,A=,B=,C=,D=,E=,F=,G=,H=,I=,J=,K=,\n");
+
+    // The incremental run shows its rate.
+    args = longRun;
+    args.insert(args.end(), {"--threads", "1"});
+    const std::string incremental = RunOnTerminal(args, std::chrono::milliseconds(1600), 200, out);
+    EXPECT_NE(incremental.find(" Current equation 1  1s elapsed, "), std::string::npos) << incremental;
+    EXPECT_NE(incremental.find(" tries/s"), std::string::npos) << incremental;
+
+    args = longRun;
+    args.push_back("--quiet");
+    const std::string quiet = RunOnTerminal(args, std::chrono::milliseconds(1300), 200, out);
+    EXPECT_EQ(quiet.find("elapsed"), std::string::npos) << quiet;
+    EXPECT_EQ(quiet.find("Trying"), std::string::npos) << quiet;
+    EXPECT_NE(quiet.find("0 solutions found"), std::string::npos) << quiet;
+}
+
+// Ctrl-C stops the run as the Stop button does: summary (saying the search was
+// cut short), table, status 130.
 TEST_F(Cli, InterruptStopsTheRun) {
     // Ten variables over ten values with repeats: 10^10 selections, never
     // finished when each is tried.
@@ -613,7 +724,8 @@ TEST_F(Cli, InterruptStopsTheRun) {
     const TRun run = Wait(pid);
     EXPECT_EQ(run.Status, 130);
     EXPECT_EQ(run.Out, "New\n,A=,B=,C=,D=,E=,F=,G=,H=,I=,J=,\n");
-    EXPECT_EQ(WithoutRunTime(run.Err), "0 solutions found\n Run time was (time) seconds\n");
+    EXPECT_EQ(WithoutRunTime(run.Err), "0 solutions found\n Run time was (time) seconds\n"
+                                       "The run was stopped before the search was complete.\n");
 }
 
 // Ctrl-C is answered at once in every phase of a run on every core: the

@@ -17,6 +17,10 @@
 namespace {
 
 std::string Summary(int count) { return std::to_string(count) + " solutions found\r Run time was   0.00 seconds"; }
+// The summary of a run that a stop request ended before its search was done.
+std::string StoppedSummary(int count) {
+    return Summary(count) + "\rThe run was stopped before the search was complete.";
+}
 
 struct TEngineCase {
     const char* name;
@@ -180,7 +184,6 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
         SCOPED_TRACE(c.name);
         TSolveBench bench;
         SetMode(bench);
-    bench.host.SetOption(TSolveOption::VarSingle, false);
         bench.host.SetOption(TSolveOption::VarSingle, false);
         const TSolveSession& s = *bench.session;
         bench.ClockRunsWithTheWork(Engine(), [&s] { return 100e-9 * static_cast<double>(s.EquationSet.Lists[1].Size()); });
@@ -191,9 +194,14 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
         bench.Solve(Engine(), Pruned() ? kNoZero : "0-9", {c.equation});
         EXPECT_GE(bench.Seconds(), kPress);
         EXPECT_LE(bench.Seconds() - kPress, 0.5);
+        // The exhaustive figure after the stop: what was left untried.
+        const std::string left = bench.host.FormatGrouped(s.MainSet.SelectionCount - s.SelectionsTried) +
+                                 " possible solutions remaining";
+        if (Engine() == TEngine::Exhaustive) {
+            EXPECT_GT(s.SelectionsTried, 0);
+        }
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-                  Engine() == TEngine::Exhaustive ? std::vector<std::string>{"0 possible solutions remaining"}
-                                                    : std::vector<std::string>{});
+                  Engine() == TEngine::Exhaustive ? std::vector<std::string>{left} : std::vector<std::string>{});
         EXPECT_EQ(bench.host.CountOf("ShowSummary"), 1);
     }
 }
@@ -213,12 +221,8 @@ TEST_P(EngineCases, ProgressMovesAtLeastTwiceASecond) {
         if (bench.Seconds() >= 1.2) bench.session->RequestStop();
     };
     bench.Solve(Engine(), Pruned() ? kNoZero : "0-9", {Pruned() ? kUnprunable : kHopelessSum});
-    std::vector<std::string> texts = bench.host.TextsOf("SetProgressText");
-    if (Engine() == TEngine::Exhaustive) {
-        ASSERT_FALSE(texts.empty());
-        EXPECT_EQ(texts.back(), "0 possible solutions remaining");
-        texts.pop_back();
-    }
+    // Stopped, the exhaustive run's last text is what it left untried.
+    const std::vector<std::string> texts = bench.host.TextsOf("SetProgressText");
     double last = 0;
     for (const std::string& text : texts) {
         std::string digits;
@@ -235,11 +239,11 @@ TEST_P(EngineCases, ProgressMovesAtLeastTwiceASecond) {
     EXPECT_EQ(bench.host.PumpCount, 13);  // a tenth of a second apart, and the update's
     if (Engine() == TEngine::Exhaustive) {
         EXPECT_EQ(texts, (std::vector<std::string>{"1,312,640 possible solutions remaining", "810,880 possible solutions remaining",
-                                                   "765,824 possible solutions remaining"}));
+                                                   "765,824 possible solutions remaining", "565,120 possible solutions remaining"}));
         std::vector<std::int64_t> positions;
         for (const auto& call : bench.host.Calls)
             if (call.Name == "SetProgressPosition") positions.push_back(call.Number);
-        EXPECT_EQ(positions, (std::vector<std::int64_t>{501760, 1003520, 1048576}));
+        EXPECT_EQ(positions, (std::vector<std::int64_t>{501760, 1003520, 1048576}));  // of the bar's 1,814,400
     } else {
         EXPECT_EQ(texts, (std::vector<std::string>{"Trying solution 501760\r Current equation 1",
                                                    "Trying solution 1003520\r Current equation 1",
@@ -271,7 +275,10 @@ TEST_P(EngineCases, DivisionOptionReadAfterEachPump) {
             if (pump == 1) bench.host.SetOption(TSolveOption::DivideBox, false);
             if (pump == 2) bench.session->RequestStop();
         };
-        bench.Solve(Engine(), "0-9", {"A/2*2+1+B*0+C*0+D*0+E*0+F*0+G*0+H*0=A"});
+        // A pruned run leaves out the even values of A at once and does less
+        // work per selection: a ninth variable makes sure it meets a pump.
+        const std::string ninth = Pruned() ? "+I*0" : "";
+        bench.Solve(Engine(), "0-9", {"A/2*2+1+B*0+C*0+D*0+E*0+F*0+G*0+H*0" + ninth + "=A"});
         const auto solutions = bench.Solutions();
         ASSERT_EQ(solutions.size(), 1u);
         if (Pruned()) {
@@ -301,8 +308,9 @@ TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
     bench.host.Clock = [] { return 0.0; };
     bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
     bench.Solve(TEngine::Exhaustive, "0-9", kHopeless);
+    // After the stop the figure stays at what was left untried.
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-              (std::vector<std::string>{"765,824 possible solutions remaining", "0 possible solutions remaining"}));
+              (std::vector<std::string>(2, "765,824 possible solutions remaining")));
     ASSERT_EQ(bench.host.CountOf("SetProgressMaximum"), 1);
     ASSERT_EQ(bench.host.CountOf("SetProgressPosition"), 1);
     for (const auto& call : bench.host.Calls) {
@@ -313,7 +321,7 @@ TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
         }
     }
     EXPECT_EQ(bench.session->SelectionsTried, 1048576);
-    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(0)});
     // The busy pointer goes back to normal before the summary.
     const auto names = bench.host.NamesExcept();
     const auto pointer = std::find(names.begin(), names.end(), "SetBusyPointer");
@@ -341,21 +349,23 @@ TEST(ExhaustiveEngine, AssignmentHoldsTheLastSelectionTried) {
 
 // The remaining count is the selection count less the selections tried, as
 // a signed number, even where the count is not the real number of
-// selections; the bar's maximum and position are taken modulo 2^31 - 1.
-TEST(ExhaustiveEngine, ProgressCountsAndBarModulo) {
+// selections; the bar shows the fraction done, scaled into its 32 bits.
+TEST(ExhaustiveEngine, ProgressCountsAndBarScale) {
     struct TCase {
         const char* name;
         const char* values;
         std::string equation;
         const char* text;
         std::int64_t maximum;
+        std::int64_t position;
     };
     const TCase cases[] = {
         {"P(20,10) past the bar's range", "0-19", "A+B+C+D+E+F+G+H+I+J=1000",
-         "670,441,524,224 possible solutions remaining", 670442572800 % 2147483647},
-        // 21 of 21 distinct: the count reads 1, so what remains goes negative.
+         "670,441,524,224 possible solutions remaining", 670442572800 >> 9, 1048576 >> 9},
+        // 21 of 21 distinct: the count reads 1, so what remains goes negative
+        // and the bar stands full.
         {"count below the selections", "0-20", "A+B+C+D+E+F+G+H+I+J+K+L+M+N+O+P+Q+R+S+T+U=1000",
-         "-1,048,575 possible solutions remaining", 1},
+         "-1,048,575 possible solutions remaining", 1, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -364,16 +374,15 @@ TEST(ExhaustiveEngine, ProgressCountsAndBarModulo) {
         bench.host.Clock = [] { return 0.0; };
         bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
         bench.Solve(TEngine::Exhaustive, c.values, {c.equation});
-        EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-                  (std::vector<std::string>{c.text, "0 possible solutions remaining"}));
+        EXPECT_EQ(bench.host.TextsOf("SetProgressText"), (std::vector<std::string>{c.text, c.text}));
         for (const auto& call : bench.host.Calls) {
             if (call.Name == "SetProgressMaximum") {
                 EXPECT_EQ(call.Number, c.maximum);
             } else if (call.Name == "SetProgressPosition") {
-                EXPECT_EQ(call.Number, 1048576);
+                EXPECT_EQ(call.Number, c.position);
             }
         }
-        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(0)});
     }
 }
 
@@ -415,13 +424,49 @@ TEST(ExhaustiveEngine, PrunedProgressCountsTheBranchesLeftOut) {
     EXPECT_GT(passed, 0);
     EXPECT_LT(passed, 6652800);  // P(11, 8)
     EXPECT_EQ(stopped.host.TextsOf("SetProgressText"),
-              (std::vector<std::string>{stopped.host.FormatGrouped(6652800 - passed) + " possible solutions remaining",
-                                        "0 possible solutions remaining"}));
+              (std::vector<std::string>(2, stopped.host.FormatGrouped(6652800 - passed) + " possible solutions remaining")));
 
     TSolveBench finished;
     finished.Solve(TEngine::Exhaustive, "0-9", kHopeless);  // refuted before any variable is placed
     EXPECT_EQ(finished.session->SelectionsTried, 1814400);
     EXPECT_EQ(finished.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+}
+
+// Beside the progress, from the run's first second on: the elapsed time, with
+// the time left once the exhaustive run has settled or the incremental rate;
+// cleared when the run ends. A run shorter than a second shows none.
+TEST(Engines, ProgressTimeShowsElapsedWithTheTimeLeftOrTheRate) {
+    for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
+        SCOPED_TRACE(engine == TEngine::Exhaustive ? "exhaustive" : "incremental");
+        TSolveBench bench;
+        bench.session->Search.Prune = false;  // counts of the plain run
+        bench.ClockRunsWithTheWork(engine, [] { return 1e-5; });
+        bench.host.OnPump = [&bench](int) {  // stopped at the first update, 2^20 selections in
+            if (bench.Seconds() >= 10.48) bench.session->RequestStop();
+        };
+        bench.Solve(engine, "0-9", kHopeless);
+        const std::vector<std::string> texts = bench.host.TextsOf("SetProgressTime");
+        ASSERT_GE(texts.size(), 3u);
+        // The first second: the time alone, or with the rate the progress has shown.
+        EXPECT_EQ(texts.front(), engine == TEngine::Exhaustive ? "1s elapsed" : "1s elapsed, 100,000 tries/s");
+        // At the update, 2^20 selections in 10.49 s: the other P(10,8) - 2^20
+        // take 7.7 s more. The incremental rate is that of the passes.
+        const std::string& atUpdate = texts[texts.size() - 2];
+        if (engine == TEngine::Exhaustive) {
+            EXPECT_EQ(atUpdate, "10s elapsed, about 10s left");
+        } else {
+            EXPECT_EQ(atUpdate.find(" elapsed, "), 3u) << atUpdate;
+            EXPECT_EQ(atUpdate.substr(atUpdate.size() - 8), " tries/s") << atUpdate;
+        }
+        EXPECT_EQ(texts.back(), "");
+        const auto names = bench.host.NamesExcept();
+        ASSERT_GE(names.size(), 2u);
+        EXPECT_EQ(names[names.size() - 2], "SetProgressTime");  // cleared as the run ends
+        EXPECT_EQ(names.back(), "SetSolvingState");
+    }
+    TSolveBench quick;
+    quick.Solve(TEngine::Exhaustive, "1-3", {"A+B=C"});
+    EXPECT_EQ(quick.host.CountOf("SetProgressTime"), 0);
 }
 
 TEST(ExhaustiveEngine, ProgressAfterASolutionReadsZeroUntilTheNextUpdate) {
@@ -439,7 +484,7 @@ TEST(IncrementalEngine, StopDuringAProgressUpdate) {
     bench.Solve(TEngine::Incremental, "0-9", kHopeless);
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
               std::vector<std::string>{"Trying solution 1048576\r Current equation 1"});
-    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+    EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(0)});
 }
 
 // Split over threads, pruned and plain: a stop asked for at the first look
@@ -457,7 +502,7 @@ TEST(IncrementalEngine, SplitRunStopsAtTheFirstPumpAfterTheRequest) {
         bench.Solve(TEngine::Incremental, "1-9,11,12,13", lines);
         EXPECT_EQ(bench.host.PumpCount, 1);
         EXPECT_LT(bench.session->TotalTries + bench.session->TriesSinceUpdate, 12 * 6652800);
-        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
+        EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(0)});
         EXPECT_FALSE(bench.session->Running());
 
         TSolveBench recording;
@@ -469,7 +514,7 @@ TEST(IncrementalEngine, SplitRunStopsAtTheFirstPumpAfterTheRequest) {
         };
         recording.Solve(TEngine::Incremental, "1-5", {"A+B=C", "C*D=10"});
         EXPECT_EQ(recording.Solutions(), std::vector<std::string>{"A=1 B=4 C=5 D=2"});
-        EXPECT_EQ(recording.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(1)});
+        EXPECT_EQ(recording.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(1)});
         EXPECT_EQ(recording.session->StopRequested, 0);
     }
 }

@@ -52,7 +52,7 @@ TEST(RunControl, RecordingKeepsItsOwnTimeOutOfTheRunAndDropsDuplicates) {
     EXPECT_NEAR(s.FirstSolutionTime * kSecondsPerDay, 0.004, 1e-9);
 
     seconds = 1244.496;  // 0.004 + 10 + 1224.496 = 1234.5 seconds of run time
-    run.ShowRunSummary();
+    run.ShowRunSummary(true);
     EXPECT_NEAR(s.RunTime * kSecondsPerDay, 1234.5, 1e-6);
     EXPECT_EQ(bench.host.TextsOf("ShowSummary"),
               (std::vector<std::string>{"2 solutions found\r Run time was 1234.50 seconds"}));

@@ -138,6 +138,32 @@ TEST(Sameness, ThreadsThatCannotStartChangeNothing) {
     }
 }
 
+// The same for problems of the families the pruned search narrows (sums of
+// distinct values, offsets, differences that must differ), whose domains
+// empty before their last variable has a value.
+TEST(Sameness, NarrowedRunsRecordWhatPlainRunsRecord) {
+    std::mt19937_64 random(20270101);
+    const TSearchSettings plain = Settings(false, 1);
+    const TSearchSettings others[] = {Settings(true, 1), Settings(true, 3)};
+    int withSolutions = 0;
+    constexpr int kTrials = 300;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const TRandomProblem problem = RandomNarrowingProblem(random);
+        SCOPED_TRACE(Describe(problem));
+        for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
+            const TSeen expected = Solve(problem, engine, plain);
+            TSeen withoutProgress = expected;
+            withoutProgress.LastProgress.clear();
+            for (const TSearchSettings& settings : others)
+                ASSERT_EQ(Solve(problem, engine, settings), settings.Threads > 1 ? withoutProgress : expected)
+                    << (engine == TEngine::Exhaustive ? "exhaustive" : "incremental") << " pruned on " << settings.Threads
+                    << " threads";
+            withSolutions += !expected.Table.empty() && expected.Table.front().size() > 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(withSolutions, kTrials / 4);
+}
+
 // Problems whose incremental walk passes the progress interval of 2^20
 // tries, split over threads wherever the chunks begin (in the top levels,
 // inside a level, or in the one level of a single equation): the table, the
@@ -187,9 +213,11 @@ TEST(Sameness, SplitIncrementalRunsEndShowingTheWholeRunsWork) {
             seen.LastProgress = expected.LastProgress = "";
             EXPECT_EQ(seen, expected);
             EXPECT_EQ(split.session->TriesSinceUpdate, 0);
+            // A pruned search chooses how closely to check by what it has
+            // met, so its tries depend on how the run was split.
             if (c.limit) {
                 EXPECT_GE(split.session->TotalTries, tries);
-            } else {
+            } else if (!prune) {
                 EXPECT_EQ(split.session->TotalTries, tries);
             }
             EXPECT_EQ(shown.rfind("Trying solution " + std::to_string(split.session->TotalTries) + "\r Current equation ", 0), 0u)

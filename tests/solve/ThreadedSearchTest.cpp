@@ -140,9 +140,13 @@ TEST(ThreadedSearch, YieldsExactlyWhatOneWalkYields) {
                                                 << (mode == TSearchMode::Plain ? " plain" : " pruned") << " threads "
                                                 << options.Threads << " cut " << options.Cut.Level << "/" << options.Cut.Depth
                                                 << (options.Counting ? " counting" : ""));
-                const TRun expected = OneWalk(c, options.Counting);
+                TRun expected = OneWalk(c, options.Counting);
                 TThreadedSearch search;
-                EXPECT_EQ(Threaded(c, options, search), expected);
+                TRun run = Threaded(c, options, search);
+                // A pruned search chooses how closely to check by what it has
+                // met: its tries are its own, the selections passed are not.
+                if (mode == TSearchMode::Pruned) run.Tried = expected.Tried = 0;
+                EXPECT_EQ(run, expected);
                 ++split;
                 if (HasFailure()) return;
             }

@@ -72,6 +72,7 @@ public:
     void SetProgressMaximum(std::int32_t maximum) override { Record("SetProgressMaximum", {}, maximum); }
     void SetProgressPosition(std::int32_t position) override { Record("SetProgressPosition", {}, position); }
     void SetFirstSolutionText(std::string_view text) override { Record("SetFirstSolutionText", text); }
+    void SetProgressTime(std::string_view text) override { Record("SetProgressTime", text); }
     void PumpEvents() override {
         Record("PumpEvents", {}, ++PumpCount);
         if (OnPump) OnPump(PumpCount);

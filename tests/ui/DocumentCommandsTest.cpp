@@ -473,6 +473,78 @@ private slots:
         QCOMPARE(f.Document().Modified, modified);
     }
 
+    // A picture that cannot be loaded is reported, whatever the view showed
+    // before: by the picture command, which keeps the shown picture, and by
+    // Open, which has cleared the view for the new problem.
+    void everyFailedPictureLoadSaysSo_data() {
+        QTest::addColumn<QString>("shownBefore");  // "": none
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<bool>("byOpen");
+        for (const char* shown : {"", "shown.jpg", "shown.bmp"}) {
+            for (const char* damage : {"scan zeroed", "cut short", "empty", "text"}) {
+                for (const bool byOpen : {false, true}) {
+                    const QString name = QString("%1, %2, %3").arg(shown[0] ? shown : "nothing shown", damage,
+                                                                  byOpen ? "open" : "picture command");
+                    QTest::newRow(qPrintable(name)) << shown << damage << byOpen;
+                }
+            }
+        }
+    }
+    void everyFailedPictureLoadSaysSo() {
+        QFETCH(QString, shownBefore);
+        QFETCH(QString, damage);
+        QFETCH(bool, byOpen);
+        QTemporaryDir dir;
+        QImage image(64, 48, QImage::Format_RGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 4, y * 5, 128));
+        QVERIFY(image.save(dir.filePath("shown.jpg"), "JPG"));
+        QVERIFY(image.save(dir.filePath("shown.bmp"), "BMP"));
+        QByteArray jpeg = ReadBytes(dir.filePath("shown.jpg"));
+        const qsizetype scan = jpeg.indexOf("\xff\xda");
+        QVERIFY(scan > 0);
+        QByteArray damaged;
+        if (damage == "scan zeroed") damaged = jpeg.left(scan + 20) + QByteArray(jpeg.size() - scan - 22, '\0') + jpeg.right(2);
+        if (damage == "cut short") damaged = jpeg.left(jpeg.size() * 2 / 3);
+        if (damage == "text") damaged = "no picture at all";
+        const QString broken = dir.filePath("broken.jpg");
+        WriteBytes(broken, damaged);
+
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        if (!shownBefore.isEmpty()) {
+            w.Dialogs.ExpectValue(TDialogKind::OpenFile, dir.filePath(shownBefore));
+            f.Controls().AddImage1->trigger();
+            QVERIFY(HasPicture(f));
+        }
+        const QImage before = f.Controls().Image1->pixmap().toImage();
+        const std::size_t first = w.Dialogs.Calls.size();
+        if (byOpen) {
+            const QString problem = dir.filePath("Pictured.prb");
+            WriteBytes(problem, "\x01Title\r\nPictured\r\n\x05Imagefile\r\nbroken.jpg\r\n");
+            w.Dialogs.Expect(TDialogKind::Message);
+            w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
+            f.Documents().LoadProblemFile(problem);
+        } else {
+            if (!shownBefore.isEmpty()) w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);  // keep the shown picture
+            w.Dialogs.ExpectValue(TDialogKind::OpenFile, broken);
+            w.Dialogs.Expect(TDialogKind::Message);
+            f.Controls().AddImage1->trigger();
+        }
+        QVERIFY(w.Dialogs.ScriptUsedUp());
+        QStringList messages;
+        for (std::size_t i = first; i < w.Dialogs.Calls.size(); ++i)
+            if (w.Dialogs.Calls[i].Kind == TDialogKind::Message) messages << w.Dialogs.Calls[i].Text;
+        QCOMPARE(messages.size(), 1);
+        if (byOpen) {
+            QCOMPARE(messages[0], QString("Image file broken.jpg appears to be invalid."));
+            QVERIFY(!HasPicture(f));
+        } else {
+            QVERIFY2(!messages[0].isEmpty(), "the reason is given");
+            QCOMPARE(f.Controls().Image1->pixmap().toImage(), before);
+        }
+    }
+
     // Saving copies the shown picture beside the problem under its name;
     // removing the picture afterwards leaves that copy on disk.
     void savingCopiesThePictureBeside() {

@@ -261,7 +261,14 @@ private slots:
             QVERIFY(f.Session().TotalTries + f.Session().TriesSinceUpdate < 11 * selections);
         else
             QVERIFY(f.Session().SelectionsTried < selections);
+        // The summary says the search was cut short, and the exhaustive
+        // figure is what was left untried.
         QVERIFY(w.Dialogs.Calls.back().Text.startsWith("0 solutions found\r Run time was "));
+        QVERIFY(w.Dialogs.Calls.back().Text.endsWith(" seconds\rThe run was stopped before the search was complete."));
+        if (!incremental) {
+            const QString left = QString::number(selections - f.Session().SelectionsTried) + " possible solutions remaining";
+            QCOMPARE(f.Controls().Label3->text().remove(','), left);
+        }
         QCOMPARE(w.Dialogs.Calls.back().At, f.frameGeometry().topLeft() + QPoint(5, 5));
         QVERIFY(!f.Session().Running());
         QVERIFY(!f.Controls().StopBtn->isVisible());
