@@ -173,6 +173,8 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
         s = narrow.RightMinusLeft ? right - s : s - right;
     }
     s += narrow.Offset;
+    if (narrow.Uniform && narrow.Kind != TPlan::TNarrowKind::NonZero && (!narrow.ReadsLater || laterDistinct_ == distinct_))
+        return NarrowUniformSum(narrow, d, s, changed);
 
     // The unbound terms, and each one's least and most c * x over its domain.
     struct TTerm {
@@ -334,4 +336,68 @@ bool TSearchWorker::NarrowNonZero(int d, int index, std::int64_t c, std::int64_t
     ranks = keep;
     changed |= Bit(index);
     return keep != 0;
+}
+
+// E = s + c * (x_1 + ... + x_k), c > 0, every x of one kind (all distinct,
+// or none): the general narrowing without its groups, in sums of values.
+bool TSearchWorker::NarrowUniformSum(const TPlan::TNarrowEquation& narrow, int d, std::int64_t s, std::uint64_t& changed) {
+    const TSearchPlan& plan = *plan_;
+    auto& domains = domains_[static_cast<std::size_t>(d)];
+    const TPlan::TNarrowTerm* listed = plan.narrowTerms_.data() + narrow.FirstTerm;
+    const auto c = static_cast<std::int64_t>(listed[0].Coef);
+    std::array<std::uint8_t, kMaxValues> index;
+    std::int64_t lowSum = 0, highSum = 0;
+    std::uint64_t all = 0;
+    int k = 0;
+    bool pooled = false;
+    for (std::uint32_t t = 0; t < narrow.TermCount; ++t) {
+        const std::uint8_t at = listed[t].Index;
+        if (at <= d) continue;
+        const std::uint64_t ranks = domains[at];
+        lowSum += LowOf(ranks);
+        highSum += HighOf(ranks);
+        all |= ranks;
+        pooled = InPool(at);
+        index[static_cast<std::size_t>(k++)] = at;
+    }
+    if (k == 0) return true;
+    // The sum's bounds, and those of the sum of any k - 1 of them.
+    std::int64_t low = lowSum, high = highSum, restLeast = INT64_MIN, restMost = INT64_MAX;
+    if (pooled && k >= 2) {
+        std::uint64_t up = all, down = all;
+        std::int64_t least = 0, most = 0, lastLeast = 0, lastMost = 0;
+        for (int i = 0; i < k; ++i) {
+            if (up == 0) return false;  // too few items for them all
+            lastLeast = sortedValue_[static_cast<std::size_t>(PopLowest(up))];
+            const int top = 63 - std::countl_zero(down);
+            down &= ~Bit(top);
+            lastMost = sortedValue_[static_cast<std::size_t>(top)];
+            least += lastLeast;
+            most += lastMost;
+        }
+        low = std::max(low, least);
+        high = std::min(high, most);
+        restLeast = least - lastLeast;
+        restMost = most - lastMost;
+    }
+    // E <= 0: the sum is at most floor(-s / c); E = 0: it is exactly -s / c.
+    const bool zero = narrow.Kind == TPlan::TNarrowKind::Zero;
+    if (zero && (0 - s) % c != 0) return false;
+    const std::int64_t target = FloorDiv(0 - s, c);
+    if (low > target || (zero && high < target)) return false;
+    for (int j = 0; j < k; ++j) {
+        const std::uint8_t at = index[static_cast<std::size_t>(j)];
+        std::uint64_t& ranks = domains[at];
+        const std::int64_t own = LowOf(ranks), ownHigh = HighOf(ranks);
+        const std::int64_t restLow = std::max(lowSum - own, restLeast);
+        const std::int64_t restHigh = std::min(highSum - ownHigh, restMost);
+        const std::int64_t to = target - restLow;
+        const std::int64_t from = zero ? target - restHigh : INT64_MIN;
+        if (own >= from && ownHigh <= to) continue;
+        const std::uint64_t cut = ranks & RanksFrom(from) & ~RanksFrom(to == INT64_MAX ? to : to + 1);
+        if (cut == 0) return false;
+        ranks = cut;
+        changed |= Bit(at);
+    }
+    return true;
 }

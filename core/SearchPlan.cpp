@@ -407,7 +407,12 @@ void TSearchPlan::AddNarrowEquation(int index) {
         return (a.Coef < 0 ? -a.Coef : a.Coef) > (b.Coef < 0 ? -b.Coef : b.Coef);
     });
     std::uint8_t deepest = 0;
-    for (auto it = begin; it != narrowTerms_.end(); ++it) deepest = std::max(deepest, it->Index);
+    narrow.Uniform = narrow.TermCount > 0 && begin->Coef > 0;
+    for (auto it = begin; it != narrowTerms_.end(); ++it) {
+        deepest = std::max(deepest, it->Index);
+        narrow.Uniform = narrow.Uniform && it->Coef == begin->Coef;
+    }
+    narrow.ReadsLater = deepest > positions_;
     for (int d = 0; d < deepest && d <= positions_; ++d) openNarrow_[static_cast<std::size_t>(d)] |= std::uint64_t{1} << number;
     narrowOf_[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(narrow_.size());
     narrow_.push_back(narrow);

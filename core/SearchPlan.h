@@ -164,6 +164,8 @@ private:
         std::uint16_t Equation = 0;
         TNarrowKind Kind = TNarrowKind::Zero;
         bool RightMinusLeft = false;
+        bool Uniform = false;   // one coefficient, above 0, for every term
+        bool ReadsLater = false;  // a term over a later slot
         std::int64_t Offset = 0;
         std::uint32_t FirstTerm = 0;
         std::uint32_t TermCount = 0;

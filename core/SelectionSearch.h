@@ -163,6 +163,7 @@ private:
     bool TakeSingle(int d, int i, std::uint64_t& changed);
     bool NarrowEquation(int n, int d, std::uint64_t& changed);
     bool NarrowNonZero(int d, int index, std::int64_t c, std::int64_t s, std::uint64_t& changed);
+    bool NarrowUniformSum(const TPlan::TNarrowEquation& narrow, int d, std::int64_t s, std::uint64_t& changed);
     bool InPool(int index) const { return index <= positions_ ? distinct_ : laterDistinct_; }
     std::int64_t LowOf(std::uint64_t ranks) const { return sortedValue_[static_cast<std::size_t>(std::countr_zero(ranks))]; }
     std::int64_t HighOf(std::uint64_t ranks) const {
