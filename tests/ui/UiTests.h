@@ -13,8 +13,10 @@ QObject* CreateCommandLineOpenTest();
 QObject* CreateFormatsTest();
 QObject* CreateGridCopyTest();
 QObject* CreateGrowingPageTest();
+QObject* CreateAppearanceTest();
 
 inline QList<QObject*> CreateUiTests() {
     return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
-            CreateCommandLineOpenTest(), CreateFormatsTest(), CreateGridCopyTest(), CreateGrowingPageTest()};
+            CreateCommandLineOpenTest(), CreateFormatsTest(), CreateGridCopyTest(), CreateGrowingPageTest(),
+            CreateAppearanceTest()};
 }
