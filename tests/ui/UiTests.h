@@ -14,9 +14,12 @@ QObject* CreateFormatsTest();
 QObject* CreateGridCopyTest();
 QObject* CreateGrowingPageTest();
 QObject* CreateAppearanceTest();
+QObject* CreateEquationEditingTest();
+QObject* CreateRecentFilesTest();
 
 inline QList<QObject*> CreateUiTests() {
     return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
             CreateCommandLineOpenTest(), CreateFormatsTest(), CreateGridCopyTest(), CreateGrowingPageTest(),
-            CreateAppearanceTest()};
+            CreateAppearanceTest(), CreateEquationEditingTest(),
+            CreateRecentFilesTest()};
 }
