@@ -31,7 +31,12 @@ void FitOnScreen(QWidget& window) {
     const QRect room = screen->availableGeometry();
     const QMargins frame = FrameMargins(window);
     const QSize largest = room.size().shrunkBy(frame);
-    const QSize size = window.size().boundedTo(largest);
+    QSize size = window.size().boundedTo(largest);
+    // A side cut short makes its pages scroll along it: where there is room,
+    // the other side grows by the scroll bar, so it need not scroll as well.
+    const int scrollBar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &window);
+    if (size.height() < window.height()) size.setWidth(std::min(window.width() + scrollBar, largest.width()));
+    if (size.width() < window.width()) size.setHeight(std::min(window.height() + scrollBar, largest.height()));
     if (size != window.size()) window.resize(size);
     const QSize framed = size.grownBy(frame);
     // Centred on its screen, and never past its top or left edge.

@@ -153,6 +153,7 @@ private slots:
         QCoreApplication::processEvents();
         auto* page = static_cast<QScrollArea*>(form.Controls().ProbSheet);
         QVERIFY(page->verticalScrollBar()->isVisible());
+        QVERIFY(!page->horizontalScrollBar()->isVisible());  // the width had room for the scroll bar
         page->ensureWidgetVisible(form.Controls().SaveCSVBtn, 0, 0);
         const QRect shown(form.Controls().SaveCSVBtn->mapTo(page->viewport(), QPoint(0, 0)),
                           form.Controls().SaveCSVBtn->size());
