@@ -77,6 +77,7 @@ bool TSearchPlan::Build(const TSearchEquations& equations, const TSearchShape& s
         ListTests();
         ListChecks();
         ListNarrowing();
+        ListLeafTests();  // for the plain search below nodes with few selections
     } else {
         ListLeafTests();
     }

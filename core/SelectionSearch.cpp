@@ -6,6 +6,15 @@
 
 namespace {
 
+// Nodes with at most this many selections below them are searched plainly.
+constexpr std::uint64_t kPlainTail = 64;
+// A pruned node costs about as much as kNodeCost plain leaves, and as many
+// again as kTermCost per term of the equations it narrows; a depth's nodes
+// are counted this far before its branches may be searched plainly.
+constexpr std::uint64_t kNodeCost = 8;
+constexpr std::uint64_t kTermCost = 3;
+constexpr std::uint64_t kWarmUpNodes = 256;
+
 // Values at most this large in size keep every accumulator bound of a plan
 // (at most 50 coefficients of at most 2^64 each, and a constant) well inside
 // the 128-bit range.
@@ -72,6 +81,12 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
     work_ = 0;
     stop_ = false;
     tried_ = skipped_ = 0;
+    tailTop_ = 0;
+    nodes_.fill(0);
+    plainPays_.fill(false);
+    nodeCost_ = kNodeCost + kTermCost * plan.narrowTerms_.size();
+    settleIdle_.fill(TIdle{});
+    checkIdle_.assign(plan.checks_.size(), TIdle{});
     prefixPlaced_ = 0;
     ReadValues(start);
     SetUpAccumulators(start);
@@ -86,6 +101,7 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
     }
     depth_ = floor_ + 1;
     EnterDepth(depth_);
+    if (pruned_ && TailFits(floor_)) EnterTail(depth_);
     return true;
 }
 
@@ -133,7 +149,12 @@ void TSearchWorker::SortItems() {
         itemOfRank_[static_cast<std::size_t>(r)] = item;
     }
     sortedItems_ = true;
-    for (int r = 0; r < items_; ++r) sortedItems_ = sortedItems_ && itemOfRank_[static_cast<std::size_t>(r)] == r + 1;
+    consecutive_ = items_ > 0;
+    for (int r = 0; r < items_; ++r) {
+        const auto at = static_cast<std::size_t>(r);
+        sortedItems_ = sortedItems_ && itemOfRank_[at] == r + 1;
+        consecutive_ = consecutive_ && (r == 0 || (sortedValue_[at - 1] < INT64_MAX && sortedValue_[at] == sortedValue_[at - 1] + 1));
+    }
 }
 
 // The assignment and the box start from the fixed values; each accumulator
@@ -186,12 +207,16 @@ bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
     for (int q = 1; q <= floor_; ++q) {
         const int item = start.Prefix[static_cast<std::size_t>(q)];
         SaveBases(q);
+        // Where the whole search would search plainly, so does the chunk.
+        const bool pruned = pruned_ && !TailFits(q - 1);
         const TPlan::TDetermined& determined = plan_->determined_[static_cast<std::size_t>(q)];
-        if (pruned_ && determined.Present && values_[static_cast<std::size_t>(item)] != DeterminedValue(determined))
+        if (pruned && determined.Present && values_[static_cast<std::size_t>(item)] != DeterminedValue(determined))
+            return false;
+        if (pruned && (ItemsOfRanks(domains_[static_cast<std::size_t>(q) - 1][static_cast<std::size_t>(q)]) & Bit(item)) == 0)
             return false;
         SetItem(q, item);
         prefixPlaced_ = q;
-        if (pruned_ && !Passes(q)) return false;
+        if (pruned && !Passes(q)) return false;
     }
     return true;
 }
@@ -442,9 +467,13 @@ TSearchResult TSearchWorker::HandOverLeaves(const TStepPath& path, std::uint64_t
 TSearchResult TSearchWorker::Next() {
     if (done_) return TSearchResult::Done;
     if (positions_ == 0) return NextOfNone();
-    if (pruned_) return Search();
-    // The loop is made once for each kind of first test, so its leaves test
-    // it with no dispatch.
+    if (pruned_ || tailTop_ != 0) return Search();
+    return PlainRun();
+}
+
+// The plain search from where it stands. The loop is made once for each
+// kind of first test, so its leaves test it with no dispatch.
+TSearchResult TSearchWorker::PlainRun() {
     using TKind = TPlan::TTestKind;
     switch (plan_->leafTests_.empty() ? TKind::Exact : plan_->leafTests_[0].Kind) {
         case TKind::Zero: return PlainSearch<TKind::Zero>();
@@ -546,19 +575,26 @@ TSearchResult TSearchWorker::NextOfNone() {
 // test or a check is left with its whole branch, counted as skipped.
 TSearchResult TSearchWorker::Search() {
     for (;;) {
-        const int d = depth_;
-        if (!pruned_ && d == positions_) {
-            const TSearchResult result = PlainLeaves();
+        if (tailTop_ != 0) {
+            // A find is reported only if it holds with the division option
+            // now in force, which a tick in the plain search may have changed.
+            TSearchResult result = PlainRun();
+            while (result == TSearchResult::Found && tailFlipped_ && !DivisionsHold()) result = PlainRun();
             if (result != TSearchResult::Done) return result;
-        } else if (candidates_[static_cast<std::size_t>(d)] != 0) {
-            if (pruned_) SkipExcludedBelow(d, std::countr_zero(candidates_[static_cast<std::size_t>(d)]));
-            if (pruned_ && ++work_ == interval_) {
+            LeaveTail();
+            if (done_) return TSearchResult::Done;
+        }
+        const int d = depth_;
+        if (candidates_[static_cast<std::size_t>(d)] != 0) {
+            SkipExcludedBelow(d, std::countr_zero(candidates_[static_cast<std::size_t>(d)]));
+            if (++work_ == interval_) {
                 if (PrunedTick()) return TSearchResult::Stopped;
                 if (done_) return TSearchResult::Done;
                 if (depth_ != d) continue;  // the path was cut above d
             }
             SetItem(d, PopLowest(candidates_[static_cast<std::size_t>(d)]));
-            if (pruned_ && !Passes(d)) {
+            ++nodes_[static_cast<std::size_t>(d)];
+            if (!Passes(d)) {
                 if (d == positions_) {
                     ++tried_;
                 } else {
@@ -572,9 +608,10 @@ TSearchResult TSearchWorker::Search() {
             }
             depth_ = d + 1;
             EnterDepth(depth_);
+            if (TailFits(d) || PlainPays(d)) EnterTail(depth_);
             continue;
         }
-        if (pruned_) SkipExcludedBelow(d, kSearchMaxItems + 1);
+        SkipExcludedBelow(d, kSearchMaxItems + 1);
         RestoreDepth(d);
         if (d == floor_ + 1) {
             done_ = true;
@@ -584,6 +621,70 @@ TSearchResult TSearchWorker::Search() {
     }
 }
 
+
+// Whether the branch below a node of depth d is searched plainly: it holds
+// few selections, and no equation but the required ones could cut it.
+bool TSearchWorker::TailFits(int d) const {
+    return branch_[static_cast<std::size_t>(d)] <= kPlainTail &&
+           plan_->requiredCount_ == static_cast<int>(plan_->equations_.size());
+}
+
+// Whether, from what the search has met so far, the branch below a node of
+// depth d costs less searched plainly: its selections, at about a plain
+// leaf's cost each, against the nodes a pruned search placed below such a
+// node, on average, at about kNodeCost leaves each. Looked at again each
+// time the depth's count of nodes doubles.
+bool TSearchWorker::PlainPays(int d) {
+    const auto at = static_cast<std::size_t>(d);
+    const std::uint64_t nodes = nodes_[at];
+    if (nodes < kWarmUpNodes || (nodes & (nodes - 1)) != 0) return plainPays_[at];
+    if (plan_->requiredCount_ != static_cast<int>(plan_->equations_.size())) return false;
+    std::uint64_t below = 0;
+    for (int q = d + 1; q <= positions_; ++q) below += nodes_[static_cast<std::size_t>(q)];
+    const TWide plainCost = static_cast<TWide>(branch_[at]) * nodes;
+    plainPays_[at] = plainCost <= static_cast<TWide>(below) * nodeCost_;
+    return plainPays_[at];
+}
+
+// Below a node with few selections the plain loop is quicker than narrowing
+// its domains: positions top..R are searched as a plain search does, over
+// every free item, with the plain search's sums taken from the exact ones.
+void TSearchWorker::EnterTail(int top) {
+    const auto at = static_cast<std::size_t>(top);
+    candidates_[at] = free_[at];
+    excluded_[at] = 0;
+    tailTop_ = top;
+    tailFlipped_ = false;
+    tailFloor_ = floor_;
+    tailExact_ = exact_;
+    floor_ = top - 1;
+    pruned_ = false;
+    for (std::size_t a = 0; a < accumulators_.size(); ++a) plainAccumulators_[a] = static_cast<std::uint64_t>(accumulators_[a]);
+    for (int q = top; q <= positions_; ++q) placed_[static_cast<std::size_t>(q)] = 0;
+}
+
+bool TSearchWorker::DivisionsHold() {
+    const TSearchPlan& plan = *plan_;
+    for (int e = 0; e < plan.requiredCount_; ++e) {
+        const TPlan::TEquation& equation = plan.equations_[static_cast<std::size_t>(e)];
+        if (equation.Source->Divides && !equation.Source->Exact.Evaluate(assignment_, exact_, stack_)) return false;
+    }
+    return true;
+}
+
+// The plain search below the node ended: the pruned search goes on from
+// depth top, used up. Divisions found true above are tested again if the
+// option changed meanwhile.
+void TSearchWorker::LeaveTail() {
+    depth_ = tailTop_;
+    floor_ = tailFloor_;
+    tailTop_ = 0;
+    pruned_ = true;
+    done_ = false;
+    laterDistinct_ = distinct_ && !laterAll_;
+    candidates_[static_cast<std::size_t>(depth_)] = 0;
+    if (exact_ != tailExact_) Reverify();
+}
 
 // Depth d is entered with positions 1..d-1 placed: its candidates are the
 // free items; pruned, only those of its domain, and only those holding the
@@ -674,8 +775,13 @@ bool TSearchWorker::Passes(int d) {
     for (std::uint32_t t = plan.testStart_[at]; t < plan.testStart_[at + 1]; ++t)
         if (!Holds(plan.equations_[plan.tests_[t]])) return false;
     if (!Propagate(d)) return false;
-    for (std::uint32_t c = plan.checkStart_[at]; c < plan.checkStart_[at + 1]; ++c)
-        if (Refuted(plan.checks_[c], d)) return false;
+    for (std::uint32_t c = plan.checkStart_[at]; c < plan.checkStart_[at + 1]; ++c) {
+        TIdle& idle = checkIdle_[c];
+        if (idle.Skip()) continue;
+        const bool refuted = Refuted(plan.checks_[c], d);
+        idle.Note(refuted);
+        if (refuted) return false;
+    }
     return true;
 }
 
@@ -749,6 +855,7 @@ bool TSearchWorker::PlainTick() {
     work_ = 0;
     const TSearchTick tick = hooks_->Tick(*this);
     stop_ = tick.Stop;
+    tailFlipped_ = tailFlipped_ || tick.ExactDivision != exact_;
     exact_ = tick.ExactDivision;
     laterAll_ = tick.LaterAllItems;
     return stop_;
@@ -772,6 +879,7 @@ void TSearchWorker::SetOptions(const TSearchTick& options) {
     laterDistinct_ = distinct_ && !laterAll_;
     if (options.ExactDivision == exact_) return;
     exact_ = options.ExactDivision;
+    tailFlipped_ = tailFlipped_ || tailTop_ != 0;
     if (pruned_ && !done_) Reverify();
 }
 
@@ -828,6 +936,21 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
 constexpr TWide kNarrowLimit = TWide{1} << 62;
 
 }  // namespace
+
+// The ranks whose values are at least value: at once where the values are
+// consecutive integers, else by a binary search.
+std::uint64_t TSearchWorker::RanksFrom(std::int64_t value) const {
+    std::size_t first = 0;
+    if (consecutive_) {
+        const std::int64_t lowest = sortedValue_[0];
+        const std::uint64_t above = static_cast<std::uint64_t>(value) - static_cast<std::uint64_t>(lowest);
+        first = value <= lowest ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(above, static_cast<std::uint64_t>(items_)));
+    } else {
+        first = static_cast<std::size_t>(std::lower_bound(sortedValue_.begin(), sortedValue_.begin() + items_, value) -
+                                         sortedValue_.begin());
+    }
+    return first >= 64 ? 0 : ~std::uint64_t{0} << first;
+}
 
 std::uint64_t TSearchWorker::ItemsOfRanks(std::uint64_t ranks) const {
     if (sortedItems_) return ranks << 1;
@@ -889,6 +1012,17 @@ bool TSearchWorker::Propagate(int d) {
             domains[static_cast<std::size_t>(i)] = ranks;
         }
         dirty = plan.narrowOfIndex_[static_cast<std::size_t>(d)];
+        // A depth where the equations have not narrowed anything for a
+        // long while is settled only now and then.
+        TIdle& idle = settleIdle_[static_cast<std::size_t>(d)];
+        if (idle.Skip()) return true;
+        std::uint64_t before = 0;
+        for (int i = d + 1; i <= total; ++i) before += domains[static_cast<std::size_t>(i)];
+        const bool settled = Settle(d, changed, dirty);
+        std::uint64_t after = 0;
+        for (int i = d + 1; settled && i <= total; ++i) after += domains[static_cast<std::size_t>(i)];
+        idle.Note(!settled || after != before);
+        return settled;
     }
     return Settle(d, changed, dirty);
 }
@@ -898,27 +1032,38 @@ bool TSearchWorker::Propagate(int d) {
 // takes that item from the others' (where values may not repeat).
 bool TSearchWorker::Settle(int d, std::uint64_t changed, std::uint64_t dirty) {
     const TSearchPlan& plan = *plan_;
-    const int total = positions_ + plan.laterCount_;
-    auto& domains = domains_[static_cast<std::size_t>(d)];
     const std::uint64_t open = narrowable_ & plan.openNarrow_[static_cast<std::size_t>(d)];
     dirty &= open;
     for (;;) {
+        std::uint64_t singles = 0;
         while (changed != 0) {
             const int i = PopLowest(changed);
-            const std::uint64_t ranks = domains[static_cast<std::size_t>(i)];
+            const std::uint64_t ranks = domains_[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)];
             dirty |= plan.narrowOfIndex_[static_cast<std::size_t>(i)] & open;
-            if (!InPool(i) || (ranks & (ranks - 1)) != 0) continue;
-            for (int j = d + 1; j <= total; ++j) {
-                std::uint64_t& other = domains[static_cast<std::size_t>(j)];
-                if (j == i || (other & ranks) == 0 || !InPool(j)) continue;
-                other &= ~ranks;
-                if (other == 0) return false;
-                changed |= Bit(j);
-            }
+            if (InPool(i) && (ranks & (ranks - 1)) == 0 && !TakeSingle(d, i, singles)) return false;
+        }
+        if (singles != 0) {
+            changed = singles;
+            continue;
         }
         if (dirty == 0) return true;
         if (!NarrowEquation(PopLowest(dirty), d, changed)) return false;
     }
+}
+
+// Position (or later slot) i is left with one item: no other distinct one takes it.
+bool TSearchWorker::TakeSingle(int d, int i, std::uint64_t& changed) {
+    auto& domains = domains_[static_cast<std::size_t>(d)];
+    const std::uint64_t ranks = domains[static_cast<std::size_t>(i)];
+    const int total = positions_ + plan_->laterCount_;
+    for (int j = d + 1; j <= total; ++j) {
+        std::uint64_t& other = domains[static_cast<std::size_t>(j)];
+        if (j == i || (other & ranks) == 0 || !InPool(j)) continue;
+        other &= ~ranks;
+        if (other == 0) return false;
+        changed |= Bit(j);
+    }
+    return true;
 }
 
 // One linear equation E = s + sum of c * x over its unbound variables x:
@@ -952,6 +1097,7 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
     std::array<int, 3> counts{};
     std::array<std::uint64_t, 3> unions{};
     std::array<std::int64_t, 3> lowSum{}, highSum{};
+    std::array<std::int64_t, 3> groupCoef{};  // the group's one coefficient; 0 when they differ
     int k = 0;
     const TPlan::TNarrowTerm* listed = plan.narrowTerms_.data() + narrow.FirstTerm;
     for (std::uint32_t t = 0; t < narrow.TermCount; ++t) {
@@ -965,6 +1111,8 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
         entry = {term.Index, static_cast<std::uint8_t>(group), static_cast<std::uint8_t>(counts[group]++), c,
                  std::min(atLow, atHigh), std::max(atLow, atHigh)};
         unions[group] |= ranks;
+        if (counts[group] == 1) groupCoef[group] = c;
+        else if (groupCoef[group] != c) groupCoef[group] = 0;  // not all alike
         lowSum[group] += entry.Low;
         highSum[group] += entry.High;
     }
@@ -977,9 +1125,32 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
     // move up one value. By group and place: the group's sums without it.
     std::array<std::int64_t, 3> groupLow = lowSum, groupHigh = highSum;
     std::array<std::array<std::int64_t, kMaxValues>, 3> lowWithout, highWithout;
+    std::array<bool, 3> alike{};  // the sums without a term are the same for each: in place 0
     for (std::size_t g = 1; g <= 2; ++g) {
         const int m = counts[g];
         if (m < 2) continue;
+        if (groupCoef[g] != 0) {
+            // One coefficient: the m least or most values, and the m - 1.
+            std::uint64_t up = unions[g], down = unions[g];
+            std::int64_t least = 0, most = 0, lastLeast = 0, lastMost = 0;
+            for (int i = 0; i < m; ++i) {
+                if (up == 0) return false;  // too few items for them all
+                lastLeast = sortedValue_[static_cast<std::size_t>(PopLowest(up))];
+                const int top = 63 - std::countl_zero(down);
+                down &= ~Bit(top);
+                lastMost = sortedValue_[static_cast<std::size_t>(top)];
+                least += lastLeast;
+                most += lastMost;
+            }
+            const std::int64_t c = groupCoef[g];
+            const bool rising = c > 0;
+            groupLow[g] = std::max(groupLow[g], c * (rising ? least : most));
+            groupHigh[g] = std::min(groupHigh[g], c * (rising ? most : least));
+            lowWithout[g][0] = c * (rising ? least - lastLeast : most - lastMost);
+            highWithout[g][0] = c * (rising ? most - lastMost : least - lastLeast);
+            alike[g] = true;
+            continue;
+        }
         std::array<std::int64_t, kMaxValues> coef, rising, falling;
         for (int j = 0; j < k; ++j)
             if (terms[static_cast<std::size_t>(j)].Group == g) coef[terms[static_cast<std::size_t>(j)].Place] = terms[static_cast<std::size_t>(j)].Coef;
@@ -1026,8 +1197,9 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
         std::int64_t restLow = low - groupLow[g];
         std::int64_t restHigh = high - groupHigh[g];
         if (g != 0 && counts[g] >= 2) {
-            restLow += std::max(lowSum[g] - term.Low, lowWithout[g][term.Place]);
-            restHigh += std::min(highSum[g] - term.High, highWithout[g][term.Place]);
+            const std::size_t place = alike[g] ? 0 : term.Place;
+            restLow += std::max(lowSum[g] - term.Low, lowWithout[g][place]);
+            restHigh += std::min(highSum[g] - term.High, highWithout[g][place]);
         } else {
             restLow += groupLow[g] - term.Low;
             restHigh += groupHigh[g] - term.High;
@@ -1049,10 +1221,8 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
             if (zero) to = FloorDiv(-restHigh, c);
         }
         std::uint64_t& ranks = domains[term.Index];
-        std::uint64_t cut = ranks;
-        while (cut != 0 && LowOf(cut) < from) cut &= cut - 1;
-        while (cut != 0 && HighOf(cut) > to) cut &= ~Bit(63 - std::countl_zero(cut));
-        if (cut == ranks) continue;
+        if (LowOf(ranks) >= from && HighOf(ranks) <= to) continue;
+        const std::uint64_t cut = ranks & RanksFrom(from) & ~RanksFrom(to == INT64_MAX ? to : to + 1);
         if (cut == 0) return false;
         ranks = cut;
         changed |= Bit(term.Index);

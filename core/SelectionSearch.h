@@ -104,6 +104,12 @@ private:
     bool ApplyPrefix(const TSearchStart& start);
     TSearchResult NextOfNone();
     TSearchResult Search();
+    TSearchResult PlainRun();
+    bool TailFits(int d) const;
+    bool PlainPays(int d);
+    void EnterTail(int top);
+    void LeaveTail();
+    bool DivisionsHold();
     template <TSearchPlan::TTestKind FirstKind>
     TSearchResult PlainSearch();
     TSearchResult PlainLeaves();
@@ -152,6 +158,7 @@ private:
     void SetUpNarrowing();
     bool Propagate(int d);
     bool Settle(int d, std::uint64_t changed, std::uint64_t dirty);
+    bool TakeSingle(int d, int i, std::uint64_t& changed);
     bool NarrowEquation(int n, int d, std::uint64_t& changed);
     bool NarrowNonZero(int d, int index, std::int64_t c, std::int64_t s, std::uint64_t& changed);
     bool InPool(int index) const { return index <= positions_ ? distinct_ : laterDistinct_; }
@@ -160,6 +167,7 @@ private:
         return sortedValue_[static_cast<std::size_t>(63 - std::countl_zero(ranks))];
     }
     std::uint64_t ItemsOfRanks(std::uint64_t ranks) const;
+    std::uint64_t RanksFrom(std::int64_t value) const;
     bool PlainTick();
     bool PrunedTick();
     void Reverify();
@@ -179,6 +187,31 @@ private:
     bool exact_ = true;
     bool laterAll_ = false;
     bool boundsSafe_ = false;  // every value small enough for exact accumulator bounds
+    int tailTop_ = 0;          // pruned: the depth where a plain search below a node began; 0 when none
+    int tailFloor_ = 0;
+    bool tailExact_ = true;
+    bool tailFlipped_ = false;  // the division option changed during it
+    // How long a check (or a depth's narrowing) has cut nothing: after
+    // kIdleRuns such runs in a row it is run only every kIdleStride-th time,
+    // until it cuts again. Skipping a check never changes what is found.
+    struct TIdle {
+        static constexpr std::uint32_t kIdleRuns = 64;
+        static constexpr std::uint32_t kIdleStride = 16;
+        std::uint32_t Runs = 0;
+        std::uint32_t Skipped = 0;
+        bool Skip() {
+            if (Runs < kIdleRuns) return false;
+            if (++Skipped < kIdleStride) return true;
+            Skipped = 0;
+            return false;
+        }
+        void Note(bool cut) { Runs = cut ? 0 : Runs + 1; }
+    };
+    std::array<TIdle, kSearchMaxPositions + 2> settleIdle_{};
+    std::vector<TIdle> checkIdle_;  // by the plan's checks
+    std::array<std::uint64_t, kSearchMaxPositions + 2> nodes_{};  // pruned nodes placed at each depth
+    std::array<bool, kSearchMaxPositions + 2> plainPays_{};
+    std::uint64_t nodeCost_ = 0;  // a pruned node's cost in plain leaves, roughly
     std::int32_t work_ = 0;
     std::int32_t interval_ = 1 << 20;
     std::uint64_t tried_ = 0;
@@ -197,6 +230,7 @@ private:
     int distinctCount_ = 0;
     std::array<std::uint8_t, kSearchMaxItems> itemOfRank_{};
     bool sortedItems_ = false;  // item i holds rank i - 1
+    bool consecutive_ = false;  // the values, rising, are consecutive integers
 
     // domains_[d][i]: the ranks of the items that position i (or, above R,
     // a later slot) may still take with positions 1..d placed.

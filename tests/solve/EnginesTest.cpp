@@ -260,7 +260,10 @@ TEST_P(EngineCases, DivisionOptionReadAfterEachPump) {
             if (pump == 1) bench.host.SetOption(TSolveOption::DivideBox, false);
             if (pump == 2) bench.session->RequestStop();
         };
-        bench.Solve(Engine(), "0-9", {"A/2*2+1+B*0+C*0+D*0+E*0+F*0+G*0+H*0=A"});
+        // A pruned run leaves out the even values of A at once and does less
+        // work per selection: a ninth variable makes sure it meets a pump.
+        const std::string ninth = Pruned() ? "+I*0" : "";
+        bench.Solve(Engine(), "0-9", {"A/2*2+1+B*0+C*0+D*0+E*0+F*0+G*0+H*0" + ninth + "=A"});
         const auto solutions = bench.Solutions();
         ASSERT_EQ(solutions.size(), 1u);
         if (Pruned()) {

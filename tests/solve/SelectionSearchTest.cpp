@@ -377,8 +377,8 @@ TEST(SelectionSearch, PlainSearchStopsAtTheFirstFailingSelectionAfterTheTick) {
 
 // An incremental level: positions give B and C, A is fixed by an earlier
 // level, D belongs to a later one. Pruning with the later equations drops a
-// selection only when one of them fails for every value D can still get (an
-// item left free, or any item when the values passed on may repeat), and
+// selection only when no value D can still get (an item left free, or any
+// item when the values passed on may repeat) satisfies them all, and
 // keeps the plain search's order and counts.
 TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
     std::mt19937_64 random(47);
@@ -439,21 +439,19 @@ TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
                 ++next;
                 continue;
             }
-            // Dropped: some later equation fails for every value D can get.
+            // Dropped: no value D can get satisfies every later equation.
             ValueArray a = fixed;
             a[2] = values[static_cast<std::size_t>(items2[0])];
             a[3] = values[static_cast<std::size_t>(items2[1])];
-            bool someFails = false;
-            for (int e = 0; e < 3 && !someFails; ++e) {
-                bool completes = false;
-                for (int i = 1; i <= items; ++i) {
-                    if (!problem.Repeat && !laterAll && (i == items2[0] || i == items2[1])) continue;
-                    a[4] = values[static_cast<std::size_t>(i)];
-                    completes = completes || EvaluateEquation(compiled.List(2 + e), a, problem.Exact, compiled.Stack());
-                }
-                someFails = !completes;
+            bool completes = false;
+            for (int i = 1; i <= items && !completes; ++i) {
+                if (!problem.Repeat && !laterAll && (i == items2[0] || i == items2[1])) continue;
+                a[4] = values[static_cast<std::size_t>(i)];
+                bool all = true;
+                for (int e = 0; e < 3 && all; ++e) all = EvaluateEquation(compiled.List(2 + e), a, problem.Exact, compiled.Stack());
+                completes = all;
             }
-            EXPECT_TRUE(someFails) << "B, C = items " << items2[0] << ", " << items2[1];
+            EXPECT_FALSE(completes) << "B, C = items " << items2[0] << ", " << items2[1];
         }
         EXPECT_EQ(next, pruned.Found.size());  // nothing reported that the plain search does not report
     }

@@ -148,3 +148,50 @@ inline TRandomProblem RandomProblem(std::mt19937_64& random, const TRandomProble
     if (!range.WideValues) problem.Values = random_problems::ValuesField(problem.Items);
     return problem;
 }
+
+// Problems of the families the search narrows for: sums of distinct values
+// (A+B+C=12), positions tied by offsets (B=A+3), differences that must
+// differ (A-B<>C-D, ABS(A-B)<>ABS(C-D)), and orders between sums, over up to
+// six variables, with now and then a value listed twice or a constant that
+// wraps.
+inline TRandomProblem RandomNarrowingProblem(std::mt19937_64& random) {
+    using namespace random_problems;
+    TRandomProblem problem;
+    problem.Values = Pick(random, {"1-6", "1-7", "0-6", "1-5,3", "2,3,5,7,11,13", "$FFFFFFFD-3", "1-4,1,2"});
+    problem.Repeat = random() % 5 == 0;
+    problem.Exact = random() % 2 == 0;
+    const int variables = 3 + static_cast<int>(random() % 4);
+    const auto var = [&](int i) { return std::string(1, static_cast<char>('A' + i)); };
+    const auto any = [&] { return Variable(random, variables); };
+    const int equations = 1 + static_cast<int>(random() % 3);
+    for (int e = 0; e < equations; ++e) {
+        std::string line;
+        switch (random() % 6) {
+            case 0: {  // a sum of distinct values
+                const int first = static_cast<int>(random() % static_cast<std::uint64_t>(variables));
+                const int terms = 2 + static_cast<int>(random() % 3);
+                for (int t = 0; t < terms; ++t) line += (t == 0 ? "" : "+") + var((first + t) % variables);
+                line += Pick(random, {"=", "=", "<=", ">"}) + std::to_string(3 + static_cast<int>(random() % 14));
+                break;
+            }
+            case 1:  // an offset
+                line = any() + "=" + any() + "+" + std::to_string(1 + static_cast<int>(random() % 4));
+                break;
+            case 2:  // differences that differ
+                line = any() + "-" + any() + "<>" + any() + "-" + any();
+                break;
+            case 3:
+                line = "ABS(" + any() + "-" + any() + ")<>ABS(" + any() + "-" + any() + ")";
+                break;
+            case 4:  // weighted sums, one of them wrapping now and then
+                line = std::string(random() % 6 == 0 ? "0x4000000000000000*" : "3*") + any() + "+2*" + any() + "-" + any() +
+                       Relation(random) + std::to_string(static_cast<int>(random() % 15) - 2);
+                break;
+            default:  // sums against sums
+                line = any() + "+" + any() + Relation(random) + any() + "+" + any();
+                break;
+        }
+        problem.Lines.push_back(line);
+    }
+    return problem;
+}
