@@ -17,13 +17,13 @@ const QColor kFaultColour(230, 40, 40);
 }  // namespace
 
 TEquationLiveCheck::TEquationLiveCheck(QPlainTextEdit& editor, std::function<bool()> singleLetters)
-    : QObject(&editor), editor_(editor), singleLetters_(std::move(singleLetters)) {
+    : QObject(&editor), editor_(editor), viewport_(editor.viewport()), singleLetters_(std::move(singleLetters)) {
     pause_.setSingleShot(true);
     pause_.setInterval(kPauseMilliseconds);
     connect(&pause_, &QTimer::timeout, this, &TEquationLiveCheck::CheckNow);
     connect(&editor_, &QPlainTextEdit::textChanged, &pause_, qOverload<>(&QTimer::start));
     connect(&editor_, &QPlainTextEdit::cursorPositionChanged, this, &TEquationLiveCheck::ShowStatus);
-    editor_.viewport()->installEventFilter(this);
+    viewport_->installEventFilter(this);
 }
 
 // The lines as the compile reads them: the blocks, each split again at the
@@ -87,14 +87,16 @@ void TEquationLiveCheck::ShowStatus() {
     emit StatusChanged(status_);
 }
 
+// Compares with the viewport kept at the start: while the editor is torn
+// down its viewport's last events still pass here.
 bool TEquationLiveCheck::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == editor_.viewport() && event->type() == QEvent::ToolTip) {
+    if (event->type() == QEvent::ToolTip && watched == viewport_) {
         const auto* help = static_cast<QHelpEvent*>(event);
         const QString fault = FaultOfBlock(editor_.cursorForPosition(help->pos()).blockNumber());
         if (fault.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), fault, editor_.viewport());
+            QToolTip::showText(help->globalPos(), fault, viewport_);
         return true;
     }
     return QObject::eventFilter(watched, event);

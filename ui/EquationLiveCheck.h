@@ -10,6 +10,7 @@
 #include "core/EquationCheck.h"
 
 class QPlainTextEdit;
+class QWidget;
 
 // Checks the equations editor as the user types, a short while after the
 // last change, each line by the compiler's own rules (TEquationCheck): a
@@ -49,6 +50,7 @@ private:
     void ShowStatus();
 
     QPlainTextEdit& editor_;
+    QWidget* viewport_;  // the editor's, which shows the tooltips
     std::function<bool()> singleLetters_;
     TEquationCheck check_;
     QTimer pause_;
