@@ -23,7 +23,6 @@
 #include <vector>
 
 #include "core/SelectionSearch.h"
-#include "core/ThreadedSearch.h"
 #include "core/SolveSession.h"
 #include "docs/ProblemDocument.h"
 #include "bench/BenchSupport.h"
@@ -98,16 +97,15 @@ TKernelCount RunKernel(TLoadedPuzzle& puzzle, TSearchMode mode) {
     return count;
 }
 
+// The exhaustive engine's whole count run, split over the threads (as its
+// trial decides) or on one.
 TKernelCount RunThreaded(TLoadedPuzzle& puzzle, TSearchMode mode, int threads) {
-    TSearchPlan plan;
-    plan.Build(puzzle.equations, ShapeOf(puzzle, mode));
-    TThreadOptions options;
-    options.Threads = threads;
-    TThreadedSearch search;
-    search.Start(plan, StartOf(puzzle, mode), options);
+    TSolveSession& s = *puzzle.session;
+    s.Search.Prune = mode == TSearchMode::Pruned;
+    s.Search.Threads = threads;
     TKernelCount count;
-    while (search.Next() == TSearchResult::Found) ++count.Found;
-    count.Tried = search.Tried();
+    count.Found = s.CountSolutions(TSolveEngine::Exhaustive, puzzle.document.NumbersText, puzzle.document.EquationLines).Distinct;
+    count.Tried = static_cast<std::uint64_t>(s.SelectionsTried);
     return count;
 }
 

@@ -1,29 +1,27 @@
 #pragma once
 
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "core/LineList.h"
 #include "core/RunControl.h"
+#include "core/WalkPlan.h"
+#include "core/WalkRunner.h"
 
 class TSolveSession;
-class TSearchWorker;
-class TThreadedSearch;
-struct TSearchStart;
-struct TSearchTick;
 
 // The exhaustive search: every selection of values for all variables at once,
-// in MainSet's order, tested against the equations in order, by a depth-first
-// search over the same selections in the same order. Pruned, it leaves out
+// in MainSet's order, tested against the equations in order, by a walk of one
+// level over the same selections in the same order. Pruned, it leaves out
 // the branches some equation shows hold no solution; split over threads, the
-// solutions still come in that order. Neither changes anything but the time.
-// One engine serves one run.
-class TExhaustiveEngine {
+// solutions still come in that order. Neither changes anything but the time
+// (and the progress figures while a split run lasts). One engine serves one
+// run.
+class TExhaustiveEngine final : private TRunHooks {
 public:
     explicit TExhaustiveEngine(TSolveSession& session);
-    ~TExhaustiveEngine();
+    ~TExhaustiveEngine() override;
     TExhaustiveEngine(const TExhaustiveEngine&) = delete;
     TExhaustiveEngine& operator=(const TExhaustiveEngine&) = delete;
 
@@ -32,30 +30,26 @@ public:
     void Run(std::string_view digitsText, const TLineList& lines);
 
 private:
-    struct TSearch;
-    class THooks;
-
-    // Sets up the depth-first search over MainSet's selections for the
-    // compiled equations, on one thread or split over several.
+    // Sets up the walk over MainSet's selections for the compiled
+    // equations, on one thread or split over several.
     void StartSearch();
-    bool WorthSplitting(const TSearchStart& start);
     // Runs selections from where the last call stopped until one satisfies
     // every equation (true, Assignment holds it) or none is left or a stop
     // was asked for after a rejected selection (false).
     bool SearchNextSolution();
-    // The search's checkpoint, every tick interval of work: progress every
+    // The walk's checkpoint, every tick interval of work: progress every
     // 2^20 units, a look at the clock in between.
-    TSearchTick Tick(const TSearchWorker& worker);
-    // While a split search has nothing for the caller yet; true: stop.
-    bool Waiting(const TThreadedSearch& threads);
+    TSearchTick Tick(const TLevelWalk& walk) override;
+    // While a split run has nothing for the caller yet; true: stop.
+    bool Waiting(const TThreadedSearch& threads) override;
+    bool StopAsked() override;
     void ShowSearchProgress();
     std::string RemainingText() const;
-    void TakeAssignment(const TSearchWorker& worker);
-    template <class TSearchLike>
-    void NoteItems(const TSearchLike& search);
+    void TakeAssignment(const ValueArray& values);
 
     TSolveSession& session_;
     TRunControl run_;
-    std::unique_ptr<TSearch> search_;
+    std::unique_ptr<TWalkPlan> plan_;
+    std::unique_ptr<TWalkRunner> runner_;
     bool stopped_ = false;  // the last search ended on a stop request, not at its end
 };

@@ -14,6 +14,8 @@ constexpr double kSecondsPerDay = 86400.0;
 
 // Longest stretch between two event pumps that a look at the clock lets pass.
 constexpr double kPumpSpacing = 0.1 / kSecondsPerDay;
+// Longest a progress text stands while the run goes on.
+constexpr double kProgressTextSpacing = 0.5 / kSecondsPerDay;
 // Equation tokens run between two looks at the clock, about; and the most
 // evaluations or passes between two looks (a power of two, so it divides the
 // progress interval).
@@ -72,8 +74,8 @@ void TRunControl::ShowRunTime() {
 }
 
 void TRunControl::ShowTries(std::uint64_t tries, int level) {
-    session_.host_.SetProgressText(std::string(kMsgTryingSolution) + std::to_string(tries) + '\r' +
-                                   std::string(kMsgCurrentEquation) + std::to_string(level));
+    SetProgressText(std::string(kMsgTryingSolution) + std::to_string(tries) + '\r' + std::string(kMsgCurrentEquation) +
+                    std::to_string(level));
     NoteWork(tries, 0);
 }
 
@@ -88,8 +90,23 @@ void TRunControl::Pump() {
     session_.lastPumpTime_ = session_.host_.Now();
 }
 
-void TRunControl::PumpIfDue() {
-    if (session_.host_.Now() - session_.lastPumpTime_ >= kPumpSpacing) Pump();
+void TRunControl::PumpIfDue() { PumpIfDue(Now()); }
+
+void TRunControl::PumpIfDue(double now) {
+    if (now - session_.lastPumpTime_ >= kPumpSpacing) Pump();
+}
+
+double TRunControl::Now() const { return session_.host_.Now(); }
+
+void TRunControl::SetProgressText(std::string_view text) {
+    session_.host_.SetProgressText(text);
+    session_.lastTextTime_ = session_.host_.Now();
+}
+
+bool TRunControl::ProgressTextDue(double now) const { return now - session_.lastTextTime_ >= kProgressTextSpacing; }
+
+bool TRunControl::TableFull() const {
+    return session_.counting_ && session_.SolutionGrid.ColCount() > kMaxSolutions;
 }
 
 void TRunControl::EnableSaveCsv() {
@@ -131,6 +148,7 @@ void TRunControl::SetSolving(bool on) {
     s.StartTime = s.host_.Now();
     s.RunTime = 0;
     s.lastPumpTime_ = s.StartTime;
+    s.lastTextTime_ = s.StartTime;
     s.runClock_.Start(s.StartTime * kSecondsPerDay);
     s.runTimeShown_.clear();
     s.clockCheckInterval_ = ClockCheckInterval(s.EquationSet);
@@ -147,15 +165,15 @@ void TRunControl::SetSolving(bool on) {
     if (s.counting_) s.counter_.Start(s);
 }
 
-TRecordResult TRunControl::RecordSolution() {
+TRecordResult TRunControl::RecordSolution(bool firstPath) {
     TSolveSession& s = session_;
     TSolveHost& host = s.host_;
     TStringGrid& grid = s.SolutionGrid;
     const int columns = grid.ColCount();
-    if (s.counting_ && columns > kMaxSolutions) return RecordPastFullTable();
+    if (s.counting_ && columns > kMaxSolutions) return RecordPastFullTable(firstPath);
     const double entered = host.Now();
     s.RunTime += entered - s.StartTime;
-    if (s.counting_) s.counter_.Note(s);
+    if (s.counting_) s.counter_.Note(firstPath);
     if (columns > kMaxSolutions) {
         host.ShowMessage(kMsgSolutionLimit);
         s.RequestStop();
@@ -195,9 +213,9 @@ TRecordResult TRunControl::RecordSolution() {
 // counted, and events are pumped as between two progress updates, not at
 // every solution, so a puzzle with millions of them counts at search speed.
 // Nothing is recorded, so the run's clock runs on: that time is search time.
-TRecordResult TRunControl::RecordPastFullTable() {
+TRecordResult TRunControl::RecordPastFullTable(bool firstPath) {
     TSolveSession& s = session_;
-    s.counter_.Note(s);
+    s.counter_.Note(firstPath);
     if (++s.countedSinceClockCheck_ >= kCountedPerClockCheck) {
         s.countedSinceClockCheck_ = 0;
         PumpIfDue();

@@ -34,7 +34,10 @@ public:
     // state. Off: clears the stop flag and shows the idle state.
     void SetSolving(bool on);
     // Records the session's Assignment (slots 1..V); RecordGoOn or RecordStop.
-    TRecordResult RecordSolution();
+    // firstPath: whether a count run counts it (see TSolutionCounter).
+    TRecordResult RecordSolution(bool firstPath = true);
+    // A count run whose table holds its 100 solutions: the rest are only counted.
+    bool TableFull() const;
     // Sorts the rows by label and shows the count and the run time; when a
     // stop request ended the search before it had searched all
     // (searchedAll false), a line more says so, unless the solution limit
@@ -47,8 +50,16 @@ public:
     // ---- For the engines' checkpoints
     // Runs the host's event pump and re-reads the options it may have changed.
     void Pump();
-    // Pump, when a while has passed since the last one.
+    // Pump, when a while has passed since the last one (now: the clock read).
     void PumpIfDue();
+    void PumpIfDue(double now);
+    double Now() const;
+    // Shows a progress text, and notes when.
+    void SetProgressText(std::string_view text);
+    // Whether the progress text has stood unchanged for a while: the engines
+    // then show where they are between their updates, so that it moves at
+    // least once a second however long an update takes to come.
+    bool ProgressTextDue(double now) const;
     // The incremental engine's progress text: the tries so far and the
     // level the search is at; the tries give the rate beside it.
     void ShowTries(std::uint64_t tries, int level);
@@ -65,7 +76,7 @@ public:
 private:
     void ReadRunOptions();
     void ShowRunTime();
-    TRecordResult RecordPastFullTable();
+    TRecordResult RecordPastFullTable(bool firstPath);
 
     TSolveSession& session_;
 };

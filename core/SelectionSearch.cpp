@@ -466,9 +466,10 @@ TSearchResult TSearchWorker::HandOverLeaves(const TStepPath& path, std::uint64_t
 
 TSearchResult TSearchWorker::Next() {
     if (done_) return TSearchResult::Done;
-    if (positions_ == 0) return NextOfNone();
-    if (pruned_ || tailTop_ != 0) return Search();
-    return PlainRun();
+    const TSearchResult result = positions_ == 0 ? NextOfNone() : pruned_ || tailTop_ != 0 ? Search() : PlainRun();
+    // A stop asked at a tick is answered once: a later call goes on from there.
+    if (result == TSearchResult::Stopped) stop_ = false;
+    return result;
 }
 
 // The plain search from where it stands. The loop is made once for each

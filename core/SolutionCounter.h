@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -33,33 +33,28 @@ std::string CountLine(const TCountResult& result);
 // entries holding equal values. Each tuple is counted at one path of the
 // search: the one where every position takes the first entry holding its
 // value that no earlier position of the same selection holds (any earlier
-// position, with repeats: the first entry holding the value). That path is
-// also the first of them the search reaches, so up to 100 the count agrees
-// with the table. The path is read from the selection sets as they stand when
-// the solution is recorded: MainSet, or LevelSet of every level, the values
-// each level chose from rebuilt as the incremental engine builds them.
+// position, with repeats: the first entry holding the value), each level
+// over the values it was handed. That path is also the first of them the
+// search reaches, so up to 100 the count agrees with the table. The walk
+// that finds a solution tells whether it lies on that path (see
+// TLevelWalk::FirstPath); with every value listed once, all do.
 class TSolutionCounter {
 public:
-    explicit TSolutionCounter(TSolveEngine engine = TSolveEngine::Incremental) : engine_(engine) {}
-
     // At the start of a run, once the equations are compiled.
     void Start(const TSolveSession& session);
     bool Started() const { return started_; }
-    // For each satisfying assignment the engine records (Assignment holds it).
-    void Note(const TSolveSession& session);
-    std::uint64_t Distinct() const { return distinct_; }
+    // Whether solutions must be told apart by their paths: some value is listed twice.
+    bool NeedsPaths() const { return !valuesDistinct_; }
+    // A satisfying assignment the run met, on its first path or not.
+    void Note(bool firstPath) { distinct_ += firstPath ? 1 : 0; }
+    // Solutions on their first paths counted elsewhere (by a split run's threads).
+    void AddFirstPaths(std::uint64_t count) { distinct_ += count; }
+    // Without variables every assignment is the same empty one.
+    std::uint64_t Distinct() const { return variables_ == 0 ? std::min<std::uint64_t>(distinct_, 1) : distinct_; }
 
 private:
-    bool ExhaustivePathFirst(const TSolveSession& session) const;
-    bool IncrementalPathFirst(const TSolveSession& session) const;
-
-    TSolveEngine engine_;
     bool started_ = false;
     int variables_ = 0;
-    int levels_ = 0;
-    // Every candidate value is listed once: each path is its own tuple.
     bool valuesDistinct_ = true;
-    // Variables each incremental level is the first to use, slots 1..levels_.
-    std::array<int, kMaxEquations + 1> own_{};
     std::uint64_t distinct_ = 0;
 };

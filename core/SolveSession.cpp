@@ -39,7 +39,7 @@ TCountResult TSolveSession::CountSolutions(TSolveEngine engine, std::string_view
     if (running_) return {};
     counting_ = true;
     countStopped_ = false;
-    counter_ = TSolutionCounter(engine);  // run control starts it once the equations are compiled
+    counter_ = TSolutionCounter();  // run control starts it once the equations are compiled
     if (engine == TSolveEngine::Exhaustive)
         RunExhaustive(digitsText, lines);
     else

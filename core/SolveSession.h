@@ -15,6 +15,7 @@
 #include "core/SolutionCounter.h"
 #include "core/SolveHost.h"
 #include "core/StringGrid.h"
+#include "core/ThreadStarter.h"
 #include "core/Tokens.h"
 #include "core/ValueArray.h"
 
@@ -30,6 +31,8 @@ struct TSearchSettings {
     int Threads = 1;
     // Split a search over the threads even when it is too small to gain (tests).
     bool ForceSplit = false;
+    // Starts each thread of a split search; empty: the system's (see TThreadStarter).
+    TThreadStarter StartThread;
 };
 
 // The one owner of a problem's working state and of its runs: candidate
@@ -62,9 +65,8 @@ public:
     // some assignment of the values (see WrapAnalysis), set with the listing.
     std::vector<std::string> WrapNotices;
 
-    // ---- Selection sets and the assignment under test
+    // ---- The selection set (its count shows the exhaustive progress) and the assignment under test
     TComboSet MainSet;
-    std::array<TComboSet, kMaxEquations + 1> LevelSet;  // slots 1..50
     ValueArray Assignment{};
 
     // ---- Solution table: label column, one column per solution, "#n" headers
@@ -151,6 +153,7 @@ private:
     // which any of the equations may be tested or bounded.
     std::int32_t prunedCheckInterval_ = 1;
     double lastPumpTime_ = 0;  // days
+    double lastTextTime_ = 0;  // days: the progress text was last set
     // The run's time as the progress shows it, and the text last shown.
     TRunClock runClock_;
     std::string runTimeShown_;

@@ -1,159 +1,192 @@
 #include "core/ThreadedSearch.h"
 
 #include <algorithm>
-#include <chrono>
-
-#include "core/ClockedWait.h"
 
 namespace {
 
-// Chunks per thread when the depth is picked: enough that uneven branches
-// even out.
-constexpr std::uint64_t kChunksPerThread = 32;
-// Results a thread hands over at once: one lock and one wake-up for many, so
-// a run with millions of solutions does not spend its time on them.
+// Solutions a thread hands over at once: one lock and one wake-up for many.
 constexpr std::size_t kHandOverBatch = 64;
-
-// The number of ordered choices of depth items out of items, saturating.
-std::uint64_t ChoicesOf(int items, int depth, bool repeat) {
-    std::uint64_t count = 1;
-    for (int d = 0; d < depth; ++d) {
-        const auto factor = static_cast<std::uint64_t>(std::max(repeat ? items : items - d, 0));
-        if (factor != 0 && count > UINT64_MAX / factor) return UINT64_MAX;
-        count *= factor;
-    }
-    return count;
-}
+// A chunk holds one node for each this many nodes before it, at least one
+// and at most kMostNodesPerChunk: the first chunks are single nodes, and a
+// cut of millions of nodes gives chunks enough work to outweigh taking them.
+constexpr std::uint64_t kNodesPerChunkGrowth = 256;
+constexpr std::uint64_t kMostNodesPerChunk = 64;
+// Chunks per thread that may be walked ahead of the one the caller reads.
+constexpr std::uint64_t kWindowPerThread = 256;
 
 }  // namespace
 
-// A worker's ticks: the stop request and the option from the caller, the
-// worker's progress into the shared counters, and the results it holds
-// handed on, so that a chunk's first solutions do not wait for its end.
-class TThreadedSearch::TWorkerHooks final : public TSearchHooks {
+// A thread's walk of its chunks: its progress into the run's counters and
+// its solutions into the chunk's box, a batch at a time, or past a full
+// table only counted.
+class TThreadedSearch::TWorkHooks final : public TWalkHooks {
 public:
-    explicit TWorkerHooks(TThreadedSearch& search) : search_(search) { pending_.reserve(kHandOverBatch); }
+    explicit TWorkHooks(TThreadedSearch& search) : search_(search) { pending_.reserve(kHandOverBatch); }
 
-    void Begin(std::uint64_t index) {
-        index_ = index;
-        passed_ = tried_ = 0;
-        ticks_ = 0;
-        pending_.clear();
+    void Begin(std::uint64_t index) { index_ = index; }
+    void BeginWalk() { tried_ = passed_ = 0; }
+    void Report(const TLevelWalk& walk) {
+        search_.AddWork(walk.Tried() - tried_, walk.Passed() - passed_);
+        tried_ = walk.Tried();
+        passed_ = walk.Passed();
     }
-    // The worker's work in this chunk.
-    std::uint64_t Work(const TSearchWorker& worker) const {
-        return ticks_ * static_cast<std::uint64_t>(search_.tickInterval_) + static_cast<std::uint64_t>(worker.Work());
+    // False when the run is stopping.
+    bool Found(const TLevelWalk& walk) {
+        if (search_.counting_ && !walk.FirstPath()) return true;  // a duplicate of one met before
+        if (search_.CountingOnly()) {
+            ++counted_;
+            return true;
+        }
+        pending_.push_back({walk.Assignment(), walk.FirstPath()});
+        return pending_.size() < kHandOverBatch || Flush();
     }
-    // Adds what the worker did since the last report.
-    void Report(const TSearchWorker& worker) {
-        search_.work_.fetch_add(worker.Passed() - passed_, std::memory_order_relaxed);
-        search_.workTried_.fetch_add(worker.Tried() - tried_, std::memory_order_relaxed);
-        passed_ = worker.Passed();
-        tried_ = worker.Tried();
+    bool Flush() {
+        if (counted_ != 0) search_.counted_.fetch_add(counted_, std::memory_order_relaxed);
+        counted_ = 0;
+        return search_.Push(index_, pending_);
     }
-    // The chunk's results not yet handed on.
-    std::vector<TFound>& Pending() { return pending_; }
-    void SetPrefixWork(std::uint64_t work) { prefixWork_ = work; }
-    TSearchTick Tick(const TSearchWorker& worker) override {
-        ++ticks_;
-        Report(worker);
+    TSearchTick Tick(const TLevelWalk& walk) override {
+        Report(walk);
         TSearchTick tick;
-        tick.Stop = !search_.Push(index_, pending_, prefixWork_);
+        tick.Stop = !Flush();
         tick.ExactDivision = search_.exact_.load(std::memory_order_relaxed);
-        tick.LaterAllItems = search_.start_.LaterAllItems;
+        tick.LaterAllItems = search_.repeat_;
         return tick;
     }
 
 private:
     TThreadedSearch& search_;
     std::uint64_t index_ = 0;
-    std::uint64_t ticks_ = 0;
-    std::uint64_t prefixWork_ = 0;
-    std::uint64_t passed_ = 0;
     std::uint64_t tried_ = 0;
+    std::uint64_t passed_ = 0;
+    std::uint64_t counted_ = 0;
     std::vector<TFound> pending_;
 };
 
-bool TThreadedSearch::Start(const TSearchPlan& plan, const TSearchStart& start, const TThreadOptions& options) {
+// The walk down to the cut: its progress into the run's counters; once it
+// has a node in hand it pauses at its next tick, so that the node is walked
+// while the source looks for more.
+class TThreadedSearch::TSourceHooks final : public TWalkHooks {
+public:
+    explicit TSourceHooks(TThreadedSearch& search) : search_(search) {}
+    void Report(const TLevelWalk& walk) {
+        search_.AddWork(walk.Tried() - tried_, walk.Passed() - passed_);
+        tried_ = walk.Tried();
+        passed_ = walk.Passed();
+    }
+    TSearchTick Tick(const TLevelWalk& walk) override {
+        Report(walk);
+        TSearchTick tick;
+        tick.Stop = search_.stop_.load(std::memory_order_relaxed) || HaveNodes;
+        tick.ExactDivision = search_.exact_.load(std::memory_order_relaxed);
+        tick.LaterAllItems = search_.repeat_;
+        return tick;
+    }
+    bool HaveNodes = false;
+
+private:
+    TThreadedSearch& search_;
+    std::uint64_t tried_ = 0;
+    std::uint64_t passed_ = 0;
+};
+
+TThreadedSearch::TThreadedSearch() = default;
+TThreadedSearch::~TThreadedSearch() { Finish(); }
+
+bool TThreadedSearch::Start(const TWalkPlan& plan, const TWalkStart& start, bool exactDivision,
+                            const TThreadOptions& options) {
     Finish();
     state_ = TState::Idle;
-    if (start.Items < 0 || start.Items > kSearchMaxItems || start.Values == nullptr) return false;
     plan_ = &plan;
-    start_ = start;
-    start_.PrefixLength = 0;
-    positions_ = plan.Positions();
-    threadCount_ = std::clamp(options.Threads, 1, 256);
-    chunkDepth_ = PickChunkDepth(options);
-    window_ = options.Window > 0 ? options.Window : 32 * threadCount_;
-    bufferSize_ = std::max<std::size_t>(options.BufferSize, 1);
-    tickInterval_ = std::max<std::int32_t>(options.TickInterval, 1);
-    total_ = ChoicesOf(start.Items, positions_, plan.Repeat());
-    if (total_ == UINT64_MAX) {  // the exact count modulo 2^64, as a worker gives it
-        total_ = 1;
-        for (int d = 0; d < positions_; ++d)
-            total_ *= static_cast<std::uint64_t>(std::max(plan.Repeat() ? start.Items : start.Items - d, 0));
-    }
+    repeat_ = start.Repeat;
+    counting_ = options.Counting;
+    mostHeld_ = std::max<std::size_t>(options.MostHeld, 1);
+    const int threads = std::clamp(options.Threads, 1, 1024);
+    window_ = options.Window > 0 ? static_cast<std::uint64_t>(options.Window)
+                                 : kWindowPerThread * static_cast<std::uint64_t>(threads);
+    // Every plan the threads use is built here, before they share them.
+    plan.Prepare(repeat_);
+    if (options.Cut.Level > 0 && options.Cut.Depth > 0) plan.PrefixPlan(options.Cut.Level, options.Cut.Depth, repeat_);
 
     stop_.store(false);
-    exact_.store(start.ExactDivision);
-    work_.store(0);
-    workTried_.store(0);
-    nextChunk_ = 0;
-    reading_ = 0;
-    readBase_ = readTriedBase_ = readWorkBase_ = workRead_ = 0;
-    progressEvery_ = options.ProgressEvery;
-    readingPlace_ = lastCrossing_ = TChunkPlace{};
-    nextFirstNew_ = 1;
+    exact_.store(exactDivision);
+    countOnly_.store(false);
+    counted_.store(0);
+    tried_.store(0);
+    passed_.store(0);
+    sourceHooks_ = std::make_unique<TSourceHooks>(*this);
+    source_.Start(plan, *sourceHooks_, start, options.Cut, exactDivision, counting_);
+    nodesMade_ = 0;
+    sourceDone_ = false;
+    boxes_.clear();
+    reading_ = nextChunk_ = 0;
+    held_ = 0;
+    sourceFinished_ = false;
     taken_.clear();
     takenNext_ = 0;
-    passed_ = tried_ = 0;
     found_ = TFound{};
-    boxes_.assign(static_cast<std::size_t>(window_), TChunkBox{});
-    boxRoom_ = std::vector<std::condition_variable>(static_cast<std::size_t>(window_));
-    nextPrefix_.fill(0);
-    for (int q = 1; q <= chunkDepth_; ++q)
-        nextPrefix_[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(plan.Repeat() ? 1 : q);
-    prefixesLeft_ = ChoicesOf(start.Items, chunkDepth_, plan.Repeat()) != 0;
 
     state_ = TState::Running;
     lastWaiting_ = std::chrono::steady_clock::now();
-    threads_.reserve(static_cast<std::size_t>(threadCount_));
-    for (int t = 0; t < threadCount_; ++t) threads_.emplace_back([this] { RunThread(); });
-    return true;
+    const TThreadStarter& starter = options.Starter ? options.Starter : TThreadStarter(StartSystemThread);
+    threads_.reserve(static_cast<std::size_t>(threads));
+    for (int t = 0; t < threads; ++t) {
+        std::thread thread;
+        if (!starter(thread, [this] { RunThread(); })) break;
+        threads_.push_back(std::move(thread));
+    }
+    threadsStarted_ = static_cast<int>(threads_.size());
+    if (threads_.empty()) state_ = TState::Idle;
+    return !threads_.empty();
 }
 
-int TThreadedSearch::PickChunkDepth(const TThreadOptions& options) const {
-    const int deepest = std::max(positions_ - 1, 0);
-    if (options.ChunkDepth >= 0) return std::min(options.ChunkDepth, deepest);
-    const std::uint64_t wanted = kChunksPerThread * static_cast<std::uint64_t>(threadCount_);
-    int depth = 0;
-    while (depth < deepest && ChoicesOf(start_.Items, depth, plan_->Repeat()) < wanted) ++depth;
-    return depth;
+void TThreadedSearch::RequestStop() {
+    stop_.store(true);
+    const std::lock_guard lock(mutex_);
+    room_.notify_all();
+    resultsReady_.notify_all();
+}
+
+void TThreadedSearch::CountOnly() {
+    countOnly_.store(true);
+    const std::lock_guard lock(mutex_);
+    room_.notify_all();
 }
 
 void TThreadedSearch::Finish() {
-    stop_.store(true);
-    {
-        const std::lock_guard lock(mutex_);
-        roomFreed_.notify_all();
-        for (std::condition_variable& room : boxRoom_) room.notify_all();
-    }
-    JoinThreads();
-}
-
-bool PlainSearchWorthSplitting(int items, int positions, bool repeat) {
-    constexpr double kSplitSelections = 1 << 28;  // a plain run of this many takes about a second
-    double count = 1;  // counted without wrapping
-    for (int d = 0; d < positions; ++d) count *= std::max(repeat ? items : items - d, 0);
-    return count >= kSplitSelections;
-}
-
-void TThreadedSearch::JoinThreads() {
+    RequestStop();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
 }
 
+void TThreadedSearch::AddWork(std::uint64_t tried, std::uint64_t passed) {
+    tried_.fetch_add(tried, std::memory_order_relaxed);
+    passed_.fetch_add(passed, std::memory_order_relaxed);
+}
+
 // ---- The caller's side
+
+namespace {
+
+// The caller's wait for results: it wakes when told or after the wait, and
+// runs onWaiting (the lock released) once every wait, so results that come
+// one after another cannot keep it from serving the window. Returns
+// onWaiting's answer (true: stop), false when it was not run.
+template <class TOnWaiting>
+bool WaitByClock(std::unique_lock<std::mutex>& lock, std::condition_variable& ready, int waitMilliseconds,
+                 std::chrono::steady_clock::time_point& lastRun, TOnWaiting&& onWaiting) {
+    const auto interval = std::chrono::milliseconds(std::max(waitMilliseconds, 1));
+    ready.wait_for(lock, interval);
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastRun < interval) return false;
+    lastRun = now;
+    lock.unlock();
+    const bool stop = onWaiting();
+    lock.lock();
+    return stop;
+}
+
+}  // namespace
 
 TSearchResult TThreadedSearch::Next(TThreadedHooks* hooks, int waitMilliseconds) {
     if (state_ == TState::Done || state_ == TState::Idle) return TSearchResult::Done;
@@ -165,252 +198,144 @@ TSearchResult TThreadedSearch::Next(TThreadedHooks* hooks, int waitMilliseconds)
             lock.unlock();
             return End(TState::Stopped);
         }
-        if (reading_ == nextChunk_ && !prefixesLeft_) {
-            lock.unlock();
-            return End(TState::Done);
-        }
-        if (reading_ < nextChunk_) {
-            TChunkBox& box = Box(reading_);
+        if (!boxes_.empty()) {
+            TChunkBox& box = boxes_.front();
             if (!box.Results.empty()) {
+                held_ -= box.Results.size();
+                taken_.clear();
                 taken_.swap(box.Results);
-                box.Results.clear();
                 takenNext_ = 0;
-                readingPlace_ = {true, box.Prefix, readWorkBase_, readTriedBase_, box.PrefixWork};
-                boxRoom_[BoxIndex(reading_)].notify_one();
+                room_.notify_all();
                 lock.unlock();
                 return TakeFound();
             }
             if (box.Done) {
-                NotePlace(box);
-                readBase_ += box.Total;
-                readTriedBase_ += box.Tried;
-                readWorkBase_ += box.Work;
-                box.Reset();
+                boxes_.pop_front();
                 ++reading_;
-                roomFreed_.notify_one();  // one more chunk fits in the window
+                room_.notify_all();  // one more chunk fits in the window; the next box is read
                 continue;
             }
+        } else if (sourceFinished_) {
+            lock.unlock();
+            return End(TState::Done);
         }
         if (WaitByClock(lock, resultsReady_, waitMilliseconds, lastWaiting_,
                         [&] { return hooks != nullptr && hooks->Waiting(*this); }))
-            RequestStop();
+            stop_.store(true);
     }
 }
 
-// The next of the results taken from the chunk being read.
 TSearchResult TThreadedSearch::TakeFound() {
     found_ = taken_[takenNext_++];
-    passed_ = readBase_ + found_.Passed;
-    tried_ = readTriedBase_ + found_.Tried;
-    workRead_ = readWorkBase_ + found_.Work;
-    SetAssignment();
     return TSearchResult::Found;
 }
 
 TSearchResult TThreadedSearch::End(TState state) {
-    if (state == TState::Stopped) {
-        Finish();
-    } else {
-        JoinThreads();
-        passed_ = readBase_;
-        tried_ = readTriedBase_;
-        workRead_ = readWorkBase_;
-    }
+    if (state == TState::Stopped) Finish();
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
     state_ = state;
     return state == TState::Done ? TSearchResult::Done : TSearchResult::Stopped;
-}
-
-void TThreadedSearch::SetAssignment() {
-    assignment_ = start_.Fixed != nullptr ? *start_.Fixed : ValueArray{};
-    for (int r = 1; r <= positions_; ++r) {
-        const int slot = plan_->SlotOf(r);
-        if (slot != 0)
-            assignment_[static_cast<std::size_t>(slot)] = start_.Values[found_.Items[static_cast<std::size_t>(r)]];
-    }
-}
-
-// A chunk read to its end: whether a progress update of one worker over the
-// whole search falls in it.
-void TThreadedSearch::NotePlace(const TChunkBox& box) {
-    if (progressEvery_ == 0) return;
-    const std::uint64_t after = readWorkBase_ + box.Work;
-    if (after / progressEvery_ > readWorkBase_ / progressEvery_)
-        lastCrossing_ = {true, box.Prefix, readWorkBase_, readTriedBase_, box.PrefixWork};
-}
-
-namespace {
-
-// Walks a chunk again quietly up to its first tick, and keeps the selections
-// tried by then.
-class TTriedAtTick final : public TSearchHooks {
-public:
-    TSearchTick Tick(const TSearchWorker& worker) override {
-        Ticked = true;
-        Tried = worker.Tried();
-        TSearchTick tick;
-        tick.Stop = true;
-        tick.ExactDivision = Exact;
-        tick.LaterAllItems = LaterAllItems;
-        return tick;
-    }
-    bool Exact = true;
-    bool LaterAllItems = false;
-    bool Ticked = false;
-    std::uint64_t Tried = 0;
-};
-
-}  // namespace
-
-bool TThreadedSearch::TriedAtWork(std::uint64_t work, std::uint64_t& tried) const {
-    // The chunk it falls in: the last one read that an update fell in, or the
-    // one being read when the search ended inside it.
-    const auto before = [&](const TChunkPlace& p) { return p.Known && p.WorkBefore < work; };
-    const bool reading = before(readingPlace_) && (!before(lastCrossing_) || readingPlace_.WorkBefore > lastCrossing_.WorkBefore);
-    const TChunkPlace& place = reading ? readingPlace_ : lastCrossing_;
-    if (!before(place)) return false;
-    if (work <= place.WorkBefore + place.PrefixWork) {  // while its prefix was placed: no selection yet
-        tried = place.TriedBefore;
-        return true;
-    }
-    const std::uint64_t into = work - place.WorkBefore - place.PrefixWork;
-    if (into > static_cast<std::uint64_t>(INT32_MAX)) return false;
-    TSearchStart start = start_;
-    start.Prefix = place.Prefix;
-    start.PrefixLength = chunkDepth_;
-    start.ExactDivision = exact_.load(std::memory_order_relaxed);
-    start.TickInterval = static_cast<std::int32_t>(into);
-    TTriedAtTick hooks;
-    hooks.Exact = start.ExactDivision;
-    hooks.LaterAllItems = start.LaterAllItems;
-    TSearchWorker worker;
-    if (!worker.Start(*plan_, hooks, start)) return false;
-    while (!hooks.Ticked && worker.Next() == TSearchResult::Found) {
-    }
-    if (!hooks.Ticked) return false;
-    tried = place.TriedBefore + hooks.Tried;
-    return true;
 }
 
 // ---- The threads' side
 
 void TThreadedSearch::RunThread() {
-    TSearchWorker worker;
-    TWorkerHooks hooks(*this);
+    auto walk = std::make_unique<TLevelWalk>();
+    TWorkHooks hooks(*this);
+    std::vector<TWalkStart> nodes;
     std::uint64_t index = 0;
-    TItems prefix{};
-    int firstNew = 1;
-    while (TakeChunk(index, prefix, firstNew)) RunChunk(index, prefix, firstNew, worker, hooks);
+    while (TakeChunk(index, nodes)) {
+        hooks.Begin(index);
+        bool stopped = false;
+        for (const TWalkStart& node : nodes) {
+            hooks.BeginWalk();
+            walk->Start(*plan_, hooks, node, TWalkCut{}, exact_.load(std::memory_order_relaxed), counting_);
+            TWalkEvent event = TWalkEvent::Found;
+            while ((event = walk->Next()) == TWalkEvent::Found && hooks.Found(*walk)) {
+            }
+            hooks.Report(*walk);
+            if (event != TWalkEvent::Done) {
+                stopped = true;
+                break;
+            }
+        }
+        if (stopped || !hooks.Flush()) break;
+        EndChunk(index);
+    }
     const std::lock_guard lock(mutex_);
     resultsReady_.notify_all();
 }
 
-// The next chunk in order, once it is inside the window of chunks the
-// caller has not read yet.
-bool TThreadedSearch::TakeChunk(std::uint64_t& index, TItems& prefix, int& firstNew) {
-    std::unique_lock lock(mutex_);
-    roomFreed_.wait(lock, [&] {
-        return stop_.load(std::memory_order_relaxed) || !prefixesLeft_ ||
-               nextChunk_ < reading_ + static_cast<std::uint64_t>(window_);
-    });
-    if (stop_.load(std::memory_order_relaxed) || !prefixesLeft_) return false;
-    index = nextChunk_++;
-    prefix = nextPrefix_;
-    firstNew = nextFirstNew_;
-    prefixesLeft_ = StepPrefix();
-    if (!prefixesLeft_) roomFreed_.notify_all();  // the others waiting for a chunk end
-    TChunkBox& box = Box(index);
-    box.Reset();
-    box.Prefix = prefix;
-    box.FirstNew = firstNew;
-    return true;
-}
-
-// nextPrefix_ to the next choice of items for positions 1..chunkDepth_ in
-// rising lexicographic order (distinct items unless repeats); false after
-// the last.
-bool TThreadedSearch::StepPrefix() {
-    const int items = start_.Items;
-    const bool repeat = plan_->Repeat();
-    for (int q = chunkDepth_; q >= 1; --q) {
-        std::uint64_t held = 0;
-        for (int p = 1; p < q; ++p) held |= std::uint64_t{1} << nextPrefix_[static_cast<std::size_t>(p)];
-        int item = nextPrefix_[static_cast<std::size_t>(q)] + 1;
-        while (item <= items && !repeat && (held & (std::uint64_t{1} << item)) != 0) ++item;
-        if (item > items) continue;
-        nextPrefix_[static_cast<std::size_t>(q)] = static_cast<std::uint8_t>(item);
-        nextFirstNew_ = q;
-        held |= std::uint64_t{1} << item;
-        for (int p = q + 1; p <= chunkDepth_; ++p) {
-            int lowest = 1;
-            while (!repeat && (held & (std::uint64_t{1} << lowest)) != 0) ++lowest;
-            nextPrefix_[static_cast<std::size_t>(p)] = static_cast<std::uint8_t>(lowest);
-            held |= std::uint64_t{1} << lowest;
+// The next nodes of the source, as one chunk in walk order, once it is
+// inside the window of chunks the caller has not read yet. False when none
+// is left or the run is stopping.
+bool TThreadedSearch::TakeChunk(std::uint64_t& index, std::vector<TWalkStart>& nodes) {
+    const std::lock_guard source(sourceMutex_);
+    if (sourceDone_ || stop_.load(std::memory_order_relaxed)) return false;
+    nodes.clear();
+    const auto want = static_cast<std::size_t>(std::clamp<std::uint64_t>(nodesMade_ / kNodesPerChunkGrowth, 1, kMostNodesPerChunk));
+    sourceHooks_->HaveNodes = false;
+    while (nodes.size() < want) {
+        const TWalkEvent event = source_.Next();
+        if (event == TWalkEvent::Node) {
+            nodes.push_back(source_.NodeStart());
+            ++nodesMade_;
+            sourceHooks_->HaveNodes = true;
+            continue;
         }
-        return true;
+        if (event == TWalkEvent::Done) {
+            sourceDone_ = true;
+            break;
+        }
+        // Paused to hand over what it has, or stopping; a pause asked for
+        // before these nodes is no reason to hand over none.
+        if (!nodes.empty() || stop_.load(std::memory_order_relaxed)) break;
     }
-    return false;
+    sourceHooks_->Report(source_);
+    std::unique_lock lock(mutex_);
+    if (!nodes.empty()) {
+        room_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || nextChunk_ < reading_ + window_; });
+        if (stop_.load(std::memory_order_relaxed)) return false;
+        index = nextChunk_++;
+        boxes_.emplace_back();
+    }
+    if (sourceDone_) {
+        sourceFinished_ = true;
+        resultsReady_.notify_all();
+    }
+    return !nodes.empty();
 }
 
-void TThreadedSearch::RunChunk(std::uint64_t index, const TItems& prefix, int firstNew, TSearchWorker& worker,
-                               TWorkerHooks& hooks) {
-    TSearchStart start = start_;
-    start.Prefix = prefix;
-    start.PrefixLength = chunkDepth_;
-    start.ExactDivision = exact_.load(std::memory_order_relaxed);
-    start.TickInterval = tickInterval_;
-    hooks.Begin(index);
-    if (!worker.Start(*plan_, hooks, start)) {
-        RequestStop();  // cannot happen for a start that Start accepted
-        return;
-    }
-    // One worker over the whole search placed each position of the prefix
-    // once for all the chunks that share it: here those the chunk before did not.
-    const auto prefixWork = static_cast<std::uint64_t>(std::max(worker.PrefixPlaced() - firstNew + 1, 0));
-    hooks.SetPrefixWork(prefixWork);
-    const std::size_t batch = std::min(kHandOverBatch, bufferSize_);
-    TSearchResult result = TSearchResult::Found;
-    while ((result = worker.Next()) == TSearchResult::Found) {
-        TFound found;
-        for (int r = 1; r <= positions_; ++r) found.Items[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(worker.ItemAt(r));
-        found.Passed = worker.Passed();
-        found.Tried = worker.Tried();
-        found.Work = prefixWork + hooks.Work(worker);
-        std::vector<TFound>& pending = hooks.Pending();
-        pending.push_back(found);
-        if (pending.size() >= batch && !Push(index, pending, prefixWork)) break;
-    }
-    hooks.Report(worker);
-    if (result == TSearchResult::Stopped || !Push(index, hooks.Pending(), prefixWork)) return;
-    if (result == TSearchResult::Done) EndChunk(index, worker, prefixWork + hooks.Work(worker), prefixWork);
-}
-
-// Hands a thread's results on to its chunk's box, waiting while the box
-// has no room for them (an empty box takes any number); false when the
-// search is stopping.
-bool TThreadedSearch::Push(std::uint64_t index, std::vector<TFound>& found, std::uint64_t prefixWork) {
+// Hands a thread's solutions to its chunk's box, waiting while the boxes
+// hold as many as they may (the box being read counts alone, so the caller
+// can always take them); false when the run is stopping.
+bool TThreadedSearch::Push(std::uint64_t index, std::vector<TFound>& found) {
     if (found.empty()) return !stop_.load(std::memory_order_relaxed);
     std::unique_lock lock(mutex_);
-    TChunkBox& box = Box(index);
-    box.PrefixWork = prefixWork;
-    boxRoom_[BoxIndex(index)].wait(lock, [&] {
-        return stop_.load(std::memory_order_relaxed) || box.Results.empty() ||
-               box.Results.size() + found.size() <= bufferSize_;
-    });
+    const auto hasRoom = [&] {
+        const std::size_t inBox = Box(index).Results.size();
+        return index == reading_ ? inBox < mostHeld_ : held_ == 0 || held_ + found.size() <= mostHeld_;
+    };
+    room_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || CountingOnly() || hasRoom(); });
     if (stop_.load(std::memory_order_relaxed)) return false;
-    box.Results.insert(box.Results.end(), found.begin(), found.end());
+    if (CountingOnly()) {
+        counted_.fetch_add(static_cast<std::uint64_t>(std::count_if(found.begin(), found.end(), [](const TFound& f) { return f.FirstPath; })),
+                           std::memory_order_relaxed);
+    } else {
+        TChunkBox& box = Box(index);
+        box.Results.insert(box.Results.end(), found.begin(), found.end());
+        held_ += found.size();
+        if (index == reading_) resultsReady_.notify_one();
+    }
     found.clear();
-    if (index == reading_) resultsReady_.notify_one();
     return true;
 }
 
-void TThreadedSearch::EndChunk(std::uint64_t index, const TSearchWorker& worker, std::uint64_t work,
-                               std::uint64_t prefixWork) {
+// Once a chunk is told done its box may be read and dropped: nothing of it
+// is touched after that.
+void TThreadedSearch::EndChunk(std::uint64_t index) {
     const std::lock_guard lock(mutex_);
-    TChunkBox& box = Box(index);
-    box.Done = true;
-    box.Work = work;
-    box.PrefixWork = prefixWork;
-    box.Total = worker.Total();
-    box.Tried = worker.Tried();
+    Box(index).Done = true;
     if (index == reading_) resultsReady_.notify_one();
 }

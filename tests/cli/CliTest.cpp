@@ -728,6 +728,28 @@ TEST_F(Cli, InterruptStopsTheRun) {
                                        "The run was stopped before the search was complete.\n");
 }
 
+// Ctrl-C is answered at once in every phase of a run on every core: the
+// short trials that decide whether to split, the split and the threads'
+// search. An equation of a thousand products is slow to test.
+TEST_F(Cli, InterruptIsAnsweredAtOnceOnEveryCore) {
+    std::string equation;
+    for (int i = 0; i < 1000; ++i) equation += (i == 0 ? "" : "+") + std::string("A*B*C*D*E*F*G*H");
+    equation += "=1";
+    for (const int wait : {0, 40, 400}) {
+        SCOPED_TRACE(wait);
+        const pid_t pid = Start({"--values", "0-9", "--quiet", "-e", equation});
+        ASSERT_GT(pid, 0);
+        for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(CatchesInterrupt(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(wait));
+        const auto sent = std::chrono::steady_clock::now();
+        kill(pid, SIGINT);
+        const TRun run = Wait(pid);
+        EXPECT_EQ(run.Status, 130);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(), 2.0);
+    }
+}
+
 TEST_F(Cli, JsonFormatAfterInterrupt) {
     const pid_t pid = Start({"--values", "0-9", "--repeat", "--no-prune", "-e", "A+B+C+D+E+F+G+H+I+J=1000", "--format", "json"});
     ASSERT_GT(pid, 0);

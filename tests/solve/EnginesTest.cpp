@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <thread>
 #include <cstdint>
 #include <random>
 #include <set>
@@ -202,37 +206,48 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
     }
 }
 
-// Pumps between the updates leave the progress alone: the texts and the bar
-// change at the updates every 2^20 evaluations or passes, as with a clock
-// that stands still. Stopped at the first update, after many pumps.
-TEST_P(EngineCases, PumpsBetweenUpdatesLeaveTheProgressAlone) {
+// Between the updates every 2^20 evaluations or passes, the progress is shown
+// whenever it has stood for half a second, so it moves at least once a second
+// however slow the updates; the rhythm of the updates and the pumps stays.
+// The clock runs 1 us per selection (exhaustive) or pass (incremental), so
+// each text's figure tells when it was shown. Stopped at the first pump
+// after 1.2 s.
+TEST_P(EngineCases, ProgressMovesAtLeastTwiceASecond) {
     TSolveBench bench;
     SetMode(bench);
     bench.host.SetOption(TSolveOption::VarSingle, false);
     bench.ClockRunsWithTheWork(Engine(), [] { return 1e-6; });
     bench.host.OnPump = [&bench](int) {
-        if (bench.host.CountOf("SetProgressText") > 0) bench.session->RequestStop();
+        if (bench.Seconds() >= 1.2) bench.session->RequestStop();
     };
     bench.Solve(Engine(), Pruned() ? kNoZero : "0-9", {Pruned() ? kUnprunable : kHopelessSum});
-    if (Pruned()) {
-        EXPECT_GT(bench.host.PumpCount, 2);
-    } else {
-        EXPECT_EQ(bench.host.PumpCount, 11);  // ten a tenth of a second apart, then the update's
+    // Stopped, the exhaustive run's last text is what it left untried.
+    const std::vector<std::string> texts = bench.host.TextsOf("SetProgressText");
+    double last = 0;
+    for (const std::string& text : texts) {
+        std::string digits;
+        for (const char c : text.substr(0, text.find('\r')))
+            if (c >= '0' && c <= '9') digits += c;
+        const double figure = std::stod(digits);
+        const double seconds = 1e-6 * (Engine() == TEngine::Exhaustive ? 1814400 - figure : figure);
+        EXPECT_LE(seconds - last, 0.51) << text;
+        EXPECT_GT(seconds, last) << text;
+        last = seconds;
     }
-    if (Pruned()) {
-        // Updates come every 2^20 positions placed, none at the pumps in between.
-        EXPECT_LE(bench.host.CountOf("SetProgressText"), Engine() == TEngine::Exhaustive ? 2 : 1);
-    } else if (Engine() == TEngine::Exhaustive) {
-        EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-                  (std::vector<std::string>(2, "765,824 possible solutions remaining")));
-        EXPECT_EQ(bench.session->SelectionsTried, 1048576);
+    EXPECT_GE(last, 1.0);
+    if (Pruned()) return;
+    EXPECT_EQ(bench.host.PumpCount, 13);  // a tenth of a second apart, and the update's
+    if (Engine() == TEngine::Exhaustive) {
+        EXPECT_EQ(texts, (std::vector<std::string>{"1,312,640 possible solutions remaining", "810,880 possible solutions remaining",
+                                                   "765,824 possible solutions remaining", "565,120 possible solutions remaining"}));
         std::vector<std::int64_t> positions;
         for (const auto& call : bench.host.Calls)
             if (call.Name == "SetProgressPosition") positions.push_back(call.Number);
-        EXPECT_EQ(positions, std::vector<std::int64_t>{1048576});
+        EXPECT_EQ(positions, (std::vector<std::int64_t>{501760, 1003520, 1048576}));  // of the bar's 1,814,400
     } else {
-        EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
-                  std::vector<std::string>{"Trying solution 1048576\r Current equation 1"});
+        EXPECT_EQ(texts, (std::vector<std::string>{"Trying solution 501760\r Current equation 1",
+                                                   "Trying solution 1003520\r Current equation 1",
+                                                   "Trying solution 1048576\r Current equation 1"}));
     }
 }
 
@@ -426,13 +441,14 @@ TEST(Engines, ProgressTimeShowsElapsedWithTheTimeLeftOrTheRate) {
         TSolveBench bench;
         bench.session->Search.Prune = false;  // counts of the plain run
         bench.ClockRunsWithTheWork(engine, [] { return 1e-5; });
-        bench.host.OnPump = [&bench](int) {
-            if (bench.host.CountOf("SetProgressText") > 0) bench.session->StopRequested = 1;
+        bench.host.OnPump = [&bench](int) {  // stopped at the first update, 2^20 selections in
+            if (bench.Seconds() >= 10.48) bench.session->RequestStop();
         };
         bench.Solve(engine, "0-9", kHopeless);
         const std::vector<std::string> texts = bench.host.TextsOf("SetProgressTime");
         ASSERT_GE(texts.size(), 3u);
-        EXPECT_EQ(texts.front(), "1s elapsed");
+        // The first second: the time alone, or with the rate the progress has shown.
+        EXPECT_EQ(texts.front(), engine == TEngine::Exhaustive ? "1s elapsed" : "1s elapsed, 100,000 tries/s");
         // At the update, 2^20 selections in 10.49 s: the other P(10,8) - 2^20
         // take 7.7 s more. The incremental rate is that of the passes.
         const std::string& atUpdate = texts[texts.size() - 2];
@@ -526,6 +542,68 @@ TEST(IncrementalEngine, RepeatOptionReadAtEachLevel) {
     };
     bench.Solve(TEngine::Incremental, "1-2", {"A>0", "B>0"});
     EXPECT_EQ(bench.Solutions(), (std::vector<std::string>{"A=1 B=1", "A=1 B=2", "A=2 B=1"}));
+}
+
+// A stop is answered at once in every phase of a run on several threads:
+// the short trials that decide whether and where to split, the split, and
+// the threads' search. An equation of a thousand products is slow to test
+// (about 8,000 tokens), and nothing can be left out of it. The clock is the
+// real one; the bound is generous.
+TEST(BothEngines, AStopIsAnsweredAtOnceInEveryPhase) {
+    std::string equation;
+    for (int i = 0; i < 1000; ++i) equation += (i == 0 ? "" : "+") + std::string("A*B*C*D*E*F*G*H");
+    equation += "=1";
+    using TClock = std::chrono::steady_clock;
+    for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
+        for (const bool prune : {true, false}) {
+            for (const double press : {0.005, 0.04, 0.3}) {
+                SCOPED_TRACE(std::string(engine == TEngine::Exhaustive ? "exhaustive" : "incremental") +
+                             (prune ? " pruned" : " plain") + ", pressed after " + std::to_string(press) + " s");
+                TSolveBench bench;
+                bench.host.Clock = nullptr;
+                bench.session->Search.Prune = prune;
+                bench.session->Search.Threads = 4;
+                const TClock::time_point start = TClock::now();
+                const TClock::time_point pressed = start + std::chrono::duration_cast<TClock::duration>(std::chrono::duration<double>(press));
+                bench.host.OnPump = [&](int) {
+                    if (TClock::now() >= pressed) bench.session->RequestStop();
+                };
+                bench.Solve(engine, "0-9", {equation});
+                const double answered = std::chrono::duration<double>(TClock::now() - std::max(pressed, start)).count();
+                EXPECT_LT(answered, 1.5);
+                EXPECT_EQ(bench.host.TextsOf("ShowSummary").size(), 1u);
+                EXPECT_FALSE(bench.session->Running());
+            }
+        }
+    }
+}
+
+// Whether a plain run is split is decided by how long it takes, not by its
+// number of selections: one of 80 million selections (a few tenths of a second or
+// so) is split, one of a few is not. Seen by the threads asked for.
+TEST(BothEngines, APlainRunIsSplitWhenATrialDoesNotFinishIt) {
+    struct TCase {
+        const char* values;
+        std::string equation;
+        bool split;
+    };
+    const TCase cases[] = {{"0-11", "A+B+C+D+E+F+G+H+I=1000", true}, {"1-3", "A+B=C", false}};
+    for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(engine == TEngine::Exhaustive ? "exhaustive " : "incremental ") + c.values);
+            TSolveBench bench;
+            bench.session->Search.Prune = false;
+            bench.session->Search.Threads = 4;
+            auto asked = std::make_shared<int>(0);
+            bench.session->Search.StartThread = [asked](std::thread& thread, std::function<void()> body) {
+                ++*asked;
+                return StartSystemThread(thread, std::move(body));
+            };
+            bench.Solve(engine, c.values, {c.equation});
+            EXPECT_EQ(*asked > 0, c.split);
+            EXPECT_EQ(bench.host.TextsOf("ShowSummary").size(), 1u);
+        }
+    }
 }
 
 // Random small problems: both engines must find the same solutions.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <random>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -11,7 +14,8 @@ namespace {
 
 // All a user sees of a run but its time: the whole table (every cell, in its
 // final row order), the messages, the summary, the first-solution line,
-// whether export was offered, and the progress text the run leaves.
+// whether export was offered, and the progress text the run leaves (which
+// a split run need not share: it shows the whole run's work).
 struct TSeen {
     std::vector<std::vector<std::string>> Table;
     std::vector<std::string> Messages;
@@ -57,7 +61,9 @@ TSeen Solve(const TRandomProblem& problem, TEngine engine, const TSearchSettings
     bench.host.SetOption(TSolveOption::RepeatBox, problem.Repeat);
     bench.host.SetOption(TSolveOption::DivideBox, problem.Exact);
     bench.Solve(engine, problem.Values, problem.Lines);
-    return Seen(bench);
+    TSeen seen = Seen(bench);
+    if (settings.Threads > 1) seen.LastProgress.clear();
+    return seen;
 }
 
 std::string Describe(const TRandomProblem& problem) {
@@ -89,8 +95,10 @@ TEST(Sameness, PrunedAndSplitRunsRecordWhatPlainRunsRecord) {
         SCOPED_TRACE(Describe(problem));
         for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
             const TSeen expected = Solve(problem, engine, plain);
+            TSeen withoutProgress = expected;
+            withoutProgress.LastProgress.clear();
             for (const TSearchSettings& settings : others)
-                ASSERT_EQ(Solve(problem, engine, settings), expected)
+                ASSERT_EQ(Solve(problem, engine, settings), settings.Threads > 1 ? withoutProgress : expected)
                     << (engine == TEngine::Exhaustive ? "exhaustive" : "incremental")
                     << (settings.Prune ? " pruned" : " plain") << " on " << settings.Threads << " threads";
             const auto columns = expected.Table.empty() ? 0 : expected.Table.front().size();
@@ -101,6 +109,33 @@ TEST(Sameness, PrunedAndSplitRunsRecordWhatPlainRunsRecord) {
     // The problems reach both ends: runs with solutions and runs at the limit.
     EXPECT_GT(withSolutions, kTrials / 4);
     EXPECT_GT(atTheLimit, 0);
+}
+
+// Threads that cannot start (a process or memory limit): a split run goes on
+// with those that did, or on the caller's thread when none did, and records
+// what one thread records.
+TEST(Sameness, ThreadsThatCannotStartChangeNothing) {
+    std::mt19937_64 random(20270105);
+    for (int trial = 0; trial < 80; ++trial) {
+        const TRandomProblem problem = RandomProblem(random, kFieldProblems);
+        SCOPED_TRACE(Describe(problem));
+        for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
+            TSeen expected = Solve(problem, engine, Settings(false, 1));
+            expected.LastProgress.clear();
+            for (const int allowed : {0, 1}) {
+                TSearchSettings settings = Settings(trial % 2 == 0, 4);
+                settings.StartThread = [allowed, started = std::make_shared<int>(0)](std::thread& thread,
+                                                                                    std::function<void()> body) {
+                    if (*started >= allowed) return false;
+                    ++*started;
+                    return StartSystemThread(thread, std::move(body));
+                };
+                TSeen seen = Solve(problem, engine, settings);
+                seen.LastProgress.clear();
+                ASSERT_EQ(seen, expected) << allowed << " threads started";
+            }
+        }
+    }
 }
 
 // The same for problems of the families the pruned search narrows (sums of
@@ -117,8 +152,10 @@ TEST(Sameness, NarrowedRunsRecordWhatPlainRunsRecord) {
         SCOPED_TRACE(Describe(problem));
         for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
             const TSeen expected = Solve(problem, engine, plain);
+            TSeen withoutProgress = expected;
+            withoutProgress.LastProgress.clear();
             for (const TSearchSettings& settings : others)
-                ASSERT_EQ(Solve(problem, engine, settings), expected)
+                ASSERT_EQ(Solve(problem, engine, settings), settings.Threads > 1 ? withoutProgress : expected)
                     << (engine == TEngine::Exhaustive ? "exhaustive" : "incremental") << " pruned on " << settings.Threads
                     << " threads";
             withSolutions += !expected.Table.empty() && expected.Table.front().size() > 1 ? 1 : 0;
@@ -128,31 +165,33 @@ TEST(Sameness, NarrowedRunsRecordWhatPlainRunsRecord) {
 }
 
 // Problems whose incremental walk passes the progress interval of 2^20
-// tries: the progress text that a run split over threads leaves, and the
-// counts behind it, are those of one thread, wherever the last update falls
-// (in the walk of the top levels or in a chunk), at the end of the walk or
-// at the solution limit. The hash-like equations keep the solutions rare
-// and cannot be bounded before all their variables have values.
-TEST(Sameness, SplitIncrementalRunsLeaveTheProgressOfOneThread) {
+// tries, split over threads wherever the chunks begin (in the top levels,
+// inside a level, or in the one level of a single equation): the table, the
+// messages and the summary are one thread's, and the run ends showing its
+// whole work, which for a run walked to its end is one thread's to the
+// try; at the limit the threads may have gone further. The hash-like
+// equations keep the solutions rare and cannot be bounded before all their
+// variables have values.
+TEST(Sameness, SplitIncrementalRunsEndShowingTheWholeRunsWork) {
     struct TCase {
         const char* name;
         const char* values;
         std::vector<std::string> lines;
         bool repeat;
+        bool limit = false;
     };
     const std::string hash = "(G*1000003+H*7919+I*104729+D*31+E) MOD ";
     const std::string wider = "(G*1000003+H*7919+I*104729+J*31+E) MOD ";
     const TCase cases[] = {
         {"repeats, none found", "0-8", {"A+B+C=12", "D+E+F=A+B+2", hash + "65537=1234"}, true},
         {"a few found", "0-12", {"A+B+C=15", "D+E+F=A+B", wider + "65537=123"}, false},
-        {"the limit", "0-11", {"A+B+C=15", "D+E+F>A+B", wider + "32749=123"}, false},
+        {"the limit", "0-11", {"A+B+C=15", "D+E+F>A+B", wider + "32749=123"}, false, true},
         {"the top level's walk", "0-10", {"(A*1000003+B*7919+C*104729+D*31+E+F) MOD 9973=5", "(G*7919+H*104729+A) MOD 9973=7"}, true},
-        // One equation: the run is split by its leading variables.
         {"one equation", "0-20", {"(A*1000003+B*7919+C*104729+D*31+E) MOD 65537=123"}, true},
         {"one equation, none found", "0-20", {"(A*1000003+B*7919+C*104729+D*31+E) MOD 65537*2=12345"}, true},
         // Pruned, branches cut where the first variable is placed (A below 5).
-        {"one equation, cut early", "0-24", {"(24-A)*100+(C*1000003+D*7919+E*104729+B) MOD 65537=1900"}, true},
-        {"one equation, the limit", "0-20", {"(A*1000003+B*7919+C*104729+D*31+E) MOD 32749=123"}, true},
+        {"one equation, cut early, the limit", "0-24", {"(24-A)*100+(C*1000003+D*7919+E*104729+B) MOD 65537=1900"}, true, true},
+        {"one equation, the limit", "0-20", {"(A*1000003+B*7919+C*104729+D*31+E) MOD 32749=123"}, true, true},
     };
     for (const TCase& c : cases) {
         for (const bool prune : {false, true}) {
@@ -161,23 +200,28 @@ TEST(Sameness, SplitIncrementalRunsLeaveTheProgressOfOneThread) {
             one.session->Search = Settings(prune, 1);
             one.host.SetOption(TSolveOption::RepeatBox, c.repeat);
             one.Solve(TEngine::Incremental, c.values, c.lines);
-            const TSeen expected = Seen(one);
+            TSeen expected = Seen(one);
             ASSERT_FALSE(expected.LastProgress.empty());  // the case passes the interval
+            const std::int64_t tries = one.session->TotalTries + one.session->TriesSinceUpdate;
 
             TSolveBench split;
             split.session->Search = Settings(prune, 3);
             split.host.SetOption(TSolveOption::RepeatBox, c.repeat);
             split.Solve(TEngine::Incremental, c.values, c.lines);
             TSeen seen = Seen(split);
-            if (prune) {
-                // A pruned search chooses how closely to check by what it has
-                // met, so its tries depend on how the run was split.
-                seen.LastProgress = expected.LastProgress;
-            } else {
-                EXPECT_EQ(split.session->TotalTries, one.session->TotalTries);
-                EXPECT_EQ(split.session->TriesSinceUpdate, one.session->TriesSinceUpdate);
-            }
+            const std::string shown = seen.LastProgress;
+            seen.LastProgress = expected.LastProgress = "";
             EXPECT_EQ(seen, expected);
+            EXPECT_EQ(split.session->TriesSinceUpdate, 0);
+            // A pruned search chooses how closely to check by what it has
+            // met, so its tries depend on how the run was split.
+            if (c.limit) {
+                EXPECT_GE(split.session->TotalTries, tries);
+            } else if (!prune) {
+                EXPECT_EQ(split.session->TotalTries, tries);
+            }
+            EXPECT_EQ(shown.rfind("Trying solution " + std::to_string(split.session->TotalTries) + "\r Current equation ", 0), 0u)
+                << shown;
         }
     }
 }

@@ -1,130 +1,168 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "core/SelectionSearch.h"
+#include "core/LevelWalk.h"
 #include "core/ThreadedSearch.h"
-#include "tests/support/CompiledLines.h"
-#include "tests/support/QuietHooks.h"
+#include "core/WalkPlan.h"
 #include "tests/support/RandomProblems.h"
+#include "tests/support/SolveBench.h"
 
 namespace {
 
-// One satisfying selection and where the enumeration stood at it.
+class TQuietWalkHooks final : public TWalkHooks {
+public:
+    explicit TQuietWalkHooks(bool repeat) : repeat_(repeat) {}
+    TSearchTick Tick(const TLevelWalk& walk) override {
+        TSearchTick tick;
+        tick.ExactDivision = walk.ExactDivision();
+        tick.LaterAllItems = repeat_;
+        return tick;
+    }
+
+private:
+    bool repeat_;
+};
+
 struct TFind {
-    std::vector<int> Items;
-    std::uint64_t Passed = 0;
-    std::uint64_t Tried = 0;
+    std::vector<std::int64_t> Values;
+    bool FirstPath = true;
     bool operator==(const TFind&) const = default;
 };
 
 struct TRun {
     std::vector<TFind> Finds;
-    std::uint64_t Passed = 0;
     std::uint64_t Tried = 0;
+    std::uint64_t Passed = 0;
     bool operator==(const TRun&) const = default;
 };
 
-void PrintTo(const TFind& find, std::ostream* out) {
-    *out << testing::PrintToString(find.Items) << " at " << find.Passed << "/" << find.Tried;
-}
+void PrintTo(const TFind& find, std::ostream* out) { *out << testing::PrintToString(find.Values) << (find.FirstPath ? "" : "'"); }
 void PrintTo(const TRun& run, std::ostream* out) {
-    *out << testing::PrintToString(run.Finds) << ", " << run.Passed << "/" << run.Tried;
+    *out << testing::PrintToString(run.Finds) << ", tried " << run.Tried << ", passed " << run.Passed;
 }
 
-// A search over the variables A..F (position r gives slot r) with its plan.
-struct TSearchCase : TRandomProblem {
-    TCompiledLines Compiled;
-    TSearchEquations Equations;
-    TSearchPlan Plan;
-    ValueArray ItemValues{};  // slots 1..N
+// A problem compiled by a session, and the walk plan of either engine over it.
+struct TWalkCase {
+    TRandomProblem Problem;
+    bool Incremental = false;
+    TSearchMode Mode = TSearchMode::Plain;
+    TSolveBench Bench;
+    TWalkPlan Plan;
+    TWalkStart Start;
 
-    bool Prepare(TSearchMode mode) {
-        if (!Compiled.Compile(Lines)) return false;
-        Equations.Prepare(Compiled.Set());
-        TSearchShape shape;
-        shape.Positions = Variables;
-        for (int r = 1; r <= Variables; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
-        shape.Repeat = Repeat;
-        shape.Mode = mode;
-        for (std::size_t e = 0; e < Lines.size(); ++e) shape.Required.push_back(static_cast<int>(e) + 2);
-        for (std::size_t i = 0; i < Items.size(); ++i) ItemValues[i + 1] = Items[i];
-        return Plan.Build(Equations, shape);
+    bool Prepare() {
+        TSolveSession& s = *Bench.session;
+        Bench.host.SetOption(TSolveOption::VarSingle, false);
+        Bench.host.SetOption(TSolveOption::RepeatBox, Problem.Repeat);
+        if (!s.ParseDigits(Problem.Values) || !s.CompileEquations(Problem.Lines, Problem.Values)) return false;
+        const int variables = s.VariableTable.Count();
+        if (Incremental)
+            Plan.SetIncremental(s.EquationSet, variables, Mode);
+        else
+            Plan.SetExhaustive(s.EquationSet, variables, Problem.Repeat, Mode);
+        Start.Values = s.Digits;
+        Start.Values[0] = s.DigitCount;
+        Start.Repeat = Problem.Repeat;
+        Plan.SetDigits(Start.Values);
+        return true;
     }
-    TSearchStart Start(std::int32_t interval) const {
-        TSearchStart start;
-        start.Values = ItemValues.data();
-        start.Items = static_cast<int>(Items.size());
-        start.ExactDivision = Exact;
-        start.TickInterval = interval;
-        return start;
+    // Every cut a split may take: level 1's first positions, then each later
+    // level's entry and first positions.
+    std::vector<TWalkCut> Cuts() const {
+        std::vector<TWalkCut> cuts;
+        for (int k = 1; k <= Plan.Levels(); ++k)
+            for (int depth = k == 1 ? 1 : 0; depth < std::max(Plan.Level(k).Positions, 1); ++depth) cuts.push_back({k, depth});
+        return cuts;
     }
-    std::vector<int> ItemsOf(const auto& search) const {
-        std::vector<int> items;
-        for (int r = 1; r <= Variables; ++r) items.push_back(search.ItemAt(r));
-        return items;
+    static TFind FindOf(const ValueArray& values, bool firstPath) {
+        TFind find;
+        find.Values.assign(values.begin(), values.begin() + values[0] + 1);
+        find.FirstPath = firstPath;
+        return find;
     }
 };
 
-TRun OneWorker(const TSearchCase& c) {
-    TQuietHooks hooks;
-    hooks.Exact = c.Exact;
-    TSearchWorker worker;
-    EXPECT_TRUE(worker.Start(c.Plan, hooks, c.Start(1 << 20)));
+// counting: only the solutions on their first paths, as a count run's threads hand them on.
+TRun OneWalk(TWalkCase& c, bool counting = false) {
+    TQuietWalkHooks hooks(c.Problem.Repeat);
+    TLevelWalk walk;
+    walk.Start(c.Plan, hooks, c.Start, TWalkCut{}, c.Problem.Exact, counting);
     TRun run;
-    while (worker.Next() == TSearchResult::Found) run.Finds.push_back({c.ItemsOf(worker), worker.Passed(), worker.Tried()});
-    run.Passed = worker.Passed();
-    run.Tried = worker.Tried();
+    while (walk.Next() == TWalkEvent::Found)
+        if (walk.FirstPath()) run.Finds.push_back(TWalkCase::FindOf(walk.Assignment(), true));
+    run.Tried = walk.Tried();
+    run.Passed = walk.Passed();
     return run;
 }
 
-TRun Threaded(const TSearchCase& c, const TThreadOptions& options, TThreadedSearch& search) {
-    EXPECT_TRUE(search.Start(c.Plan, c.Start(1), options));
+TRun Threaded(TWalkCase& c, const TThreadOptions& options, TThreadedSearch& search) {
+    EXPECT_TRUE(search.Start(c.Plan, c.Start, c.Problem.Exact, options));
     TRun run;
-    while (search.Next() == TSearchResult::Found) {
-        run.Finds.push_back({c.ItemsOf(search), search.Passed(), search.Tried()});
-        for (int r = 1; r <= c.Variables; ++r)
-            EXPECT_EQ(search.Assignment()[static_cast<std::size_t>(r)], c.ItemValues[static_cast<std::size_t>(search.ItemAt(r))]);
-    }
-    run.Passed = search.Passed();
+    while (search.Next(nullptr, 1) == TSearchResult::Found)
+        run.Finds.push_back(TWalkCase::FindOf(search.Assignment(), search.FirstPath()));
     run.Tried = search.Tried();
+    run.Passed = search.Passed();
     return run;
 }
 
-// Any number of threads, chunks as small as one selection, buffers of one
-// result and a window of one chunk: the same selections in the same order
-// as one worker over the whole search, each with the count the worker had
-// reached at it, and all the work counted once.
-TEST(ThreadedSearch, YieldsExactlyWhatOneWorkerYields) {
+// Random problems, both engines' walks, plain and pruned, cut anywhere, on
+// any number of threads, with room for one solution and a window of one
+// chunk: the same solutions in the same order as one walk of the whole run,
+// and all the work counted once.
+TEST(ThreadedSearch, YieldsExactlyWhatOneWalkYields) {
     std::mt19937_64 random(53);
-    for (int trial = 0; trial < 120; ++trial) {
-        for (TSearchMode mode : {TSearchMode::Plain, TSearchMode::Pruned}) {
-            TSearchCase c;
-            static_cast<TRandomProblem&>(c) = RandomProblem(random, {.MaxValues = 7, .MaxVariables = 6});
-            ASSERT_TRUE(c.Prepare(mode));
-            TThreadOptions options;
-            options.Threads = 1 + static_cast<int>(random() % 8);
-            options.ChunkDepth = static_cast<int>(random() % static_cast<std::uint64_t>(c.Variables + 1)) - 1;
-            options.BufferSize = 1 + random() % 3;
-            options.Window = static_cast<int>(random() % 4);
-            options.TickInterval = 1 + static_cast<std::int32_t>(random() % 5);
-            SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(c.Lines) << " values "
-                                            << testing::PrintToString(c.Items) << " R " << c.Variables << " repeat "
-                                            << c.Repeat << " exact " << c.Exact << " threads " << options.Threads
-                                            << " depth " << options.ChunkDepth << " plain " << (mode == TSearchMode::Plain));
-            const TRun expected = OneWorker(c);
-            TThreadedSearch search;
-            EXPECT_EQ(Threaded(c, options, search), expected);
-            EXPECT_EQ(search.Passed(), search.Total());
-            EXPECT_EQ(search.WorkPassed(), search.Total());
-            EXPECT_EQ(search.WorkTried(), expected.Tried);
-            if (HasFailure()) return;
+    int split = 0;
+    for (int trial = 0; trial < 250; ++trial) {
+        const TRandomProblem problem = RandomProblem(random, kFieldProblems);
+        for (const bool incremental : {false, true}) {
+            for (const TSearchMode mode : {TSearchMode::Plain, TSearchMode::Pruned}) {
+                TWalkCase c;
+                c.Problem = problem;
+                c.Incremental = incremental;
+                c.Mode = mode;
+                if (!c.Prepare()) continue;
+                c.Plan.SetTickInterval(1 + static_cast<std::int32_t>(random() % 5));
+                const std::vector<TWalkCut> cuts = c.Cuts();
+                if (cuts.empty()) continue;
+                TThreadOptions options;
+                options.Threads = 1 + static_cast<int>(random() % 8);
+                options.Cut = cuts[random() % cuts.size()];
+                options.MostHeld = 1 + random() % 3;
+                options.Window = static_cast<int>(random() % 4);
+                options.Counting = random() % 2 == 0;
+                SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines) << " values "
+                                                << problem.Values << " repeat " << problem.Repeat << (incremental ? " incremental" : " exhaustive")
+                                                << (mode == TSearchMode::Plain ? " plain" : " pruned") << " threads "
+                                                << options.Threads << " cut " << options.Cut.Level << "/" << options.Cut.Depth
+                                                << (options.Counting ? " counting" : ""));
+                TRun expected = OneWalk(c, options.Counting);
+                TThreadedSearch search;
+                TRun run = Threaded(c, options, search);
+                // A pruned search chooses how closely to check by what it has
+                // met: its tries are its own, the selections passed are not.
+                if (mode == TSearchMode::Pruned) run.Tried = expected.Tried = 0;
+                EXPECT_EQ(run, expected);
+                ++split;
+                if (HasFailure()) return;
+            }
         }
     }
+    EXPECT_GT(split, 300);
+}
+
+// Every selection of positions over 0-9 with repeats satisfies it: the boxes fill at once.
+void EverySelection(TWalkCase& c, int positions) {
+    c.Problem.Values = "0-9";
+    c.Problem.Repeat = true;
+    const std::string letters = "ABCDEFGHI";
+    std::string sum;
+    for (int r = 0; r < positions; ++r) sum += (r == 0 ? "" : "+") + letters.substr(static_cast<std::size_t>(r), 1);
+    c.Problem.Lines = {sum + ">=0"};
 }
 
 class TStopWhenWaiting final : public TThreadedHooks {
@@ -135,40 +173,102 @@ public:
 
 // A stop ends every thread: asked between two results (what was read is
 // the start of the whole sequence), or by the caller's hook while no result
-// comes; the work passed is what the threads did, short of the whole search.
+// comes; the work passed is what the threads did, short of the whole walk.
 TEST(ThreadedSearch, StopsBetweenResultsAndWhileWaiting) {
-    TSearchCase every;  // every selection satisfies it: the buffers fill at once
-    every.Items = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
-    every.Variables = 5;
-    every.Repeat = true;
-    every.Lines = {"A+B+C+D+E>=0"};
-    ASSERT_TRUE(every.Prepare(TSearchMode::Plain));
+    TWalkCase every;
+    EverySelection(every, 5);
+    ASSERT_TRUE(every.Prepare());
     TThreadOptions options;
     options.Threads = 4;
-    options.BufferSize = 2;
+    options.Cut = {1, 2};
+    options.MostHeld = 2;
     TThreadedSearch search;
-    ASSERT_TRUE(search.Start(every.Plan, every.Start(1 << 10), options));
-    std::vector<std::vector<int>> read;
-    while (read.size() < 10 && search.Next() == TSearchResult::Found) read.push_back(every.ItemsOf(search));
+    ASSERT_TRUE(search.Start(every.Plan, every.Start, true, options));
+    std::vector<TFind> read;
+    while (read.size() < 10 && search.Next(nullptr, 50) == TSearchResult::Found)
+        read.push_back(TWalkCase::FindOf(search.Assignment(), true));
     search.RequestStop();
-    EXPECT_EQ(search.Next(), TSearchResult::Stopped);
-    EXPECT_EQ(search.Next(), TSearchResult::Stopped);
-    const TRun whole = OneWorker(every);
+    EXPECT_EQ(search.Next(nullptr, 50), TSearchResult::Stopped);
+    EXPECT_EQ(search.Next(nullptr, 50), TSearchResult::Stopped);
+    const TRun whole = OneWalk(every);
     ASSERT_EQ(read.size(), 10u);
-    for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i], whole.Finds[i].Items);
-    EXPECT_LT(search.WorkPassed(), search.Total());
+    for (std::size_t i = 0; i < read.size(); ++i) EXPECT_EQ(read[i], whole.Finds[i]);
+    EXPECT_LT(search.Passed(), 100000u);
 
-    TSearchCase none;  // 10^9 selections, none satisfying, none cut: only a stop ends it soon
-    none.Items = every.Items;
-    none.Variables = 9;
-    none.Repeat = true;
-    none.Lines = {"A+B+C+D+E+F<0"};
-    ASSERT_TRUE(none.Prepare(TSearchMode::Plain));
+    TWalkCase none;
+    EverySelection(none, 9);  // 10^9 selections, none satisfying, none cut: only a stop ends it soon
+    none.Problem.Lines = {"A+B+C+D+E+F+G+H+I<0"};
+    none.Mode = TSearchMode::Plain;
+    ASSERT_TRUE(none.Prepare());
     TStopWhenWaiting hooks;
-    ASSERT_TRUE(search.Start(none.Plan, none.Start(1 << 10), options));
+    ASSERT_TRUE(search.Start(none.Plan, none.Start, true, options));
     EXPECT_EQ(search.Next(&hooks, 1), TSearchResult::Stopped);
     EXPECT_EQ(hooks.Calls, 1);
-    EXPECT_LT(search.WorkPassed(), search.Total());
+    EXPECT_LT(search.Passed(), 1000000000u);
+}
+
+// Threads that cannot start: with none the search does not run (the caller
+// walks on its own thread); with some, it runs on those, with the same results.
+TEST(ThreadedSearch, GoesOnWithTheThreadsItGets) {
+    TWalkCase c;
+    EverySelection(c, 4);
+    c.Problem.Lines = {"A+B=C+D"};
+    ASSERT_TRUE(c.Prepare());
+    const TRun expected = OneWalk(c);
+    for (const int allowed : {0, 1, 2}) {
+        SCOPED_TRACE(allowed);
+        auto started = std::make_shared<std::atomic<int>>(0);
+        TThreadOptions options;
+        options.Threads = 6;
+        options.Cut = {1, 1};
+        options.Starter = [allowed, started](std::thread& thread, std::function<void()> body) {
+            if (started->load() >= allowed) return false;
+            ++*started;
+            return StartSystemThread(thread, std::move(body));
+        };
+        TThreadedSearch search;
+        if (allowed == 0) {
+            EXPECT_FALSE(search.Start(c.Plan, c.Start, true, options));
+            EXPECT_EQ(search.Next(nullptr, 1), TSearchResult::Done);
+            continue;
+        }
+        EXPECT_EQ(Threaded(c, options, search), expected);
+        EXPECT_EQ(search.Threads(), allowed);
+    }
+}
+
+// A count run past its table: the solutions the threads count from then
+// on, with those read before, are every solution on its first path; those
+// off it never reach the caller.
+TEST(ThreadedSearch, CountsPastTheTableOnTheThreads) {
+    TWalkCase c;
+    c.Problem.Values = "1-12,1-12";
+    c.Problem.Lines = {"A+B<C", "D>C"};
+    c.Incremental = true;
+    c.Mode = TSearchMode::Pruned;
+    ASSERT_TRUE(c.Prepare());
+    const TRun whole = OneWalk(c);
+    const TRun first = OneWalk(c, true);
+    const std::uint64_t firstPaths = first.Finds.size();
+    ASSERT_GT(firstPaths, 200u);
+    ASSERT_GT(whole.Finds.size(), firstPaths);
+    TThreadOptions options;
+    options.Threads = 4;
+    options.Cut = {2, 0};
+    options.Counting = true;
+    options.MostHeld = 8;
+    TThreadedSearch search;
+    ASSERT_TRUE(search.Start(c.Plan, c.Start, true, options));
+    std::uint64_t read = 0;
+    std::vector<TFind> before;
+    for (TSearchResult result; (result = search.Next(nullptr, 1)) == TSearchResult::Found;) {
+        EXPECT_TRUE(search.FirstPath());
+        ++read;
+        if (read == 100) search.CountOnly();
+        if (before.size() < 100) before.push_back(TWalkCase::FindOf(search.Assignment(), true));
+    }
+    EXPECT_EQ(read + search.Counted(), firstPaths);
+    EXPECT_EQ(before, std::vector<TFind>(first.Finds.begin(), first.Finds.begin() + 100));
 }
 
 }  // namespace

@@ -131,6 +131,7 @@ private slots:
         TWindowFixture w;
         TForm1& f = w.Form;
         f.Controls().PruneSearch->setChecked(false);  // a run long enough to copy during
+        f.Session().Search.Threads = 1;
         f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         f.Controls().Digitsedt->setText("0-9");
         f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");

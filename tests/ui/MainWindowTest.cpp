@@ -34,7 +34,10 @@ QStringList TextsOf(const QList<QAction*>& actions) {
 
 // A search long enough to be interrupted: 10! selections, none satisfying,
 // searched plainly (pruning ends it at once).
+// A problem that lasts through several pumps on one thread, whatever the
+// machine (split, it could end before the first).
 void TypeLongProblem(TForm1& form) {
+    form.Session().Search.Threads = 1;
     form.Controls().PruneSearch->setChecked(false);
     QTest::keyClicks(form.Controls().Digitsedt, "0-9");
     QTest::keyClicks(form.Controls().EquEdt, "A+B+C+D+E+F+G+H+I+J=1000");
@@ -299,12 +302,12 @@ private slots:
         QFETCH(bool, escape);
         TWindowFixture w;
         TForm1& f = w.Form;
-        if (split) {
-            f.Session().Search.Threads = std::max(f.Session().Search.Threads, 2);
-            f.Session().Search.ForceSplit = true;
-        }
         f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         TypeLongProblem(f);
+        if (split) {
+            f.Session().Search.Threads = 2;
+            f.Session().Search.ForceSplit = true;
+        }
         if (incremental) f.Controls().EquEdt->setPlainText("K>=0\nA+B+C+D+E+F+G+H+I+J=1000");
         f.Controls().RepeatBox->setChecked(split);
         const std::int64_t selections = split ? 10000000000 : kLongProblemSelections;

@@ -1,5 +1,6 @@
 #include <QAction>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -7,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "ui/MorrowUtils.h"
 #include "core/SolveSession.h"
@@ -144,7 +146,8 @@ private slots:
         TWindowFixtureOf<TClockedForm> w;
         TClockedForm& f = w.Form;
         f.Host().SetLocale(LocaleNamed(locale));
-        f.Controls().PruneSearch->setChecked(false);  // the plain run's counts
+        f.Controls().PruneSearch->setChecked(false);  // the plain run's counts, on one thread
+        f.Session().Search.Threads = 1;
         f.Controls().Digitsedt->setText("0-9");
         f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString shown;
@@ -173,8 +176,8 @@ private slots:
     }
 
     // The window's table is the same whether the search prunes or not, on one
-    // thread or split over several; split, the run leaves the progress text of
-    // one thread (a pruned run counts only the tries it makes).
+    // thread or split over several; split, the run ends showing its whole
+    // work, which is one thread's (a pruned run counts only the tries it makes).
     void searchWayChangesNothingInTheTable_data() {
         QTest::addColumn<QString>("values");
         QTest::addColumn<QString>("equations");
@@ -198,6 +201,7 @@ private slots:
         for (const char* button : {"ZentrixSolveBtn", "IncSolveBtn"}) {
             QList<QStringList> tables;
             QStringList progress;
+            QList<std::int64_t> tries;
             for (const TWay way : {TWay{false, false}, TWay{true, false}, TWay{false, true}, TWay{true, true}}) {
                 TWindowFixture w;
                 TForm1& f = w.Form;
@@ -222,11 +226,53 @@ private slots:
                     }
                 tables << cells;
                 progress << f.Controls().Label3->text();
+                tries << f.Session().TotalTries + f.Session().TriesSinceUpdate;
             }
             for (int way = 1; way < tables.size(); ++way) QCOMPARE(tables[way], tables[0]);
-            QCOMPARE(progress[2], progress[0]);
-            QCOMPARE(progress[3], progress[1]);
+            if (QString(button) == "ZentrixSolveBtn") {
+                QCOMPARE(progress[2], progress[0]);
+                QCOMPARE(progress[3], progress[1]);
+            } else {
+                for (int way = 2; way < 4; ++way) {
+                    QCOMPARE(tries[way], tries[way - 2]);
+                    QVERIFY2(progress[way].startsWith(QString("Trying solution %1\n Current equation ").arg(tries[way])),
+                             qPrintable(progress[way]));
+                }
+            }
         }
+    }
+
+    // The progress text moves at least once a second whatever the engine,
+    // threads or pruning: a plain incremental run of one equation without a
+    // solution (10^13 selections), on every core, does not keep the text
+    // the run before it left.
+    void progressMovesDuringALongRun() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        f.Controls().PruneSearch->setChecked(false);
+        f.Controls().Digitsedt->setText("1-30");
+        f.Controls().EquEdt->setPlainText("A+B=1000");
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        QTest::mouseClick(f.Controls().IncSolveBtn, Qt::LeftButton);
+        const QString before = f.Controls().Label3->text();
+        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I=1000");
+        QStringList seen;  // the text every half second of the run
+        QElapsedTimer clock;
+        QTimer look;
+        look.setInterval(500);
+        connect(&look, &QTimer::timeout, &f, [&] {
+            seen << f.Controls().Label3->text();
+            if (clock.elapsed() >= 2900) f.StopBtnClick();
+        });
+        w.Dialogs.Expect(TDialogKind::ConfirmAt);
+        clock.start();
+        look.start();
+        QTest::mouseClick(f.Controls().IncSolveBtn, Qt::LeftButton);
+        look.stop();
+        QVERIFY2(seen.size() >= 5, qPrintable(seen.join(" | ")));
+        for (int i = 1; i < seen.size(); ++i) QVERIFY2(seen[i] != before, qPrintable(seen[i]));
+        for (int i = 2; i < seen.size(); ++i) QVERIFY2(seen[i] != seen[i - 2], qPrintable(seen.join(" | ")));
     }
 
     void solutionLimit_data() {

@@ -1,0 +1,234 @@
+#include "core/LevelWalk.h"
+
+#include <algorithm>
+
+void TLevelWalk::Start(const TWalkPlan& plan, TWalkHooks& hooks, const TWalkStart& start, TWalkCut cut,
+                       bool exactDivision, bool counting) {
+    plan_ = &plan;
+    hooks_ = &hooks;
+    cut_ = cut;
+    counting_ = counting;
+    exact_ = exactDivision;
+    repeat_ = start.Repeat;
+    from_ = start.From;
+    depth_ = from_ - 1;
+    work_ = 0;
+    finishedTried_ = finishedPassed_ = 0;
+    firstPath_ = true;
+    scratch_ = ValueArray{};
+    if (from_ < 1 || from_ > plan.Levels()) {
+        from_ = 1;
+        depth_ = 0;
+        return;
+    }
+    if (frames_.size() < static_cast<std::size_t>(plan.Levels()) + 1) frames_.resize(static_cast<std::size_t>(plan.Levels()) + 1);
+    Enter(from_, start.Assignment, start.Values, start.FirstPath, &start);
+}
+
+TLevelWalk::TFrame& TLevelWalk::Frame(int k) {
+    std::unique_ptr<TFrame>& frame = frames_[static_cast<std::size_t>(k)];
+    if (!frame) frame = std::make_unique<TFrame>();
+    return *frame;
+}
+
+// Level k is entered with the assignment and values the level above hands
+// on; the repeat option is read here, as the level loop reads it. A chunk's
+// first level starts at its prefix, with the repeat option of its entry.
+void TLevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firstPath, const TWalkStart* chunk) {
+    TFrame& f = Frame(k);
+    f.A = A;
+    f.B = B;
+    f.Repeat = chunk != nullptr ? chunk->Repeat : repeat_;
+    f.FirstPathAbove = firstPath;
+    f.TriedAtChoice = 0;
+    f.Nodes = 0;
+    f.Prefix = cut_.Level == k && cut_.Depth > 0;
+    f.Partial = chunk != nullptr && chunk->PrefixLength > 0;
+    const TSearchPlan* plan = f.Prefix ? plan_->PrefixPlan(k, cut_.Depth, f.Repeat) : plan_->Plan(k, f.Repeat);
+    TSearchStart start;
+    start.Values = f.B.data();
+    start.Items = static_cast<int>(std::clamp<std::int64_t>(f.B[0], 0, kSearchMaxItems));
+    start.Fixed = &f.A;
+    start.ExactDivision = exact_;
+    start.LaterAllItems = repeat_;
+    start.TickInterval = plan_->TickInterval();
+    if (chunk != nullptr && chunk->PrefixLength > 0) {
+        start.Prefix = chunk->Prefix;
+        start.PrefixLength = chunk->PrefixLength;
+    }
+    f.Usable = plan != nullptr && f.Worker.Start(*plan, *this, start);
+    f.Exact = exact_;
+    f.LaterAll = repeat_;
+    depth_ = k;
+}
+
+TWalkEvent TLevelWalk::Next() {
+    while (depth_ >= from_) {
+        TFrame& f = *frames_[static_cast<std::size_t>(depth_)];
+        TSearchResult result = TSearchResult::Done;
+        if (f.Usable) {
+            if (f.Exact != exact_ || f.LaterAll != repeat_) {
+                TSearchTick options;
+                options.ExactDivision = f.Exact = exact_;
+                options.LaterAllItems = f.LaterAll = repeat_;
+                f.Worker.SetOptions(options);
+            }
+            f.Worker.SetWork(work_);
+            result = f.Worker.Next();
+            work_ = f.Worker.Work();
+        }
+        if (result == TSearchResult::Stopped) return TWalkEvent::Stopped;
+        if (result == TSearchResult::Done) {
+            if (!Leave()) return TWalkEvent::Stopped;
+            continue;
+        }
+        const TWalkEvent event = Chosen(f);
+        if (event != TWalkEvent::Done) return event;
+    }
+    return TWalkEvent::Done;
+}
+
+// A choice of the running level: a chunk at the cut, a solution at the last
+// level, else the next level. Done: the walk goes on.
+TWalkEvent TLevelWalk::Chosen(TFrame& f) {
+    const int k = depth_;
+    const TWalkPlan::TLevel& level = plan_->Level(k);
+    if (f.Prefix) {
+        ++f.Nodes;
+        MakeNode(k, f.A, f.B, f.Repeat, f.FirstPathAbove);
+        for (int r = 1; r <= cut_.Depth; ++r)
+            node_.Prefix[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(f.Worker.ItemAt(r));
+        node_.PrefixLength = cut_.Depth;
+        return TWalkEvent::Node;
+    }
+    ValueArray W = f.Worker.Assignment();
+    W[0] = f.A[0];
+    for (int r = 1; r <= level.Positions; ++r) {
+        const std::size_t slot = level.SlotOf[static_cast<std::size_t>(r)];
+        if (slot != 0) ++W[0];
+        scratch_[static_cast<std::size_t>(r)] = W[slot];
+    }
+    scratch_[0] = level.Positions;
+    f.TriedAtChoice = f.Worker.Tried();
+    const bool first = f.FirstPathAbove && (!counting_ || TakesFirstEntries(f));
+    if (k == plan_->Levels()) {
+        if (W[0] != plan_->Variables()) return TWalkEvent::Done;
+        found_ = W;
+        scratch_ = W;
+        firstPath_ = first;
+        return TWalkEvent::Found;
+    }
+    // The values for the next level, the repeat option read at the hand-over.
+    const ValueArray next = repeat_ ? f.B : RemainingValues(plan_->Digits(), W);
+    if (cut_.Level == k + 1 && cut_.Depth == 0) {
+        MakeNode(k + 1, W, next, repeat_, first);
+        return TWalkEvent::Node;
+    }
+    Enter(k + 1, W, next, first, nullptr);
+    return TWalkEvent::Done;
+}
+
+void TLevelWalk::MakeNode(int k, const ValueArray& A, const ValueArray& B, bool repeat, bool firstPath) {
+    node_.From = k;
+    node_.Assignment = A;
+    node_.Values = B;
+    node_.PrefixLength = 0;
+    node_.Repeat = repeat;
+    node_.FirstPath = firstPath;
+}
+
+// The running level's selections are used up. A plain incremental level
+// counts the pass that finds so, a tick falling on it; false when that tick
+// asks to stop (the level is left all the same).
+bool TLevelWalk::Leave() {
+    TFrame& f = *frames_[static_cast<std::size_t>(depth_)];
+    const TWalkPlan::TLevel& level = plan_->Level(depth_);
+    finishedPassed_ += FramePassed(f, depth_);
+    if (!f.Prefix && f.Usable) finishedTried_ += f.Worker.Tried();
+    if (!f.Prefix && level.Positions > 0) {
+        // The last selection tried stays in the scratch slots.
+        if (f.Usable && f.Worker.Tried() > f.TriedAtChoice)
+            for (int r = 1; r <= level.Positions; ++r)
+                scratch_[static_cast<std::size_t>(r)] = f.Worker.Assignment()[level.SlotOf[static_cast<std::size_t>(r)]];
+        scratch_[0] = 0;
+    }
+    // The pass belongs to the whole visit: to the cut's prefix search, not
+    // to the chunks of the visit.
+    bool goOn = true;
+    if (plan_->CountsExhaustedPasses() && level.Positions > 0 && !f.Partial) {
+        ++finishedTried_;
+        if (++work_ >= plan_->TickInterval()) {
+            work_ = 0;
+            goOn = !TickHere().Stop;
+        }
+    }
+    --depth_;
+    return goOn;
+}
+
+bool TLevelWalk::TakesFirstEntries(const TFrame& f) const {
+    const TWalkPlan::TLevel& level = plan_->Level(depth_);
+    const bool distinct = !f.Repeat;
+    std::array<bool, kMaxValues + 1> held{};
+    for (int r = 1; r <= level.Positions; ++r) {
+        if (level.SlotOf[static_cast<std::size_t>(r)] == 0) continue;
+        const auto item = static_cast<std::size_t>(f.Worker.ItemAt(r));
+        for (std::size_t j = 1; j < item; ++j)
+            if (f.B[j] == f.B[item] && !(distinct && held[j])) return false;
+        held[item] = true;
+    }
+    return true;
+}
+
+// A prefix search passes chunks and prefixes that no selection below can
+// satisfy: each of those stands for every selection of the level below it.
+std::uint64_t TLevelWalk::FramePassed(const TFrame& f, int k) const {
+    if (!f.Usable) return 0;
+    if (!f.Prefix) return f.Worker.Passed();
+    const TWalkPlan::TLevel& level = plan_->Level(k);
+    const auto items = static_cast<std::uint64_t>(std::clamp<std::int64_t>(f.B[0], 0, kSearchMaxItems));
+    std::uint64_t below = 1;
+    for (int d = cut_.Depth; d < level.Positions; ++d)
+        below *= f.Repeat ? items : items - std::min<std::uint64_t>(items, static_cast<std::uint64_t>(d));
+    return (f.Worker.Passed() - f.Nodes) * below;
+}
+
+std::uint64_t TLevelWalk::Tried() const {
+    std::uint64_t tried = finishedTried_;
+    for (int k = from_; k <= depth_; ++k) {
+        const TFrame& f = *frames_[static_cast<std::size_t>(k)];
+        if (f.Usable && !f.Prefix) tried += f.Worker.Tried();
+    }
+    return tried;
+}
+
+std::uint64_t TLevelWalk::Passed() const {
+    std::uint64_t passed = finishedPassed_;
+    for (int k = from_; k <= depth_; ++k) passed += FramePassed(*frames_[static_cast<std::size_t>(k)], k);
+    return passed;
+}
+
+const ValueArray& TLevelWalk::Current() const {
+    if (depth_ < from_) return scratch_;
+    return frames_[static_cast<std::size_t>(depth_)]->Worker.Assignment();
+}
+
+void TLevelWalk::SetOptions(bool exactDivision, bool repeat) {
+    exact_ = exactDivision;
+    repeat_ = repeat;
+}
+
+TSearchTick TLevelWalk::Tick(const TSearchWorker&) {
+    const TSearchTick tick = TickHere();
+    TFrame& f = *frames_[static_cast<std::size_t>(depth_)];
+    f.Exact = tick.ExactDivision;
+    f.LaterAll = tick.LaterAllItems;
+    return tick;
+}
+
+TSearchTick TLevelWalk::TickHere() {
+    const TSearchTick tick = hooks_->Tick(*this);
+    exact_ = tick.ExactDivision;
+    repeat_ = tick.LaterAllItems;
+    return tick;
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/SearchPlan.h"
+#include "core/SelectionSearch.h"
+#include "core/ValueArray.h"
+#include "core/WalkPlan.h"
+
+enum class TWalkEvent : std::uint8_t {
+    Found,    // Assignment() holds a full assignment that satisfies every level
+    Node,     // NodeStart() holds a chunk of the walk (a walk with a cut only)
+    Done,     // the walk (or the chunk) is finished
+    Stopped,  // a tick asked to stop; Next() would go on from here
+};
+
+// Where a walk begins: at level From with what the levels above handed on
+// (level 1: nothing assigned, every value), and for a chunk the items of the
+// first PrefixLength positions of level From.
+struct TWalkStart {
+    int From = 1;
+    ValueArray Assignment{};  // the levels above's slots, slot 0 their count
+    ValueArray Values{};      // what level From chooses from, slot 0 the count
+    std::array<std::uint8_t, kSearchMaxPositions + 1> Prefix{};
+    int PrefixLength = 0;
+    bool Repeat = false;      // the repeat option as level From was entered
+    bool FirstPath = true;    // the levels above took the first entries of their values (see FirstPath)
+};
+
+// Where a walk reports chunks instead of going on: at each entry of Level
+// (Depth 0), or at each choice of Level's first Depth positions that its
+// equations do not rule out. Level 0: nowhere.
+struct TWalkCut {
+    int Level = 0;
+    int Depth = 0;
+};
+
+class TLevelWalk;
+
+// The caller's side of a walk: a tick every TickInterval units of work
+// (equations tested in a plain walk, positions placed in a pruned one, and in
+// a plain incremental walk the pass that finds a level used up). It may show
+// progress, run events and change the options; LaterAllItems is the repeat
+// option.
+class TWalkHooks {
+public:
+    virtual ~TWalkHooks() = default;
+    virtual TSearchTick Tick(const TLevelWalk& walk) = 0;
+};
+
+// The one walk both engines make over the kernel: depth first through the
+// levels of a plan, each level's choices from a kernel search over the values
+// it is handed, reporting every full assignment in the order the plain loops
+// meet them. One thread runs a walk from level 1; a split run cuts the same
+// walk into chunks and walks each from its node. Every piece of mutable state
+// is the walk's own; the plan is only read.
+class TLevelWalk final : private TSearchHooks {
+public:
+    TLevelWalk() = default;
+    TLevelWalk(const TLevelWalk&) = delete;
+    TLevelWalk& operator=(const TLevelWalk&) = delete;
+
+    // counting: keep FirstPath for every Found (a count run whose values
+    // repeat); otherwise it reads true.
+    void Start(const TWalkPlan& plan, TWalkHooks& hooks, const TWalkStart& start, TWalkCut cut, bool exactDivision,
+               bool counting);
+    TWalkEvent Next();
+    // Between two calls of Next, the options now in force (events ran).
+    void SetOptions(bool exactDivision, bool repeat);
+    bool ExactDivision() const { return exact_; }
+    bool Repeat() const { return repeat_; }
+
+    // At Found: every variable's value, slot 0 their count.
+    const ValueArray& Assignment() const { return found_; }
+    // At Found: whether every level took, for each of its variables, the
+    // first entry of its value still free, the path on which a count meets
+    // each distinct solution once.
+    bool FirstPath() const { return firstPath_; }
+    // At Node: the chunk, as a start for a walk of it.
+    const TWalkStart& NodeStart() const { return node_; }
+    // The selection the running level tries now (at a tick).
+    const ValueArray& Current() const;
+    // What the levels' loops leave in their scratch slots: each level's
+    // choice in slots 1..its positions as it makes it; slot 0 the count,
+    // 0 once a level's selections are used up.
+    const ValueArray& Scratch() const { return scratch_; }
+
+    // The level whose search runs.
+    int Depth() const { return depth_; }
+    // Selections tried (in a plain incremental walk, passes made) since Start.
+    std::uint64_t Tried() const;
+    // Selections passed, tried or in branches left out, since Start (in the
+    // one level of an exhaustive walk: where its enumeration stands).
+    std::uint64_t Passed() const;
+    // Work since the last tick, carried from level to level.
+    std::int32_t Work() const { return work_; }
+    void SetWork(std::int32_t work) { work_ = work; }
+
+private:
+    struct TFrame {
+        TSearchWorker Worker;
+        ValueArray A{};
+        ValueArray B{};
+        bool Usable = false;
+        bool Prefix = false;  // the cut's prefix search
+        bool Partial = false; // a chunk's part of a level's visit
+        bool Repeat = false;
+        bool FirstPathAbove = true;
+        bool Exact = true;    // the options the worker last took
+        bool LaterAll = false;
+        std::uint64_t TriedAtChoice = 0;
+        std::uint64_t Nodes = 0;
+    };
+
+    TFrame& Frame(int k);
+    void Enter(int k, const ValueArray& A, const ValueArray& B, bool firstPath, const TWalkStart* chunk);
+    bool Leave();
+    TWalkEvent Chosen(TFrame& f);
+    void MakeNode(int k, const ValueArray& A, const ValueArray& B, bool repeat, bool firstPath);
+    bool TakesFirstEntries(const TFrame& f) const;
+    std::uint64_t FramePassed(const TFrame& f, int k) const;
+    TSearchTick Tick(const TSearchWorker& worker) override;
+    TSearchTick TickHere();
+
+    const TWalkPlan* plan_ = nullptr;
+    TWalkHooks* hooks_ = nullptr;
+    TWalkCut cut_;
+    bool counting_ = false;
+    bool exact_ = true;
+    bool repeat_ = false;
+    int from_ = 1;
+    int depth_ = 0;
+    std::int32_t work_ = 0;
+    std::vector<std::unique_ptr<TFrame>> frames_;  // by level
+    std::uint64_t finishedTried_ = 0;
+    std::uint64_t finishedPassed_ = 0;
+    ValueArray found_{};
+    bool firstPath_ = true;
+    TWalkStart node_;
+    ValueArray scratch_{};
+};

@@ -1,0 +1,131 @@
+#include "core/WalkPlan.h"
+
+#include <algorithm>
+
+ValueArray RemainingValues(const ValueArray& digits, const ValueArray& given) {
+    std::array<bool, kMaxValues + 1> dropped{};
+    const auto count = static_cast<std::size_t>(std::clamp<std::int64_t>(digits[0], 0, kMaxValues));
+    const auto used = static_cast<std::size_t>(std::clamp<std::int64_t>(given[0], 0, kMaxValues));
+    for (std::size_t i = 1; i <= used; ++i) {
+        for (std::size_t d = 1; d <= count; ++d) {
+            if (!dropped[d] && digits[d] == given[i]) {
+                dropped[d] = true;
+                break;
+            }
+        }
+    }
+    ValueArray remaining{};
+    std::size_t kept = 0;
+    for (std::size_t d = 1; d <= count; ++d)
+        if (!dropped[d]) remaining[++kept] = digits[d];
+    remaining[0] = static_cast<std::int64_t>(kept);
+    return remaining;
+}
+
+void TWalkPlan::SetExhaustive(const TEquationSet& set, int variables, bool repeat, TSearchMode mode) {
+    incremental_ = false;
+    mode_ = mode;
+    variables_ = variables;
+    fixedRepeat_ = repeat;
+    equations_.Prepare(set);
+    levels_.assign(2, TLevel{});
+    TLevel& level = levels_[1];
+    level.Positions = std::max(variables, 1);
+    for (int r = 1; r <= variables; ++r) level.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
+    for (int k = 1; k <= equations_.Count(); ++k) level.Required.push_back(k);
+    ResetPlans();
+}
+
+// Each level owns the variables its equation is the first to use, in
+// increasing number; they take the chosen values in that order.
+void TWalkPlan::SetIncremental(const TEquationSet& set, int variables, TSearchMode mode) {
+    incremental_ = true;
+    mode_ = mode;
+    variables_ = variables;
+    equations_.Prepare(set);
+    const int count = equations_.Count();
+    levels_.assign(static_cast<std::size_t>(count) + 1, TLevel{});
+    std::array<int, kMaxValues + 1> owner{};
+    int given = 0;
+    for (int k = 1; k <= count; ++k) {
+        TLevel& level = levels_[static_cast<std::size_t>(k)];
+        for (const TOpObj obj : set.Lists[static_cast<std::size_t>(k)]) {
+            if (obj.Kind != okVariable || obj.Value < 0 || obj.Value >= kMaxValues) continue;
+            int& mark = owner[static_cast<std::size_t>(obj.Value + 1)];
+            if (mark == 0) mark = k;
+        }
+        for (int v = 1; v <= std::min(variables, kMaxValues); ++v)
+            if (owner[static_cast<std::size_t>(v)] == k)
+                level.SlotOf[static_cast<std::size_t>(++level.Positions)] = static_cast<std::uint8_t>(v);
+        level.FixedSlots = given;
+        given += level.Positions;
+        level.Required = {k};
+        if (mode == TSearchMode::Pruned)
+            for (int later = k + 1; later <= count; ++later) level.Extra.push_back(later);
+    }
+    ResetPlans();
+}
+
+void TWalkPlan::ResetPlans() {
+    for (auto& plans : plans_) {
+        plans.clear();
+        plans.resize(levels_.size());
+    }
+    for (auto& plans : prefixPlans_) {
+        plans.clear();
+        plans.resize(levels_.size());
+    }
+}
+
+TSearchShape TWalkPlan::ShapeOf(int k, bool repeat) const {
+    const TLevel& level = Level(k);
+    TSearchShape shape;
+    shape.Positions = level.Positions;
+    shape.SlotOf = level.SlotOf;
+    for (int v = 1; v <= level.FixedSlots && v <= kMaxValues; ++v) shape.FixedSlots |= std::uint64_t{1} << v;
+    shape.Repeat = repeat;
+    shape.Mode = mode_;
+    shape.Required = level.Required;
+    shape.Extra = level.Extra;
+    return shape;
+}
+
+const TSearchPlan* TWalkPlan::Plan(int k, bool repeat) const {
+    if (!incremental_) repeat = fixedRepeat_;
+    TBuilt& built = plans_[repeat ? 1 : 0][static_cast<std::size_t>(k)];
+    if (!built.Tried) {
+        built.Tried = true;
+        built.Plan = std::make_unique<TSearchPlan>();
+        built.Usable = built.Plan->Build(equations_, ShapeOf(k, repeat));
+    }
+    return built.Usable ? built.Plan.get() : nullptr;
+}
+
+// The positions after depth become later slots, bound by the level's
+// equations only over intervals; in a plain walk nothing is tested, and
+// every prefix is a chunk.
+const TSearchPlan* TWalkPlan::PrefixPlan(int k, int depth, bool repeat) const {
+    if (!incremental_) repeat = fixedRepeat_;
+    std::vector<TBuilt>& plans = prefixPlans_[repeat ? 1 : 0][static_cast<std::size_t>(k)];
+    if (plans.size() <= static_cast<std::size_t>(depth)) plans.resize(static_cast<std::size_t>(depth) + 1);
+    TBuilt& built = plans[static_cast<std::size_t>(depth)];
+    if (!built.Tried) {
+        built.Tried = true;
+        TSearchShape shape = ShapeOf(k, repeat);
+        shape.Positions = depth;
+        for (std::size_t r = static_cast<std::size_t>(depth) + 1; r < shape.SlotOf.size(); ++r) shape.SlotOf[r] = 0;
+        shape.Extra.clear();
+        if (mode_ == TSearchMode::Pruned) {
+            shape.Extra = Level(k).Required;
+            shape.Extra.insert(shape.Extra.end(), Level(k).Extra.begin(), Level(k).Extra.end());
+        }
+        shape.Required.clear();
+        built.Plan = std::make_unique<TSearchPlan>();
+        built.Usable = built.Plan->Build(equations_, shape);
+    }
+    return built.Usable ? built.Plan.get() : nullptr;
+}
+
+void TWalkPlan::Prepare(bool repeat) const {
+    for (int k = 1; k <= Levels(); ++k) Plan(k, repeat);
+}

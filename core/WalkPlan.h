@@ -1,0 +1,87 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/Postfix.h"
+#include "core/SearchPlan.h"
+#include "core/ValueArray.h"
+
+// digits (slot 0 the count) less one entry for each of the values
+// given[1..given[0]]: the first entry with the value not yet dropped. What a
+// level hands the next when values may not repeat.
+ValueArray RemainingValues(const ValueArray& digits, const ValueArray& given);
+
+// What a level walk (TLevelWalk) enumerates, fixed for a run and shared by
+// every walk of it: its levels, each the kernel search of some positions,
+// and the kernel's plans for them. The exhaustive engine's walk has one level
+// that chooses every variable at once and must satisfy every equation; the
+// incremental engine's has a level per equation, choosing the variables the
+// equation is the first to use and satisfying it, later equations only
+// bounding it when the run is pruned.
+class TWalkPlan {
+public:
+    struct TLevel {
+        int Positions = 0;
+        std::array<std::uint8_t, kSearchMaxPositions + 1> SlotOf{};  // position -> Assignment slot (0: none)
+        int FixedSlots = 0;  // slots 1..FixedSlots hold the levels above
+        std::vector<int> Required;
+        std::vector<int> Extra;
+    };
+
+    // The exhaustive engine's walk over `items` of the digits (slot 0 of the
+    // start's values), repeats as the run fixed them. With no variables, one
+    // position that gives its value to none: each selection is tested once.
+    void SetExhaustive(const TEquationSet& set, int variables, bool repeat, TSearchMode mode);
+    // The incremental engine's walk; the repeat option may change between
+    // levels, and each level's plan follows it.
+    void SetIncremental(const TEquationSet& set, int variables, TSearchMode mode);
+    // The candidate values every level's remaining values are taken from
+    // (slot 0 the count), and the work between two ticks.
+    void SetDigits(const ValueArray& digits) { digits_ = digits; }
+    void SetTickInterval(std::int32_t interval) { tickInterval_ = interval; }
+
+    int Levels() const { return static_cast<int>(levels_.size()) - 1; }
+    const TLevel& Level(int k) const { return levels_[static_cast<std::size_t>(k)]; }
+    int Variables() const { return variables_; }
+    const ValueArray& Digits() const { return digits_; }
+    TSearchMode Mode() const { return mode_; }
+    std::int32_t TickInterval() const { return tickInterval_; }
+    bool Incremental() const { return incremental_; }
+    // A plain incremental level also counts the pass that finds its
+    // selections used up, as the level loop does.
+    bool CountsExhaustedPasses() const { return incremental_ && mode_ == TSearchMode::Plain; }
+
+    // Level k's kernel plan for the repeat option, built on first use: while
+    // walks on several threads share the plan, only plans built before
+    // (Prepare) may be asked for. Null when the level cannot be searched.
+    const TSearchPlan* Plan(int k, bool repeat) const;
+    // Level k's first `depth` positions alone, the rest unbound: what cuts a
+    // walk into chunks (see TLevelWalk). Built on first use, likewise.
+    const TSearchPlan* PrefixPlan(int k, int depth, bool repeat) const;
+    // Every level's plan for the repeat option.
+    void Prepare(bool repeat) const;
+
+private:
+    void ResetPlans();
+    TSearchShape ShapeOf(int k, bool repeat) const;
+
+    bool incremental_ = false;
+    TSearchMode mode_ = TSearchMode::Plain;
+    int variables_ = 0;
+    bool fixedRepeat_ = false;  // the exhaustive walk's, whatever a level asks
+    ValueArray digits_{};
+    std::int32_t tickInterval_ = 1 << 20;
+    TSearchEquations equations_;
+    std::vector<TLevel> levels_;  // slot 0 unused
+    // By repeat option and level; a prefix plan per (level, depth) once asked for.
+    struct TBuilt {
+        std::unique_ptr<TSearchPlan> Plan;
+        bool Tried = false;
+        bool Usable = false;
+    };
+    mutable std::array<std::vector<TBuilt>, 2> plans_;
+    mutable std::array<std::vector<std::vector<TBuilt>>, 2> prefixPlans_;
+};

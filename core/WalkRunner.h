@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/LevelWalk.h"
+#include "core/SelectionSearch.h"
+#include "core/ThreadedSearch.h"
+#include "core/ValueArray.h"
+#include "core/WalkPlan.h"
+
+struct TSearchSettings;
+
+// How a run hears from its walk: at the ticks of a walk on the caller's
+// thread, while it waits for the threads of a split one, and during the
+// short quiet walks that decide whether and where to split, which only let
+// events run and read the stop request.
+class TRunHooks {
+public:
+    virtual ~TRunHooks() = default;
+    virtual TSearchTick Tick(const TLevelWalk& walk) = 0;
+    // True: stop.
+    virtual bool Waiting(const TThreadedSearch& threads) = 0;
+    // Runs events when a while has passed since the last time; true: stop.
+    virtual bool StopAsked() = 0;
+};
+
+// One run's walk, on the caller's thread or split over threads, whichever a
+// short quiet trial shows is faster; the caller meets the same solutions in
+// the same order either way.
+class TWalkRunner final : private TWalkHooks, private TThreadedHooks {
+public:
+    // counting: a count run (see TThreadOptions::Counting); firstPaths: its
+    // values repeat, so solutions on other paths are told apart.
+    void Start(const TWalkPlan& plan, const TWalkStart& start, bool exactDivision, bool counting, bool firstPaths,
+               const TSearchSettings& settings, TRunHooks& hooks);
+    TSearchResult Next();
+    // The last Found solution, and whether it lies on its first path.
+    const ValueArray& Assignment() const;
+    bool FirstPath() const;
+    // After a solution was recorded: the options now (events ran), and
+    // whether a count run's table is full.
+    void Recorded(bool exactDivision, bool repeat, bool tableFull);
+    // The work toward the next tick starts again (on one thread).
+    void RestartWork() {
+        if (!split_) walk_->SetWork(0);
+    }
+    // While a split run is waited for: the division option now.
+    void SetExactDivision(bool exactDivision);
+    // Ends a split run's threads (a stop, or the limit).
+    void Stop();
+
+    bool Split() const { return split_; }
+    // The level where a split run's chunks begin.
+    int CutLevel() const { return cut_.Level; }
+    const TLevelWalk& Walk() const { return *walk_; }
+    const TThreadedSearch& Threads() const { return threads_; }
+    // Past a full table, the solutions the threads counted.
+    std::uint64_t Counted() const { return split_ ? threads_.Counted() : 0; }
+
+private:
+    bool ChooseSplit(const TWalkPlan& plan, const TWalkStart& start, bool exactDivision, bool counting,
+                     const TSearchSettings& settings);
+    bool PickCut(const TWalkPlan& plan, const TWalkStart& start, bool exactDivision, int threads, bool force);
+    TSearchTick Tick(const TLevelWalk& walk) override { return hooks_->Tick(walk); }
+    bool Waiting(const TThreadedSearch& threads) override { return hooks_->Waiting(threads); }
+
+    TRunHooks* hooks_ = nullptr;
+    bool split_ = false;
+    TWalkCut cut_;
+    std::unique_ptr<TLevelWalk> walk_ = std::make_unique<TLevelWalk>();
+    TThreadedSearch threads_;
+};
