@@ -104,6 +104,7 @@ void TDocumentCommands::NewProblem() {
     ClearPicture();
     view_.SetValuesText(QString());
     session_.ClearSolutionTable();
+    view_.ForgetCompiledEquations();
     view_.SetTitle(kNewTitle);
     view_.SetOption(TSolveOption::VarSingle, true);
     view_.SetOption(TSolveOption::RepeatBox, false);
@@ -167,6 +168,7 @@ void TDocumentCommands::ResetForRead() {
     view_.SetEquations(QString());
     view_.SetDescription(QString());
     session_.CutSolutionTableToLabels();
+    view_.ForgetCompiledEquations();
     ClearPicture();
     state_.PictureFileName.clear();
     view_.SetOption(TSolveOption::VarSingle, true);

@@ -52,6 +52,9 @@ public:
     virtual void ShowModified(bool modified) = 0;
     virtual void EnableShowSetup(bool enabled) = 0;
     virtual void ShowProblemsPage() = 0;
+    // The equations and the table their last compile filled were replaced by
+    // another problem's: the next leave of the editor compiles, whatever it holds.
+    virtual void ForgetCompiledEquations() = 0;
 };
 
 // The document state of the main window.

@@ -259,8 +259,7 @@ void TForm1::BoxClick() {
 // during a run would replace the equations the engine is reading; the edits
 // still count.
 void TForm1::EquEdtChange() {
-    const bool changed = EquEdt->document()->toRawText() != compiledEquations_;
-    if (changed && !Session().Running() && !Digitsedt->text().isEmpty()) {
+    if (view_->EquationsChangedSinceCompile() && !Session().Running() && !Digitsedt->text().isEmpty()) {
         Session().CompileWithValues(EquationLinesForCompile(*EquEdt), Digitsedt->text().toStdString());
         NoteCompiled();
     }
@@ -268,7 +267,7 @@ void TForm1::EquEdtChange() {
 }
 
 void TForm1::NoteCompiled() {
-    compiledEquations_ = EquEdt->document()->toRawText();
+    view_->NoteCompiled();
 }
 
 void TForm1::ForbidLeadingZerosClick() {

@@ -102,7 +102,6 @@ private:
     std::unique_ptr<TWindowDocumentView> view_;
     std::unique_ptr<TDocumentCommands> documents_;
     TEquationLiveCheck* liveCheck_ = nullptr;  // the equations editor's child
-    QString compiledEquations_;                // the editor's text at the last compile
     bool firstActivation_ = false;
     bool closeAfterRun_ = false;
 };

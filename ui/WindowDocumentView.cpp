@@ -112,3 +112,19 @@ void TWindowDocumentView::EnableShowSetup(bool enabled) {
 void TWindowDocumentView::ShowProblemsPage() {
     controls_.PageControl1->setCurrentWidget(controls_.ProbSheet);
 }
+
+void TWindowDocumentView::ForgetCompiledEquations() {
+    compiled_.reset();
+}
+
+void TWindowDocumentView::NoteCompiled() {
+    compiled_ = EquationsNow();
+}
+
+bool TWindowDocumentView::EquationsChangedSinceCompile() const {
+    return compiled_ != EquationsNow();
+}
+
+TWindowDocumentView::TCompiledEquations TWindowDocumentView::EquationsNow() const {
+    return {controls_.EquEdt->document()->toRawText(), controls_.VarSingle->isChecked()};
+}

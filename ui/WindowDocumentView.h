@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "ui/DocumentCommands.h"
 
 class QMainWindow;
@@ -44,9 +46,24 @@ public:
     void ShowModified(bool modified) override;
     void EnableShowSetup(bool enabled) override;
     void ShowProblemsPage() override;
+    void ForgetCompiledEquations() override;
+
+    // The equations as a compile read them: the editor's text and the
+    // single-letter option, which decides what the text's variables are.
+    void NoteCompiled();
+    // Whether a compile now would read other equations than the last one.
+    bool EquationsChangedSinceCompile() const;
 
 private:
+    struct TCompiledEquations {
+        QString Text;
+        bool SingleLetters = true;
+        bool operator==(const TCompiledEquations&) const = default;
+    };
+    TCompiledEquations EquationsNow() const;
+
     QMainWindow& window_;
     const TForm1Controls& controls_;
     int programChanges_ = 0;
+    std::optional<TCompiledEquations> compiled_;  // none before the first compile of a problem
 };

@@ -79,6 +79,36 @@ private slots:
         QVERIFY(!f.Document().Modified);
     }
 
+    // The last compile belongs to the problem it was made for: after New, or
+    // with the single-letter option changed, the same text compiles anew on
+    // leaving the editor, with its labels and its messages.
+    void aNewProblemCompilesWhatTheLastOneCompiled() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        const TForm1Controls& c = f.Controls();
+        c.PageControl1->setCurrentWidget(c.ProbSheet);
+        const auto typeProblem = [&c] {
+            QTest::keyClicks(c.Digitsedt, "1-3");
+            FocusOn(c.EquEdt);
+            QTest::keyClicks(c.EquEdt, "AB+C=AB");
+            FocusOn(c.Digitsedt);
+        };
+        typeProblem();
+        const QStringList labels({"", "A=", "B=", "C="});
+        QCOMPARE(LabelColumn(c.SolutionGrid), labels);
+
+        w.Dialogs.Expect(TDialogKind::YesNoCancel, TAnswer::No);
+        c.NewAction->trigger();
+        typeProblem();
+        QCOMPARE(LabelColumn(c.SolutionGrid), labels);
+
+        c.VarSingle->setChecked(false);
+        FocusOn(c.EquEdt);
+        FocusOn(c.Digitsedt);
+        QCOMPARE(LabelColumn(c.SolutionGrid), QStringList({"", "AB=", "C="}));
+        QCOMPARE(w.Dialogs.Calls.size(), std::size_t(1));  // "Save new file?" only
+    }
+
     // Solved over 1-5, then File > New, 1-12 and seven variables: the
     // count check of the leave weighs them against the twelve values now in
     // the field, not the five of the last run.
