@@ -22,8 +22,9 @@ TAnswer AnswerOf(int button) {
     }
 }
 
-TAnswer Ask(QWidget* parent, const QString& text, QMessageBox::StandardButtons buttons) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), MessageBoxText(text), buttons, parent);
+TAnswer Ask(QWidget* parent, const QString& text, bool withCancel) {
+    QMessageBox box(parent);
+    PrepareQuestionBox(box, text, withCancel);
     return AnswerOf(box.exec());
 }
 
@@ -39,6 +40,16 @@ QString MessageBoxText(QString text) {
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     text.replace(QChar(0), QLatin1Char(' '));
     return text;
+}
+
+void PrepareQuestionBox(QMessageBox& box, const QString& text, bool withCancel) {
+    box.setIcon(QMessageBox::Question);
+    box.setWindowTitle(QStringLiteral("Confirm"));
+    box.setText(MessageBoxText(text));
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
+    if (withCancel) buttons |= QMessageBox::Cancel;
+    box.setStandardButtons(buttons);
+    box.setDefaultButton(QMessageBox::Yes);
 }
 
 QString QtFilterString(const TFileFilter& filter) {
@@ -82,11 +93,11 @@ void TQtDialogs::ConfirmAt(QWidget* parent, const QString& text, QPoint topLeft)
 }
 
 TAnswer TQtDialogs::AskYesNo(QWidget* parent, const QString& text) {
-    return Ask(parent, text, QMessageBox::Yes | QMessageBox::No);
+    return Ask(parent, text, false);
 }
 
 TAnswer TQtDialogs::AskYesNoCancel(QWidget* parent, const QString& text) {
-    return Ask(parent, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    return Ask(parent, text, true);
 }
 
 std::optional<QString> TQtDialogs::OpenFile(QWidget* parent, const TFileDialogRequest& request) {

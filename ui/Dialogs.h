@@ -9,6 +9,7 @@
 #include <QVector>
 
 class QFileDialog;
+class QMessageBox;
 class QWidget;
 class TGetTitle;
 
@@ -39,6 +40,11 @@ enum class TFileDialogMode { Open, Save };
 // Sets a file dialog up as the request says, without running it: the real
 // dialogs use it, and a test can look at a dialog that is never shown.
 void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, TFileDialogMode mode);
+
+// Sets a question box up (Yes and No, and Cancel when asked for) without
+// running it. Yes is its default button, the one Enter presses, in whatever
+// order the desktop puts the buttons (GNOME's puts No or Cancel first).
+void PrepareQuestionBox(QMessageBox& box, const QString& text, bool withCancel);
 
 // The window's only way to ask the user anything. The program passes the Qt
 // implementation; tests pass a scripted one, so no modal box ever blocks them.

@@ -3,12 +3,15 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -56,6 +59,16 @@ public:
 
 private:
     QString previous_;
+};
+
+// Lays dialog buttons out as GNOME does: the negative answers first.
+class TGnomeButtonOrder final : public QProxyStyle {
+public:
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_DialogButtonLayout) return QDialogButtonBox::GnomeLayout;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
 };
 
 }  // namespace
@@ -385,6 +398,27 @@ private slots:
         QCOMPARE(dialog.selectedNameFilter(), dialog.nameFilters().value(selected));
         QVERIFY2(dialog.selectedNameFilter().endsWith("(" + patterns.join(' ') + ")"),
                  qPrintable(dialog.selectedNameFilter()));
+    }
+
+    // Enter answers a question Yes, also where the desktop lays the buttons
+    // out with No or Cancel first (the focus would start there).
+    void enterAnswersYes_data() {
+        QTest::addColumn<bool>("withCancel");
+        QTest::newRow("Yes, No") << false;
+        QTest::newRow("Yes, No, Cancel") << true;
+    }
+    void enterAnswersYes() {
+        QFETCH(bool, withCancel);
+        TGnomeButtonOrder style;
+        QMessageBox box;
+        box.findChild<QDialogButtonBox*>()->setStyle(&style);
+        PrepareQuestionBox(box, QStringLiteral("Prefill setup and equations?"), withCancel);
+        box.setWindowModality(Qt::NonModal);  // shown, never run: the test main refuses modal boxes
+        box.show();
+        QVERIFY(QTest::qWaitForWindowActive(&box));
+        QVERIFY(box.button(QMessageBox::No)->x() < box.button(QMessageBox::Yes)->x());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(box.clickedButton(), box.button(QMessageBox::Yes));
     }
 
     // Each row brings a window to a start state through the commands
