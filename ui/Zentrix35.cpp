@@ -3,6 +3,7 @@
 // file named on the command line is opened once the loop runs.
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 
 #include <QApplication>
 #include <QByteArray>
@@ -45,17 +46,28 @@ void NameApplication() {
     QCoreApplication::setApplicationVersion(QStringLiteral(ZENTRIX_VERSION));
 }
 
-// Whether the command line asks only for the help or the version text.
-bool AsksForHelpOrVersion(int argc, char* argv[]) {
+// Whether the command line holds one of the options, before any "--" (what
+// follows that are file names).
+bool AsksFor(int argc, char* argv[], std::initializer_list<const char*> options) {
     for (int i = 1; i < argc; ++i) {
         const QByteArray argument(argv[i]);
-        if (argument == "--") return false;  // what follows are file names
-        // --help-all is left to the window system's start: it lists that system's options.
-        if (argument == "-h" || argument == "--help" || argument == "-?" || argument == "-v" ||
-            argument == "--version")
-            return true;
+        if (argument == "--") return false;
+        for (const char* option : options)
+            if (argument == option) return true;
     }
     return false;
+}
+
+// Whether the command line asks only for the help or the version text.
+bool AsksForHelpOrVersion(int argc, char* argv[]) {
+    return AsksFor(argc, argv, {"-h", "--help", "-?", "-v", "--version"});
+}
+
+// --help-all lists the window system's options too, so it is answered once
+// that system has started; a window system that needs no display serves, as
+// no window is shown.
+void PrepareHelpAll(int argc, char* argv[]) {
+    if (AsksFor(argc, argv, {"--help-all"})) qputenv("QT_QPA_PLATFORM", "offscreen");
 }
 
 // --help and --version need no display: they are answered before the window
@@ -90,6 +102,7 @@ QString ProblemFileArgument(const QApplication& application) {
 
 int main(int argc, char* argv[]) {
     if (AsksForHelpOrVersion(argc, argv)) AnswerHelpOrVersion(argc, argv);
+    PrepareHelpAll(argc, argv);
     QApplication application(argc, argv);
     NameApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zentrix/zentrix.png")));

@@ -1,7 +1,8 @@
-# zentrix --help and --version answer and end with status 0 where there is no
-# display at all, as in a terminal without a desktop or a build script.
+# zentrix --help, --help-all and --version answer and end with status 0 where
+# there is no display at all, as in a terminal without a desktop or a build
+# script.
 # ZENTRIX: the program; VERSION: the version it must print.
-foreach(args "--help" "--version" "-h" "-v")
+foreach(args "--help" "--version" "-h" "-v" "--help-all")
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
             ${ZENTRIX} ${args}
