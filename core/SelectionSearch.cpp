@@ -123,6 +123,7 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
     tried_ = skipped_ = 0;
     tailTop_ = 0;
     nodes_.fill(0);
+    tailLeaves_.fill(0);
     plainPays_.fill(false);
     nodeCost_ = kNodeCost + kTermCost * plan.narrowTerms_.size();
     settleIdle_.fill(TIdle{});
@@ -679,18 +680,19 @@ bool TSearchWorker::TailFits(int d) const {
 
 // Whether, from what the search has met so far, the branch below a node of
 // depth d costs less searched plainly: its selections, at about a plain
-// leaf's cost each, against the nodes a pruned search placed below such a
-// node, on average, at about kNodeCost leaves each. Looked at again each
-// time the depth's count of nodes doubles.
+// leaf's cost each, against what the pruned search spent below such a node
+// on average: its nodes, at about nodeCost_ leaves each, and the leaves it
+// searched plainly. Looked at again each time the depth's count of nodes
+// doubles.
 bool TSearchWorker::PlainPays(int d) {
     const auto at = static_cast<std::size_t>(d);
     const std::uint64_t nodes = nodes_[at];
     if (nodes < kWarmUpNodes || (nodes & (nodes - 1)) != 0) return plainPays_[at];
     if (plan_->requiredCount_ != static_cast<int>(plan_->equations_.size())) return false;
-    std::uint64_t below = 0;
-    for (int q = d + 1; q <= positions_; ++q) below += nodes_[static_cast<std::size_t>(q)];
-    const TWide plainCost = static_cast<TWide>(branch_[at]) * nodes;
-    plainPays_[at] = plainCost <= static_cast<TWide>(below) * nodeCost_;
+    TWide below = tailLeaves_[at];
+    for (int q = d + 1; q <= positions_; ++q)
+        below += static_cast<TWide>(nodes_[static_cast<std::size_t>(q)]) * nodeCost_ + tailLeaves_[static_cast<std::size_t>(q)];
+    plainPays_[at] = static_cast<TWide>(branch_[at]) * nodes <= below;
     return plainPays_[at];
 }
 
@@ -702,6 +704,7 @@ void TSearchWorker::EnterTail(int top) {
     candidates_[at] = free_[at];
     excluded_[at] = 0;
     tailTop_ = top;
+    tailTried_ = tried_;
     tailFlipped_ = false;
     tailFloor_ = floor_;
     tailExact_ = exact_;
@@ -724,6 +727,7 @@ bool TSearchWorker::DivisionsHold() {
 // depth top, used up. Divisions found true above are tested again if the
 // option changed meanwhile.
 void TSearchWorker::LeaveTail() {
+    tailLeaves_[static_cast<std::size_t>(tailTop_) - 1] += tried_ - tailTried_;
     depth_ = tailTop_;
     floor_ = tailFloor_;
     tailTop_ = 0;

@@ -214,6 +214,8 @@ private:
     std::array<TIdle, kSearchMaxPositions + 2> settleIdle_{};
     std::vector<TIdle> checkIdle_;  // by the plan's checks
     std::array<std::uint64_t, kSearchMaxPositions + 2> nodes_{};  // pruned nodes placed at each depth
+    std::array<std::uint64_t, kSearchMaxPositions + 2> tailLeaves_{};  // leaves searched plainly below a node of each depth
+    std::uint64_t tailTried_ = 0;
     std::array<bool, kSearchMaxPositions + 2> plainPays_{};
     std::uint64_t nodeCost_ = 0;  // a pruned node's cost in plain leaves, roughly
     std::int32_t work_ = 0;
