@@ -259,7 +259,7 @@ TEST(Sameness, SplitIncrementalRunsEndShowingTheWholeRunsWork) {
             EXPECT_EQ(split.session->TriesSinceUpdate, 0);
             // A pruned search chooses how closely to check by what it has
             // met, so its tries depend on how the run was split.
-            if (c.limit) {
+            if (!prune && c.limit) {
                 EXPECT_GE(split.session->TotalTries, tries);
             } else if (!prune) {
                 EXPECT_EQ(split.session->TotalTries, tries);
