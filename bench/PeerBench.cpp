@@ -50,6 +50,7 @@ const TPuzzle kPuzzles[] = {
     {"CoinsDollar", "CoinsDollar.prb", "CoinsDollar.mzn", 0, true, true},
     {"CoinsStaged", "CoinsStaged.prb", "CoinsDollar.mzn", 0, true, false},
     {"TwoTwoSquare", "TwoTwoSquare.prb", "TwoTwoSquare.mzn", 0, true, false},
+    {"SendMoreStaged", "SendMoreStaged.prb", "SendMoreStaged.mzn", 25, true, false},
 };
 
 struct TRun {

@@ -162,6 +162,16 @@ TLoopCount CoinsStagedLoop() {
     });
 }
 
+TLoopCount SendMoreStagedLoop() {
+    return Permutations(Range(0, 9), 8, [](const std::int64_t* v) {  // D E Y N R O S M
+        const std::int64_t d = v[0], e = v[1], y = v[2], n = v[3], r = v[4], o = v[5], s = v[6], m = v[7];
+        return (d + e) % 10 == y && (10 * n + d + 10 * r + e) % 100 == 10 * e + y &&
+               (100 * e + 10 * n + d + 100 * o + 10 * r + e) % 1000 == 100 * n + 10 * e + y &&
+               1000 * s + 100 * e + 10 * n + d + 1000 * m + 100 * o + 10 * r + e ==
+                   10000 * m + 1000 * o + 100 * n + 10 * e + y;
+    });
+}
+
 TLoopCount TwoTwoSquareLoop() {
     return Permutations(Range(0, 9), 9, [](const std::int64_t* v) {  // T W O S Q U A R E
         const std::int64_t two = 100 * v[0] + 10 * v[1] + v[2];
@@ -205,6 +215,7 @@ const TPuzzle kPuzzles[] = {
     {"CoinsDollar", "CoinsDollar.prb", "CoinsDollar.mzn", "exhaustive", CoinsDollarLoop, true},
     {"CoinsStaged", "CoinsStaged.prb", "CoinsDollar.mzn", "exhaustive", CoinsStagedLoop},
     {"TwoTwoSquare", "TwoTwoSquare.prb", "TwoTwoSquare.mzn", "exhaustive", TwoTwoSquareLoop},
+    {"SendMoreStaged", "SendMoreStaged.prb", "SendMoreStaged.mzn", "exhaustive", SendMoreStagedLoop},
 };
 
 std::string PuzzlePath(const TPuzzle& puzzle) { return std::string(ZENTRIX_BENCH_DIR) + "/puzzles/" + puzzle.File; }

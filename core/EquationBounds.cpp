@@ -1,4 +1,3 @@
-#include "core/WrapArithmetic.h"
 #include "core/EquationBounds.h"
 
 #include <algorithm>
@@ -92,120 +91,7 @@ bool TEquationBounds::RefutesLinear(const TBoundsBox& box) const {
 
 namespace {
 
-// A range of values inside the signed 64-bit range; a point when Low == High.
-struct TRange {
-    std::int64_t Low = 0;
-    std::int64_t High = 0;
-    bool Point() const { return Low == High; }
-};
-
-enum class TOutcome { Going, Refuted, Unknown };
-
-// The range from exact bounds, when it fits the signed 64-bit range.
-TOutcome Fit(TWide low, TWide high, TRange& result) {
-    if (low < INT64_MIN || high > INT64_MAX) return TOutcome::Unknown;
-    result = {static_cast<std::int64_t>(low), static_cast<std::int64_t>(high)};
-    return TOutcome::Going;
-}
-
-// Both operands points: the evaluator's own step, wrapping, exactness ignored.
-TOutcome PointStep(std::uint8_t op, std::int64_t l, std::int64_t r, std::int64_t& value) {
-    const auto ul = static_cast<std::uint64_t>(l);
-    const auto ur = static_cast<std::uint64_t>(r);
-    switch (op) {
-        case opAdd: value = SignedOf(ul + ur); return TOutcome::Going;
-        case opSub: value = SignedOf(ul - ur); return TOutcome::Going;
-        case opMul: value = SignedOf(ul * ur); return TOutcome::Going;
-        case opDiv:
-            if (r == 0) return TOutcome::Refuted;
-            value = r == -1 ? SignedOf(0 - ul) : l / r;
-            return TOutcome::Going;
-        case opMod:
-            if (r == 0) return TOutcome::Refuted;
-            value = r == -1 ? 0 : l % r;
-            return TOutcome::Going;
-        case opDoubleStar:
-            if (!WrapPower(l, r, value)) return TOutcome::Refuted;
-            return TOutcome::Going;
-        default: return TOutcome::Unknown;
-    }
-}
-
-TOutcome MultiplyRanges(const TRange& l, const TRange& r, TRange& result) {
-    const TWide corners[4] = {TWide{l.Low} * r.Low, TWide{l.Low} * r.High, TWide{l.High} * r.Low,
-                              TWide{l.High} * r.High};
-    return Fit(*std::min_element(corners, corners + 4), *std::max_element(corners, corners + 4), result);
-}
-
-// Truncating division is monotone in each operand while the divisor keeps its
-// sign, so over a box its extremes lie at the corners. The divisor's 0 is
-// left out: it makes the equation false, so nothing there needs covering.
-TOutcome DivideRanges(const TRange& l, const TRange& r, TRange& result) {
-    TWide low = 0;
-    TWide high = 0;
-    bool any = false;
-    const auto cover = [&](std::int64_t divisorLow, std::int64_t divisorHigh) {
-        for (std::int64_t a : {l.Low, l.High}) {
-            for (std::int64_t b : {divisorLow, divisorHigh}) {
-                const TWide q = TWide{a} / b;
-                low = any ? std::min(low, q) : q;
-                high = any ? std::max(high, q) : q;
-                any = true;
-            }
-        }
-    };
-    if (r.Low <= -1) cover(r.Low, std::min<std::int64_t>(r.High, -1));
-    if (r.High >= 1) cover(std::max<std::int64_t>(r.Low, 1), r.High);
-    return Fit(low, high, result);
-}
-
-// A remainder is smaller than its divisor in size and has the sign of the
-// dividend; a dividend smaller in size than every divisor is its own remainder.
-TOutcome RemainderRanges(const TRange& l, const TRange& r, TRange& result) {
-    const TWide largest = std::max(-TWide{r.Low}, TWide{r.High});
-    const TWide smallest = r.Low > 0 ? TWide{r.Low} : r.High < 0 ? -TWide{r.High} : TWide{1};
-    if (-TWide{l.Low} < smallest && TWide{l.High} < smallest) {
-        result = l;
-        return TOutcome::Going;
-    }
-    const TWide low = l.Low >= 0 ? TWide{0} : std::max(TWide{l.Low}, 1 - largest);
-    const TWide high = l.High <= 0 ? TWide{0} : std::min(TWide{l.High}, largest - 1);
-    return Fit(low, high, result);
-}
-
-TOutcome RangeStep(std::uint8_t op, const TRange& l, const TRange& r, TRange& result) {
-    if (l.Point() && r.Point()) {
-        std::int64_t value = 0;
-        const TOutcome outcome = PointStep(op, l.Low, r.Low, value);
-        result = {value, value};
-        return outcome;
-    }
-    switch (op) {
-        case opAdd: return Fit(TWide{l.Low} + r.Low, TWide{l.High} + r.High, result);
-        case opSub: return Fit(TWide{l.Low} - r.High, TWide{l.High} - r.Low, result);
-        case opMul: return MultiplyRanges(l, r, result);
-        case opDiv: return r.Point() && r.Low == 0 ? TOutcome::Refuted : DivideRanges(l, r, result);
-        case opMod: return r.Point() && r.Low == 0 ? TOutcome::Refuted : RemainderRanges(l, r, result);
-        default: return TOutcome::Unknown;  // a power of a range, or no arithmetic operator
-    }
-}
-
-TOutcome AbsoluteRange(TRange& range) {
-    if (range.Point()) {
-        if (range.Low < 0) range.Low = range.High = SignedOf(0 - static_cast<std::uint64_t>(range.Low));
-        return TOutcome::Going;
-    }
-    if (range.Low == INT64_MIN) return TOutcome::Unknown;
-    if (range.Low >= 0) return TOutcome::Going;
-    if (range.High <= 0) {
-        range = {-range.High, -range.Low};
-    } else {
-        range = {0, std::max(-range.Low, range.High)};
-    }
-    return TOutcome::Going;
-}
-
-bool RelationRefuted(std::uint8_t op, const TRange& l, const TRange& r) {
+bool RelationRefuted(std::uint8_t op, const TWideRange& l, const TWideRange& r) {
     switch (op) {
         case opEq: return l.High < r.Low || r.High < l.Low;
         case opNe: return l.Point() && r.Point() && l.Low == r.Low;
@@ -221,19 +107,10 @@ bool IsRelationOp(std::uint8_t op) {
     return op == opEq || op == opNe || op == opLt || op == opGt || op == opLe || op == opGe;
 }
 
-// One operator of the list over the stack; Going, or how the run ends.
-TOutcome OperatorStep(std::uint8_t op, std::array<TRange, kOperandSlots + 1>& stack, int& depth) {
-    if (op == opAbs) return depth < 1 ? TOutcome::Unknown : AbsoluteRange(stack[static_cast<std::size_t>(depth)]);
-    if (depth < 2) return TOutcome::Unknown;
-    const TRange r = stack[static_cast<std::size_t>(depth)];
-    TRange& l = stack[static_cast<std::size_t>(--depth)];
-    return RangeStep(op, l, r, l);
-}
-
 }  // namespace
 
 bool TEquationBounds::RefutesOverIntervals(const TBoundsBox& box) const {
-    std::array<TRange, kOperandSlots + 1> stack{};
+    TRangeStack stack{};
     int depth = 0;
     for (auto it = list_->begin(); it != list_->end();) {
         const TOpObj obj = *it++;
@@ -255,8 +132,10 @@ bool TEquationBounds::RefutesOverIntervals(const TBoundsBox& box) const {
                    RelationRefuted(obj.Op, stack[static_cast<std::size_t>(depth - 1)],
                                    stack[static_cast<std::size_t>(depth)]);
         }
-        const TOutcome outcome = OperatorStep(obj.Op, stack, depth);
-        if (outcome != TOutcome::Going) return outcome == TOutcome::Refuted;
+        // Points wrap as the evaluator wraps them; a range that may leave
+        // the signed 64-bit range gives up, since the evaluator wraps there.
+        const TRangeStep step = RangeOperatorStep(obj.Op, stack, depth, true);
+        if (step != TRangeStep::Inside) return step == TRangeStep::Stops;
     }
     return false;
 }

@@ -3,27 +3,15 @@
 #include <array>
 #include <cstdint>
 
+#include "core/IntervalSteps.h"
 #include "core/LinearForm.h"
 #include "core/Postfix.h"
 #include "core/ValueArray.h"
-
-// Exact integers wide enough for the sums of products of 64-bit numbers that
-// the checks below let through (overflow is tested, never assumed away), and
-// their unsigned twin, which wraps. __extension__ keeps -Wpedantic quiet about
-// the compiler's own 128-bit type.
-__extension__ typedef __int128 TWide;
-__extension__ typedef unsigned __int128 TWideBits;
 
 // The values each variable may still take: Low[v] == High[v] for a bound one.
 struct TBoundsBox {
     std::array<std::int64_t, kMaxValues + 1> Low{};
     std::array<std::int64_t, kMaxValues + 1> High{};
-};
-
-// An exact range of integers.
-struct TWideRange {
-    TWide Low = 0;
-    TWide High = 0;
 };
 
 // The decisions of a relation between two ring expressions (see TLinearForm),
@@ -40,8 +28,6 @@ bool InequalityRefuted(const TWideRange& difference);
 // value, and then the exact difference decides; otherwise nothing is known.
 bool OrderRefuted(std::uint8_t relation, const TWideRange& left, const TWideRange& right,
                   const TWideRange& difference);
-
-inline bool InSigned64(const TWideRange& range) { return range.Low >= INT64_MIN && range.High <= INT64_MAX; }
 
 // The interval form of one compiled equation: given a box of values, whether
 // the equation is false for every assignment in the box, whatever the

@@ -24,7 +24,8 @@ struct TLinearSum {
     }
 };
 
-// An equation both of whose sides are such sums.
+// An equation both of whose sides are such sums (for = and <>, Left may be
+// left minus right and Right 0: the same equation).
 struct TLinearForm {
     std::uint8_t Relation = opEq;  // opEq, opNe, opLt, opGt, opLe or opGe
     TLinearSum Left;

@@ -238,6 +238,32 @@ bool TPreparedEquation::ProductForm(TProductForm& form) const {
            AddVariables(left_, 1, form.Rest);
 }
 
+bool TPreparedEquation::RemainderForm(TRemainderForm& form) const {
+    form = TRemainderForm{};
+    if (!fast_ || linear_ || alwaysFalse_ || steps_.size() != 1 || (relation_ != opEq && relation_ != opNe)) return false;
+    const TStep& step = steps_[0];
+    if (step.Op != TStepOp::Mod || step.Left.TemporaryCount != 0 || step.Right.TemporaryCount != 0 ||
+        step.Right.VariableCount != 0 || step.Right.Constant == 0)
+        return false;
+    if (left_.TemporaryCount != 1 || terms_[left_.FirstTemporary].Source != 0) return false;
+    form.Scale = terms_[left_.FirstTemporary].Coef;
+    form.Modulus = step.Right.Constant;
+    form.Dividend.Constant = step.Left.Constant;
+    form.Rest.Constant = left_.Constant;
+    form.WantsZero = relation_ == opEq;
+    return AddVariables(step.Left, 1, form.Dividend) && AddVariables(left_, 1, form.Rest);
+}
+
+bool TPreparedEquation::LinearFormOf(TLinearForm& form) const {
+    form = TLinearForm{};
+    if (!fast_ || !steps_.empty()) return false;
+    form.Relation = relation_;
+    form.NeverHolds = alwaysFalse_;
+    form.Left.Constant = left_.Constant;
+    form.Right.Constant = right_.Constant;
+    return AddVariables(left_, 1, form.Left) && AddVariables(right_, 1, form.Right);
+}
+
 bool TPreparedEquation::AddVariables(const TSum& sum, std::uint64_t scale, TLinearSum& target) const {
     for (std::uint32_t i = 0; i < sum.VariableCount; ++i) {
         const TTerm& term = terms_[sum.FirstVariable + i];

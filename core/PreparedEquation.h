@@ -78,6 +78,10 @@ public:
     void Bind(const ValueArray& known, const std::array<std::uint16_t, kMaxValues + 1>& positionOf,
               TBoundSum& bound) const;
 
+    // Whether the equation is a ring expression on each side (it needs no
+    // step); then form holds it, for = and <> as left minus right against 0.
+    bool LinearFormOf(TLinearForm& form) const;
+
     // An equation  rest + left * right  tested against 0 (= or <>), each of
     // the three a ring expression of the variables: TWO*TWO=SQUARE. The
     // product's coefficient is folded into left, which the ring allows.
@@ -90,6 +94,18 @@ public:
     // Whether the equation has that form; then form holds it, and form's
     // value is 0 exactly where "=" holds, whatever the exact-division option.
     bool ProductForm(TProductForm& form) const;
+
+    // An equation  rest + scale * (dividend MOD modulus)  tested against 0
+    // (= or <>), the dividend and the rest ring expressions of the
+    // variables and the modulus a constant other than 0: (D+E) MOD 10=Y.
+    struct TRemainderForm {
+        TLinearSum Dividend;
+        TLinearSum Rest;
+        std::uint64_t Modulus = 0;
+        std::uint64_t Scale = 0;
+        bool WantsZero = false;
+    };
+    bool RemainderForm(TRemainderForm& form) const;
 
     static constexpr int kMaxSteps = 64;
 

@@ -58,7 +58,7 @@ void TSearchPlan::Reset() {
     narrowOfIndex_.fill(0);
     openNarrow_.fill(0);
     leafTests_.clear();
-    productLeaf_ = false;
+    formedLeaf_ = TTestKind::Exact;
     termStart_.fill(0);
     testStart_.fill(0);
     checkStart_.fill(0);
@@ -70,7 +70,7 @@ bool TSearchPlan::Build(const TSearchEquations& equations, const TSearchShape& s
         Reset();
         return false;
     }
-    if (mode_ == TSearchMode::Plain) AddProductLeaf();
+    if (mode_ == TSearchMode::Plain) AddFormedLeaf();
     ListTerms();
     if (mode_ == TSearchMode::Pruned) {
         ListDeterminations();
@@ -175,8 +175,8 @@ void TSearchPlan::AddAccumulator(const TLinearSum& sum) {
 void TSearchPlan::ListTerms() {
     std::size_t firstKept = 0;
     std::size_t kept = accumulatorSums_.size();
-    if (mode_ == TSearchMode::Plain && productLeaf_) {
-        firstKept = productAccumulator_;
+    if (mode_ == TSearchMode::Plain && formedLeaf_ != TTestKind::Exact) {
+        firstKept = formedAccumulator_;
     } else if (mode_ == TSearchMode::Plain) {
         kept = requiredCount_ > 0 ? equations_[0].Accumulator + static_cast<std::size_t>(AccumulatorsOf(equations_[0])) : 0;
     }
@@ -278,19 +278,31 @@ TSearchPlan::TCheck TSearchPlan::MakeCheck(int index, int depth) {
 }
 
 // A plain search whose first equation is a product of sums against a sum
-// keeps the three sums as positions change, like a linear first equation's,
-// so a leaf takes one multiplication instead of the prepared form's run.
-void TSearchPlan::AddProductLeaf() {
-    productLeaf_ = false;
+// (TWO*TWO=SQUARE), or a sum's remainder by a constant against a sum
+// ((D+E) MOD 10=Y), keeps those sums as positions change, like a linear
+// first equation's, so a leaf takes one multiplication or remainder instead
+// of the prepared form's run.
+void TSearchPlan::AddFormedLeaf() {
+    formedLeaf_ = TTestKind::Exact;
     if (requiredCount_ == 0 || equations_[0].Kind != TTestKind::Exact) return;
-    TPreparedEquation::TProductForm form;
-    if (!equations_[0].Source->Exact.ProductForm(form)) return;
-    productLeaf_ = true;
-    productWantsZero_ = form.WantsZero;
-    productAccumulator_ = static_cast<std::uint16_t>(accumulatorSums_.size());
-    AddAccumulator(form.Left);
-    AddAccumulator(form.Right);
-    AddAccumulator(form.Rest);
+    const TPreparedEquation& exact = equations_[0].Source->Exact;
+    TPreparedEquation::TProductForm product;
+    TPreparedEquation::TRemainderForm remainder;
+    formedAccumulator_ = static_cast<std::uint16_t>(accumulatorSums_.size());
+    if (exact.ProductForm(product)) {
+        formedLeaf_ = product.WantsZero ? TTestKind::ProductZero : TTestKind::ProductNonZero;
+        formedSums_ = 3;
+        AddAccumulator(product.Left);
+        AddAccumulator(product.Right);
+        AddAccumulator(product.Rest);
+    } else if (exact.RemainderForm(remainder)) {
+        formedLeaf_ = remainder.WantsZero ? TTestKind::RemainderZero : TTestKind::RemainderNonZero;
+        formedSums_ = 2;
+        remainderModulus_ = remainder.Modulus;
+        remainderScale_ = remainder.Scale;
+        AddAccumulator(remainder.Dividend);
+        AddAccumulator(remainder.Rest);
+    }
 }
 
 void TSearchPlan::ListLeafTests() {
@@ -302,9 +314,9 @@ void TSearchPlan::ListLeafTests() {
         // Past the first, a linear equation is run by its prepared form (see ListTerms).
         test.Kind = e == 0 || equation.Kind == TTestKind::Never ? equation.Kind : TTestKind::Exact;
         test.Accumulator = equation.Accumulator;
-        if (e == 0 && productLeaf_) {
-            test.Kind = productWantsZero_ ? TTestKind::ProductZero : TTestKind::ProductNonZero;
-            test.Accumulator = productAccumulator_;
+        if (e == 0 && formedLeaf_ != TTestKind::Exact) {
+            test.Kind = formedLeaf_;
+            test.Accumulator = formedAccumulator_;
         }
         if (e == 0) test.Coef = leafCoefs_[static_cast<std::size_t>(positions_)];
         leafTests_.push_back(test);
@@ -316,9 +328,10 @@ void TSearchPlan::ListLeafCoefs() {
     if (requiredCount_ == 0) return;
     const TEquation& first = equations_[0];
     const bool linear = first.Kind != TTestKind::Exact && first.Kind != TTestKind::Never;
-    if (!productLeaf_ && !linear) return;
-    const std::size_t accumulator = productLeaf_ ? productAccumulator_ : first.Accumulator;
-    const int sums = productLeaf_ ? 3 : AccumulatorsOf(first);
+    const bool formed = formedLeaf_ != TTestKind::Exact;
+    if (!formed && !linear) return;
+    const std::size_t accumulator = formed ? formedAccumulator_ : first.Accumulator;
+    const int sums = formed ? formedSums_ : AccumulatorsOf(first);
     for (int d = 1; d <= positions_; ++d) {
         const std::uint8_t slot = slotOf_[static_cast<std::size_t>(d)];
         if (slot == 0) continue;
@@ -394,7 +407,12 @@ void TSearchPlan::AddNarrowEquation(int index) {
         return (a.Coef < 0 ? -a.Coef : a.Coef) > (b.Coef < 0 ? -b.Coef : b.Coef);
     });
     std::uint8_t deepest = 0;
-    for (auto it = begin; it != narrowTerms_.end(); ++it) deepest = std::max(deepest, it->Index);
+    narrow.Uniform = narrow.TermCount > 0 && begin->Coef > 0;
+    for (auto it = begin; it != narrowTerms_.end(); ++it) {
+        deepest = std::max(deepest, it->Index);
+        narrow.Uniform = narrow.Uniform && it->Coef == begin->Coef;
+    }
+    narrow.ReadsLater = deepest > positions_;
     for (int d = 0; d < deepest && d <= positions_; ++d) openNarrow_[static_cast<std::size_t>(d)] |= std::uint64_t{1} << number;
     narrowOf_[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(narrow_.size());
     narrow_.push_back(narrow);

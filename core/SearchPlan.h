@@ -81,8 +81,10 @@ public:
 private:
     friend class TSearchWorker;
 
-    // ProductZero and ProductNonZero: plain leaf tests only (see AddProductLeaf).
-    enum class TTestKind : std::uint8_t { Zero, NonZero, Lt, Gt, Le, Ge, Exact, Never, ProductZero, ProductNonZero };
+    // ProductZero to RemainderNonZero: plain leaf tests only (see AddFormedLeaf).
+    enum class TTestKind : std::uint8_t {
+        Zero, NonZero, Lt, Gt, Le, Ge, Exact, Never, ProductZero, ProductNonZero, RemainderZero, RemainderNonZero
+    };
 
     // One equation of the plan. A linear one lives in accumulators (the exact
     // value of left minus right for = and <>, of each side for the others),
@@ -162,6 +164,8 @@ private:
         std::uint16_t Equation = 0;
         TNarrowKind Kind = TNarrowKind::Zero;
         bool RightMinusLeft = false;
+        bool Uniform = false;   // one coefficient, above 0, for every term
+        bool ReadsLater = false;  // a term over a later slot
         std::int64_t Offset = 0;
         std::uint32_t FirstTerm = 0;
         std::uint32_t TermCount = 0;
@@ -195,7 +199,7 @@ private:
     void ListChecks();
     void ListNarrowing();
     void AddNarrowEquation(int equation);
-    void AddProductLeaf();
+    void AddFormedLeaf();
     void ListLeafTests();
     void ListLeafCoefs();
     TCheck MakeCheck(int equation, int depth);
@@ -233,7 +237,11 @@ private:
     TIndexMasks openNarrow_{};
     std::vector<TLeafTest> leafTests_;
     std::array<TLeafCoefs, kSearchMaxPositions + 1> leafCoefs_{};  // by depth
-    bool productLeaf_ = false;  // the first leaf test is a product one
-    bool productWantsZero_ = false;
-    std::uint16_t productAccumulator_ = 0;
+    // A plain search's first test kept in sums although it is no linear
+    // equation: Exact when it is not, else a product or remainder kind.
+    TTestKind formedLeaf_ = TTestKind::Exact;
+    std::uint16_t formedAccumulator_ = 0;
+    int formedSums_ = 0;
+    std::uint64_t remainderModulus_ = 0;
+    std::uint64_t remainderScale_ = 0;
 };

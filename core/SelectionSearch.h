@@ -141,7 +141,9 @@ private:
     template <int Levels>
     std::int32_t WorkIfLaterTestFails(const TStepPath& path, int leaf, std::int32_t work);
     template <TSearchPlan::TTestKind Kind>
-    static bool FirstTestHolds(std::uint64_t a, std::uint64_t b, std::uint64_t c);
+    bool FirstTestHolds(std::uint64_t a, std::uint64_t b, std::uint64_t c) const;
+    bool RemainderHolds(std::uint64_t dividend, std::uint64_t rest) const;
+    void SetUpRemainder();
     void EnterDepth(int d);
     void SkipExcludedBelow(int d, int item);
     void SaveBases(int d);
@@ -161,6 +163,7 @@ private:
     bool TakeSingle(int d, int i, std::uint64_t& changed);
     bool NarrowEquation(int n, int d, std::uint64_t& changed);
     bool NarrowNonZero(int d, int index, std::int64_t c, std::int64_t s, std::uint64_t& changed);
+    bool NarrowUniformSum(const TPlan::TNarrowEquation& narrow, int d, std::int64_t s, std::uint64_t& changed);
     bool InPool(int index) const { return index <= positions_ ? distinct_ : laterDistinct_; }
     std::int64_t LowOf(std::uint64_t ranks) const { return sortedValue_[static_cast<std::size_t>(std::countr_zero(ranks))]; }
     std::int64_t HighOf(std::uint64_t ranks) const {
@@ -187,6 +190,7 @@ private:
     bool exact_ = true;
     bool laterAll_ = false;
     bool boundsSafe_ = false;  // every value small enough for exact accumulator bounds
+    std::uint64_t remainderMagic_ = 0;  // a remainder first test's quick multiplier; 0: none
     int tailTop_ = 0;          // pruned: the depth where a plain search below a node began; 0 when none
     int tailFloor_ = 0;
     bool tailExact_ = true;

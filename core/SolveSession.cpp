@@ -19,6 +19,12 @@ bool TSolveSession::CompileEquations(const TLineList& lines, std::string_view di
     return TCompiler(*this).CompileEquations(lines, digitsText);
 }
 
+bool TSolveSession::CompileWithValues(const TLineList& lines, std::string_view digitsText) {
+    if (running_) return false;  // the engines read the values
+    DigitCount = 0;
+    return CompileEquations(lines, digitsText);
+}
+
 void TSolveSession::ListPostfix() { host_.PostfixListingChanged(); }
 
 void TSolveSession::RunExhaustive(std::string_view digitsText, const TLineList& lines) {

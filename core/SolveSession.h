@@ -99,6 +99,10 @@ public:
     // lines: the equations editor's lines; digitsText: the values field, read
     // only when DigitCount is 0 (TCompiler).
     bool CompileEquations(const TLineList& lines, std::string_view digitsText);
+    // The compile of the equations editor's leave: as CompileEquations, with
+    // the values read anew from digitsText, so the variables are weighed
+    // against the values the field holds now, not those of the last run.
+    bool CompileWithValues(const TLineList& lines, std::string_view digitsText);
     // Tells the host that PostfixListing holds the listing of the compiled
     // equations.
     void ListPostfix();

@@ -49,7 +49,10 @@ void TDocumentCommands::ShowMessage(std::string_view text) {
 void TDocumentCommands::SetCurrentFile(const QString& path, bool modified) {
     state_.ProblemFileName = path;
     state_.SaveTargetName = path;
-    if (!path.isEmpty()) view_.ShowFileName(QFileInfo(path).fileName());
+    if (!path.isEmpty()) {
+        view_.ShowFileName(QFileInfo(path).fileName());
+        view_.RememberFile(path);
+    }
     SetModified(modified);
 }
 

@@ -46,6 +46,8 @@ public:
     virtual void ShowPicture(const QImage& image) = 0;
     // The file label: "File: " and the file's name.
     virtual void ShowFileName(const QString& fileName) = 0;
+    // A problem file was read or written: the window offers it again.
+    virtual void RememberFile(const QString& path) = 0;
     // The caption's modified marker.
     virtual void ShowModified(bool modified) = 0;
     virtual void EnableShowSetup(bool enabled) = 0;

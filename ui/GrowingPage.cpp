@@ -35,6 +35,7 @@ constexpr TGrowRule kGrowRules[] = {
     {"SolutionGrid", TShare::None, TShare::All, TShare::All},
     {"Label3", TShare::All, TShare::None, TShare::None},
     {"ProgressBar1", TShare::All, TShare::None, TShare::None},
+    {"ProgressTimeLbl", TShare::All, TShare::None, TShare::None},
     {"FirstSoltimeLbl", TShare::All, TShare::None, TShare::None},
 };
 

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -23,6 +24,7 @@
 #include "ui/GrowingPage.h"
 #include "ui/IntroText.h"
 #include "ui/MorrowUtils.h"
+#include "ui/RecentFiles.h"
 
 namespace {
 
@@ -41,10 +43,20 @@ Widget* Place(Widget* widget, const char* name, int left, int top, int width, in
     return widget;
 }
 
+// The pale yellow comes with its own dark text, whatever the desktop's
+// palette: a dark theme's light text would not read on it.
 void PaintPaleYellow(QWidget* widget) {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Base, kPaleYellow);
-    palette.setColor(QPalette::Window, kPaleYellow);
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Base, kPaleYellow);
+        palette.setColor(group, QPalette::Window, kPaleYellow);
+        palette.setColor(group, QPalette::Text, Qt::black);
+        palette.setColor(group, QPalette::WindowText, Qt::black);
+    }
+    palette.setColor(QPalette::Disabled, QPalette::Base, kPaleYellow);
+    palette.setColor(QPalette::Disabled, QPalette::Window, kPaleYellow);
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(96, 96, 80));
+    palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(96, 96, 80));
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
@@ -66,6 +78,8 @@ void TForm1Controls::Build(QMainWindow& window) {
     PageControl1->setFont(ArialFont(15));
     layout->addWidget(PageControl1, 1);
 
+    // Drawn in the palette's link colour (ShowLinkColour); the window answers
+    // a click anywhere on the line.
     StaticText1 = new QLabel(QStringLiteral("Zentrix 3.5.2 - click here for the user's guide"), client);
     StaticText1->setObjectName(QStringLiteral("StaticText1"));
     StaticText1->setFixedHeight(25);
@@ -73,9 +87,9 @@ void TForm1Controls::Build(QMainWindow& window) {
     QFont linkFont = ArialFont(18);
     linkFont.setUnderline(true);
     StaticText1->setFont(linkFont);
-    StaticText1->setStyleSheet(QStringLiteral("color: blue;"));
     StaticText1->setCursor(Qt::PointingHandCursor);
     StaticText1->installEventFilter(&window);
+    ShowLinkColour(window.palette());
     layout->addWidget(StaticText1);
     window.setCentralWidget(client);
 
@@ -86,12 +100,22 @@ void TForm1Controls::Build(QMainWindow& window) {
     BuildPopupMenu(window);
     InstallGridCopy(*SolutionGrid, PopupMenu1->actions());
 
+    // The status area shows what the equations check finds.
+    window.statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+
     // Open at the size that shows the Problems page's base layout whole: the
     // client area of the layout plus the tab row, which Qt draws inside the
     // page control.
     window.resize(window.sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
+void TForm1Controls::ShowLinkColour(const QPalette& windowPalette) {
+    QPalette palette = StaticText1->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::WindowText, windowPalette.color(group, QPalette::Link));
+    StaticText1->setPalette(palette);
 }
 
 void TForm1Controls::BuildIntroSheet() {
@@ -195,7 +219,9 @@ void TForm1Controls::BuildSolveControls(QMainWindow& window) {
     SaveCSVBtn->setEnabled(false);
 
     // Created after the buttons it covers, and raised again whenever shown.
+    // Esc presses it; hidden, it takes no key.
     StopBtn = Place(new QPushButton(QStringLiteral("Stop Solving"), sheet), "StopBtn", 34, 615, 514, 90);
+    StopBtn->setShortcut(Qt::Key_Escape);
     StopBtn->hide();
     StopBtn->installEventFilter(&window);
 
@@ -208,6 +234,8 @@ void TForm1Controls::BuildSolveControls(QMainWindow& window) {
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
+    ProgressTimeLbl = Place(new QLabel(sheet), "ProgressTimeLbl", 572, 582, 335, 20);
+    ProgressTimeLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
     FirstSoltimeLbl = Place(new QLabel(QStringLiteral("First Solution Time here"), sheet), "FirstSoltimeLbl", 569,
                             604, 320, 82);
@@ -222,41 +250,55 @@ void TForm1Controls::BuildMenus(QMainWindow& window) {
         action->setObjectName(QString::fromLatin1(name));
         return action;
     };
+    // Every item has its mnemonic (the "&" marks it; the caption reads the
+    // same); the standard keys of a document program come with the two of
+    // the window's own, F3 and F2, shown first.
     NewAction = named("NewAction", QStringLiteral("&New..."));
+    NewAction->setShortcuts(QKeySequence::New);
     LoadAction = named("LoadAction", QStringLiteral("&Open..."));
-    SaveAction = named("SaveAction", QStringLiteral("Save"));
+    LoadAction->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(QKeySequence::Open)});
+    SaveAction = named("SaveAction", QStringLiteral("&Save"));
+    SaveAction->setShortcuts(QKeySequence::Save);
     SaveAsAction = named("SaveAsAction", QStringLiteral("Save &As..."));
-    Postfix = named("Postfix", QStringLiteral("Show PostFix"));
+    SaveAsAction->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(QKeySequence::SaveAs)});
+    Postfix = named("Postfix", QStringLiteral("Show &PostFix"));
     CloseTab = named("CloseTab", QStringLiteral("Close Tab"));
     TitleAction = named("TitleAction", QStringLiteral("Change &Title... "));
     ImageAction = named("ImageAction", QStringLiteral("Add/Change Image"));
     ActionList1 = {NewAction, LoadAction, SaveAction, SaveAsAction, Postfix, CloseTab, TitleAction, ImageAction};
     Exit1 = named("Exit1", QStringLiteral("&Exit"));
+    // Where the platform names no key to quit (Windows closes with Alt+F4), Ctrl+Q.
+    const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
+    Exit1->setShortcuts(quit.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : quit);
     AddImage1 = named("AddImage1", QStringLiteral("Add/Change &Image..."));
     RunRefused << AddImage1;
     // Starts a run of its own: no second one under a run.
-    CountAllAction = named("CountAllAction", QStringLiteral("Count All Solutions"));
+    CountAllAction = named("CountAllAction", QStringLiteral("&Count All Solutions"));
     RunRefused << CountAllAction;
 
 
-    PruneSearch = named("PruneSearch", QStringLiteral("Prune Search"));
+    PruneSearch = named("PruneSearch", QStringLiteral("P&rune Search"));
     PruneSearch->setCheckable(true);
 
-    ForbidLeadingZeros = named("ForbidLeadingZeros", QStringLiteral("Forbid Leading Zeros"));
+    ForbidLeadingZeros = named("ForbidLeadingZeros", QStringLiteral("Forbid Leading &Zeros"));
     // Only single-letter variables make words into numbers: otherwise there is
     // nothing to forbid, and the item says so by being unavailable.
     ForbidLeadingZeros->setEnabled(VarSingle->isChecked());
 
-    QMenu* file = window.menuBar()->addMenu(QStringLiteral("File"));
+    QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
     file->addAction(NewAction);
     file->addAction(LoadAction);
+    RecentFilesMenu = file->addMenu(QStringLiteral("&Recent Files"));
+    RecentFilesMenu->setObjectName(QStringLiteral("RecentFilesMenu"));
+    RecentFiles = new TRecentFiles(*RecentFilesMenu);
+    RunRefused << RecentFilesMenu->menuAction();  // it opens a problem
     file->addSeparator();
     file->addAction(SaveAction);
     file->addAction(SaveAsAction);
     file->addSeparator();
     file->addAction(Exit1);
-    QMenu* options = window.menuBar()->addMenu(QStringLiteral("Options"));
+    QMenu* options = window.menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
     options->addAction(Postfix);
     options->addAction(TitleAction);
@@ -285,11 +327,9 @@ void TForm1Controls::BuildPopupMenu(QMainWindow& window) {
     ChangeTitle1 = item("ChangeTitle1", QStringLiteral("Change Title... "), true);
     AddImage2 = item("AddImage2", QStringLiteral("Add/Change Image.."), true);
 
-    // The two shortcuts work from every control of the window, menu closed or not.
+    // The menu shows the two keys beside their items. The keys themselves
+    // belong to File > Open and File > Save As, which work from every control
+    // of the window; the popup's own take effect only while it is open.
     Load1->setShortcut(Qt::Key_F3);
     SaveAs1->setShortcut(Qt::Key_F2);
-    for (QAction* action : {Load1, SaveAs1}) {
-        action->setShortcutContext(Qt::WindowShortcut);
-        window.addAction(action);
-    }
 }

@@ -8,12 +8,14 @@ class QLabel;
 class QLineEdit;
 class QMainWindow;
 class QMenu;
+class QPalette;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QWidget;
 class TMemo;
+class TRecentFiles;
 
 // The main window's controls and commands, and their layout (objectName
 // equals the member name). Built once by the window, which connects them to
@@ -23,6 +25,9 @@ struct TForm1Controls {
     // window's initial state; the window filters the events of EquEdt,
     // StaticText1 and StopBtn.
     void Build(QMainWindow& window);
+    // The attribution line in the link colour of the window's palette, as
+    // it is now (the window calls it again when its palette changes).
+    void ShowLinkColour(const QPalette& windowPalette);
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* IntroSheet = nullptr;
@@ -47,6 +52,8 @@ struct TForm1Controls {
     QPushButton* SaveCSVBtn = nullptr;
     QLabel* Label3 = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    // Under the bar: the run's elapsed time with the time left or its rate.
+    QLabel* ProgressTimeLbl = nullptr;
     QLabel* FirstSoltimeLbl = nullptr;
     QLabel* StaticText1 = nullptr;
 
@@ -63,6 +70,9 @@ struct TForm1Controls {
     // Menu items that call their operations directly.
     QAction* Exit1 = nullptr;
     QAction* AddImage1 = nullptr;
+    // File > Recent Files: its menu and the list that fills it.
+    QMenu* RecentFilesMenu = nullptr;
+    TRecentFiles* RecentFiles = nullptr;
     QAction* CountAllAction = nullptr;  // Options > Count All Solutions
     // Checked: runs leave out the branches that cannot hold a solution.
     // Remembered between sessions.

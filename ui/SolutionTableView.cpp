@@ -34,8 +34,13 @@ void TSolutionTableView::Show() {
     const TStringGrid& table = table_;
     grid_.setColumnCount(table.ColCount());
     grid_.setRowCount(table.RowCount());
-    const QBrush fixed = grid_.palette().brush(QPalette::Button);
-    const QBrush plain = grid_.palette().brush(QPalette::Base);
+    // Each background with the text colour made for it, so the cells read
+    // under any palette (and are painted anew when the palette changes).
+    const QPalette& palette = grid_.palette();
+    const QBrush fixed = palette.brush(QPalette::Button);
+    const QBrush fixedText = palette.brush(QPalette::ButtonText);
+    const QBrush plain = palette.brush(QPalette::Base);
+    const QBrush plainText = palette.brush(QPalette::Text);
     for (int col = 0; col < table.ColCount(); ++col) {
         for (int row = 0; row < table.RowCount(); ++row) {
             QTableWidgetItem* item = grid_.item(row, col);
@@ -44,7 +49,9 @@ void TSolutionTableView::Show() {
                 grid_.setItem(row, col, item);
             }
             item->setText(QString::fromStdString(table.Cell(col, row)));
-            item->setBackground(row < table.FixedRows || col < table.FixedCols ? fixed : plain);
+            const bool isFixed = row < table.FixedRows || col < table.FixedCols;
+            item->setBackground(isFixed ? fixed : plain);
+            item->setForeground(isFixed ? fixedText : plainText);
         }
     }
     grid_.setColumnWidth(0, 38);

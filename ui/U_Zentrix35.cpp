@@ -15,7 +15,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QThread>
 #include <QUrl>
 
@@ -24,10 +26,13 @@
 #include "ui/Dialogs.h"
 #include "ui/DocumentCommands.h"
 #include "ui/EquationEditor.h"
+#include "ui/EquationLiveCheck.h"
 #include "ui/GrowingPage.h"
 #include "ui/MorrowUtils.h"
+#include "ui/RecentFiles.h"
 #include "ui/U_PostFix.h"
 #include "ui/WindowDocumentView.h"
+#include "ui/WindowPlacement.h"
 #include "ui/WindowSolveHost.h"
 
 TForm1::TForm1(TDialogs& dialogs, QWidget* parent)
@@ -43,6 +48,7 @@ TForm1::TForm1(TDialogs& dialogs, const TSolveHostMaker& makeHost, QWidget* pare
     host_ = makeHost(*this, Controls(), dialogs_);
     view_ = std::make_unique<TWindowDocumentView>(*this, Controls());
     documents_ = std::make_unique<TDocumentCommands>(*view_, dialogs_, host_->Session());
+    liveCheck_ = new TEquationLiveCheck(*EquEdt, [this] { return VarSingle->isChecked(); });
     ConnectControls();
     ConnectSearchSwitch();
     FormCreate();
@@ -69,6 +75,17 @@ void TForm1::ConnectControls() {
     connect(AddImage1, &QAction::triggered, this, &TForm1::AddimageClick);
     connect(CountAllAction, &QAction::triggered, this, &TForm1::CountAllActionExecute);
     connect(VarSingle, &QCheckBox::toggled, ForbidLeadingZeros, &QAction::setEnabled);
+    // The option changes how every line reads.
+    connect(VarSingle, &QCheckBox::toggled, liveCheck_, &TEquationLiveCheck::CheckNow);
+    connect(liveCheck_, &TEquationLiveCheck::StatusChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
+    connect(RecentFiles, &TRecentFiles::OpenRequested, this, [this](const QString& path) {
+        if (!RefuseDuringRun()) documents_->LoadProblemFile(path);
+    });
     connect(ForbidLeadingZeros, &QAction::triggered, this, &TForm1::ForbidLeadingZerosClick);
 
     // The popup items call their operations directly; those that would change
@@ -156,6 +173,7 @@ void TForm1::FormActivate() {
     TWindowDocumentView::TProgramChange quiet(*view_);
     // The frames around the pages are known only now that they are laid out.
     TGrowingPage::FitWindow(*this, *PageControl1->currentWidget());
+    FitOnScreen(*this);
     SetTitle(QStringLiteral("New"));
     firstActivation_ = false;
     documents_->SetInitialFolder(QCoreApplication::applicationDirPath());
@@ -169,6 +187,12 @@ bool TForm1::event(QEvent* event) {
     // The one-time set-up runs when the window first becomes visible or active,
     // whichever the platform reports first.
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) FormActivate();
+    // The solution table's cells and the attribution line take their colours
+    // from the palette.
+    if (event->type() == QEvent::PaletteChange && host_) {
+        host_->SolutionTableChanged();
+        ShowLinkColour(palette());
+    }
     return QMainWindow::event(event);
 }
 
@@ -229,12 +253,22 @@ void TForm1::BoxClick() {
     if (!view_->ProgramChanging()) documents_->SetModified(true);
 }
 
+// A visit to the editor changes nothing: the equations are compiled (which
+// resets the solution table) only when they changed since the last compile,
+// and the problem counts as modified only when they were edited. A compile
+// during a run would replace the equations the engine is reading; the edits
+// still count.
 void TForm1::EquEdtChange() {
-    // A compile during a run would replace the equations the engine is reading;
-    // the edits still count.
-    if (!Session().Running() && !Digitsedt->text().isEmpty())
-        Session().CompileEquations(EquationLinesForCompile(*EquEdt), Digitsedt->text().toStdString());
-    documents_->SetModified(true);
+    const bool changed = EquEdt->document()->toRawText() != compiledEquations_;
+    if (changed && !Session().Running() && !Digitsedt->text().isEmpty()) {
+        Session().CompileWithValues(EquationLinesForCompile(*EquEdt), Digitsedt->text().toStdString());
+        NoteCompiled();
+    }
+    if (EquEdt->document()->isModified()) documents_->SetModified(true);
+}
+
+void TForm1::NoteCompiled() {
+    compiledEquations_ = EquEdt->document()->toRawText();
 }
 
 void TForm1::ForbidLeadingZerosClick() {
@@ -258,18 +292,21 @@ bool TForm1::RefuseDuringRun() const {
 
 void TForm1::ZentrixSolveBtnClick() {
     if (RefuseDuringRun()) return;
+    NoteCompiled();
     Session().RunExhaustive(Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
     AfterRun();
 }
 
 void TForm1::IncSolveBtnClick() {
     if (RefuseDuringRun()) return;
+    NoteCompiled();
     Session().RunIncremental(Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
     AfterRun();
 }
 
 void TForm1::CountAllActionExecute() {
     if (RefuseDuringRun()) return;
+    NoteCompiled();
     const TCountResult count =
         Session().CountSolutions(TSolveEngine::Incremental, Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
     // A window closed during the count goes without it.

@@ -10,6 +10,7 @@
 
 class TDialogs;
 class TDocumentCommands;
+class TEquationLiveCheck;
 class TPostFixForm;
 class TSolveSession;
 class TWindowDocumentView;
@@ -40,6 +41,7 @@ public:
     void AttachPostFixForm(TPostFixForm* form);
     TSolveSession& Session();
     TWindowSolveHost& Host() { return *host_; }
+    TEquationLiveCheck& LiveCheck() { return *liveCheck_; }
     TDocumentCommands& Documents() { return *documents_; }
     // The widgets, to drive the window as a user would.
     const TForm1Controls& Controls() const { return *this; }
@@ -91,12 +93,16 @@ private:
     void FormCreate();
 
     bool RefuseDuringRun() const;
+    // The equations as a run or a leave of their editor last compiled them.
+    void NoteCompiled();
     void AfterRun();
 
     TDialogs& dialogs_;
     std::unique_ptr<TWindowSolveHost> host_;
     std::unique_ptr<TWindowDocumentView> view_;
     std::unique_ptr<TDocumentCommands> documents_;
+    TEquationLiveCheck* liveCheck_ = nullptr;  // the equations editor's child
+    QString compiledEquations_;                // the editor's text at the last compile
     bool firstActivation_ = false;
     bool closeAfterRun_ = false;
 };

@@ -7,10 +7,12 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 
 #include "ui/EquationEditor.h"
 #include "ui/MainWindowControls.h"
 #include "ui/MorrowUtils.h"
+#include "ui/RecentFiles.h"
 
 namespace {
 
@@ -92,8 +94,15 @@ void TWindowDocumentView::ShowFileName(const QString& fileName) {
     controls_.FileNameLbl->setText(QStringLiteral("File: ") + fileName);
 }
 
+void TWindowDocumentView::RememberFile(const QString& path) {
+    controls_.RecentFiles->Add(path);
+}
+
 void TWindowDocumentView::ShowModified(bool modified) {
     window_.setWindowModified(modified);
+    // A problem that counts as unmodified holds the equations as they stand:
+    // an edit is what changes them from here.
+    if (!modified) controls_.EquEdt->document()->setModified(false);
 }
 
 void TWindowDocumentView::EnableShowSetup(bool enabled) {

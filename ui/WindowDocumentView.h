@@ -40,6 +40,7 @@ public:
     void SetOption(TSolveOption option, bool on) override;
     void ShowPicture(const QImage& image) override;
     void ShowFileName(const QString& fileName) override;
+    void RememberFile(const QString& path) override;
     void ShowModified(bool modified) override;
     void EnableShowSetup(bool enabled) override;
     void ShowProblemsPage() override;

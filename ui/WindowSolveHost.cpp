@@ -78,6 +78,10 @@ void TWindowSolveHost::SetFirstSolutionText(std::string_view text) {
     controls_.FirstSoltimeLbl->setText(LabelText(text));
 }
 
+void TWindowSolveHost::SetProgressTime(std::string_view text) {
+    controls_.ProgressTimeLbl->setText(FromUtf8(text));
+}
+
 void TWindowSolveHost::PumpEvents() {
     QCoreApplication::processEvents();
 }

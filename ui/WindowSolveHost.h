@@ -42,6 +42,7 @@ public:
     void SetProgressMaximum(std::int32_t maximum) override;
     void SetProgressPosition(std::int32_t position) override;
     void SetFirstSolutionText(std::string_view text) override;
+    void SetProgressTime(std::string_view text) override;
     void PumpEvents() override;
     bool OptionChecked(TSolveOption which) const override;
     void SetSolvingState(bool solving) override;

@@ -460,11 +460,12 @@ TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
 }  // namespace
 
 // A plain search whose first equation is a product of sums against a sum
-// (TWO*TWO=SQUARE) tests it from kept sums: the same selections, ticks and
-// finds as the engines' loop, with wrap-around, scaled products, "<>",
-// repeats, a later equation after it, and forms it must leave to the
-// prepared form (two products, a division).
-TEST(SelectionSearch, PlainProductLeavesAgreeWithTheEnginesLoop) {
+// (TWO*TWO=SQUARE), or a sum's remainder by a constant against a sum, tests
+// it from kept sums: the same selections, ticks and finds as the engines'
+// loop, with wrap-around, scaled products and remainders, "<>", repeats, a
+// later equation after it, and forms it must leave to the prepared form
+// (two products, a division).
+TEST(SelectionSearch, PlainFormedLeavesAgreeWithTheEnginesLoop) {
     const std::vector<std::int64_t> kDigits = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     const std::vector<std::int64_t> kWrapping = {INT64_MAX, INT64_MIN, std::int64_t{1} << 62, -3, 0, 7};
     struct TProductCase {
@@ -481,6 +482,13 @@ TEST(SelectionSearch, PlainProductLeavesAgreeWithTheEnginesLoop) {
         {{"(A+B)*(C+D)=E"}, &kWrapping, 5, true},
         {{"(A-B)*(A+B)*C=D"}, &kDigits, 4, false},
         {{"A*B/C=D"}, &kDigits, 4, false},
+        // A remainder by a constant against a sum: quick where the dividend
+        // stays in [0, 2^32), by the evaluator's rule where it may not.
+        {{"(A+B) MOD 10=C"}, &kDigits, 3, false},
+        {{"2*((10*A+B) MOD 7)+C=D+4"}, &kDigits, 4, true},
+        {{"(A-B) MOD 4<>C"}, &kDigits, 3, true},
+        {{"(A+B) MOD 0xFFFFFFFFFFFFFFFF=C"}, &kDigits, 3, false},
+        {{"(A+B+C) MOD 5=D", "A<B"}, &kWrapping, 4, true},
     };
     for (const TProductCase& c : kCases) {
         SCOPED_TRACE(testing::PrintToString(c.Lines));

@@ -138,10 +138,11 @@ private slots:
         QCOMPARE(f.Controls().EquEdt->textCursor().position(), 0);
         QVERIFY(!f.Document().Modified);
 
-        // Leaving the editor compiles and marks the problem modified, typed into or not.
+        // Leaving the editor compiles the equations it was given; a visit
+        // alone is no edit.
         FocusOn(f.Controls().EquEdt);
         FocusOn(f.Controls().Digitsedt);
-        QVERIFY(f.Document().Modified);
+        QVERIFY(!f.Document().Modified);
         QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B + C =\n C 5 <"));
         QTest::mouseClick(f.Controls().ShowSetupBtn, Qt::LeftButton);
         QCOMPARE(f.Controls().EquEdt->toPlainText(), savedEquations);  // comment lines too, not just the compiled ones

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QProgressBar>
+#include <QSet>
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
@@ -103,13 +104,14 @@ private slots:
     void menusAndCommands() {
         TWindowFixture w;
         TForm1& f = w.Form;
+        // The captions read as they always did; "&" marks each mnemonic.
         const QList<QAction*> menus = f.menuBar()->actions();
-        QCOMPARE(TextsOf(menus), QStringList({"File", "Options"}));
+        QCOMPARE(TextsOf(menus), QStringList({"&File", "&Options"}));
         QCOMPARE(TextsOf(menus[0]->menu()->actions()),
-                 QStringList({"&New...", "&Open...", "", "Save", "Save &As...", "", "&Exit"}));
+                 QStringList({"&New...", "&Open...", "&Recent Files", "", "&Save", "Save &As...", "", "&Exit"}));
         QCOMPARE(TextsOf(menus[1]->menu()->actions()),
-                 QStringList({"Show PostFix", "Change &Title... ", "Add/Change &Image...", "", "Forbid Leading Zeros", "",
-                              "Count All Solutions", "Prune Search"}));
+                 QStringList({"Show &PostFix", "Change &Title... ", "Add/Change &Image...", "", "Forbid Leading &Zeros",
+                              "", "&Count All Solutions", "P&rune Search"}));
         QCOMPARE(TextsOf(f.Controls().PopupMenu1->actions()), QStringList({"New...", "Load...", "Save", "Save As...",
                                                                 "Show PostFix", "Change Title... ",
                                                                 "Add/Change Image.."}));
@@ -117,6 +119,72 @@ private slots:
         for (const QAction* action : f.Controls().ActionList1) names << action->objectName();
         QCOMPARE(names, QStringList({"NewAction", "LoadAction", "SaveAction", "SaveAsAction", "Postfix", "CloseTab",
                                      "TitleAction", "ImageAction"}));
+    }
+
+    // Every menu and item of the menu bar has its own mnemonic; the standard
+    // keys of a document program work, and F3 and F2 show beside their items
+    // in both menus.
+    void keysOfTheMenus() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        const auto mnemonic = [](const QAction* action) {
+            const QString text = action->text();
+            const qsizetype at = text.indexOf(QLatin1Char('&'));
+            return at >= 0 && at + 1 < text.size() ? text.at(at + 1).toUpper() : QChar();
+        };
+        const QList<QAction*> menus = f.menuBar()->actions();
+        QList<QChar> titles;
+        for (const QAction* menu : menus) titles << mnemonic(menu);
+        QCOMPARE(titles, QList<QChar>({'F', 'O'}));
+        for (const QAction* menu : menus) {
+            QSet<QChar> seen;
+            for (const QAction* item : menu->menu()->actions()) {
+                if (item->isSeparator()) continue;
+                const QChar key = mnemonic(item);
+                QVERIFY2(!key.isNull() && !seen.contains(key), qPrintable(item->text()));
+                seen << key;
+            }
+        }
+        const auto keysOf = [](const QAction* action) {
+            QStringList keys;
+            for (const QKeySequence& key : action->shortcuts()) keys << key.toString();
+            return keys;
+        };
+        QCOMPARE(keysOf(f.Controls().NewAction), QStringList({"Ctrl+N"}));
+        QCOMPARE(keysOf(f.Controls().LoadAction), QStringList({"F3", "Ctrl+O"}));
+        QCOMPARE(keysOf(f.Controls().SaveAction), QStringList({"Ctrl+S"}));
+        QCOMPARE(keysOf(f.Controls().SaveAsAction).first(), QString("F2"));
+        QVERIFY(f.Controls().SaveAsAction->shortcuts().contains(QKeySequence(QKeySequence::SaveAs)));
+        QCOMPARE(keysOf(f.Controls().Exit1), QStringList({"Ctrl+Q"}));
+        QCOMPARE(f.Controls().Load1->shortcut().toString(), QString("F3"));
+        QCOMPARE(f.Controls().SaveAs1->shortcut().toString(), QString("F2"));
+
+        // The keys from a control of the page, as a user presses them.
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        FocusOn(f.Controls().Digitsedt);
+        w.Dialogs.ExpectValue(TDialogKind::OpenFile, std::nullopt);
+        QTest::keyClick(f.Controls().Digitsedt, Qt::Key_O, Qt::ControlModifier);
+        w.Dialogs.ExpectValue(TDialogKind::SaveFile, std::nullopt);
+        QTest::keyClick(f.Controls().Digitsedt, Qt::Key_S, Qt::ControlModifier);  // a new problem: Save asks for a name
+        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
+        w.Dialogs.Expect(TDialogKind::YesNoCancel, TAnswer::Cancel);
+        QTest::keyClick(f.Controls().Digitsedt, Qt::Key_N, Qt::ControlModifier);
+        QCOMPARE(w.Dialogs.Texts(), QStringList({"Select a problem", "Enter new problem file name", "Save new file?"}));
+        QCOMPARE(f.Controls().Digitsedt->text(), QString("1-3"));
+    }
+
+    // Alt+F opens the File menu, as the mnemonic says.
+    void altFOpensTheFileMenu() {
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        QMenu* file = f.menuBar()->actions().first()->menu();
+        bool shown = false;
+        QTimer::singleShot(0, &f, [&] {
+            shown = file->isVisible();
+            file->close();
+        });
+        QTest::keyClick(&f, Qt::Key_F, Qt::AltModifier);
+        QTRY_VERIFY(shown);
     }
 
     // The search switch starts checked and keeps the user's last choice from
@@ -221,13 +289,17 @@ private slots:
     void runStateAndStop_data() {
         QTest::addColumn<bool>("split");
         QTest::addColumn<bool>("incremental");
-        QTest::newRow("one thread") << false << false;
-        QTest::newRow("split") << true << false;
-        QTest::newRow("incremental, split") << true << true;
+        QTest::addColumn<bool>("escape");  // Esc instead of a click on Stop
+        QTest::newRow("one thread") << false << false << false;
+        QTest::newRow("split") << true << false << false;
+        QTest::newRow("incremental, split") << true << true << false;
+        // Esc presses the button, which takes a tenth of a second: a long run.
+        QTest::newRow("Esc stops it") << true << false << true;
     }
     void runStateAndStop() {
         QFETCH(bool, split);
         QFETCH(bool, incremental);
+        QFETCH(bool, escape);
         TWindowFixture w;
         TForm1& f = w.Form;
         f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
@@ -252,7 +324,10 @@ private slots:
             f.AddimageClick();
             QCOMPARE(f.Controls().Digitsedt->text(), QString("0-9"));
             QVERIFY(w.Dialogs.Calls.empty());
-            QTest::mouseClick(f.Controls().StopBtn, Qt::LeftButton);
+            if (escape)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            else
+                QTest::mouseClick(f.Controls().StopBtn, Qt::LeftButton);
         });
         w.Dialogs.Expect(TDialogKind::ConfirmAt);
         QTest::mouseClick(incremental ? f.Controls().IncSolveBtn : f.Controls().ZentrixSolveBtn, Qt::LeftButton);

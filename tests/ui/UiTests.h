@@ -13,8 +13,13 @@ QObject* CreateCommandLineOpenTest();
 QObject* CreateFormatsTest();
 QObject* CreateGridCopyTest();
 QObject* CreateGrowingPageTest();
+QObject* CreateAppearanceTest();
+QObject* CreateEquationEditingTest();
+QObject* CreateRecentFilesTest();
 
 inline QList<QObject*> CreateUiTests() {
     return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
-            CreateCommandLineOpenTest(), CreateFormatsTest(), CreateGridCopyTest(), CreateGrowingPageTest()};
+            CreateCommandLineOpenTest(), CreateFormatsTest(), CreateGridCopyTest(), CreateGrowingPageTest(),
+            CreateAppearanceTest(), CreateEquationEditingTest(),
+            CreateRecentFilesTest()};
 }
