@@ -115,7 +115,9 @@ TSearchTick TExhaustiveEngine::Tick(const TLevelWalk& walk) {
 // work of all of them, and the events.
 bool TExhaustiveEngine::Waiting(const TThreadedSearch& threads) {
     TSolveSession& s = session_;
-    s.SelectionsTried = static_cast<std::int64_t>(threads.Passed());
+    // Never below what the run showed before it was split: the threads walk
+    // its first stretch again.
+    s.SelectionsTried = std::max(s.SelectionsTried, static_cast<std::int64_t>(threads.Passed()));
     ShowSearchProgress();
     run_.Pump();
     runner_->SetExactDivision(s.exactDivision_);
@@ -140,7 +142,8 @@ bool TExhaustiveEngine::SearchNextSolution() {
     const bool found = result == TSearchResult::Found;
     if (runner.Split()) {
         if (found) TakeAssignment(runner.Assignment());
-        s.SelectionsTried = static_cast<std::int64_t>(runner.Threads().Passed());
+        const auto passed = static_cast<std::int64_t>(runner.Threads().Passed());
+        s.SelectionsTried = result == TSearchResult::Done ? passed : std::max(s.SelectionsTried, passed);
     } else {
         // Whatever way the walk ended, Assignment holds the last selection tried.
         TakeAssignment(found ? runner.Assignment() : runner.Walk().Current());

@@ -102,7 +102,11 @@ TSearchTick TIncrementalEngine::Tick(const TLevelWalk& walk) {
 // tries of all of them, at the level where the run is split, and the events.
 bool TIncrementalEngine::Waiting(const TThreadedSearch& threads) {
     TSolveSession& s = session_;
-    run_.ShowTries(threads.Tried(), runner_->CutLevel());
+    // Never below what the run showed before it was split: the threads walk
+    // its first stretch again.
+    s.TotalTries = std::max(s.TotalTries + s.TriesSinceUpdate, static_cast<std::int64_t>(threads.Tried()));
+    s.TriesSinceUpdate = 0;
+    run_.ShowTries(static_cast<std::uint64_t>(s.TotalTries), runner_->CutLevel());
     run_.Pump();
     runner_->SetExactDivision(s.exactDivision_);
     return s.StopIsRequested();

@@ -9,8 +9,8 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// A run that a quiet walk of this long does not finish is split; the time
-// is lost when it is not.
+// A run that its first stretch of this long on one thread does not finish
+// is split.
 constexpr auto kTrialTime = std::chrono::milliseconds(30);
 // Chunks per thread the cut should give, so that uneven chunks even out; and
 // how long finding the cut may take, for one cut tried and for all.
@@ -20,8 +20,8 @@ constexpr auto kCutPickTime = std::chrono::milliseconds(100);
 // While the threads search, the window is served this often.
 constexpr int kWaitMilliseconds = 50;
 
-// A walk with no one to hear it: it ends at its time, at a stop request (for
-// which it lets events run), or at a number of solutions or nodes.
+// A walk down to a cut with no one to hear it: it ends at its time, at a
+// stop request (for which it lets events run), or at a number of nodes.
 class TQuietWalk final : public TWalkHooks {
 public:
     TQuietWalk(TRunHooks& run, TClock::time_point end) : run_(run), end_(end) {}
@@ -34,18 +34,14 @@ public:
         tick.LaterAllItems = walk.Repeat();
         return tick;
     }
-    // Walks until the end or `most` events of the kind; how many it met.
-    std::uint64_t Count(TLevelWalk& walk, TWalkEvent kind, std::uint64_t most) {
+    // Walks until the end or `most` nodes; how many it met.
+    std::uint64_t CountNodes(TLevelWalk& walk, std::uint64_t most) {
         std::uint64_t count = 0;
-        TWalkEvent event = TWalkEvent::Found;
-        while (count < most && ((event = walk.Next()) == TWalkEvent::Found || event == TWalkEvent::Node))
-            count += event == kind ? 1 : 0;
-        Finished = event == TWalkEvent::Done;
+        while (count < most && walk.Next() == TWalkEvent::Node) ++count;
         return count;
     }
     bool Stopped = false;
     bool OutOfTime = false;
-    bool Finished = false;
 
 private:
     TRunHooks& run_;
@@ -57,39 +53,54 @@ private:
 void TWalkRunner::Start(const TWalkPlan& plan, const TWalkStart& start, bool exactDivision, bool counting,
                         bool firstPaths, const TSearchSettings& settings, TRunHooks& hooks) {
     hooks_ = &hooks;
-    split_ = false;
+    plan_ = &plan;
+    start_ = start;
+    exactAtStart_ = exactDivision;
+    counting_ = counting && firstPaths;
+    threads_ = settings.Threads;
+    starter_ = settings.StartThread;
+    split_ = switching_ = false;
     cut_ = TWalkCut{};
-    if (ChooseSplit(plan, start, exactDivision, counting, settings)) {
-        TThreadOptions options;
-        options.Threads = settings.Threads;
-        options.Cut = cut_;
-        options.Counting = counting && firstPaths;
-        options.Starter = settings.StartThread;
-        split_ = threads_.Start(plan, start, exactDivision, options);
-    }
-    if (!split_) walk_->Start(plan, *this, start, TWalkCut{}, exactDivision, counting && firstPaths);
+    delivered_ = skip_ = 0;
+    tableFull_ = false;
+    mayTrySplit_ = settings.Threads > 1;
+    trialEnd_ = TClock::now() + kTrialTime;
+    if (mayTrySplit_ && settings.ForceSplit && SplitNow(exactDivision, true)) return;
+    walk_->Start(plan, *this, start, TWalkCut{}, exactDivision, counting_);
 }
 
-// A trial walk that does not finish in its time, nor meet the solution limit
-// of a run that stops there; then a cut with chunks enough.
-bool TWalkRunner::ChooseSplit(const TWalkPlan& plan, const TWalkStart& start, bool exactDivision, bool counting,
-                              const TSearchSettings& settings) {
-    if (settings.Threads <= 1) return false;
-    if (!settings.ForceSplit) {
-        TQuietWalk trial(*hooks_, TClock::now() + kTrialTime);
-        walk_->Start(plan, trial, start, TWalkCut{}, exactDivision, false);
-        const std::uint64_t mostFinds = counting ? UINT64_MAX : static_cast<std::uint64_t>(kMaxSolutions) + 1;
-        const std::uint64_t finds = trial.Count(*walk_, TWalkEvent::Found, mostFinds);
-        if (trial.Finished || trial.Stopped || finds >= mostFinds) return false;
+// A run is first walked on the caller's thread; one that its trial time does
+// not finish is split where a cut gives chunks enough, the threads walking
+// it again from the start, and the solutions already handed on are passed
+// over. Not when the options changed meanwhile: the walk again would not
+// meet the same ones.
+TSearchTick TWalkRunner::Tick(const TLevelWalk& walk) {
+    TSearchTick tick = hooks_->Tick(walk);
+    if (!tick.Stop && mayTrySplit_ && TClock::now() >= trialEnd_) {
+        mayTrySplit_ = false;
+        switching_ = tick.ExactDivision == exactAtStart_ && tick.LaterAllItems == start_.Repeat;
+        tick.Stop = switching_;
     }
-    return PickCut(plan, start, exactDivision, settings.Threads, settings.ForceSplit);
+    return tick;
+}
+
+bool TWalkRunner::SplitNow(bool exactDivision, bool force) {
+    if (!PickCut(exactDivision, force)) return false;
+    TThreadOptions options;
+    options.Threads = threads_;
+    options.Cut = cut_;
+    options.Counting = counting_;
+    options.Starter = starter_;
+    split_ = threadedSearch_.Start(*plan_, start_, exactDivision, options);
+    return split_;
 }
 
 // The first cut, in walk order (the first positions of level 1, then each
 // later level's entry and its first positions), that gives chunks enough,
 // found by quiet walks down to it; else the one that gave the most.
-bool TWalkRunner::PickCut(const TWalkPlan& plan, const TWalkStart& start, bool exactDivision, int threads, bool force) {
-    const std::uint64_t wanted = kChunksPerThread * static_cast<std::uint64_t>(threads);
+bool TWalkRunner::PickCut(bool exactDivision, bool force) {
+    const TWalkPlan& plan = *plan_;
+    const std::uint64_t wanted = kChunksPerThread * static_cast<std::uint64_t>(threads_);
     const TClock::time_point pickEnd = TClock::now() + kCutPickTime;
     TWalkCut best;
     std::uint64_t bestNodes = 0;
@@ -98,8 +109,8 @@ bool TWalkRunner::PickCut(const TWalkPlan& plan, const TWalkStart& start, bool e
             const TWalkCut cut{k, depth};
             if (best.Level == 0) best = cut;
             TQuietWalk walk(*hooks_, std::min(TClock::now() + kCutWalkTime, pickEnd));
-            walk_->Start(plan, walk, start, cut, exactDivision, false);
-            const std::uint64_t nodes = walk.Count(*walk_, TWalkEvent::Node, wanted);
+            quiet_->Start(plan, walk, start_, cut, exactDivision, false);
+            const std::uint64_t nodes = walk.CountNodes(*quiet_, wanted);
             if (walk.Stopped) return false;
             if (nodes > bestNodes) {
                 best = cut;
@@ -117,33 +128,50 @@ bool TWalkRunner::PickCut(const TWalkPlan& plan, const TWalkStart& start, bool e
 }
 
 TSearchResult TWalkRunner::Next() {
-    if (split_) return threads_.Next(this, kWaitMilliseconds);
+    if (split_) return NextFromThreads();
     switch (walk_->Next()) {
-        case TWalkEvent::Found: return TSearchResult::Found;
-        case TWalkEvent::Stopped: return TSearchResult::Stopped;
-        default: return TSearchResult::Done;
+        case TWalkEvent::Found:
+            if (!counting_ || walk_->FirstPath()) ++delivered_;  // what the threads would hand on
+            return TSearchResult::Found;
+        case TWalkEvent::Stopped:
+            if (!switching_) return TSearchResult::Stopped;
+            switching_ = false;
+            if (!SplitNow(walk_->ExactDivision(), false)) return Next();  // the walk goes on from its pause
+            skip_ = delivered_;
+            return NextFromThreads();
+        default:
+            return TSearchResult::Done;
     }
 }
 
-const ValueArray& TWalkRunner::Assignment() const { return split_ ? threads_.Assignment() : walk_->Assignment(); }
+TSearchResult TWalkRunner::NextFromThreads() {
+    for (;;) {
+        const TSearchResult result = threadedSearch_.Next(this, kWaitMilliseconds);
+        if (result != TSearchResult::Found || skip_ == 0) return result;
+        if (--skip_ == 0 && tableFull_) threadedSearch_.CountOnly();
+    }
+}
 
-bool TWalkRunner::FirstPath() const { return split_ ? threads_.FirstPath() : walk_->FirstPath(); }
+const ValueArray& TWalkRunner::Assignment() const { return split_ ? threadedSearch_.Assignment() : walk_->Assignment(); }
+
+bool TWalkRunner::FirstPath() const { return split_ ? threadedSearch_.FirstPath() : walk_->FirstPath(); }
 
 void TWalkRunner::Recorded(bool exactDivision, bool repeat, bool tableFull) {
+    tableFull_ = tableFull;
     if (!split_) {
         walk_->SetOptions(exactDivision, repeat);
         return;
     }
-    threads_.SetExactDivision(exactDivision);
-    if (tableFull) threads_.CountOnly();
+    threadedSearch_.SetExactDivision(exactDivision);
+    if (tableFull && skip_ == 0) threadedSearch_.CountOnly();
 }
 
 void TWalkRunner::SetExactDivision(bool exactDivision) {
-    if (split_) threads_.SetExactDivision(exactDivision);
+    if (split_) threadedSearch_.SetExactDivision(exactDivision);
 }
 
 void TWalkRunner::Stop() {
     if (!split_) return;
-    threads_.RequestStop();
-    threads_.Next(nullptr, kWaitMilliseconds);  // ends and joins the threads
+    threadedSearch_.RequestStop();
+    threadedSearch_.Next(nullptr, kWaitMilliseconds);  // ends and joins the threads
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 
 #include "core/LevelWalk.h"
 #include "core/SelectionSearch.h"
+#include "core/ThreadStarter.h"
 #include "core/ThreadedSearch.h"
 #include "core/ValueArray.h"
 #include "core/WalkPlan.h"
@@ -13,8 +15,8 @@ struct TSearchSettings;
 
 // How a run hears from its walk: at the ticks of a walk on the caller's
 // thread, while it waits for the threads of a split one, and during the
-// short quiet walks that decide whether and where to split, which only let
-// events run and read the stop request.
+// short quiet walks that decide where to split, which only let events run
+// and read the stop request.
 class TRunHooks {
 public:
     virtual ~TRunHooks() = default;
@@ -25,9 +27,9 @@ public:
     virtual bool StopAsked() = 0;
 };
 
-// One run's walk, on the caller's thread or split over threads, whichever a
-// short quiet trial shows is faster; the caller meets the same solutions in
-// the same order either way.
+// One run's walk, on the caller's thread or, once it has gone on for a short
+// while, split over threads; the caller meets the same solutions in the same
+// order either way.
 class TWalkRunner final : private TWalkHooks, private TThreadedHooks {
 public:
     // counting: a count run (see TThreadOptions::Counting); firstPaths: its
@@ -54,20 +56,35 @@ public:
     // The level where a split run's chunks begin.
     int CutLevel() const { return cut_.Level; }
     const TLevelWalk& Walk() const { return *walk_; }
-    const TThreadedSearch& Threads() const { return threads_; }
+    const TThreadedSearch& Threads() const { return threadedSearch_; }
     // Past a full table, the solutions the threads counted.
-    std::uint64_t Counted() const { return split_ ? threads_.Counted() : 0; }
+    std::uint64_t Counted() const { return split_ ? threadedSearch_.Counted() : 0; }
 
 private:
-    bool ChooseSplit(const TWalkPlan& plan, const TWalkStart& start, bool exactDivision, bool counting,
-                     const TSearchSettings& settings);
-    bool PickCut(const TWalkPlan& plan, const TWalkStart& start, bool exactDivision, int threads, bool force);
-    TSearchTick Tick(const TLevelWalk& walk) override { return hooks_->Tick(walk); }
+    using TClock = std::chrono::steady_clock;
+
+    bool SplitNow(bool exactDivision, bool force);
+    bool PickCut(bool exactDivision, bool force);
+    TSearchResult NextFromThreads();
+    TSearchTick Tick(const TLevelWalk& walk) override;
     bool Waiting(const TThreadedSearch& threads) override { return hooks_->Waiting(threads); }
 
     TRunHooks* hooks_ = nullptr;
+    const TWalkPlan* plan_ = nullptr;
+    TWalkStart start_;
+    bool exactAtStart_ = true;
+    bool counting_ = false;  // solutions off their first paths are told apart
+    int threads_ = 1;
+    TThreadStarter starter_;
+    bool mayTrySplit_ = false;
+    TClock::time_point trialEnd_{};
+    bool switching_ = false;      // the walk was paused to be split
+    std::uint64_t delivered_ = 0;  // solutions handed on before the split
+    std::uint64_t skip_ = 0;       // of those, the threads' still to pass over
+    bool tableFull_ = false;
     bool split_ = false;
     TWalkCut cut_;
     std::unique_ptr<TLevelWalk> walk_ = std::make_unique<TLevelWalk>();
-    TThreadedSearch threads_;
+    std::unique_ptr<TLevelWalk> quiet_ = std::make_unique<TLevelWalk>();  // the walks that choose the cut
+    TThreadedSearch threadedSearch_;
 };

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/SolutionCounter.h"
 #include "tests/support/SolveBench.h"
 #include "tests/support/RandomProblems.h"
 
@@ -164,6 +165,49 @@ TEST(Sameness, NarrowedRunsRecordWhatPlainRunsRecord) {
     EXPECT_GT(withSolutions, kTrials / 4);
 }
 
+// Runs split once their first stretch on one thread has gone by (not
+// forced), after recording some solutions: the threads walk the run again
+// from its start and pass over those, so the table, the messages, the
+// summary and the count are one thread's. 20 million selections, solutions
+// spread thinly over them, the first selection one of them.
+TEST(Sameness, RunsSplitAfterTheirFirstStretchRecordWhatOneThreadRecords) {
+    const std::vector<std::string> lines = {"(A*1000003+B*7919+C*104729+D*31+E*3+F*17+G*29+H*131+I*37) MOD 300007=218954"};
+    for (const TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
+        for (const bool count : {false, true}) {
+            SCOPED_TRACE(std::string(engine == TEngine::Exhaustive ? "exhaustive" : "incremental") + (count ? ", count" : ""));
+            const auto solve = [&](int threads, TSearchSettings& settings, TCountResult& result) {
+                TSolveBench bench;
+                settings.Prune = false;
+                settings.Threads = threads;
+                bench.session->Search = settings;
+                if (count)
+                    result = bench.session->CountSolutions(engine == TEngine::Exhaustive ? TSolveEngine::Exhaustive
+                                                                                         : TSolveEngine::Incremental,
+                                                           "0-10", lines);
+                else
+                    bench.Solve(engine, "0-10", lines);
+                TSeen seen = Seen(bench);
+                seen.LastProgress.clear();
+                return seen;
+            };
+            TSearchSettings one;
+            TCountResult oneCount;
+            const TSeen expected = solve(1, one, oneCount);
+            ASSERT_GT(expected.Table.front().size(), 2u);
+            TSearchSettings split;
+            auto started = std::make_shared<int>(0);
+            split.StartThread = [started](std::thread& thread, std::function<void()> body) {
+                ++*started;
+                return StartSystemThread(thread, std::move(body));
+            };
+            TCountResult splitCount;
+            EXPECT_EQ(solve(4, split, splitCount), expected);
+            EXPECT_GT(*started, 0);
+            EXPECT_EQ(splitCount.Distinct, oneCount.Distinct);
+        }
+    }
+}
+
 // Problems whose incremental walk passes the progress interval of 2^20
 // tries, split over threads wherever the chunks begin (in the top levels,
 // inside a level, or in the one level of a single equation): the table, the
@@ -215,7 +259,7 @@ TEST(Sameness, SplitIncrementalRunsEndShowingTheWholeRunsWork) {
             EXPECT_EQ(split.session->TriesSinceUpdate, 0);
             // A pruned search chooses how closely to check by what it has
             // met, so its tries depend on how the run was split.
-            if (c.limit) {
+            if (!prune && c.limit) {
                 EXPECT_GE(split.session->TotalTries, tries);
             } else if (!prune) {
                 EXPECT_EQ(split.session->TotalTries, tries);
