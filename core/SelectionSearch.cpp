@@ -122,11 +122,19 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
     stop_ = false;
     tried_ = skipped_ = 0;
     tailTop_ = 0;
-    nodes_.fill(0);
-    plainPays_.fill(false);
-    nodeCost_ = kNodeCost + kTermCost * plan.narrowTerms_.size();
-    settleIdle_.fill(TIdle{});
-    checkIdle_.assign(plan.checks_.size(), TIdle{});
+    // What the checks have met so far carries over to the next search on
+    // the same plan (a level visited again, the next chunk): it only
+    // chooses how closely to check.
+    if (statsPlan_ != &plan || checkIdle_.size() != plan.checks_.size() || testIdle_.size() != plan.tests_.size()) {
+        statsPlan_ = &plan;
+        nodes_.fill(0);
+        tailLeaves_.fill(0);
+        plainPays_.fill(false);
+        settleIdle_.fill(TIdle{});
+        checkIdle_.assign(plan.checks_.size(), TIdle{});
+        testIdle_.assign(plan.tests_.size(), TIdle{});
+        nodeCost_ = kNodeCost + kTermCost * plan.narrowTerms_.size();
+    }
     prefixPlaced_ = 0;
     ReadValues(start);
     SetUpAccumulators(start);
@@ -148,11 +156,18 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
 
 // The items' values, their order by value, and the sizes of the branches.
 void TSearchWorker::ReadValues(const TSearchStart& start) {
-    values_.fill(0);
-    for (int i = 1; i <= items_; ++i) values_[static_cast<std::size_t>(i)] = start.Values[i];
-    allItems_ = (Bit(items_ + 1) - 1) & ~std::uint64_t{1};
-    allRanks_ = Bit(items_) - 1;
-    SortItems();
+    // A level visited again with the same values (repeats allowed, or a
+    // level that takes none) keeps their order from the visit before.
+    const auto size = static_cast<std::size_t>(items_);
+    const bool same = sortedCount_ == items_ && std::equal(start.Values + 1, start.Values + 1 + size, values_.begin() + 1);
+    if (!same) {
+        values_.fill(0);
+        std::copy(start.Values + 1, start.Values + 1 + size, values_.begin() + 1);
+        allItems_ = (Bit(items_ + 1) - 1) & ~std::uint64_t{1};
+        allRanks_ = Bit(items_) - 1;
+        SortItems();
+        sortedCount_ = items_;
+    }
     const bool repeat = plan_->Repeat();
     branch_[static_cast<std::size_t>(positions_)] = 1;
     for (int d = positions_ - 1; d >= 0; --d) {
@@ -203,12 +218,14 @@ void TSearchWorker::SortItems() {
 void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
     const TSearchPlan& plan = *plan_;
     assignment_ = start.Fixed != nullptr ? *start.Fixed : ValueArray{};
+    // The box's other slots are set before they are read: a position's where
+    // it is placed, an unbound one's by each check.
     std::int64_t largest = 0;
-    for (std::size_t v = 1; v <= kMaxValues; ++v) {
-        box_.Low[v] = box_.High[v] = assignment_[v];
-        if ((plan.fixedSlots_ & Bit(static_cast<int>(v))) != 0)
-            largest = std::max(largest, assignment_[v] < 0 ? (assignment_[v] == INT64_MIN ? INT64_MAX : -assignment_[v])
-                                                           : assignment_[v]);
+    for (std::uint64_t fixed = plan.fixedSlots_; fixed != 0;) {
+        const auto slot = static_cast<std::size_t>(PopLowest(fixed));
+        const std::int64_t value = assignment_[slot];
+        box_.Low[slot] = box_.High[slot] = value;
+        largest = std::max(largest, value < 0 ? (value == INT64_MIN ? INT64_MAX : -value) : value);
     }
     for (int i = 1; i <= items_; ++i) {
         const std::int64_t value = values_[static_cast<std::size_t>(i)];
@@ -218,7 +235,7 @@ void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
     accumulators_.resize(plan.accumulators_.size());
     bases_.resize(plan.terms_.size());
     plainAccumulators_.resize(plan.accumulators_.size());
-    placed_.fill(0);
+    std::fill_n(placed_.begin(), static_cast<std::ptrdiff_t>(positions_) + 2, 0);
     for (std::size_t a = 0; a < plan.accumulators_.size(); ++a) {
         const TPlan::TAccumulator& accumulator = plan.accumulators_[a];
         TBits total = Widen(SignedOf(accumulator.Constant));
@@ -679,18 +696,19 @@ bool TSearchWorker::TailFits(int d) const {
 
 // Whether, from what the search has met so far, the branch below a node of
 // depth d costs less searched plainly: its selections, at about a plain
-// leaf's cost each, against the nodes a pruned search placed below such a
-// node, on average, at about kNodeCost leaves each. Looked at again each
-// time the depth's count of nodes doubles.
+// leaf's cost each, against what the pruned search spent below such a node
+// on average: its nodes, at about nodeCost_ leaves each, and the leaves it
+// searched plainly. Looked at again each time the depth's count of nodes
+// doubles.
 bool TSearchWorker::PlainPays(int d) {
     const auto at = static_cast<std::size_t>(d);
     const std::uint64_t nodes = nodes_[at];
     if (nodes < kWarmUpNodes || (nodes & (nodes - 1)) != 0) return plainPays_[at];
     if (plan_->requiredCount_ != static_cast<int>(plan_->equations_.size())) return false;
-    std::uint64_t below = 0;
-    for (int q = d + 1; q <= positions_; ++q) below += nodes_[static_cast<std::size_t>(q)];
-    const TWide plainCost = static_cast<TWide>(branch_[at]) * nodes;
-    plainPays_[at] = plainCost <= static_cast<TWide>(below) * nodeCost_;
+    TWide below = tailLeaves_[at];
+    for (int q = d + 1; q <= positions_; ++q)
+        below += static_cast<TWide>(nodes_[static_cast<std::size_t>(q)]) * nodeCost_ + tailLeaves_[static_cast<std::size_t>(q)];
+    plainPays_[at] = static_cast<TWide>(branch_[at]) * nodes <= below;
     return plainPays_[at];
 }
 
@@ -702,6 +720,7 @@ void TSearchWorker::EnterTail(int top) {
     candidates_[at] = free_[at];
     excluded_[at] = 0;
     tailTop_ = top;
+    tailTried_ = tried_;
     tailFlipped_ = false;
     tailFloor_ = floor_;
     tailExact_ = exact_;
@@ -724,6 +743,7 @@ bool TSearchWorker::DivisionsHold() {
 // depth top, used up. Divisions found true above are tested again if the
 // option changed meanwhile.
 void TSearchWorker::LeaveTail() {
+    tailLeaves_[static_cast<std::size_t>(tailTop_) - 1] += tried_ - tailTried_;
     depth_ = tailTop_;
     floor_ = tailFloor_;
     tailTop_ = 0;
@@ -820,8 +840,14 @@ std::uint64_t TSearchWorker::ItemsWithValue(std::int64_t value) const {
 bool TSearchWorker::Passes(int d) {
     const TSearchPlan& plan = *plan_;
     const auto at = static_cast<std::size_t>(d);
-    for (std::uint32_t t = plan.testStart_[at]; t < plan.testStart_[at + 1]; ++t)
-        if (!Holds(plan.equations_[plan.tests_[t]])) return false;
+    for (std::uint32_t t = plan.testStart_[at]; t < plan.testStart_[at + 1]; ++t) {
+        // A later level's equation only cuts early what that level would cut.
+        const bool later = plan.tests_[t] >= plan.requiredCount_;
+        if (later && testIdle_[t].Skip()) continue;
+        const bool holds = Holds(plan.equations_[plan.tests_[t]]);
+        if (later) testIdle_[t].Note(!holds);
+        if (!holds) return false;
+    }
     if (!Propagate(d)) return false;
     for (std::uint32_t c = plan.checkStart_[at]; c < plan.checkStart_[at + 1]; ++c) {
         TIdle& idle = checkIdle_[c];

@@ -213,7 +213,11 @@ private:
     };
     std::array<TIdle, kSearchMaxPositions + 2> settleIdle_{};
     std::vector<TIdle> checkIdle_;  // by the plan's checks
+    std::vector<TIdle> testIdle_;   // by its tests (only later levels' are skipped)
+    const TSearchPlan* statsPlan_ = nullptr;  // the plan these figures are of
     std::array<std::uint64_t, kSearchMaxPositions + 2> nodes_{};  // pruned nodes placed at each depth
+    std::array<std::uint64_t, kSearchMaxPositions + 2> tailLeaves_{};  // leaves searched plainly below a node of each depth
+    std::uint64_t tailTried_ = 0;
     std::array<bool, kSearchMaxPositions + 2> plainPays_{};
     std::uint64_t nodeCost_ = 0;  // a pruned node's cost in plain leaves, roughly
     std::int32_t work_ = 0;
@@ -234,6 +238,7 @@ private:
     int distinctCount_ = 0;
     std::array<std::uint8_t, kSearchMaxItems> itemOfRank_{};
     bool sortedItems_ = false;  // item i holds rank i - 1
+    int sortedCount_ = -1;  // the items the order above was made for; -1: none yet
     bool consecutive_ = false;  // the values, rising, are consecutive integers
 
     // domains_[d][i]: the ranks of the items that position i (or, above R,
