@@ -85,7 +85,7 @@ private slots:
         TForm1& f = w.Form;
         f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
         f.Controls().PruneSearch->setChecked(false);
-        f.Session().Search.Threads = 1;  // a run that lasts through pumps, whatever the machine
+        f.Session().Search.Threads = 1;  // split, the run may end before the first pump
         f.Controls().Digitsedt->setText("0-9");
         f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         bool during = true;
