@@ -11,7 +11,7 @@ using TClock = std::chrono::steady_clock;
 
 // A run that its first stretch of this long on one thread does not finish
 // is split.
-constexpr auto kTrialTime = std::chrono::milliseconds(30);
+constexpr auto kTrialTime = std::chrono::milliseconds(10);
 // Chunks per thread the cut should give, so that uneven chunks even out; and
 // how long finding the cut may take, for one cut tried and for all.
 constexpr std::uint64_t kChunksPerThread = 32;
