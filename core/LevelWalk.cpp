@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "core/ItemMasks.h"
+
 void TLevelWalk::Start(const TWalkPlan& plan, TWalkHooks& hooks, const TWalkStart& start, TWalkCut cut,
                        bool exactDivision, bool counting) {
     plan_ = &plan;
@@ -206,6 +208,45 @@ std::uint64_t TLevelWalk::Passed() const {
     std::uint64_t passed = finishedPassed_;
     for (int k = from_; k <= depth_; ++k) passed += FramePassed(*frames_[static_cast<std::size_t>(k)], k);
     return passed;
+}
+
+// The shallowest work left is given: a level's later candidates come after
+// everything below its current choice, so the levels below keep theirs.
+bool TLevelWalk::GiveLater(std::vector<TWalkStart>& given) {
+    for (int k = from_; k <= depth_; ++k) {
+        TFrame& f = *frames_[static_cast<std::size_t>(k)];
+        if (!f.Usable || f.Prefix) continue;
+        int depth = 0;
+        std::uint64_t items = 0;
+        const TSearchWorker::TGive give = f.Worker.GiveLater(k == depth_, depth, items);
+        if (give == TSearchWorker::TGive::Empty) continue;
+        if (give == TSearchWorker::TGive::Blocked) return false;
+        MakeNode(k, f.A, f.B, f.Repeat, f.FirstPathAbove);
+        for (int r = 1; r < depth; ++r) node_.Prefix[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(f.Worker.ItemAt(r));
+        node_.PrefixLength = depth;
+        while (items != 0) {
+            node_.Prefix[static_cast<std::size_t>(depth)] = static_cast<std::uint8_t>(PopLowest(items));
+            given.push_back(node_);
+        }
+        return true;
+    }
+    return false;
+}
+
+// Each level above the running one stands on the choice being walked, and
+// its share is what it passed before that choice.
+double TLevelWalk::Progress() const {
+    double done = 0;
+    double share = 1;
+    for (int k = from_; k <= depth_; ++k) {
+        const TFrame& f = *frames_[static_cast<std::size_t>(k)];
+        if (!f.Usable) break;
+        double each = 0;
+        const double progress = f.Worker.Progress(each);
+        done += share * std::max(0.0, k < depth_ ? progress - each : progress);
+        share *= each;
+    }
+    return std::min(done, 1.0);
 }
 
 const ValueArray& TLevelWalk::Current() const {

@@ -88,6 +88,12 @@ public:
     // 0 once a level's selections are used up.
     const ValueArray& Scratch() const { return scratch_; }
 
+    // At a tick: hands the later part of the walk's work to other walks,
+    // as chunks appended to given in walk order, which this walk then
+    // leaves out; every solution it still meets comes before theirs. False
+    // when it has nothing it can give.
+    bool GiveLater(std::vector<TWalkStart>& given);
+
     // The level whose search runs.
     int Depth() const { return depth_; }
     // Selections tried (in a plain incremental walk, passes made) since Start.
@@ -95,6 +101,9 @@ public:
     // Selections passed, tried or in branches left out, since Start (in the
     // one level of an exhaustive walk: where its enumeration stands).
     std::uint64_t Passed() const;
+    // How far the walk has come, 0 to 1, from where each level's
+    // enumeration stands: a rough guide to how much of it is left.
+    double Progress() const;
     // Work since the last tick, carried from level to level.
     std::int32_t Work() const { return work_; }
     void SetWork(std::int32_t work) { work_ = work; }

@@ -120,8 +120,8 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
     interval_ = std::max<std::int32_t>(start.TickInterval, 1);
     work_ = 0;
     stop_ = false;
-    tried_ = skipped_ = 0;
-    tailTop_ = 0;
+    tried_ = skipped_ = given_ = 0;
+    tailTop_ = stepTop_ = 0;
     // What the checks have met so far carries over to the next search on
     // the same plan (a level visited again, the next chunk): it only
     // chooses how closely to check.
@@ -409,8 +409,10 @@ template <TSearchPlan::TTestKind Kind, int Levels>
     };
     TStepPath path;
     TStepCounts counts{tried_, work_, 0, DueWork()};
+    stepTop_ = static_cast<int>(top);
     const TSearchResult result = StepLevel<Kind, Levels, Levels>(path, counts, top, candidates_[top], free_[top], without(0),
                                                                  zeroes ? 0 : without(1), product ? without(2) : 0);
+    stepTop_ = 0;
     if (result != TSearchResult::Done) return result;
     tried_ = counts.Tried;
     work_ = counts.Work;
@@ -767,6 +769,7 @@ void TSearchWorker::EnterDepth(int d) {
     }
     excluded_[at] = free_[at] & ~candidates;
     candidates_[at] = candidates;
+    live_[at] = static_cast<std::uint8_t>(std::popcount(candidates));
     SaveBases(d);
 }
 
@@ -812,7 +815,30 @@ void TSearchWorker::SetItem(int d, int item) {
         accumulators_[plan.terms_[t].Accumulator] = bases_[t] + Widen(plan.terms_[t].Coef) * wide;
     box_.Low[slot] = box_.High[slot] = value;
     freeRanks_[at + 1] = repeat ? freeRanks_[at] : freeRanks_[at] & ~Bit(rank_[static_cast<std::size_t>(item)]);
-    passedAtSet_[at] = Passed();
+    passedAtSet_[at] = Passed() + given_;
+}
+
+// At each depth of the path the candidates tried before the one on the
+// path are done; at the deepest, every one tried. A plain search (and a
+// plain tail) ticks and finds at its last depth, and enters each depth with
+// every free item.
+double TSearchWorker::Progress(double& share) const {
+    share = 0;
+    if (done_) return 1;
+    if (positions_ == 0) return 0;
+    const int deepest = pruned_ ? depth_ : positions_;
+    double done = 0;
+    share = 1;
+    for (int d = floor_ + 1; d <= deepest; ++d) {
+        const auto at = static_cast<std::size_t>(d);
+        const bool plain = !pruned_ && (tailTop_ == 0 || d >= tailTop_);
+        const int live = plain ? std::popcount(free_[at]) : live_[at];
+        if (live == 0) break;
+        const int left = std::popcount(candidates_[at]) + (d < deepest ? 1 : 0);
+        done += share * std::max(live - left, 0) / live;
+        share /= live;
+    }
+    return std::min(done, 1.0);
 }
 
 // The items a determined value leaves out count as skipped where the
@@ -973,6 +999,39 @@ void TSearchWorker::Reverify() {
     }
 }
 
+// Which depths' candidates are the search's own to give: a plain search
+// holds its last depth's, and a step's, outside them; a plain tail's are
+// kept with it. Running pruned at a tick, depth_ is about to try the
+// lowest of its candidates.
+TSearchWorker::TGive TSearchWorker::GiveLater(bool running, int& depth, std::uint64_t& items) {
+    if (done_ || positions_ == 0) return TGive::Empty;
+    int last = positions_ - 1;
+    if (tailTop_ != 0) last = tailTop_ - 1;
+    else if (!pruned_ && stepTop_ != 0) last = stepTop_ - 1;
+    else if (pruned_ && running) last = depth_;
+    last = std::min(last, positions_ - 1);
+    for (int q = floor_ + 1; q <= last; ++q) {
+        const auto at = static_cast<std::size_t>(q);
+        std::uint64_t left = candidates_[at];
+        if (pruned_ && running && q == depth_) left &= left - 1;
+        if (left == 0) continue;
+        // The later half, at least one.
+        const int count = std::popcount(left);
+        for (int keep = count / 2; keep > 0; --keep) left &= left - 1;
+        candidates_[at] &= ~left;
+        const std::uint64_t selections = static_cast<std::uint64_t>(std::popcount(left)) * branch_[at];
+        given_ += selections;
+        total_ -= selections;
+        depth = q;
+        items = left;
+        return TGive::Given;
+    }
+    if (running) return TGive::Blocked;
+    for (int q = last + 1; q <= positions_; ++q)
+        if (candidates_[static_cast<std::size_t>(q)] != 0) return TGive::Blocked;
+    return TGive::Empty;
+}
+
 // Leaves the node at depth q: the rest of its branch is skipped. Above the
 // first depth of the search (the prefix, or no position) the whole
 // enumeration ends.
@@ -986,6 +1045,6 @@ void TSearchWorker::CutAt(int q) {
         RestoreDepth(d);
         excluded_[static_cast<std::size_t>(d)] = 0;  // inside the branch of q, counted below
     }
-    skipped_ += branch_[static_cast<std::size_t>(q)] - (Passed() - passedAtSet_[static_cast<std::size_t>(q)]);
+    skipped_ += branch_[static_cast<std::size_t>(q)] - (Passed() + given_ - passedAtSet_[static_cast<std::size_t>(q)]);
     depth_ = q;
 }

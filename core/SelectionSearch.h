@@ -70,6 +70,17 @@ public:
     // tick (its Stop aside): for a caller that ran events between them.
     void SetOptions(const TSearchTick& options);
 
+    // Hands later work to another search (at a tick, or between two calls
+    // of Next; running: at a tick of this search): the later half of the
+    // candidates still to try at the shallowest depth that has any, which
+    // this search then leaves out. Each given item, with the items of the
+    // positions above it, is the prefix of a search of its branch, and every
+    // selection this search still meets comes before them all. Empty: no
+    // candidates are left at all; Blocked: the first that are left cannot be
+    // given (the last position's, or those a plain step holds).
+    enum class TGive : std::uint8_t { Empty, Blocked, Given };
+    TGive GiveLater(bool running, int& depth, std::uint64_t& items);
+
     // The slots of the positions (with the selection's values) and the fixed slots.
     const ValueArray& Assignment() const { return assignment_; }
     // The item at a position of the current selection, 1..N.
@@ -84,6 +95,11 @@ public:
     std::uint64_t Passed() const { return tried_ + skipped_; }
     // The number of selections of the whole enumeration (or the chunk), modulo 2^64.
     std::uint64_t Total() const { return total_; }
+    // How far the search has come, 0 to 1, each depth's live candidates
+    // (those it entered with) taken as equal shares of their node: a rough
+    // guide to how much is left (at a tick, or between two calls of Next).
+    // Share: the part of the whole that the selection last found stands for.
+    double Progress(double& share) const;
 
     // Units of work since the last tick; a caller that counts across
     // searches (levels) carries it from one worker to the next.
@@ -225,6 +241,8 @@ private:
     std::uint64_t tried_ = 0;
     std::uint64_t skipped_ = 0;
     std::uint64_t total_ = 0;
+    std::uint64_t given_ = 0;  // selections handed to other searches (GiveLater)
+    int stepTop_ = 0;          // inside a plain step: its first depth (see LastLeaves); 0 when not
 
     ValueArray values_{};
     std::uint64_t allItems_ = 0;  // bits 1..N
@@ -251,11 +269,12 @@ private:
     using TDepthArray = std::array<std::uint64_t, kSearchMaxPositions + 2>;
     std::array<int, kSearchMaxPositions + 2> item_{};
     TDepthArray candidates_{};  // items still to try at each depth
+    std::array<std::uint8_t, kSearchMaxPositions + 2> live_{};  // pruned: the candidates each depth was entered with
     TDepthArray free_{};        // items not held above each depth
     TDepthArray freeRanks_{};   // the same by rank
     TDepthArray branch_{};      // selections below one node of each depth
     TDepthArray excluded_{};    // items a determined value leaves out, not yet counted as skipped
-    TDepthArray passedAtSet_{};
+    TDepthArray passedAtSet_{};  // what the search had passed or given when each depth was set
 
     std::vector<TBits> accumulators_;
     std::vector<TBits> bases_;  // each term's accumulator before its depth was placed

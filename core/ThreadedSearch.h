@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -30,9 +31,13 @@ public:
 struct TThreadOptions {
     int Threads = 1;
     TWalkCut Cut;  // where the walk is cut into chunks
-    // A count run: solutions off the first path are dropped (see
-    // TLevelWalk::FirstPath), and after CountOnly the threads count the others.
+    // A count run: after CountOnly (or from the start, with CountFromStart)
+    // the threads count the solutions instead of handing them on.
     bool Counting = false;
+    bool CountFromStart = false;
+    // The values repeat: solutions off their first paths are dropped (see
+    // TLevelWalk::FirstPath), as a count meets each only once.
+    bool FirstPaths = false;
     // Solutions held for the caller before a thread waits for it to read them.
     std::size_t MostHeld = 1 << 12;
     // Chunks a thread may walk ahead of the one the caller reads; 0: many.
@@ -43,9 +48,14 @@ struct TThreadOptions {
 // The one ordered parallel runner: a level walk cut into chunks in walk
 // order, each walked by one of several threads, the solutions handed to the
 // caller strictly in chunk order, so in exactly the order one walk of the
-// whole run meets them. Whichever thread needs a chunk takes the next from
-// the walk down to the cut (the source), so no thread only waits for
-// another. Next() is called from one thread only.
+// whole run meets them. Whichever thread needs a chunk takes it from the
+// walk down to the cut (the source), for itself and for those waiting, so
+// no thread only waits for another; chunks are sized to a short stretch of
+// work by what the last ones took. Once the source is used up, a thread left
+// without work is given the later part of another's (see
+// TLevelWalk::GiveLater), its chunk's results placed right after the
+// giver's, so the run's end is not left to one long chunk. Next() is called
+// from one thread only.
 class TThreadedSearch {
 public:
     TThreadedSearch();
@@ -72,24 +82,42 @@ public:
     // solutions on their first paths instead of handing them on.
     void CountOnly();
     // Those counted so; exact once Next has returned Done or Stopped.
-    std::uint64_t Counted() const { return counted_.load(std::memory_order_relaxed); }
+    std::uint64_t Counted() const { return Sum(&TWorkSlot::Counted); }
 
     // The whole run's work so far, every thread's: selections tried (passes
     // in a plain incremental walk) and passed (see TLevelWalk).
-    std::uint64_t Tried() const { return tried_.load(std::memory_order_relaxed); }
-    std::uint64_t Passed() const { return passed_.load(std::memory_order_relaxed); }
+    std::uint64_t Tried() const { return Sum(&TWorkSlot::Tried); }
+    std::uint64_t Passed() const { return Sum(&TWorkSlot::Passed); }
     // The threads that started.
     int Threads() const { return threadsStarted_; }
+    // Chunks given from one thread's work to another's.
+    std::uint64_t Given() const { return given_.load(std::memory_order_relaxed); }
 
 private:
     struct TFound {
         ValueArray Assignment{};
         bool FirstPath = true;
     };
-    // The solutions of one chunk on their way to the caller.
+    // The solutions of one chunk on their way to the caller, in walk order.
     struct TChunkBox {
         std::vector<TFound> Results;
         bool Done = false;
+    };
+    using TBoxes = std::list<TChunkBox>;
+    struct TChunk {
+        TBoxes::iterator Box;
+        std::vector<TWalkStart> Nodes;
+    };
+    // One thread's figures (or the source's), each written by one thread
+    // at a time and read by any: on a cache line of their own, so the
+    // threads' ticks do not contend for one.
+    struct alignas(64) TWorkSlot {
+        std::atomic<std::uint64_t> Tried{0};
+        std::atomic<std::uint64_t> Passed{0};
+        std::atomic<std::uint64_t> Counted{0};
+        void Add(std::atomic<std::uint64_t>& figure, std::uint64_t more) {
+            figure.store(figure.load(std::memory_order_relaxed) + more, std::memory_order_relaxed);
+        }
     };
     class TWorkHooks;
     class TSourceHooks;
@@ -98,43 +126,50 @@ private:
     void Finish();
     TSearchResult End(TState state);
     TSearchResult TakeFound();
-    void RunThread();
-    bool TakeChunk(std::uint64_t& index, std::vector<TWalkStart>& nodes);
-    bool Push(std::uint64_t index, std::vector<TFound>& found);
-    void EndChunk(std::uint64_t index);
-    void AddWork(std::uint64_t tried, std::uint64_t passed);
+    void RunThread(TWorkSlot& slot);
+    bool TakeChunk(TChunk& chunk);
+    void Produce(std::unique_lock<std::mutex>& lock);
+    std::size_t ChunkNodes() const;
+    void AddGiven(TBoxes::iterator after, std::vector<TWalkStart>& nodes);
+    bool Push(TBoxes::iterator box, std::vector<TFound>& found, TWorkSlot& slot);
+    void EndChunk(TBoxes::iterator box, std::size_t nodes, double seconds);
+    void NoteHungry();
+    std::uint64_t Sum(std::atomic<std::uint64_t> TWorkSlot::*figure) const;
     bool CountingOnly() const { return counting_ && countOnly_.load(std::memory_order_relaxed); }
-    TChunkBox& Box(std::uint64_t index) { return boxes_[static_cast<std::size_t>(index - reading_)]; }
 
     const TWalkPlan* plan_ = nullptr;
     bool repeat_ = false;
     bool counting_ = false;
+    bool firstPaths_ = false;
     std::size_t mostHeld_ = 1;
-    std::uint64_t window_ = 1;
+    std::size_t window_ = 1;
 
     std::atomic<bool> stop_{false};
     std::atomic<bool> exact_{true};
     std::atomic<bool> countOnly_{false};
-    std::atomic<std::uint64_t> counted_{0};
-    std::atomic<std::uint64_t> tried_{0};
-    std::atomic<std::uint64_t> passed_{0};
+    // A thread waits for work that only another's can give.
+    alignas(64) std::atomic<bool> hungry_{false};
+    std::atomic<std::uint64_t> given_{0};
+    std::unique_ptr<TWorkSlot[]> slots_;  // the source's, then one a thread
+    std::size_t slotCount_ = 0;
 
-    // The walk down to the cut, taken by one thread at a time.
-    std::mutex sourceMutex_;
+    // The walk down to the cut, walked by one thread at a time (sourceBusy_).
     TLevelWalk source_;
     std::unique_ptr<TSourceHooks> sourceHooks_;
-    std::uint64_t nodesMade_ = 0;
-    bool sourceDone_ = false;
+    std::vector<std::vector<TWalkStart>> produced_;
 
     // Guarded by mutex_.
     std::mutex mutex_;
     std::condition_variable resultsReady_;  // the caller waits on it
-    std::condition_variable room_;          // threads wait on it for a chunk inside the window, or room for results
-    std::deque<TChunkBox> boxes_;           // chunks reading_ .. nextChunk_ - 1
-    std::uint64_t reading_ = 0;             // the chunk the caller reads
-    std::uint64_t nextChunk_ = 0;
+    std::condition_variable room_;          // threads wait on it for a chunk, or room for results
+    TBoxes boxes_;                          // from the one the caller reads, in walk order
+    std::deque<TChunk> ready_;              // chunks made and not yet taken
     std::size_t held_ = 0;                  // results in the boxes
-    bool sourceFinished_ = false;           // every chunk is handed out
+    bool sourceBusy_ = false;
+    bool sourceDone_ = false;               // every chunk of the source is made
+    int waiting_ = 0;                       // threads waiting for a chunk
+    int busy_ = 0;                          // threads walking a chunk
+    double nodeSeconds_ = 0;                // what a node of a chunk takes, lately
 
     std::vector<std::thread> threads_;
     int threadsStarted_ = 0;

@@ -9,9 +9,14 @@ namespace {
 
 using TClock = std::chrono::steady_clock;
 
-// A run that its first stretch of this long on one thread does not finish
-// is split.
+// A run is split once its first stretch on one thread has lasted
+// kTrialTime, or sooner, from kShortestTrial on, once what is left of it
+// (by how far its enumeration has come, a rough guide) looks long enough to
+// outweigh splitting: starting threads, finding a cut, walking the stretch
+// again.
 constexpr auto kTrialTime = std::chrono::milliseconds(10);
+constexpr auto kShortestTrial = std::chrono::milliseconds(2);
+constexpr double kLeftWorthSplitting = 0.004;  // seconds
 // Chunks per thread the cut should give, so that uneven chunks even out; and
 // how long finding the cut may take, for one cut tried and for all.
 constexpr std::uint64_t kChunksPerThread = 32;
@@ -56,17 +61,18 @@ void TWalkRunner::Start(const TWalkPlan& plan, const TWalkStart& start, bool exa
     plan_ = &plan;
     start_ = start;
     exactAtStart_ = exactDivision;
-    counting_ = counting && firstPaths;
+    counting_ = counting;
+    firstPaths_ = counting && firstPaths;
     threads_ = settings.Threads;
     starter_ = settings.StartThread;
     split_ = switching_ = false;
     cut_ = TWalkCut{};
-    delivered_ = skip_ = 0;
+    delivered_ = skip_ = metBefore_ = 0;
     tableFull_ = false;
     mayTrySplit_ = settings.Threads > 1;
-    trialEnd_ = TClock::now() + kTrialTime;
+    started_ = TClock::now();
     if (mayTrySplit_ && settings.ForceSplit && SplitNow(exactDivision, true)) return;
-    walk_->Start(plan, *this, start, TWalkCut{}, exactDivision, counting_);
+    walk_->Start(plan, *this, start, TWalkCut{}, exactDivision, firstPaths_);
 }
 
 // A run is first walked on the caller's thread; one that its trial time does
@@ -76,12 +82,22 @@ void TWalkRunner::Start(const TWalkPlan& plan, const TWalkStart& start, bool exa
 // meet the same ones.
 TSearchTick TWalkRunner::Tick(const TLevelWalk& walk) {
     TSearchTick tick = hooks_->Tick(walk);
-    if (!tick.Stop && mayTrySplit_ && TClock::now() >= trialEnd_) {
+    if (!tick.Stop && mayTrySplit_ && TrialOver(walk)) {
         mayTrySplit_ = false;
         switching_ = tick.ExactDivision == exactAtStart_ && tick.LaterAllItems == start_.Repeat;
         tick.Stop = switching_;
     }
     return tick;
+}
+
+bool TWalkRunner::TrialOver(const TLevelWalk& walk) const {
+    const TClock::duration elapsed = TClock::now() - started_;
+    if (elapsed < kShortestTrial) return false;
+    if (elapsed >= kTrialTime) return true;
+    const double progress = walk.Progress();
+    if (progress <= 0) return true;
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    return seconds * (1 - progress) / progress >= kLeftWorthSplitting;
 }
 
 bool TWalkRunner::SplitNow(bool exactDivision, bool force) {
@@ -90,6 +106,10 @@ bool TWalkRunner::SplitNow(bool exactDivision, bool force) {
     options.Threads = threads_;
     options.Cut = cut_;
     options.Counting = counting_;
+    options.FirstPaths = firstPaths_;
+    // A count whose table is full already: the threads count from the
+    // start, the solutions met before the split taken off their count.
+    options.CountFromStart = tableFull_;
     options.Starter = starter_;
     split_ = threadedSearch_.Start(*plan_, start_, exactDivision, options);
     return split_;
@@ -131,13 +151,14 @@ TSearchResult TWalkRunner::Next() {
     if (split_) return NextFromThreads();
     switch (walk_->Next()) {
         case TWalkEvent::Found:
-            if (!counting_ || walk_->FirstPath()) ++delivered_;  // what the threads would hand on
+            if (!firstPaths_ || walk_->FirstPath()) ++delivered_;  // what the threads would hand on
             return TSearchResult::Found;
         case TWalkEvent::Stopped:
             if (!switching_) return TSearchResult::Stopped;
             switching_ = false;
             if (!SplitNow(walk_->ExactDivision(), false)) return Next();  // the walk goes on from its pause
-            skip_ = delivered_;
+            if (counting_ && tableFull_) metBefore_ = delivered_;
+            else skip_ = delivered_;
             return NextFromThreads();
         default:
             return TSearchResult::Done;
@@ -155,6 +176,14 @@ TSearchResult TWalkRunner::NextFromThreads() {
 const ValueArray& TWalkRunner::Assignment() const { return split_ ? threadedSearch_.Assignment() : walk_->Assignment(); }
 
 bool TWalkRunner::FirstPath() const { return split_ ? threadedSearch_.FirstPath() : walk_->FirstPath(); }
+
+// A stopped count may have counted fewer than the caller met: the larger
+// of the two is the most it can say.
+std::uint64_t TWalkRunner::Counted() const {
+    if (!split_) return 0;
+    const std::uint64_t counted = threadedSearch_.Counted();
+    return counted > metBefore_ ? counted - metBefore_ : 0;
+}
 
 void TWalkRunner::Recorded(bool exactDivision, bool repeat, bool tableFull) {
     tableFull_ = tableFull;

@@ -57,12 +57,14 @@ public:
     int CutLevel() const { return cut_.Level; }
     const TLevelWalk& Walk() const { return *walk_; }
     const TThreadedSearch& Threads() const { return threadedSearch_; }
-    // Past a full table, the solutions the threads counted.
-    std::uint64_t Counted() const { return split_ ? threadedSearch_.Counted() : 0; }
+    // Past a full table, the solutions the threads counted that the caller
+    // did not meet before the split.
+    std::uint64_t Counted() const;
 
 private:
     using TClock = std::chrono::steady_clock;
 
+    bool TrialOver(const TLevelWalk& walk) const;
     bool SplitNow(bool exactDivision, bool force);
     bool PickCut(bool exactDivision, bool force);
     TSearchResult NextFromThreads();
@@ -73,14 +75,16 @@ private:
     const TWalkPlan* plan_ = nullptr;
     TWalkStart start_;
     bool exactAtStart_ = true;
-    bool counting_ = false;  // solutions off their first paths are told apart
+    bool counting_ = false;    // a count run
+    bool firstPaths_ = false;  // solutions off their first paths are told apart
     int threads_ = 1;
     TThreadStarter starter_;
     bool mayTrySplit_ = false;
-    TClock::time_point trialEnd_{};
+    TClock::time_point started_{};
     bool switching_ = false;      // the walk was paused to be split
     std::uint64_t delivered_ = 0;  // solutions handed on before the split
     std::uint64_t skip_ = 0;       // of those, the threads' still to pass over
+    std::uint64_t metBefore_ = 0;  // of those, the ones the threads count again
     bool tableFull_ = false;
     bool split_ = false;
     TWalkCut cut_;

@@ -117,6 +117,7 @@ TRun Threaded(TWalkCase& c, const TThreadOptions& options, TThreadedSearch& sear
 TEST(ThreadedSearch, YieldsExactlyWhatOneWalkYields) {
     std::mt19937_64 random(53);
     int split = 0;
+    std::uint64_t given = 0;
     for (int trial = 0; trial < 250; ++trial) {
         const TRandomProblem problem = RandomProblem(random, kFieldProblems);
         for (const bool incremental : {false, true}) {
@@ -134,7 +135,7 @@ TEST(ThreadedSearch, YieldsExactlyWhatOneWalkYields) {
                 options.Cut = cuts[random() % cuts.size()];
                 options.MostHeld = 1 + random() % 3;
                 options.Window = static_cast<int>(random() % 4);
-                options.Counting = random() % 2 == 0;
+                options.Counting = options.FirstPaths = random() % 2 == 0;
                 SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines) << " values "
                                                 << problem.Values << " repeat " << problem.Repeat << (incremental ? " incremental" : " exhaustive")
                                                 << (mode == TSearchMode::Plain ? " plain" : " pruned") << " threads "
@@ -148,11 +149,13 @@ TEST(ThreadedSearch, YieldsExactlyWhatOneWalkYields) {
                 if (mode == TSearchMode::Pruned) run.Tried = expected.Tried = 0;
                 EXPECT_EQ(run, expected);
                 ++split;
+                given += search.Given();
                 if (HasFailure()) return;
             }
         }
     }
     EXPECT_GT(split, 300);
+    EXPECT_GT(given, 50u);  // the ends of runs were split too
 }
 
 // Every selection of positions over 0-9 with repeats satisfies it: the boxes fill at once.
@@ -255,7 +258,7 @@ TEST(ThreadedSearch, CountsPastTheTableOnTheThreads) {
     TThreadOptions options;
     options.Threads = 4;
     options.Cut = {2, 0};
-    options.Counting = true;
+    options.Counting = options.FirstPaths = true;
     options.MostHeld = 8;
     TThreadedSearch search;
     ASSERT_TRUE(search.Start(c.Plan, c.Start, true, options));
