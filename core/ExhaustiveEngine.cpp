@@ -94,7 +94,7 @@ std::string TExhaustiveEngine::RemainingText() const {
 TSearchTick TExhaustiveEngine::Tick(const TLevelWalk& walk) {
     TSolveSession& s = session_;
     TakeAssignment(walk.Current());
-    s.SelectionsTried = static_cast<std::int64_t>(walk.Passed());
+    s.SelectionsTried = static_cast<std::int64_t>(runner_->Passed());
     s.TriesSinceUpdate += plan_->TickInterval();
     if (s.TriesSinceUpdate >= kProgressInterval) {
         ShowSearchProgress();
@@ -115,18 +115,11 @@ TSearchTick TExhaustiveEngine::Tick(const TLevelWalk& walk) {
 // work of all of them, and the events.
 bool TExhaustiveEngine::Waiting(const TThreadedSearch& threads) {
     TSolveSession& s = session_;
-    // Never below what the run showed before it was split: the threads walk
-    // its first stretch again.
-    s.SelectionsTried = std::max(s.SelectionsTried, static_cast<std::int64_t>(threads.Passed()));
+    s.SelectionsTried = static_cast<std::int64_t>(threads.Passed());
     ShowSearchProgress();
     run_.Pump();
     runner_->SetExactDivision(s.exactDivision_);
     return s.StopIsRequested();
-}
-
-bool TExhaustiveEngine::StopAsked() {
-    run_.PumpIfDue();
-    return session_.StopIsRequested();
 }
 
 // Allocates nothing; the host is reached only at the search's checkpoints.

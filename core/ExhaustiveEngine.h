@@ -42,7 +42,6 @@ private:
     TSearchTick Tick(const TLevelWalk& walk) override;
     // While a split run has nothing for the caller yet; true: stop.
     bool Waiting(const TThreadedSearch& threads) override;
-    bool StopAsked() override;
     void ShowSearchProgress();
     std::string RemainingText() const;
     void TakeAssignment(const ValueArray& values);

@@ -64,7 +64,7 @@ void TIncrementalEngine::Search() {
     if (runner.Split()) {
         s.TotalTries = static_cast<std::int64_t>(runner.Threads().Tried());
         s.TriesSinceUpdate = 0;
-        run_.ShowTries(static_cast<std::uint64_t>(s.TotalTries), runner.CutLevel());
+        run_.ShowTries(static_cast<std::uint64_t>(s.TotalTries), runner.SplitLevel());
     } else {
         s.Assignment = runner.Walk().Scratch();
         s.TriesSinceUpdate = static_cast<std::int32_t>(static_cast<std::int64_t>(runner.Walk().Tried()) - s.TotalTries);
@@ -77,7 +77,7 @@ void TIncrementalEngine::Search() {
 // progress is shown when it has stood for a while.
 TSearchTick TIncrementalEngine::Tick(const TLevelWalk& walk) {
     TSolveSession& s = session_;
-    const auto tries = static_cast<std::int64_t>(walk.Tried());
+    const auto tries = static_cast<std::int64_t>(runner_->Tried());
     sinceUpdate_ += plan_->TickInterval();
     if (sinceUpdate_ >= kProgressInterval) {
         sinceUpdate_ = 0;
@@ -99,20 +99,13 @@ TSearchTick TIncrementalEngine::Tick(const TLevelWalk& walk) {
 }
 
 // While the threads run ahead and none has a solution for the caller: the
-// tries of all of them, at the level where the run is split, and the events.
+// tries of all of them, at the level where the run was split, and the events.
 bool TIncrementalEngine::Waiting(const TThreadedSearch& threads) {
     TSolveSession& s = session_;
-    // Never below what the run showed before it was split: the threads walk
-    // its first stretch again.
-    s.TotalTries = std::max(s.TotalTries + s.TriesSinceUpdate, static_cast<std::int64_t>(threads.Tried()));
+    s.TotalTries = static_cast<std::int64_t>(threads.Tried());
     s.TriesSinceUpdate = 0;
-    run_.ShowTries(static_cast<std::uint64_t>(s.TotalTries), runner_->CutLevel());
+    run_.ShowTries(static_cast<std::uint64_t>(s.TotalTries), runner_->SplitLevel());
     run_.Pump();
     runner_->SetExactDivision(s.exactDivision_);
     return s.StopIsRequested();
-}
-
-bool TIncrementalEngine::StopAsked() {
-    run_.PumpIfDue();
-    return session_.StopIsRequested();
 }

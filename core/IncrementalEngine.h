@@ -37,7 +37,6 @@ private:
     TSearchTick Tick(const TLevelWalk& walk) override;
     // While a split run has nothing for the caller yet; true: stop.
     bool Waiting(const TThreadedSearch& threads) override;
-    bool StopAsked() override;
 
     TSolveSession& session_;
     TRunControl run_;

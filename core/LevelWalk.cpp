@@ -4,11 +4,10 @@
 
 #include "core/ItemMasks.h"
 
-void TLevelWalk::Start(const TWalkPlan& plan, TWalkHooks& hooks, const TWalkStart& start, TWalkCut cut,
-                       bool exactDivision, bool counting) {
+void TLevelWalk::Start(const TWalkPlan& plan, TWalkHooks& hooks, const TWalkStart& start, bool exactDivision,
+                       bool counting) {
     plan_ = &plan;
     hooks_ = &hooks;
-    cut_ = cut;
     counting_ = counting;
     exact_ = exactDivision;
     repeat_ = start.Repeat;
@@ -43,10 +42,8 @@ void TLevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool fir
     f.Repeat = chunk != nullptr ? chunk->Repeat : repeat_;
     f.FirstPathAbove = firstPath;
     f.TriedAtChoice = 0;
-    f.Nodes = 0;
-    f.Prefix = cut_.Level == k && cut_.Depth > 0;
     f.Partial = chunk != nullptr && chunk->PrefixLength > 0;
-    const TSearchPlan* plan = f.Prefix ? plan_->PrefixPlan(k, cut_.Depth, f.Repeat) : plan_->Plan(k, f.Repeat);
+    const TSearchPlan* plan = plan_->Plan(k, f.Repeat);
     TSearchStart start;
     start.Values = f.B.data();
     start.Items = static_cast<int>(std::clamp<std::int64_t>(f.B[0], 0, kSearchMaxItems));
@@ -90,19 +87,11 @@ TWalkEvent TLevelWalk::Next() {
     return TWalkEvent::Done;
 }
 
-// A choice of the running level: a chunk at the cut, a solution at the last
-// level, else the next level. Done: the walk goes on.
+// A choice of the running level: a solution at the last level, else the
+// next level. Done: the walk goes on.
 TWalkEvent TLevelWalk::Chosen(TFrame& f) {
     const int k = depth_;
     const TWalkPlan::TLevel& level = plan_->Level(k);
-    if (f.Prefix) {
-        ++f.Nodes;
-        MakeNode(k, f.A, f.B, f.Repeat, f.FirstPathAbove);
-        for (int r = 1; r <= cut_.Depth; ++r)
-            node_.Prefix[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(f.Worker.ItemAt(r));
-        node_.PrefixLength = cut_.Depth;
-        return TWalkEvent::Node;
-    }
     ValueArray W = f.Worker.Assignment();
     W[0] = f.A[0];
     for (int r = 1; r <= level.Positions; ++r) {
@@ -122,21 +111,8 @@ TWalkEvent TLevelWalk::Chosen(TFrame& f) {
     }
     // The values for the next level, the repeat option read at the hand-over.
     const ValueArray next = repeat_ ? f.B : RemainingValues(plan_->Digits(), W);
-    if (cut_.Level == k + 1 && cut_.Depth == 0) {
-        MakeNode(k + 1, W, next, repeat_, first);
-        return TWalkEvent::Node;
-    }
     Enter(k + 1, W, next, first, nullptr);
     return TWalkEvent::Done;
-}
-
-void TLevelWalk::MakeNode(int k, const ValueArray& A, const ValueArray& B, bool repeat, bool firstPath) {
-    node_.From = k;
-    node_.Assignment = A;
-    node_.Values = B;
-    node_.PrefixLength = 0;
-    node_.Repeat = repeat;
-    node_.FirstPath = firstPath;
 }
 
 // The running level's selections are used up. A plain incremental level
@@ -145,17 +121,19 @@ void TLevelWalk::MakeNode(int k, const ValueArray& A, const ValueArray& B, bool 
 bool TLevelWalk::Leave() {
     TFrame& f = *frames_[static_cast<std::size_t>(depth_)];
     const TWalkPlan::TLevel& level = plan_->Level(depth_);
-    finishedPassed_ += FramePassed(f, depth_);
-    if (!f.Prefix && f.Usable) finishedTried_ += f.Worker.Tried();
-    if (!f.Prefix && level.Positions > 0) {
+    if (f.Usable) {
+        finishedPassed_ += f.Worker.Passed();
+        finishedTried_ += f.Worker.Tried();
+    }
+    if (level.Positions > 0) {
         // The last selection tried stays in the scratch slots.
         if (f.Usable && f.Worker.Tried() > f.TriedAtChoice)
             for (int r = 1; r <= level.Positions; ++r)
                 scratch_[static_cast<std::size_t>(r)] = f.Worker.Assignment()[level.SlotOf[static_cast<std::size_t>(r)]];
         scratch_[0] = 0;
     }
-    // The pass belongs to the whole visit: to the cut's prefix search, not
-    // to the chunks of the visit.
+    // The pass belongs to the whole visit: to the walk that entered the
+    // level, not to the chunks given from it.
     bool goOn = true;
     if (plan_->CountsExhaustedPasses() && level.Positions > 0 && !f.Partial) {
         ++finishedTried_;
@@ -182,51 +160,47 @@ bool TLevelWalk::TakesFirstEntries(const TFrame& f) const {
     return true;
 }
 
-// A prefix search passes chunks and prefixes that no selection below can
-// satisfy: each of those stands for every selection of the level below it.
-std::uint64_t TLevelWalk::FramePassed(const TFrame& f, int k) const {
-    if (!f.Usable) return 0;
-    if (!f.Prefix) return f.Worker.Passed();
-    const TWalkPlan::TLevel& level = plan_->Level(k);
-    const auto items = static_cast<std::uint64_t>(std::clamp<std::int64_t>(f.B[0], 0, kSearchMaxItems));
-    std::uint64_t below = 1;
-    for (int d = cut_.Depth; d < level.Positions; ++d)
-        below *= f.Repeat ? items : items - std::min<std::uint64_t>(items, static_cast<std::uint64_t>(d));
-    return (f.Worker.Passed() - f.Nodes) * below;
-}
-
 std::uint64_t TLevelWalk::Tried() const {
     std::uint64_t tried = finishedTried_;
     for (int k = from_; k <= depth_; ++k) {
         const TFrame& f = *frames_[static_cast<std::size_t>(k)];
-        if (f.Usable && !f.Prefix) tried += f.Worker.Tried();
+        if (f.Usable) tried += f.Worker.Tried();
     }
     return tried;
 }
 
 std::uint64_t TLevelWalk::Passed() const {
     std::uint64_t passed = finishedPassed_;
-    for (int k = from_; k <= depth_; ++k) passed += FramePassed(*frames_[static_cast<std::size_t>(k)], k);
+    for (int k = from_; k <= depth_; ++k) {
+        const TFrame& f = *frames_[static_cast<std::size_t>(k)];
+        if (f.Usable) passed += f.Worker.Passed();
+    }
     return passed;
 }
 
 // The shallowest work left is given: a level's later candidates come after
 // everything below its current choice, so the levels below keep theirs.
-bool TLevelWalk::GiveLater(std::vector<TWalkStart>& given) {
+bool TLevelWalk::GiveLater(std::vector<TWalkStart>& given, bool atTick, int wanted) {
     for (int k = from_; k <= depth_; ++k) {
         TFrame& f = *frames_[static_cast<std::size_t>(k)];
-        if (!f.Usable || f.Prefix) continue;
+        if (!f.Usable) continue;
         int depth = 0;
         std::uint64_t items = 0;
-        const TSearchWorker::TGive give = f.Worker.GiveLater(k == depth_, depth, items);
+        // Only the running level's search is inside a tick.
+        const TSearchWorker::TGive give = f.Worker.GiveLater(atTick && k == depth_, wanted, depth, items);
         if (give == TSearchWorker::TGive::Empty) continue;
         if (give == TSearchWorker::TGive::Blocked) return false;
-        MakeNode(k, f.A, f.B, f.Repeat, f.FirstPathAbove);
-        for (int r = 1; r < depth; ++r) node_.Prefix[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(f.Worker.ItemAt(r));
-        node_.PrefixLength = depth;
+        TWalkStart chunk;
+        chunk.From = k;
+        chunk.Assignment = f.A;
+        chunk.Values = f.B;
+        chunk.Repeat = f.Repeat;
+        chunk.FirstPath = f.FirstPathAbove;
+        for (int r = 1; r < depth; ++r) chunk.Prefix[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(f.Worker.ItemAt(r));
+        chunk.PrefixLength = depth;
         while (items != 0) {
-            node_.Prefix[static_cast<std::size_t>(depth)] = static_cast<std::uint8_t>(PopLowest(items));
-            given.push_back(node_);
+            chunk.Prefix[static_cast<std::size_t>(depth)] = static_cast<std::uint8_t>(PopLowest(items));
+            given.push_back(chunk);
         }
         return true;
     }

@@ -12,14 +12,14 @@
 
 enum class TWalkEvent : std::uint8_t {
     Found,    // Assignment() holds a full assignment that satisfies every level
-    Node,     // NodeStart() holds a chunk of the walk (a walk with a cut only)
     Done,     // the walk (or the chunk) is finished
     Stopped,  // a tick asked to stop; Next() would go on from here
 };
 
 // Where a walk begins: at level From with what the levels above handed on
-// (level 1: nothing assigned, every value), and for a chunk the items of the
-// first PrefixLength positions of level From.
+// (level 1: nothing assigned, every value), and for a chunk (work one walk
+// gave another, see TLevelWalk::GiveLater) the items of the first
+// PrefixLength positions of level From.
 struct TWalkStart {
     int From = 1;
     ValueArray Assignment{};  // the levels above's slots, slot 0 their count
@@ -28,14 +28,6 @@ struct TWalkStart {
     int PrefixLength = 0;
     bool Repeat = false;      // the repeat option as level From was entered
     bool FirstPath = true;    // the levels above took the first entries of their values (see FirstPath)
-};
-
-// Where a walk reports chunks instead of going on: at each entry of Level
-// (Depth 0), or at each choice of Level's first Depth positions that its
-// equations do not rule out. Level 0: nowhere.
-struct TWalkCut {
-    int Level = 0;
-    int Depth = 0;
 };
 
 class TLevelWalk;
@@ -54,9 +46,9 @@ public:
 // The one walk both engines make over the kernel: depth first through the
 // levels of a plan, each level's choices from a kernel search over the values
 // it is handed, reporting every full assignment in the order the plain loops
-// meet them. One thread runs a walk from level 1; a split run cuts the same
-// walk into chunks and walks each from its node. Every piece of mutable state
-// is the walk's own; the plan is only read.
+// meet them. One thread runs a walk from level 1; in a split run it gives
+// later parts of itself to other walks as chunks, which may give on in turn.
+// Every piece of mutable state is the walk's own; the plan is only read.
 class TLevelWalk final : private TSearchHooks {
 public:
     TLevelWalk() = default;
@@ -65,9 +57,11 @@ public:
 
     // counting: keep FirstPath for every Found (a count run whose values
     // repeat); otherwise it reads true.
-    void Start(const TWalkPlan& plan, TWalkHooks& hooks, const TWalkStart& start, TWalkCut cut, bool exactDivision,
-               bool counting);
+    void Start(const TWalkPlan& plan, TWalkHooks& hooks, const TWalkStart& start, bool exactDivision, bool counting);
     TWalkEvent Next();
+    // Who hears the walk's ticks from now on.
+    TWalkHooks& Hooks() const { return *hooks_; }
+    void SetHooks(TWalkHooks& hooks) { hooks_ = &hooks; }
     // Between two calls of Next, the options now in force (events ran).
     void SetOptions(bool exactDivision, bool repeat);
     bool ExactDivision() const { return exact_; }
@@ -79,8 +73,6 @@ public:
     // first entry of its value still free, the path on which a count meets
     // each distinct solution once.
     bool FirstPath() const { return firstPath_; }
-    // At Node: the chunk, as a start for a walk of it.
-    const TWalkStart& NodeStart() const { return node_; }
     // The selection the running level tries now (at a tick).
     const ValueArray& Current() const;
     // What the levels' loops leave in their scratch slots: each level's
@@ -88,11 +80,12 @@ public:
     // 0 once a level's selections are used up.
     const ValueArray& Scratch() const { return scratch_; }
 
-    // At a tick: hands the later part of the walk's work to other walks,
-    // as chunks appended to given in walk order, which this walk then
-    // leaves out; every solution it still meets comes before theirs. False
-    // when it has nothing it can give.
-    bool GiveLater(std::vector<TWalkStart>& given);
+    // Hands later work of the walk to other walks (atTick: from inside one
+    // of its ticks; else between two calls of Next), at least `wanted`
+    // chunks where it can, appended to given in walk order; this walk then
+    // leaves them out, and every solution it still meets comes before
+    // theirs. False when it has nothing it can give.
+    bool GiveLater(std::vector<TWalkStart>& given, bool atTick, int wanted);
 
     // The level whose search runs.
     int Depth() const { return depth_; }
@@ -114,29 +107,24 @@ private:
         ValueArray A{};
         ValueArray B{};
         bool Usable = false;
-        bool Prefix = false;  // the cut's prefix search
         bool Partial = false; // a chunk's part of a level's visit
         bool Repeat = false;
         bool FirstPathAbove = true;
         bool Exact = true;    // the options the worker last took
         bool LaterAll = false;
         std::uint64_t TriedAtChoice = 0;
-        std::uint64_t Nodes = 0;
     };
 
     TFrame& Frame(int k);
     void Enter(int k, const ValueArray& A, const ValueArray& B, bool firstPath, const TWalkStart* chunk);
     bool Leave();
     TWalkEvent Chosen(TFrame& f);
-    void MakeNode(int k, const ValueArray& A, const ValueArray& B, bool repeat, bool firstPath);
     bool TakesFirstEntries(const TFrame& f) const;
-    std::uint64_t FramePassed(const TFrame& f, int k) const;
     TSearchTick Tick(const TSearchWorker& worker) override;
     TSearchTick TickHere();
 
     const TWalkPlan* plan_ = nullptr;
     TWalkHooks* hooks_ = nullptr;
-    TWalkCut cut_;
     bool counting_ = false;
     bool exact_ = true;
     bool repeat_ = false;
@@ -148,6 +136,5 @@ private:
     std::uint64_t finishedPassed_ = 0;
     ValueArray found_{};
     bool firstPath_ = true;
-    TWalkStart node_;
     ValueArray scratch_{};
 };

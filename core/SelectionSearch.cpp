@@ -107,7 +107,7 @@ inline bool TSearchWorker::LeafHolds(std::size_t test, std::int64_t value) {
 bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TSearchStart& start) {
     done_ = true;
     const int positions = plan.Positions();
-    const bool prefixFits = start.PrefixLength == 0 || (start.PrefixLength > 0 && start.PrefixLength < positions);
+    const bool prefixFits = start.PrefixLength >= 0 && start.PrefixLength <= positions;
     if (start.Items < 0 || start.Items > kSearchMaxItems || start.Values == nullptr || !prefixFits) return false;
     plan_ = &plan;
     hooks_ = &hooks;
@@ -135,7 +135,7 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
         testIdle_.assign(plan.tests_.size(), TIdle{});
         nodeCost_ = kNodeCost + kTermCost * plan.narrowTerms_.size();
     }
-    prefixPlaced_ = 0;
+    one_ = false;
     ReadValues(start);
     SetUpAccumulators(start);
     if (pruned_) SetUpNarrowing();
@@ -148,6 +148,8 @@ bool TSearchWorker::Start(const TSearchPlan& plan, TSearchHooks& hooks, const TS
         done_ = true;
         return true;
     }
+    one_ = floor_ == positions_;
+    if (one_) return true;
     depth_ = floor_ + 1;
     EnterDepth(depth_);
     if (pruned_ && TailFits(floor_)) EnterTail(depth_);
@@ -252,7 +254,6 @@ void TSearchWorker::SetUpAccumulators(const TSearchStart& start) {
 // chunk holds no satisfying selection (or, total_ then 0, no selection at all).
 bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
     std::uint64_t held = 0;
-    prefixPlaced_ = 0;
     for (int q = 1; q <= floor_; ++q) {
         const int item = start.Prefix[static_cast<std::size_t>(q)];
         if (item < 1 || item > items_ || (!plan_->Repeat() && (held & Bit(item)) != 0)) {
@@ -273,7 +274,6 @@ bool TSearchWorker::ApplyPrefix(const TSearchStart& start) {
         if (pruned && (ItemsOfRanks(domains_[static_cast<std::size_t>(q) - 1][static_cast<std::size_t>(q)]) & Bit(item)) == 0)
             return false;
         SetItem(q, item);
-        prefixPlaced_ = q;
         if (pruned && !Passes(q)) return false;
     }
     return true;
@@ -530,7 +530,7 @@ TSearchResult TSearchWorker::HandOverLeaves(const TStepPath& path, std::uint64_t
 
 TSearchResult TSearchWorker::Next() {
     if (done_) return TSearchResult::Done;
-    const TSearchResult result = positions_ == 0 ? NextOfNone() : pruned_ || tailTop_ != 0 ? Search() : PlainRun();
+    const TSearchResult result = positions_ == 0 ? NextOfNone() : one_ ? NextOfOne() : pruned_ || tailTop_ != 0 ? Search() : PlainRun();
     // A stop asked at a tick is answered once: a later call goes on from there.
     if (result == TSearchResult::Stopped) stop_ = false;
     return result;
@@ -635,6 +635,19 @@ TSearchResult TSearchWorker::NextOfNone() {
         }
     }
     return holds ? TSearchResult::Found : TSearchResult::Done;
+}
+
+// A prefix of every position: its one selection, tested as the plain loop
+// tests a selection, equation by equation, each as EvaluateEquation gives it.
+TSearchResult TSearchWorker::NextOfOne() {
+    done_ = true;
+    tried_ = 1;
+    const TSearchPlan& plan = *plan_;
+    for (int e = 0; e < plan.requiredCount_; ++e) {
+        if (++work_ == interval_) PlainTick();
+        if (!plan.equations_[static_cast<std::size_t>(e)].Source->Exact.Evaluate(assignment_, exact_, stack_)) return TSearchResult::Done;
+    }
+    return TSearchResult::Found;
 }
 
 // The depth-first loop. Each depth tries its candidates in rising item
@@ -999,25 +1012,26 @@ void TSearchWorker::Reverify() {
     }
 }
 
-// Which depths' candidates are the search's own to give: a plain search
-// holds its last depth's, and a step's, outside them; a plain tail's are
-// kept with it. Running pruned at a tick, depth_ is about to try the
-// lowest of its candidates.
-TSearchWorker::TGive TSearchWorker::GiveLater(bool running, int& depth, std::uint64_t& items) {
-    if (done_ || positions_ == 0) return TGive::Empty;
-    int last = positions_ - 1;
-    if (tailTop_ != 0) last = tailTop_ - 1;
-    else if (!pruned_ && stepTop_ != 0) last = stepTop_ - 1;
-    else if (pruned_ && running) last = depth_;
-    last = std::min(last, positions_ - 1);
-    for (int q = floor_ + 1; q <= last; ++q) {
+// What a search holds still to try at each depth is candidates_, down to
+// its depth between two calls of Next; at a tick a plain search holds its
+// last depth's, and a step's, in hand, a plain tail's below its node go
+// with it, and a pruned search is about to try the lowest candidate of its
+// depth. A plain tail lifts the floor for its own loop.
+TSearchWorker::TGive TSearchWorker::GiveLater(bool atTick, int wanted, int& depth, std::uint64_t& items) {
+    if (done_ || positions_ == 0 || one_) return TGive::Empty;
+    int last = depth_;
+    if (atTick && tailTop_ != 0) last = tailTop_ - 1;
+    else if (atTick && !pruned_) last = (stepTop_ != 0 ? stepTop_ : positions_) - 1;
+    const int floor = tailTop_ != 0 ? tailFloor_ : floor_;
+    const bool aboutToTry = atTick && pruned_ && tailTop_ == 0;
+    for (int q = floor + 1; q <= last; ++q) {
         const auto at = static_cast<std::size_t>(q);
         std::uint64_t left = candidates_[at];
-        if (pruned_ && running && q == depth_) left &= left - 1;
+        if (aboutToTry && q == depth_) left &= left - 1;
         if (left == 0) continue;
-        // The later half, at least one.
         const int count = std::popcount(left);
-        for (int keep = count / 2; keep > 0; --keep) left &= left - 1;
+        const int give = std::min(count, std::max((count + 1) / 2, wanted));
+        for (int keep = count - give; keep > 0; --keep) left &= left - 1;
         candidates_[at] &= ~left;
         const std::uint64_t selections = static_cast<std::uint64_t>(std::popcount(left)) * branch_[at];
         given_ += selections;
@@ -1026,10 +1040,7 @@ TSearchWorker::TGive TSearchWorker::GiveLater(bool running, int& depth, std::uin
         items = left;
         return TGive::Given;
     }
-    if (running) return TGive::Blocked;
-    for (int q = last + 1; q <= positions_; ++q)
-        if (candidates_[static_cast<std::size_t>(q)] != 0) return TGive::Blocked;
-    return TGive::Empty;
+    return atTick ? TGive::Blocked : TGive::Empty;
 }
 
 // Leaves the node at depth q: the rest of its branch is skipped. Above the

@@ -46,7 +46,7 @@ struct TSearchStart {
     int Items = 0;                         // 0..50
     const ValueArray* Fixed = nullptr;     // the fixed slots' values; null for none
     // Only the branch whose positions 1..PrefixLength hold these items is
-    // enumerated (a chunk); PrefixLength is below the number of positions.
+    // enumerated (a chunk); with every position in it, that one selection.
     std::array<std::uint8_t, kSearchMaxPositions + 1> Prefix{};
     int PrefixLength = 0;
     bool ExactDivision = true;
@@ -70,16 +70,16 @@ public:
     // tick (its Stop aside): for a caller that ran events between them.
     void SetOptions(const TSearchTick& options);
 
-    // Hands later work to another search (at a tick, or between two calls
-    // of Next; running: at a tick of this search): the later half of the
-    // candidates still to try at the shallowest depth that has any, which
-    // this search then leaves out. Each given item, with the items of the
-    // positions above it, is the prefix of a search of its branch, and every
-    // selection this search still meets comes before them all. Empty: no
-    // candidates are left at all; Blocked: the first that are left cannot be
-    // given (the last position's, or those a plain step holds).
+    // Hands later work to other searches (atTick: from inside this
+    // search's tick; else between two calls of Next): candidates still to
+    // try at the shallowest depth that has any, the later half of them or
+    // at least `wanted`, which this search then leaves out. Each given item,
+    // with the items of the positions above it, is the prefix of a search of
+    // its branch, and every selection this search still meets comes before
+    // them all. Empty: nothing is left to try; Blocked: what is left first
+    // cannot be given (what a running plain search holds in hand).
     enum class TGive : std::uint8_t { Empty, Blocked, Given };
-    TGive GiveLater(bool running, int& depth, std::uint64_t& items);
+    TGive GiveLater(bool atTick, int wanted, int& depth, std::uint64_t& items);
 
     // The slots of the positions (with the selection's values) and the fixed slots.
     const ValueArray& Assignment() const { return assignment_; }
@@ -104,9 +104,6 @@ public:
     // Units of work since the last tick; a caller that counts across
     // searches (levels) carries it from one worker to the next.
     std::int32_t Work() const { return work_; }
-    // The positions of the start's prefix that Start placed before the
-    // prefix's branch proved empty (all of them when it did not).
-    int PrefixPlaced() const { return prefixPlaced_; }
     void SetWork(std::int32_t work) { work_ = work; }
     bool ExactDivision() const { return exact_; }
 
@@ -119,6 +116,7 @@ private:
     void SetUpAccumulators(const TSearchStart& start);
     bool ApplyPrefix(const TSearchStart& start);
     TSearchResult NextOfNone();
+    TSearchResult NextOfOne();
     TSearchResult Search();
     TSearchResult PlainRun();
     bool TailFits(int d) const;
@@ -199,8 +197,8 @@ private:
     int positions_ = 0;
     int items_ = 0;
     int floor_ = 0;   // the prefix's length: the search never goes above it
-    int prefixPlaced_ = 0;
     int depth_ = 0;   // the depth whose candidates are being tried
+    bool one_ = false;  // the prefix holds every position: one selection, tested once
     bool done_ = true;
     bool stop_ = false;
     bool exact_ = true;

@@ -10,22 +10,59 @@ using TClock = std::chrono::steady_clock;
 
 // Solutions a thread hands over at once: one lock and one wake-up for many.
 constexpr std::size_t kHandOverBatch = 64;
-// A chunk holds as many nodes as take about kChunkSeconds to walk, by what
-// the last chunks took, at least one and at most kMostNodesPerChunk: long
-// enough to outweigh taking it, short enough that the threads end together.
-constexpr double kChunkSeconds = 250e-6;
-constexpr std::size_t kMostNodesPerChunk = 64;
-// How much the last chunk's figure weighs in what a node takes.
-constexpr double kNodeSecondsWeight = 0.25;
-// Chunks per thread that may be made ahead of the one the caller reads.
+// Chunks per thread that may be given ahead of the one the caller reads.
 constexpr std::size_t kWindowPerThread = 256;
 
 }  // namespace
 
-// A thread's walk of its chunks: its progress into the run's counters and
-// its solutions into the chunk's box, a batch at a time, or past a full
-// table only counted. While another thread waits for work that only the
-// running chunks can give, it gives the later part of its own.
+// The caller's walk: its work into the run's figures, the options of the
+// split run at its ticks, and, while a thread waits for work, the later part
+// of its own for it.
+class TThreadedSearch::TFirstHooks final : public TWalkHooks {
+public:
+    TFirstHooks(TThreadedSearch& search, TWalkHooks& inner, TBoxes::iterator box) : search_(search), inner_(inner), box_(box) {}
+    TWalkHooks& Inner() const { return inner_; }
+    void Report(const TLevelWalk& walk) {
+        TWorkSlot& slot = search_.slots_[0];
+        slot.Add(slot.Tried, walk.Tried() - tried_);
+        slot.Add(slot.Passed, walk.Passed() - passed_);
+        tried_ = walk.Tried();
+        passed_ = walk.Passed();
+    }
+    // Between two calls of Next: as many chunks as there are threads.
+    // Between two calls of Next, for threads just started: each takes a
+    // chunk before anything else, so these need no claim.
+    void GiveNow(TLevelWalk& walk, int wanted) {
+        given_.clear();
+        walk.GiveLater(given_, false, wanted);
+        search_.AddGiven(box_, given_, 0, wanted);
+    }
+    TSearchTick Tick(const TLevelWalk& walk) override {
+        Report(walk);
+        TSearchTick tick = inner_.Tick(walk);
+        // The threads' walks follow the division option; the repeat option
+        // stays as it was when the run was split.
+        tick.LaterAllItems = search_.repeat_;
+        if (search_.exact_.load(std::memory_order_relaxed) != tick.ExactDivision)
+            search_.exact_.store(tick.ExactDivision, std::memory_order_relaxed);
+        const int hungry = search_.Hungry();
+        if (!tick.Stop && hungry > 0) search_.GiveFrom(box_, *search_.first_, true, nullptr, 0, hungry, given_);
+        return tick;
+    }
+
+private:
+    TThreadedSearch& search_;
+    TWalkHooks& inner_;
+    TBoxes::iterator box_;
+    std::uint64_t tried_ = 0;
+    std::uint64_t passed_ = 0;
+    std::vector<TWalkStart> given_;
+};
+
+// A thread's walk of its chunks: its progress into its figures and its
+// solutions into the chunk's box, a batch at a time, or past a full table
+// only counted; while another thread waits for work, it gives the later
+// part of its own.
 class TThreadedSearch::TWorkHooks final : public TWalkHooks {
 public:
     TWorkHooks(TThreadedSearch& search, TLevelWalk& walk, TWorkSlot& slot) : search_(search), walk_(walk), slot_(slot) {
@@ -67,28 +104,12 @@ public:
         tick.Stop = !Flush();
         tick.ExactDivision = search_.exact_.load(std::memory_order_relaxed);
         tick.LaterAllItems = search_.repeat_;
-        if (!tick.Stop && search_.hungry_.load(std::memory_order_relaxed)) Give();
+        const int hungry = search_.Hungry();
+        if (!tick.Stop && hungry > 0) search_.GiveFrom(box_, walk_, true, chunk_, node_, hungry, given_);
         return tick;
     }
 
 private:
-    // The later half of the chunk's nodes not yet begun, or else the later
-    // part of the node being walked.
-    void Give() {
-        given_.clear();
-        std::vector<TWalkStart>& nodes = chunk_->Nodes;
-        const std::size_t left = nodes.size() - (node_ + 1);
-        if (left > 0) {
-            const std::size_t first = node_ + 1 + left / 2;
-            given_.assign(std::make_move_iterator(nodes.begin() + static_cast<std::ptrdiff_t>(first)),
-                          std::make_move_iterator(nodes.end()));
-            nodes.resize(first);
-        } else if (!walk_.GiveLater(given_)) {
-            return;
-        }
-        search_.AddGiven(box_, given_);
-    }
-
     TThreadedSearch& search_;
     TLevelWalk& walk_;
     TWorkSlot& slot_;
@@ -102,74 +123,39 @@ private:
     std::vector<TWalkStart> given_;
 };
 
-// The walk down to the cut: its progress into the run's counters; once it
-// has a node in hand it pauses at its next tick, so that the node is walked
-// while the source looks for more.
-class TThreadedSearch::TSourceHooks final : public TWalkHooks {
-public:
-    explicit TSourceHooks(TThreadedSearch& search) : search_(search) {}
-    void Report(const TLevelWalk& walk) {
-        TWorkSlot& slot = search_.slots_[0];
-        slot.Add(slot.Tried, walk.Tried() - tried_);
-        slot.Add(slot.Passed, walk.Passed() - passed_);
-        tried_ = walk.Tried();
-        passed_ = walk.Passed();
-    }
-    TSearchTick Tick(const TLevelWalk& walk) override {
-        Report(walk);
-        TSearchTick tick;
-        tick.Stop = search_.stop_.load(std::memory_order_relaxed) || HaveNodes;
-        tick.ExactDivision = search_.exact_.load(std::memory_order_relaxed);
-        tick.LaterAllItems = search_.repeat_;
-        return tick;
-    }
-    bool HaveNodes = false;
-
-private:
-    TThreadedSearch& search_;
-    std::uint64_t tried_ = 0;
-    std::uint64_t passed_ = 0;
-};
-
 TThreadedSearch::TThreadedSearch() = default;
 TThreadedSearch::~TThreadedSearch() { Finish(); }
 
-bool TThreadedSearch::Start(const TWalkPlan& plan, const TWalkStart& start, bool exactDivision,
-                            const TThreadOptions& options) {
+bool TThreadedSearch::Start(const TWalkPlan& plan, TLevelWalk& walk, const TThreadOptions& options) {
     Finish();
     state_ = TState::Idle;
     plan_ = &plan;
-    repeat_ = start.Repeat;
+    repeat_ = walk.Repeat();
     counting_ = options.Counting;
     firstPaths_ = options.FirstPaths;
     mostHeld_ = std::max<std::size_t>(options.MostHeld, 1);
-    const int threads = std::clamp(options.Threads, 1, 1024);
+    const int threads = std::clamp(options.Threads - 1, 1, 1023);  // the caller's walk is one
     window_ = options.Window > 0 ? static_cast<std::size_t>(options.Window) : kWindowPerThread * static_cast<std::size_t>(threads);
     // Every plan the threads use is built here, before they share them.
     plan.Prepare(repeat_);
-    if (options.Cut.Level > 0 && options.Cut.Depth > 0) plan.PrefixPlan(options.Cut.Level, options.Cut.Depth, repeat_);
 
     stop_.store(false);
-    exact_.store(exactDivision);
+    exact_.store(walk.ExactDivision());
     countOnly_.store(options.Counting && options.CountFromStart);
-    hungry_.store(false);
+    hungry_.store(0);
     given_.store(0);
     slotCount_ = static_cast<std::size_t>(threads) + 1;
     slots_ = std::make_unique<TWorkSlot[]>(slotCount_);
-    sourceHooks_ = std::make_unique<TSourceHooks>(*this);
-    source_.Start(plan, *sourceHooks_, start, options.Cut, exactDivision, firstPaths_);
     boxes_.clear();
     ready_.clear();
     held_ = 0;
-    sourceBusy_ = sourceDone_ = false;
-    waiting_ = busy_ = 0;
-    nodeSeconds_ = 0;
+    waiting_ = busy_ = claimed_ = 0;
     taken_.clear();
     takenNext_ = 0;
     found_ = TFound{};
+    boxes_.emplace_back();
+    firstRunning_ = true;
 
-    state_ = TState::Running;
-    lastWaiting_ = TClock::now();
     const TThreadStarter& starter = options.Starter ? options.Starter : TThreadStarter(StartSystemThread);
     threads_.reserve(static_cast<std::size_t>(threads));
     for (int t = 0; t < threads; ++t) {
@@ -179,8 +165,20 @@ bool TThreadedSearch::Start(const TWalkPlan& plan, const TWalkStart& start, bool
         threads_.push_back(std::move(thread));
     }
     threadsStarted_ = static_cast<int>(threads_.size());
-    if (threads_.empty()) state_ = TState::Idle;
-    return !threads_.empty();
+    if (threads_.empty()) {
+        firstRunning_ = false;
+        boxes_.clear();
+        return false;
+    }
+    first_ = &walk;
+    firstDone_ = false;
+    firstHooks_ = std::make_unique<TFirstHooks>(*this, walk.Hooks(), boxes_.begin());
+    walk.SetHooks(*firstHooks_);
+    firstHooks_->Report(walk);
+    state_ = TState::Running;
+    lastWaiting_ = TClock::now();
+    firstHooks_->GiveNow(walk, static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threadsStarted_), window_)));
+    return true;
 }
 
 void TThreadedSearch::RequestStop() {
@@ -200,12 +198,82 @@ void TThreadedSearch::Finish() {
     RequestStop();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
+    if (!firstDone_) first_->SetHooks(firstHooks_->Inner());
+    firstDone_ = true;
 }
 
 std::uint64_t TThreadedSearch::Sum(std::atomic<std::uint64_t> TWorkSlot::*figure) const {
     std::uint64_t sum = 0;
     for (std::size_t t = 0; t < slotCount_; ++t) sum += (slots_[t].*figure).load(std::memory_order_relaxed);
     return sum;
+}
+
+// ---- Giving work
+
+// The later part of the chunk's nodes not yet begun, or else of the walk's
+// own work, at least `wanted` chunks where it has them.
+void TThreadedSearch::GiveFrom(TBoxes::iterator box, TLevelWalk& walk, bool atTick, TChunk* chunk, std::size_t node,
+                               int wanted, std::vector<TWalkStart>& given) {
+    wanted = Claim(wanted);
+    if (wanted == 0) return;
+    given.clear();
+    const std::size_t left = chunk != nullptr ? chunk->Nodes.size() - (node + 1) : 0;
+    if (left > 0) {
+        const std::size_t give = std::min(left, std::max((left + 1) / 2, static_cast<std::size_t>(wanted)));
+        std::vector<TWalkStart>& nodes = chunk->Nodes;
+        const std::size_t first = nodes.size() - give;
+        given.assign(std::make_move_iterator(nodes.begin() + static_cast<std::ptrdiff_t>(first)), std::make_move_iterator(nodes.end()));
+        nodes.resize(first);
+    } else {
+        walk.GiveLater(given, atTick, wanted);
+    }
+    AddGiven(box, given, wanted, wanted);
+}
+
+// Work is given only for threads that wait for it and that no other giver
+// serves: every chunk given is then taken at once, so the chunk the caller
+// reads next is never left lying while the threads wait for room for later
+// ones. Returns how many chunks this giver may give.
+int TThreadedSearch::Claim(int wanted) {
+    const std::lock_guard lock(mutex_);
+    const int free = waiting_ - static_cast<int>(ready_.size()) - claimed_;
+    const int claim = std::clamp(wanted, 0, std::max(free, 0));
+    claimed_ += claim;
+    NoteHungry();
+    return claim;
+}
+
+// Given work is read right after the giver's box: everything the giver
+// still meets comes before it, and everything after the giver's box after
+// it. It is cut into as many chunks as were wanted, in walk order.
+void TThreadedSearch::AddGiven(TBoxes::iterator after, std::vector<TWalkStart>& nodes, int claimed, int wanted) {
+    const std::lock_guard lock(mutex_);
+    claimed_ -= claimed;
+    const std::size_t pieces = std::min(static_cast<std::size_t>(wanted), nodes.size());
+    TBoxes::iterator box = after;
+    std::size_t from = 0;
+    for (std::size_t piece = 0; piece < pieces; ++piece) {
+        const std::size_t to = nodes.size() * (piece + 1) / pieces;
+        box = boxes_.insert(std::next(box), TChunkBox{});
+        ready_.push_back({box, std::vector<TWalkStart>(std::make_move_iterator(nodes.begin() + static_cast<std::ptrdiff_t>(from)),
+                                                       std::make_move_iterator(nodes.begin() + static_cast<std::ptrdiff_t>(to)))});
+        from = to;
+    }
+    nodes.clear();
+    if (pieces == 0) {
+        NoteHungry();
+        return;
+    }
+    given_.fetch_add(pieces, std::memory_order_relaxed);
+    NoteHungry();
+    room_.notify_all();
+}
+
+// How many threads wait for work that only a running walk can give.
+void TThreadedSearch::NoteHungry() {
+    const int unserved = waiting_ - static_cast<int>(ready_.size()) - claimed_;
+    const int hungry = boxes_.size() <= window_ ? std::max(unserved, 0) : 0;
+    if (hungry_.load(std::memory_order_relaxed) != hungry) hungry_.store(hungry, std::memory_order_relaxed);
 }
 
 // ---- The caller's side
@@ -235,6 +303,10 @@ bool WaitByClock(std::unique_lock<std::mutex>& lock, std::condition_variable& re
 TSearchResult TThreadedSearch::Next(TThreadedHooks* hooks, int waitMilliseconds) {
     if (state_ == TState::Done || state_ == TState::Idle) return TSearchResult::Done;
     if (state_ == TState::Stopped) return TSearchResult::Stopped;
+    if (!firstDone_) {
+        const TSearchResult result = stop_.load(std::memory_order_relaxed) ? End(TState::Stopped) : NextOfFirst();
+        if (result != TSearchResult::Done) return result;
+    }
     if (takenNext_ < taken_.size() && !stop_.load(std::memory_order_relaxed)) return TakeFound();
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -242,31 +314,51 @@ TSearchResult TThreadedSearch::Next(TThreadedHooks* hooks, int waitMilliseconds)
             lock.unlock();
             return End(TState::Stopped);
         }
-        if (!boxes_.empty()) {
-            TChunkBox& box = boxes_.front();
-            if (!box.Results.empty()) {
-                held_ -= box.Results.size();
-                taken_.clear();
-                taken_.swap(box.Results);
-                takenNext_ = 0;
-                room_.notify_all();
-                lock.unlock();
-                return TakeFound();
-            }
-            if (box.Done) {
-                boxes_.pop_front();
-                room_.notify_all();  // one more chunk fits in the window; the next box is read
-                continue;
-            }
-        } else if (sourceDone_) {
-            // Every chunk is made and read: nothing is left to give.
+        if (boxes_.empty()) {
+            // Every chunk given was walked and read, and no walk is left to give.
             lock.unlock();
             return End(TState::Done);
+        }
+        TChunkBox& box = boxes_.front();
+        if (!box.Results.empty()) {
+            held_ -= box.Results.size();
+            taken_.clear();
+            taken_.swap(box.Results);
+            takenNext_ = 0;
+            room_.notify_all();
+            lock.unlock();
+            return TakeFound();
+        }
+        if (box.Done) {
+            boxes_.pop_front();
+            room_.notify_all();  // one more chunk fits in the window; the next box is read
+            continue;
         }
         if (WaitByClock(lock, resultsReady_, waitMilliseconds, lastWaiting_,
                         [&] { return hooks != nullptr && hooks->Waiting(*this); }))
             stop_.store(true);
     }
+}
+
+// The caller's own walk, the run's first part: Done once it has ended,
+// its box then read as done.
+TSearchResult TThreadedSearch::NextOfFirst() {
+    TWalkEvent event = first_->Next();
+    while (event == TWalkEvent::Found && firstPaths_ && !first_->FirstPath()) event = first_->Next();  // as the threads drop them
+    firstHooks_->Report(*first_);
+    if (event == TWalkEvent::Found) {
+        found_ = {first_->Assignment(), first_->FirstPath()};
+        return TSearchResult::Found;
+    }
+    if (event == TWalkEvent::Stopped) return End(TState::Stopped);
+    first_->SetHooks(firstHooks_->Inner());
+    firstDone_ = true;
+    const std::lock_guard lock(mutex_);
+    firstRunning_ = false;
+    boxes_.front().Done = true;
+    NoteHungry();
+    room_.notify_all();  // threads waiting for work see whether any is left
+    return TSearchResult::Done;
 }
 
 TSearchResult TThreadedSearch::TakeFound() {
@@ -290,32 +382,26 @@ void TThreadedSearch::RunThread(TWorkSlot& slot) {
     TChunk chunk;
     while (TakeChunk(chunk)) {
         hooks.Begin(chunk);
-        const TClock::time_point began = TClock::now();
         bool stopped = false;
-        // A node's later ones may be given away while it is walked.
-        std::size_t node = 0;
-        for (; node < chunk.Nodes.size(); ++node) {
+        // The chunk's later nodes may be given away while one is walked.
+        for (std::size_t node = 0; node < chunk.Nodes.size() && !stopped; ++node) {
             hooks.BeginNode(node);
-            walk->Start(*plan_, hooks, chunk.Nodes[node], TWalkCut{}, exact_.load(std::memory_order_relaxed), firstPaths_);
+            walk->Start(*plan_, hooks, chunk.Nodes[node], exact_.load(std::memory_order_relaxed), firstPaths_);
             TWalkEvent event = TWalkEvent::Found;
             while ((event = walk->Next()) == TWalkEvent::Found && hooks.Found(*walk)) {
             }
             hooks.Report(*walk);
-            if (event != TWalkEvent::Done) {
-                stopped = true;
-                break;
-            }
+            stopped = event != TWalkEvent::Done;
         }
         if (stopped || !hooks.Flush()) break;
-        EndChunk(chunk.Box, node, std::chrono::duration<double>(TClock::now() - began).count());
+        EndChunk(chunk.Box);
     }
     const std::lock_guard lock(mutex_);
     resultsReady_.notify_all();
 }
 
-// A chunk made and not yet taken, or else new ones from the source, once
-// they fit in the window of chunks ahead of the one the caller reads.
-// False when none is left anywhere or the run is stopping.
+// A chunk given and not yet taken; false when none is left and no walk is
+// left to give one, or the run is stopping.
 bool TThreadedSearch::TakeChunk(TChunk& chunk) {
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -327,90 +413,13 @@ bool TThreadedSearch::TakeChunk(TChunk& chunk) {
             NoteHungry();
             return true;
         }
-        if (!sourceDone_ && !sourceBusy_ && boxes_.size() < window_) {
-            Produce(lock);
-            continue;
-        }
-        if (sourceDone_ && busy_ == 0) return false;
+        if (!firstRunning_ && busy_ == 0) return false;
         ++waiting_;
         NoteHungry();
         room_.wait(lock);
         --waiting_;
         NoteHungry();
     }
-}
-
-// The next chunks from the source, walked without the lock: one for this
-// thread and one for each other waiting, as many as fit in the window.
-void TThreadedSearch::Produce(std::unique_lock<std::mutex>& lock) {
-    sourceBusy_ = true;
-    const std::size_t chunks = std::min(window_ - boxes_.size(), static_cast<std::size_t>(waiting_) + 1);
-    const std::size_t want = ChunkNodes();
-    lock.unlock();
-    produced_.clear();
-    bool done = false;
-    bool paused = false;
-    sourceHooks_->HaveNodes = false;
-    while (produced_.size() < chunks && !done && !paused) {
-        std::vector<TWalkStart> nodes;
-        while (nodes.size() < want) {
-            const TWalkEvent event = source_.Next();
-            if (event == TWalkEvent::Node) {
-                nodes.push_back(source_.NodeStart());
-                sourceHooks_->HaveNodes = true;
-                continue;
-            }
-            if (event == TWalkEvent::Done) {
-                done = true;
-                break;
-            }
-            // Paused to hand over what it has, or stopping; a pause asked for
-            // before these nodes is no reason to hand over none.
-            if (!nodes.empty() || !produced_.empty() || stop_.load(std::memory_order_relaxed)) {
-                paused = true;
-                break;
-            }
-        }
-        if (!nodes.empty()) produced_.push_back(std::move(nodes));
-    }
-    sourceHooks_->Report(source_);
-    lock.lock();
-    sourceBusy_ = false;
-    for (std::vector<TWalkStart>& nodes : produced_) {
-        boxes_.emplace_back();
-        ready_.push_back({std::prev(boxes_.end()), std::move(nodes)});
-    }
-    if (done) {
-        sourceDone_ = true;
-        resultsReady_.notify_all();
-    }
-    NoteHungry();
-    room_.notify_all();
-}
-
-std::size_t TThreadedSearch::ChunkNodes() const {
-    if (nodeSeconds_ <= 0) return 1;
-    const double nodes = kChunkSeconds / nodeSeconds_;
-    return nodes >= static_cast<double>(kMostNodesPerChunk) ? kMostNodesPerChunk : std::max<std::size_t>(1, static_cast<std::size_t>(nodes));
-}
-
-// Given work is read right after the giver's box: everything the giver
-// still meets comes before it, and everything after the giver's box after it.
-void TThreadedSearch::AddGiven(TBoxes::iterator after, std::vector<TWalkStart>& nodes) {
-    const std::lock_guard lock(mutex_);
-    const TBoxes::iterator box = boxes_.insert(std::next(after), TChunkBox{});
-    ready_.push_back({box, std::move(nodes)});
-    nodes.clear();
-    given_.fetch_add(1, std::memory_order_relaxed);
-    NoteHungry();
-    room_.notify_all();
-}
-
-// Whether a thread waits for work that only the running chunks can give.
-void TThreadedSearch::NoteHungry() {
-    // Written only when it changes: every thread reads it at every tick.
-    const bool hungry = sourceDone_ && ready_.empty() && waiting_ > 0;
-    if (hungry_.load(std::memory_order_relaxed) != hungry) hungry_.store(hungry, std::memory_order_relaxed);
 }
 
 // Hands a thread's solutions to its chunk's box, waiting while the boxes
@@ -437,14 +446,10 @@ bool TThreadedSearch::Push(TBoxes::iterator box, std::vector<TFound>& found, TWo
 
 // Once a chunk is told done its box may be read and dropped: nothing of it
 // is touched after that.
-void TThreadedSearch::EndChunk(TBoxes::iterator box, std::size_t nodes, double seconds) {
+void TThreadedSearch::EndChunk(TBoxes::iterator box) {
     const std::lock_guard lock(mutex_);
     box->Done = true;
     --busy_;
-    if (nodes > 0) {
-        const double each = seconds / static_cast<double>(nodes);
-        nodeSeconds_ = nodeSeconds_ <= 0 ? each : nodeSeconds_ + kNodeSecondsWeight * (each - nodeSeconds_);
-    }
     if (box == boxes_.begin()) resultsReady_.notify_one();
-    if (sourceDone_ && ready_.empty() && busy_ == 0) room_.notify_all();  // nothing is left to give
+    if (busy_ == 0 && ready_.empty() && !firstRunning_) room_.notify_all();  // nothing is left to give
 }

@@ -29,33 +29,29 @@ public:
 
 // How a walk is spread over threads.
 struct TThreadOptions {
-    int Threads = 1;
-    TWalkCut Cut;  // where the walk is cut into chunks
+    // Walks at once, the caller's among them: Threads - 1 threads, at least one.
+    int Threads = 2;
     // A count run: after CountOnly (or from the start, with CountFromStart)
     // the threads count the solutions instead of handing them on.
     bool Counting = false;
     bool CountFromStart = false;
-    // The values repeat: solutions off their first paths are dropped (see
-    // TLevelWalk::FirstPath), as a count meets each only once.
+    // The values repeat: the threads drop solutions off their first paths
+    // (see TLevelWalk::FirstPath), as a count meets each only once.
     bool FirstPaths = false;
     // Solutions held for the caller before a thread waits for it to read them.
     std::size_t MostHeld = 1 << 12;
-    // Chunks a thread may walk ahead of the one the caller reads; 0: many.
+    // Chunks that may be given ahead of the one the caller reads; 0: many.
     int Window = 0;
     TThreadStarter Starter;  // empty: the system's threads
 };
 
-// The one ordered parallel runner: a level walk cut into chunks in walk
-// order, each walked by one of several threads, the solutions handed to the
-// caller strictly in chunk order, so in exactly the order one walk of the
-// whole run meets them. Whichever thread needs a chunk takes it from the
-// walk down to the cut (the source), for itself and for those waiting, so
-// no thread only waits for another; chunks are sized to a short stretch of
-// work by what the last ones took. Once the source is used up, a thread left
-// without work is given the later part of another's (see
-// TLevelWalk::GiveLater), its chunk's results placed right after the
-// giver's, so the run's end is not left to one long chunk. Next() is called
-// from one thread only.
+// The one ordered parallel runner. The caller's walk goes on, on the
+// caller's thread, and whenever a thread waits for work, a walk that has
+// some gives it the later part of its own (see TLevelWalk::GiveLater) as
+// chunks read right after the giver's: so the walk's work is spread over
+// the threads in pieces as large as keep them all busy, and its solutions
+// reach the caller strictly in walk order, as one walk of the whole run
+// meets them, the caller's own first. Next() is called from one thread only.
 class TThreadedSearch {
 public:
     TThreadedSearch();
@@ -63,12 +59,15 @@ public:
     TThreadedSearch& operator=(const TThreadedSearch&) = delete;
     ~TThreadedSearch();
 
-    // The walk of plan from start (level 1), with its options fixed but the
-    // division option; the plan must stay alive and unchanged until the
-    // search is finished. False when no thread could start: nothing runs.
-    bool Start(const TWalkPlan& plan, const TWalkStart& start, bool exactDivision, const TThreadOptions& options);
-    // The next solution in walk order, the end, or Stopped (by RequestStop
-    // or a hook); after Done or Stopped every thread has ended.
+    // Spreads walk, a walk of plan from level 1 paused between two calls of
+    // Next (or not yet begun), over threads; from now on Next drives it, and
+    // its ticks reach its hooks as before. The plan must stay alive and
+    // unchanged until the search is finished; the walk's repeat option stays
+    // as it is now. False when no thread could start: nothing changed.
+    bool Start(const TWalkPlan& plan, TLevelWalk& walk, const TThreadOptions& options);
+    // The next solution in walk order, the end, or Stopped (by RequestStop,
+    // a hook, or a tick of the caller's walk); after Done or Stopped every
+    // thread has ended.
     TSearchResult Next(TThreadedHooks* hooks, int waitMilliseconds);
     // The last Found solution, and whether it lies on its first path.
     const ValueArray& Assignment() const { return found_.Assignment; }
@@ -84,13 +83,14 @@ public:
     // Those counted so; exact once Next has returned Done or Stopped.
     std::uint64_t Counted() const { return Sum(&TWorkSlot::Counted); }
 
-    // The whole run's work so far, every thread's: selections tried (passes
-    // in a plain incremental walk) and passed (see TLevelWalk).
+    // The whole run's work so far, the caller's walk's from its start and
+    // every thread's: selections tried (passes in a plain incremental walk)
+    // and passed (see TLevelWalk).
     std::uint64_t Tried() const { return Sum(&TWorkSlot::Tried); }
     std::uint64_t Passed() const { return Sum(&TWorkSlot::Passed); }
     // The threads that started.
     int Threads() const { return threadsStarted_; }
-    // Chunks given from one thread's work to another's.
+    // Chunks one walk gave to others.
     std::uint64_t Given() const { return given_.load(std::memory_order_relaxed); }
 
 private:
@@ -98,7 +98,8 @@ private:
         ValueArray Assignment{};
         bool FirstPath = true;
     };
-    // The solutions of one chunk on their way to the caller, in walk order.
+    // The solutions of one chunk on their way to the caller, in walk order;
+    // the first box is the caller's walk's, whose solutions it meets itself.
     struct TChunkBox {
         std::vector<TFound> Results;
         bool Done = false;
@@ -108,9 +109,8 @@ private:
         TBoxes::iterator Box;
         std::vector<TWalkStart> Nodes;
     };
-    // One thread's figures (or the source's), each written by one thread
-    // at a time and read by any: on a cache line of their own, so the
-    // threads' ticks do not contend for one.
+    // One walk's figures, written by one thread and read by any: on a cache
+    // line of their own, so the threads' ticks do not contend for one.
     struct alignas(64) TWorkSlot {
         std::atomic<std::uint64_t> Tried{0};
         std::atomic<std::uint64_t> Passed{0};
@@ -119,21 +119,24 @@ private:
             figure.store(figure.load(std::memory_order_relaxed) + more, std::memory_order_relaxed);
         }
     };
+    class TFirstHooks;
     class TWorkHooks;
-    class TSourceHooks;
     enum class TState : std::uint8_t { Idle, Running, Done, Stopped };
 
     void Finish();
     TSearchResult End(TState state);
+    TSearchResult NextOfFirst();
     TSearchResult TakeFound();
     void RunThread(TWorkSlot& slot);
     bool TakeChunk(TChunk& chunk);
-    void Produce(std::unique_lock<std::mutex>& lock);
-    std::size_t ChunkNodes() const;
-    void AddGiven(TBoxes::iterator after, std::vector<TWalkStart>& nodes);
+    void GiveFrom(TBoxes::iterator box, TLevelWalk& walk, bool atTick, TChunk* chunk, std::size_t node, int wanted,
+                  std::vector<TWalkStart>& given);
+    int Claim(int wanted);
+    void AddGiven(TBoxes::iterator after, std::vector<TWalkStart>& nodes, int claimed, int wanted);
     bool Push(TBoxes::iterator box, std::vector<TFound>& found, TWorkSlot& slot);
-    void EndChunk(TBoxes::iterator box, std::size_t nodes, double seconds);
+    void EndChunk(TBoxes::iterator box);
     void NoteHungry();
+    int Hungry() const { return hungry_.load(std::memory_order_relaxed); }
     std::uint64_t Sum(std::atomic<std::uint64_t> TWorkSlot::*figure) const;
     bool CountingOnly() const { return counting_ && countOnly_.load(std::memory_order_relaxed); }
 
@@ -147,29 +150,29 @@ private:
     std::atomic<bool> stop_{false};
     std::atomic<bool> exact_{true};
     std::atomic<bool> countOnly_{false};
-    // A thread waits for work that only another's can give.
-    alignas(64) std::atomic<bool> hungry_{false};
-    std::atomic<std::uint64_t> given_{0};
-    std::unique_ptr<TWorkSlot[]> slots_;  // the source's, then one a thread
+    // Threads waiting for work that only a running walk can give; read at
+    // every tick of every walk, written when it changes.
+    alignas(64) std::atomic<int> hungry_{0};
+    alignas(64) std::atomic<std::uint64_t> given_{0};
+    std::unique_ptr<TWorkSlot[]> slots_;  // the caller's walk's, then one a thread
     std::size_t slotCount_ = 0;
 
-    // The walk down to the cut, walked by one thread at a time (sourceBusy_).
-    TLevelWalk source_;
-    std::unique_ptr<TSourceHooks> sourceHooks_;
-    std::vector<std::vector<TWalkStart>> produced_;
+    // The caller's walk, and its hooks as they were.
+    TLevelWalk* first_ = nullptr;
+    std::unique_ptr<TFirstHooks> firstHooks_;
+    bool firstDone_ = true;
 
     // Guarded by mutex_.
     std::mutex mutex_;
     std::condition_variable resultsReady_;  // the caller waits on it
     std::condition_variable room_;          // threads wait on it for a chunk, or room for results
     TBoxes boxes_;                          // from the one the caller reads, in walk order
-    std::deque<TChunk> ready_;              // chunks made and not yet taken
+    std::deque<TChunk> ready_;              // chunks given and not yet taken
     std::size_t held_ = 0;                  // results in the boxes
-    bool sourceBusy_ = false;
-    bool sourceDone_ = false;               // every chunk of the source is made
+    bool firstRunning_ = false;             // the caller's walk may still give
     int waiting_ = 0;                       // threads waiting for a chunk
     int busy_ = 0;                          // threads walking a chunk
-    double nodeSeconds_ = 0;                // what a node of a chunk takes, lately
+    int claimed_ = 0;                       // waiting threads a giver is making chunks for
 
     std::vector<std::thread> threads_;
     int threadsStarted_ = 0;

@@ -71,10 +71,6 @@ void TWalkPlan::ResetPlans() {
         plans.clear();
         plans.resize(levels_.size());
     }
-    for (auto& plans : prefixPlans_) {
-        plans.clear();
-        plans.resize(levels_.size());
-    }
 }
 
 TSearchShape TWalkPlan::ShapeOf(int k, bool repeat) const {
@@ -97,31 +93,6 @@ const TSearchPlan* TWalkPlan::Plan(int k, bool repeat) const {
         built.Tried = true;
         built.Plan = std::make_unique<TSearchPlan>();
         built.Usable = built.Plan->Build(equations_, ShapeOf(k, repeat));
-    }
-    return built.Usable ? built.Plan.get() : nullptr;
-}
-
-// The positions after depth become later slots, bound by the level's
-// equations only over intervals; in a plain walk nothing is tested, and
-// every prefix is a chunk.
-const TSearchPlan* TWalkPlan::PrefixPlan(int k, int depth, bool repeat) const {
-    if (!incremental_) repeat = fixedRepeat_;
-    std::vector<TBuilt>& plans = prefixPlans_[repeat ? 1 : 0][static_cast<std::size_t>(k)];
-    if (plans.size() <= static_cast<std::size_t>(depth)) plans.resize(static_cast<std::size_t>(depth) + 1);
-    TBuilt& built = plans[static_cast<std::size_t>(depth)];
-    if (!built.Tried) {
-        built.Tried = true;
-        TSearchShape shape = ShapeOf(k, repeat);
-        shape.Positions = depth;
-        for (std::size_t r = static_cast<std::size_t>(depth) + 1; r < shape.SlotOf.size(); ++r) shape.SlotOf[r] = 0;
-        shape.Extra.clear();
-        if (mode_ == TSearchMode::Pruned) {
-            shape.Extra = Level(k).Required;
-            shape.Extra.insert(shape.Extra.end(), Level(k).Extra.begin(), Level(k).Extra.end());
-        }
-        shape.Required.clear();
-        built.Plan = std::make_unique<TSearchPlan>();
-        built.Usable = built.Plan->Build(equations_, shape);
     }
     return built.Usable ? built.Plan.get() : nullptr;
 }

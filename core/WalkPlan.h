@@ -58,9 +58,6 @@ public:
     // walks on several threads share the plan, only plans built before
     // (Prepare) may be asked for. Null when the level cannot be searched.
     const TSearchPlan* Plan(int k, bool repeat) const;
-    // Level k's first `depth` positions alone, the rest unbound: what cuts a
-    // walk into chunks (see TLevelWalk). Built on first use, likewise.
-    const TSearchPlan* PrefixPlan(int k, int depth, bool repeat) const;
     // Every level's plan for the repeat option.
     void Prepare(bool repeat) const;
 
@@ -76,12 +73,11 @@ private:
     std::int32_t tickInterval_ = 1 << 20;
     TSearchEquations equations_;
     std::vector<TLevel> levels_;  // slot 0 unused
-    // By repeat option and level; a prefix plan per (level, depth) once asked for.
+    // By repeat option and level.
     struct TBuilt {
         std::unique_ptr<TSearchPlan> Plan;
         bool Tried = false;
         bool Usable = false;
     };
     mutable std::array<std::vector<TBuilt>, 2> plans_;
-    mutable std::array<std::vector<std::vector<TBuilt>>, 2> prefixPlans_;
 };

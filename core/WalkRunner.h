@@ -13,23 +13,19 @@
 
 struct TSearchSettings;
 
-// How a run hears from its walk: at the ticks of a walk on the caller's
-// thread, while it waits for the threads of a split one, and during the
-// short quiet walks that decide where to split, which only let events run
-// and read the stop request.
+// How a run hears from its walk: at the ticks of the walk on the caller's
+// thread, and while it waits for the threads of a split one.
 class TRunHooks {
 public:
     virtual ~TRunHooks() = default;
     virtual TSearchTick Tick(const TLevelWalk& walk) = 0;
     // True: stop.
     virtual bool Waiting(const TThreadedSearch& threads) = 0;
-    // Runs events when a while has passed since the last time; true: stop.
-    virtual bool StopAsked() = 0;
 };
 
 // One run's walk, on the caller's thread or, once it has gone on for a short
-// while, split over threads; the caller meets the same solutions in the same
-// order either way.
+// while, spread over threads from where it stands; the caller meets the same
+// solutions in the same order either way.
 class TWalkRunner final : private TWalkHooks, private TThreadedHooks {
 public:
     // counting: a count run (see TThreadOptions::Counting); firstPaths: its
@@ -53,42 +49,37 @@ public:
     void Stop();
 
     bool Split() const { return split_; }
-    // The level where a split run's chunks begin.
-    int CutLevel() const { return cut_.Level; }
+    // The level the walk on the caller's thread was at when the run was split.
+    int SplitLevel() const { return splitLevel_; }
     const TLevelWalk& Walk() const { return *walk_; }
     const TThreadedSearch& Threads() const { return threadedSearch_; }
-    // Past a full table, the solutions the threads counted that the caller
-    // did not meet before the split.
-    std::uint64_t Counted() const;
+    // The whole run's work so far (see TLevelWalk): the walk's, or split,
+    // every thread's too.
+    std::uint64_t Tried() const { return split_ ? threadedSearch_.Tried() : walk_->Tried(); }
+    std::uint64_t Passed() const { return split_ ? threadedSearch_.Passed() : walk_->Passed(); }
+    // Past a full table, the solutions the threads counted.
+    std::uint64_t Counted() const { return split_ ? threadedSearch_.Counted() : 0; }
 
 private:
     using TClock = std::chrono::steady_clock;
 
     bool TrialOver(const TLevelWalk& walk) const;
-    bool SplitNow(bool exactDivision, bool force);
-    bool PickCut(bool exactDivision, bool force);
-    TSearchResult NextFromThreads();
+    bool SplitNow();
     TSearchTick Tick(const TLevelWalk& walk) override;
     bool Waiting(const TThreadedSearch& threads) override { return hooks_->Waiting(threads); }
 
     TRunHooks* hooks_ = nullptr;
     const TWalkPlan* plan_ = nullptr;
-    TWalkStart start_;
-    bool exactAtStart_ = true;
     bool counting_ = false;    // a count run
     bool firstPaths_ = false;  // solutions off their first paths are told apart
     int threads_ = 1;
     TThreadStarter starter_;
     bool mayTrySplit_ = false;
     TClock::time_point started_{};
-    bool switching_ = false;      // the walk was paused to be split
-    std::uint64_t delivered_ = 0;  // solutions handed on before the split
-    std::uint64_t skip_ = 0;       // of those, the threads' still to pass over
-    std::uint64_t metBefore_ = 0;  // of those, the ones the threads count again
+    bool switching_ = false;  // the walk was paused to be split
     bool tableFull_ = false;
     bool split_ = false;
-    TWalkCut cut_;
+    int splitLevel_ = 1;
     std::unique_ptr<TLevelWalk> walk_ = std::make_unique<TLevelWalk>();
-    std::unique_ptr<TLevelWalk> quiet_ = std::make_unique<TLevelWalk>();  // the walks that choose the cut
     TThreadedSearch threadedSearch_;
 };

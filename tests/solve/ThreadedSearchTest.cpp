@@ -16,16 +16,20 @@ namespace {
 
 class TQuietWalkHooks final : public TWalkHooks {
 public:
-    explicit TQuietWalkHooks(bool repeat) : repeat_(repeat) {}
+    // stopAtTick > 0: that tick asks to stop.
+    explicit TQuietWalkHooks(bool repeat, int stopAtTick = 0) : repeat_(repeat), stopAtTick_(stopAtTick) {}
     TSearchTick Tick(const TLevelWalk& walk) override {
         TSearchTick tick;
         tick.ExactDivision = walk.ExactDivision();
         tick.LaterAllItems = repeat_;
+        tick.Stop = ++ticks_ == stopAtTick_;
         return tick;
     }
 
 private:
     bool repeat_;
+    int stopAtTick_;
+    int ticks_ = 0;
 };
 
 struct TFind {
@@ -71,14 +75,6 @@ struct TWalkCase {
         Plan.SetDigits(Start.Values);
         return true;
     }
-    // Every cut a split may take: level 1's first positions, then each later
-    // level's entry and first positions.
-    std::vector<TWalkCut> Cuts() const {
-        std::vector<TWalkCut> cuts;
-        for (int k = 1; k <= Plan.Levels(); ++k)
-            for (int depth = k == 1 ? 1 : 0; depth < std::max(Plan.Level(k).Positions, 1); ++depth) cuts.push_back({k, depth});
-        return cuts;
-    }
     static TFind FindOf(const ValueArray& values, bool firstPath) {
         TFind find;
         find.Values.assign(values.begin(), values.begin() + values[0] + 1);
@@ -91,7 +87,7 @@ struct TWalkCase {
 TRun OneWalk(TWalkCase& c, bool counting = false) {
     TQuietWalkHooks hooks(c.Problem.Repeat);
     TLevelWalk walk;
-    walk.Start(c.Plan, hooks, c.Start, TWalkCut{}, c.Problem.Exact, counting);
+    walk.Start(c.Plan, hooks, c.Start, c.Problem.Exact, counting);
     TRun run;
     while (walk.Next() == TWalkEvent::Found)
         if (walk.FirstPath()) run.Finds.push_back(TWalkCase::FindOf(walk.Assignment(), true));
@@ -100,9 +96,19 @@ TRun OneWalk(TWalkCase& c, bool counting = false) {
     return run;
 }
 
-TRun Threaded(TWalkCase& c, const TThreadOptions& options, TThreadedSearch& search) {
-    EXPECT_TRUE(search.Start(c.Plan, c.Start, c.Problem.Exact, options));
+// The walk of the whole run, `before` of its solutions met on the caller's
+// thread, then spread over threads from where it stands.
+TRun Threaded(TWalkCase& c, const TThreadOptions& options, TThreadedSearch& search, int before = 0) {
+    TQuietWalkHooks hooks(c.Problem.Repeat);
+    TLevelWalk walk;
+    walk.Start(c.Plan, hooks, c.Start, c.Problem.Exact, options.FirstPaths);
     TRun run;
+    for (int found = 0; found < before && walk.Next() == TWalkEvent::Found;)
+        if (!options.FirstPaths || walk.FirstPath()) {
+            run.Finds.push_back(TWalkCase::FindOf(walk.Assignment(), walk.FirstPath()));
+            ++found;
+        }
+    EXPECT_TRUE(search.Start(c.Plan, walk, options));
     while (search.Next(nullptr, 1) == TSearchResult::Found)
         run.Finds.push_back(TWalkCase::FindOf(search.Assignment(), search.FirstPath()));
     run.Tried = search.Tried();
@@ -110,10 +116,11 @@ TRun Threaded(TWalkCase& c, const TThreadOptions& options, TThreadedSearch& sear
     return run;
 }
 
-// Random problems, both engines' walks, plain and pruned, cut anywhere, on
-// any number of threads, with room for one solution and a window of one
-// chunk: the same solutions in the same order as one walk of the whole run,
-// and all the work counted once.
+// Random problems, both engines' walks, plain and pruned, spread over any
+// number of threads after any number of solutions, with room for one
+// solution and a window of one chunk, and ticks (where work is given)
+// every few units of work: the same solutions in the same order as one
+// walk of the whole run, and all the work counted once.
 TEST(ThreadedSearch, YieldsExactlyWhatOneWalkYields) {
     std::mt19937_64 random(53);
     int split = 0;
@@ -128,22 +135,19 @@ TEST(ThreadedSearch, YieldsExactlyWhatOneWalkYields) {
                 c.Mode = mode;
                 if (!c.Prepare()) continue;
                 c.Plan.SetTickInterval(1 + static_cast<std::int32_t>(random() % 5));
-                const std::vector<TWalkCut> cuts = c.Cuts();
-                if (cuts.empty()) continue;
                 TThreadOptions options;
                 options.Threads = 1 + static_cast<int>(random() % 8);
-                options.Cut = cuts[random() % cuts.size()];
                 options.MostHeld = 1 + random() % 3;
                 options.Window = static_cast<int>(random() % 4);
                 options.Counting = options.FirstPaths = random() % 2 == 0;
+                const int before = static_cast<int>(random() % 4);
                 SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines) << " values "
                                                 << problem.Values << " repeat " << problem.Repeat << (incremental ? " incremental" : " exhaustive")
                                                 << (mode == TSearchMode::Plain ? " plain" : " pruned") << " threads "
-                                                << options.Threads << " cut " << options.Cut.Level << "/" << options.Cut.Depth
-                                                << (options.Counting ? " counting" : ""));
+                                                << options.Threads << " after " << before << (options.Counting ? " counting" : ""));
                 TRun expected = OneWalk(c, options.Counting);
                 TThreadedSearch search;
-                TRun run = Threaded(c, options, search);
+                TRun run = Threaded(c, options, search, before);
                 // A pruned search chooses how closely to check by what it has
                 // met: its tries are its own, the selections passed are not.
                 if (mode == TSearchMode::Pruned) run.Tried = expected.Tried = 0;
@@ -155,7 +159,7 @@ TEST(ThreadedSearch, YieldsExactlyWhatOneWalkYields) {
         }
     }
     EXPECT_GT(split, 300);
-    EXPECT_GT(given, 50u);  // the ends of runs were split too
+    EXPECT_GT(given, 300u);  // work was given from walk to walk all along
 }
 
 // Every selection of positions over 0-9 with repeats satisfies it: the boxes fill at once.
@@ -168,25 +172,28 @@ void EverySelection(TWalkCase& c, int positions) {
     c.Problem.Lines = {sum + ">=0"};
 }
 
-class TStopWhenWaiting final : public TThreadedHooks {
-public:
-    int Calls = 0;
-    bool Waiting(const TThreadedSearch&) override { return ++Calls >= 1; }
+// A walk of a case from its start, for a split search to go on with.
+struct TFirstWalk {
+    TQuietWalkHooks Hooks;
+    TLevelWalk Walk;
+    explicit TFirstWalk(TWalkCase& c, int stopAtTick = 0) : Hooks(c.Problem.Repeat, stopAtTick) {
+        Walk.Start(c.Plan, Hooks, c.Start, c.Problem.Exact, false);
+    }
 };
 
 // A stop ends every thread: asked between two results (what was read is
-// the start of the whole sequence), or by the caller's hook while no result
-// comes; the work passed is what the threads did, short of the whole walk.
-TEST(ThreadedSearch, StopsBetweenResultsAndWhileWaiting) {
+// the start of the whole sequence), or at a tick of the caller's walk while
+// no result comes; the work passed is what the walks did, short of the whole.
+TEST(ThreadedSearch, StopsBetweenResultsAndAtATickOfTheCallersWalk) {
     TWalkCase every;
     EverySelection(every, 5);
     ASSERT_TRUE(every.Prepare());
     TThreadOptions options;
     options.Threads = 4;
-    options.Cut = {1, 2};
     options.MostHeld = 2;
     TThreadedSearch search;
-    ASSERT_TRUE(search.Start(every.Plan, every.Start, true, options));
+    TFirstWalk first(every);
+    ASSERT_TRUE(search.Start(every.Plan, first.Walk, options));
     std::vector<TFind> read;
     while (read.size() < 10 && search.Next(nullptr, 50) == TSearchResult::Found)
         read.push_back(TWalkCase::FindOf(search.Assignment(), true));
@@ -203,15 +210,16 @@ TEST(ThreadedSearch, StopsBetweenResultsAndWhileWaiting) {
     none.Problem.Lines = {"A+B+C+D+E+F+G+H+I<0"};
     none.Mode = TSearchMode::Plain;
     ASSERT_TRUE(none.Prepare());
-    TStopWhenWaiting hooks;
-    ASSERT_TRUE(search.Start(none.Plan, none.Start, true, options));
-    EXPECT_EQ(search.Next(&hooks, 1), TSearchResult::Stopped);
-    EXPECT_EQ(hooks.Calls, 1);
+    // The caller walks on with its own part, which meets no result either.
+    TFirstWalk noneFirst(none, 3);
+    ASSERT_TRUE(search.Start(none.Plan, noneFirst.Walk, options));
+    EXPECT_EQ(search.Next(nullptr, 1), TSearchResult::Stopped);
+    EXPECT_EQ(search.Next(nullptr, 1), TSearchResult::Stopped);
     EXPECT_LT(search.Passed(), 1000000000u);
 }
 
-// Threads that cannot start: with none the search does not run (the caller
-// walks on its own thread); with some, it runs on those, with the same results.
+// Threads that cannot start: with none the search does not run and the
+// walk goes on alone; with some, it runs on those, with the same results.
 TEST(ThreadedSearch, GoesOnWithTheThreadsItGets) {
     TWalkCase c;
     EverySelection(c, 4);
@@ -223,7 +231,6 @@ TEST(ThreadedSearch, GoesOnWithTheThreadsItGets) {
         auto started = std::make_shared<std::atomic<int>>(0);
         TThreadOptions options;
         options.Threads = 6;
-        options.Cut = {1, 1};
         options.Starter = [allowed, started](std::thread& thread, std::function<void()> body) {
             if (started->load() >= allowed) return false;
             ++*started;
@@ -231,8 +238,14 @@ TEST(ThreadedSearch, GoesOnWithTheThreadsItGets) {
         };
         TThreadedSearch search;
         if (allowed == 0) {
-            EXPECT_FALSE(search.Start(c.Plan, c.Start, true, options));
+            TFirstWalk first(c);
+            EXPECT_FALSE(search.Start(c.Plan, first.Walk, options));
             EXPECT_EQ(search.Next(nullptr, 1), TSearchResult::Done);
+            TRun alone;
+            while (first.Walk.Next() == TWalkEvent::Found) alone.Finds.push_back(TWalkCase::FindOf(first.Walk.Assignment(), true));
+            alone.Tried = first.Walk.Tried();
+            alone.Passed = first.Walk.Passed();
+            EXPECT_EQ(alone, expected);
             continue;
         }
         EXPECT_EQ(Threaded(c, options, search), expected);
@@ -250,6 +263,7 @@ TEST(ThreadedSearch, CountsPastTheTableOnTheThreads) {
     c.Incremental = true;
     c.Mode = TSearchMode::Pruned;
     ASSERT_TRUE(c.Prepare());
+    c.Plan.SetTickInterval(4);
     const TRun whole = OneWalk(c);
     const TRun first = OneWalk(c, true);
     const std::uint64_t firstPaths = first.Finds.size();
@@ -257,11 +271,13 @@ TEST(ThreadedSearch, CountsPastTheTableOnTheThreads) {
     ASSERT_GT(whole.Finds.size(), firstPaths);
     TThreadOptions options;
     options.Threads = 4;
-    options.Cut = {2, 0};
     options.Counting = options.FirstPaths = true;
     options.MostHeld = 8;
     TThreadedSearch search;
-    ASSERT_TRUE(search.Start(c.Plan, c.Start, true, options));
+    TQuietWalkHooks hooks(false);
+    TLevelWalk walk;
+    walk.Start(c.Plan, hooks, c.Start, true, true);
+    ASSERT_TRUE(search.Start(c.Plan, walk, options));
     std::uint64_t read = 0;
     std::vector<TFind> before;
     for (TSearchResult result; (result = search.Next(nullptr, 1)) == TSearchResult::Found;) {
