@@ -22,10 +22,11 @@ TAnswer AnswerOf(int button) {
     }
 }
 
-TAnswer Ask(QWidget* parent, const QString& text, bool withCancel) {
+int RunBox(QWidget* parent, TBoxKind kind, const QString& text, std::optional<QPoint> topLeft = std::nullopt) {
     QMessageBox box(parent);
-    PrepareQuestionBox(box, text, withCancel);
-    return AnswerOf(box.exec());
+    PrepareBox(box, kind, text);
+    if (topLeft) box.move(*topLeft);
+    return box.exec();
 }
 
 std::optional<QString> Run(QFileDialog& dialog) {
@@ -42,12 +43,18 @@ QString MessageBoxText(QString text) {
     return text;
 }
 
-void PrepareQuestionBox(QMessageBox& box, const QString& text, bool withCancel) {
-    box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(QStringLiteral("Confirm"));
+void PrepareBox(QMessageBox& box, TBoxKind kind, const QString& text) {
+    const bool message = kind == TBoxKind::Message;
+    box.setIcon(message ? QMessageBox::NoIcon : QMessageBox::Question);
+    box.setWindowTitle(message ? QCoreApplication::applicationName() : QStringLiteral("Confirm"));
+    box.setTextFormat(Qt::PlainText);
     box.setText(MessageBoxText(text));
+    if (kind == TBoxKind::Message || kind == TBoxKind::Confirmation) {
+        box.setStandardButtons(QMessageBox::Ok);
+        return;
+    }
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
-    if (withCancel) buttons |= QMessageBox::Cancel;
+    if (kind == TBoxKind::QuestionWithCancel) buttons |= QMessageBox::Cancel;
     box.setStandardButtons(buttons);
     box.setDefaultButton(QMessageBox::Yes);
 }
@@ -82,22 +89,19 @@ void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, T
 }
 
 void TQtDialogs::Message(QWidget* parent, const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, QCoreApplication::applicationName(), MessageBoxText(text), QMessageBox::Ok, parent);
-    box.exec();
+    RunBox(parent, TBoxKind::Message, text);
 }
 
 void TQtDialogs::ConfirmAt(QWidget* parent, const QString& text, QPoint topLeft) {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"), MessageBoxText(text), QMessageBox::Ok, parent);
-    box.move(topLeft);
-    box.exec();
+    RunBox(parent, TBoxKind::Confirmation, text, topLeft);
 }
 
 TAnswer TQtDialogs::AskYesNo(QWidget* parent, const QString& text) {
-    return Ask(parent, text, false);
+    return AnswerOf(RunBox(parent, TBoxKind::Question, text));
 }
 
 TAnswer TQtDialogs::AskYesNoCancel(QWidget* parent, const QString& text) {
-    return Ask(parent, text, true);
+    return AnswerOf(RunBox(parent, TBoxKind::QuestionWithCancel, text));
 }
 
 std::optional<QString> TQtDialogs::OpenFile(QWidget* parent, const TFileDialogRequest& request) {

@@ -41,10 +41,16 @@ enum class TFileDialogMode { Open, Save };
 // dialogs use it, and a test can look at a dialog that is never shown.
 void PrepareFileDialog(QFileDialog& dialog, const TFileDialogRequest& request, TFileDialogMode mode);
 
-// Sets a question box up (Yes and No, and Cancel when asked for) without
-// running it. Yes is its default button, the one Enter presses, in whatever
+// The boxes the window shows: a plain message (OK), the confirmation kind
+// the summary uses ("Confirm", question icon, OK), and the questions (Yes
+// and No, and Cancel).
+enum class TBoxKind { Message, Confirmation, Question, QuestionWithCancel };
+
+// Sets a box of that kind up without running it. Its text is shown as it
+// stands, never read as markup: messages quote what the user typed. A
+// question's default button, the one Enter presses, is Yes, in whatever
 // order the desktop puts the buttons (GNOME's puts No or Cancel first).
-void PrepareQuestionBox(QMessageBox& box, const QString& text, bool withCancel);
+void PrepareBox(QMessageBox& box, TBoxKind kind, const QString& text);
 
 // The window's only way to ask the user anything. The program passes the Qt
 // implementation; tests pass a scripted one, so no modal box ever blocks them.

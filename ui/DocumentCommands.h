@@ -93,8 +93,6 @@ public:
     void SetCurrentFile(const QString& path, bool modified = false);
     // Modified, and the caption's modified marker with it.
     void SetModified(bool modified);
-    // Modified alone, as an edit inside the equations editor counts.
-    void NoteEdited() { state_.Modified = true; }
 
     // Whether the current problem may be discarded: asks to save it first
     // when it is modified. False when the user cancels or the save fails.

@@ -156,6 +156,7 @@ void TForm1Controls::BuildProbSheet(QMainWindow& window) {
     Image1->setScaledContents(true);
 
     FileNameLbl = Place(new QLabel(QStringLiteral("File: None"), sheet), "FileNameLbl", 582, 26, 320, 22);
+    FileNameLbl->setTextFormat(Qt::PlainText);  // a file's name is no markup
     Solution = Place(new QLabel(QStringLiteral("Solutions"), sheet), "Solution", 582, 60, 200, 22);
 
     SolutionGrid = Place(new QTableWidget(1, 1, sheet), "SolutionGrid", 592, 87, 281, 410);

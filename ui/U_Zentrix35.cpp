@@ -271,7 +271,7 @@ void TForm1::NoteCompiled() {
 }
 
 void TForm1::ForbidLeadingZerosClick() {
-    if (VarSingle->isChecked() && AppendLeadingZeroLines(*EquEdt)) documents_->NoteEdited();
+    if (VarSingle->isChecked() && AppendLeadingZeroLines(*EquEdt)) documents_->SetModified(true);
 }
 
 void TForm1::StaticText1Click() {

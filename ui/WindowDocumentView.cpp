@@ -31,12 +31,16 @@ QWidget* TWindowDocumentView::DialogParent() {
     return &window_;
 }
 
+// The tab reads an "&" as the mark of its mnemonic; the title's own stand doubled.
 QString TWindowDocumentView::Title() const {
-    return controls_.PageControl1->tabText(controls_.PageControl1->indexOf(controls_.ProbSheet));
+    QString title = controls_.PageControl1->tabText(controls_.PageControl1->indexOf(controls_.ProbSheet));
+    return title.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 void TWindowDocumentView::SetTitle(const QString& title) {
-    controls_.PageControl1->setTabText(controls_.PageControl1->indexOf(controls_.ProbSheet), title);
+    QString shown = title;
+    shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    controls_.PageControl1->setTabText(controls_.PageControl1->indexOf(controls_.ProbSheet), shown);
 }
 
 QStringList TWindowDocumentView::DescriptionLines() const {

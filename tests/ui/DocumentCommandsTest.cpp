@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProxyStyle>
@@ -400,6 +401,49 @@ private slots:
                  qPrintable(dialog.selectedNameFilter()));
     }
 
+    // The boxes quote what the user typed or named, so their text is shown
+    // as it stands: "<b>1</b>" is no bold 1, "&amp;" no ampersand.
+    void boxesShowTheirTextAsItStands_data() {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("message") << int(TBoxKind::Message);
+        QTest::newRow("summary") << int(TBoxKind::Confirmation);
+        QTest::newRow("question") << int(TBoxKind::Question);
+        QTest::newRow("question with Cancel") << int(TBoxKind::QuestionWithCancel);
+    }
+    void boxesShowTheirTextAsItStands() {
+        QFETCH(int, kind);
+        QMessageBox box;
+        PrepareBox(box, TBoxKind(kind), QStringLiteral("Invalid digit <b>1</b>&amp;"));
+        const QLabel* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->text(), QString("Invalid digit <b>1</b>&amp;"));
+        QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // A title or a file name is shown as it stands: an "&" in the title
+    // makes no mnemonic of the tab, markup in a file name no bold label.
+    void titleAndFileNameShownAsTheyStand() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("<b>Cats.prb");
+        WriteBytes(path, "\x01Title\r\nCats & Dogs\r\n\x03Numbers\r\n1-3\r\n");
+        TWindowFixture w;
+        TForm1& f = w.Form;
+        w.Dialogs.Expect(TDialogKind::YesNo, TAnswer::No);
+        f.Documents().LoadProblemFile(path);
+        QCOMPARE(f.Title(), QString("Cats & Dogs"));
+        const QTabWidget* pages = f.Controls().PageControl1;
+        QVERIFY(QKeySequence::mnemonic(pages->tabText(pages->indexOf(f.Controls().ProbSheet))).isEmpty());
+        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: <b>Cats.prb"));
+        QCOMPARE(f.Controls().FileNameLbl->textFormat(), Qt::PlainText);
+
+        w.Dialogs.ExpectValue(TDialogKind::EditTitle, QString("Tom && Jerry"));
+        f.ChangeTitle1Click();
+        QCOMPARE(w.Dialogs.Calls.back().Text, QString("Cats & Dogs"));  // the title as the dialog shows it
+        QCOMPARE(f.Title(), QString("Tom && Jerry"));
+        f.SaveActionExecute();
+        QCOMPARE(LineAfterMarker(ReadBytes(path), '\x01'), QByteArray("Tom && Jerry"));
+    }
+
     // Enter answers a question Yes, also where the desktop lays the buttons
     // out with No or Cancel first (the focus would start there).
     void enterAnswersYes_data() {
@@ -412,7 +456,7 @@ private slots:
         TGnomeButtonOrder style;
         QMessageBox box;
         box.findChild<QDialogButtonBox*>()->setStyle(&style);
-        PrepareQuestionBox(box, QStringLiteral("Prefill setup and equations?"), withCancel);
+        PrepareBox(box, withCancel ? TBoxKind::QuestionWithCancel : TBoxKind::Question, QStringLiteral("Prefill setup and equations?"));
         box.setWindowModality(Qt::NonModal);  // shown, never run: the test main refuses modal boxes
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));

@@ -60,6 +60,7 @@ private slots:
         c.Forbid->trigger();
         QCOMPARE(c.Equations->toPlainText(), after);
         QVERIFY(w.Form.Document().Modified);
+        QVERIFY(w.Form.isWindowModified());  // and the caption says so
         QCOMPARE(w.Form.Session().VariableTable.Count(), 0);  // nothing compiled
         QVERIFY(w.Dialogs.Calls.empty());
 
