@@ -166,8 +166,8 @@ TEST(Sameness, NarrowedRunsRecordWhatPlainRunsRecord) {
 }
 
 // Runs split once their first stretch on one thread has gone by (not
-// forced), after recording some solutions: the threads walk the run again
-// from its start and pass over those, so the table, the messages, the
+// forced), after recording some solutions: the walk goes on from there with
+// the threads, so the table, the messages, the
 // summary and the count are one thread's. 20 million selections, solutions
 // spread thinly over them, the first selection one of them.
 TEST(Sameness, RunsSplitAfterTheirFirstStretchRecordWhatOneThreadRecords) {

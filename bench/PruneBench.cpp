@@ -1,0 +1,196 @@
+// The default (pruned) search against --no-prune on random problems, one
+// thread, each problem counted whole (as zentrix-solve --count) with both
+// engines, the two sides timed in turns in one run (target: the pruned run at
+// most 1.2x the plain one). The sets:
+//   - the random problems of the sameness tests, as they are drawn there
+//     (tiny: what a run costs beyond its search shows);
+//   - the same generators with more values and variables, so the search is
+//     most of the run;
+//   - checks that never cut anything: ten products of three variables over
+//     values near 2^31, which wrap.
+// Prints, for each set, the time of all its runs on either side, their ratio,
+// the worst single problem among those whose plain run takes at least 0.2 ms,
+// and how many of those are above 1.2x (the first few printed).
+//
+// prune_bench [--rounds N] [--only TEXT]   (TEXT: part of a set's name)
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench/BenchSupport.h"
+#include "core/SolveSession.h"
+#include "tests/support/RandomProblems.h"
+#include "tests/support/SilentHost.h"
+
+namespace {
+
+struct TProblemSet {
+    std::string Name;
+    std::vector<TRandomProblem> Problems;
+};
+
+// Seconds one count of the problem takes on one side, over enough repeats
+// that the clock's grain does not show.
+class TTimedSide {
+public:
+    TTimedSide(const TRandomProblem& problem, TSolveEngine engine, bool prune) : problem_(problem), engine_(engine) {
+        host_.VarSingle = false;
+        host_.RepeatBox = problem.Repeat;
+        host_.DivideBox = problem.Exact;
+        session_ = std::make_unique<TSolveSession>(host_);
+        session_->Search.Prune = prune;
+        session_->Search.Threads = 1;
+    }
+    std::uint64_t Count() {
+        const TCountResult result = session_->CountSolutions(engine_, problem_.Values, problem_.Lines);
+        return result.Distinct;
+    }
+    double Time(int repeats) {
+        return Seconds([&] {
+                   for (int i = 0; i < repeats; ++i) Count();
+               }) /
+               repeats;
+    }
+
+private:
+    const TRandomProblem& problem_;
+    TSolveEngine engine_;
+    TSilentHost host_;
+    std::unique_ptr<TSolveSession> session_;
+};
+
+struct TPair {
+    double Pruned = 0;
+    double Plain = 0;
+    bool CountsAgree = true;
+};
+
+TPair TimePair(const TRandomProblem& problem, TSolveEngine engine, int rounds) {
+    TTimedSide pruned(problem, engine, true);
+    TTimedSide plain(problem, engine, false);
+    TPair pair;
+    pair.CountsAgree = pruned.Count() == plain.Count();
+    // Repeats that make one timing last about a millisecond at least.
+    const double once = std::max(plain.Time(1), 1e-7);
+    const int repeats = std::clamp(static_cast<int>(1e-3 / once), 1, 2000);
+    pair.Pruned = pair.Plain = 1e300;
+    for (int r = 0; r < rounds; ++r) {
+        pair.Pruned = std::min(pair.Pruned, pruned.Time(repeats));
+        pair.Plain = std::min(pair.Plain, plain.Time(repeats));
+    }
+    return pair;
+}
+
+std::string Describe(const TRandomProblem& problem) {
+    std::string text = problem.Values + (problem.Repeat ? " repeat" : "") + (problem.Exact ? " exact" : "");
+    for (const auto& line : problem.Lines) text += " | " + line;
+    return text;
+}
+
+void CompareSet(const TProblemSet& set, int rounds) {
+    constexpr double kMeasurable = 2e-4;  // seconds of a plain run
+    for (const TSolveEngine engine : {TSolveEngine::Exhaustive, TSolveEngine::Incremental}) {
+        double pruned = 0, plain = 0, worst = 0, worstPruned = 0, worstPlain = 0;
+        int measurable = 0, above = 0, disagree = 0;
+        std::string worstProblem;
+        std::vector<std::string> aboveLines;
+        for (const TRandomProblem& problem : set.Problems) {
+            const TPair pair = TimePair(problem, engine, rounds);
+            pruned += pair.Pruned;
+            plain += pair.Plain;
+            disagree += pair.CountsAgree ? 0 : 1;
+            if (pair.Plain < kMeasurable) continue;
+            ++measurable;
+            const double ratio = pair.Pruned / pair.Plain;
+            if (ratio > 1.2 && ++above <= 5) {
+                char times[64];
+                std::snprintf(times, sizeof times, "%.3f ms against %.3f ms", pair.Pruned * 1e3, pair.Plain * 1e3);
+                aboveLines.push_back(std::string("    above (") + times + "): " + Describe(problem));
+            }
+            if (ratio > worst) {
+                worst = ratio;
+                worstPruned = pair.Pruned;
+                worstPlain = pair.Plain;
+                worstProblem = Describe(problem);
+            }
+        }
+        std::printf("%-28s %-11s %5zu %9.4f %9.4f %6.2f | %5d %6.2f %5d%s\n", set.Name.c_str(),
+                    engine == TSolveEngine::Exhaustive ? "exhaustive" : "incremental", set.Problems.size(), pruned, plain,
+                    pruned / plain, measurable, worst, above, disagree != 0 ? "  ! counts disagree" : "");
+        if (!worstProblem.empty())
+            std::printf("    worst (%.3f ms against %.3f ms): %s\n", worstPruned * 1e3, worstPlain * 1e3, worstProblem.c_str());
+        for (const std::string& line : aboveLines) std::printf("%s\n", line.c_str());
+    }
+}
+
+TProblemSet SamenessProblems() {
+    TProblemSet set{"sameness: random", {}};
+    std::mt19937_64 random(20261223);
+    for (int i = 0; i < 600; ++i) set.Problems.push_back(RandomProblem(random, kFieldProblems));
+    return set;
+}
+
+TProblemSet SamenessNarrowingProblems() {
+    TProblemSet set{"sameness: narrowing", {}};
+    std::mt19937_64 random(20270101);
+    for (int i = 0; i < 300; ++i) set.Problems.push_back(RandomNarrowingProblem(random));
+    return set;
+}
+
+TProblemSet LargerProblems() {
+    TProblemSet set{"larger: random", {}};
+    std::mt19937_64 random(7);
+    const TRandomProblemRange range{.MaxValues = 12, .MaxVariables = 6, .WideValues = false, .TooFewValues = false};
+    while (set.Problems.size() < 120) {
+        TRandomProblem problem = RandomProblem(random, range);
+        if (problem.Items.size() >= 8 && problem.Variables >= 5) set.Problems.push_back(problem);
+    }
+    return set;
+}
+
+TProblemSet LargerNarrowingProblems() {
+    TProblemSet set{"larger: narrowing", {}};
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 120; ++i) {
+        TRandomProblem problem = RandomNarrowingProblem(random);
+        problem.Values = random() % 2 == 0 ? "1-12" : "0-9,3,5";
+        set.Problems.push_back(problem);
+    }
+    return set;
+}
+
+TProblemSet WrappingProducts() {
+    TRandomProblem problem;
+    problem.Values = "2000000001-2000000010";
+    problem.Repeat = false;
+    problem.Exact = true;
+    problem.Lines = {"A*B*C<>1", "A*B*D<>2", "B*C*E<>3", "C*D*F<>4", "D*E*G<>5",
+                     "E*F*H<>6", "A*F*G<>7", "B*G*H<>8", "A*C*H<>9", "D*F*H<>10"};
+    return {"ten wrapping products", {problem}};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int rounds = 5;
+    std::string only;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "--rounds") == 0) rounds = std::max(1, std::atoi(argv[i + 1]));
+        if (std::strcmp(argv[i], "--only") == 0) only = argv[i + 1];
+    }
+    std::printf("The default (pruned) search against --no-prune, one thread, every solution counted, best of %d\n",
+                rounds);
+    std::printf("(target: <= 1.2; the worst and the count above 1.2 among problems whose plain run takes >= 0.2 ms)\n");
+    std::printf("%-28s %-11s %5s %9s %9s %6s | %5s %6s %5s\n", "set", "engine", "probs", "pruned s", "plain s", "ratio",
+                "meas.", "worst", ">1.2");
+    for (const TProblemSet& set :
+         {SamenessProblems(), SamenessNarrowingProblems(), LargerProblems(), LargerNarrowingProblems(), WrappingProducts()})
+        if (set.Name.find(only) != std::string::npos) CompareSet(set, rounds);
+    return 0;
+}
