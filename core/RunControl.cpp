@@ -35,14 +35,15 @@ std::int32_t ClockCheckInterval(const TEquationSet& equations) {
     return interval;
 }
 
-// A pruned search's unit of work may run every equation once and bound it
-// over intervals, a few times the cost of a run.
+// A pruned search's unit of work may run every equation once (their tokens
+// all count, not the longest line's) and bound it over intervals; most units
+// do far less (a plain tail's unit is one leaf), and a tick reads the clock,
+// so the work between two looks may be a few times a plain search's.
 std::int32_t PrunedCheckInterval(const TEquationSet& equations) {
-    constexpr std::size_t kBoundsCost = 4;
     std::size_t tokens = 1;
     for (int k = 1; k <= equations.EquationCount; ++k) tokens += equations.Lists[static_cast<std::size_t>(k)].Size();
     std::int32_t interval = kMaxClockCheckInterval;
-    while (interval > 1 && static_cast<std::size_t>(interval) * tokens * kBoundsCost > kTokensPerClockCheck) interval /= 2;
+    while (interval > 1 && static_cast<std::size_t>(interval) * tokens > kTokensPerClockCheck) interval /= 2;
     return interval;
 }
 
