@@ -12,9 +12,10 @@ using TClock = std::chrono::steady_clock;
 // A run is split once its first stretch on one thread has lasted
 // kTrialTime, or sooner, from kShortestTrial on, once what is left of it
 // (by how far its enumeration has come, a rough guide) looks long enough to
-// outweigh starting threads.
+// outweigh starting threads. The guide can be far out early on: a run of a
+// few milliseconds split after two of them ended later than on one thread.
 constexpr auto kTrialTime = std::chrono::milliseconds(10);
-constexpr auto kShortestTrial = std::chrono::milliseconds(2);
+constexpr auto kShortestTrial = std::chrono::milliseconds(4);
 constexpr double kLeftWorthSplitting = 0.004;  // seconds
 // While the threads search, the window is served this often.
 constexpr int kWaitMilliseconds = 50;
