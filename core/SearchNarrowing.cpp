@@ -156,6 +156,24 @@ bool TSearchWorker::TakeSingle(int d, int i, std::uint64_t& changed) {
     return true;
 }
 
+// The sums of the m least and of the m most values among the ranks, and the
+// m-th least and most values; false when they are fewer than m (the
+// distinct variables would need more items than there are).
+inline bool TSearchWorker::ExtremeSums(std::uint64_t ranks, int m, std::int64_t& least, std::int64_t& most,
+                                       std::int64_t& lastLeast, std::int64_t& lastMost) const {
+    std::uint64_t up = ranks, down = ranks;
+    for (int i = 0; i < m; ++i) {
+        if (up == 0) return false;
+        lastLeast = sortedValue_[static_cast<std::size_t>(PopLowest(up))];
+        const int top = 63 - std::countl_zero(down);
+        down &= ~Bit(top);
+        lastMost = sortedValue_[static_cast<std::size_t>(top)];
+        least += lastLeast;
+        most += lastMost;
+    }
+    return true;
+}
+
 // One linear equation E = s + sum of c * x over its unbound variables x:
 // false when no values of their domains satisfy it, else each domain cut
 // to the values the others still allow. The bounds of the distinct
@@ -223,17 +241,8 @@ bool TSearchWorker::NarrowEquation(int n, int d, std::uint64_t& changed) {
         if (m < 2) continue;
         if (groupCoef[g] != 0) {
             // One coefficient: the m least or most values, and the m - 1.
-            std::uint64_t up = unions[g], down = unions[g];
             std::int64_t least = 0, most = 0, lastLeast = 0, lastMost = 0;
-            for (int i = 0; i < m; ++i) {
-                if (up == 0) return false;  // too few items for them all
-                lastLeast = sortedValue_[static_cast<std::size_t>(PopLowest(up))];
-                const int top = 63 - std::countl_zero(down);
-                down &= ~Bit(top);
-                lastMost = sortedValue_[static_cast<std::size_t>(top)];
-                least += lastLeast;
-                most += lastMost;
-            }
+            if (!ExtremeSums(unions[g], m, least, most, lastLeast, lastMost)) return false;
             const std::int64_t c = groupCoef[g];
             const bool rising = c > 0;
             groupLow[g] = std::max(groupLow[g], c * (rising ? least : most));
@@ -364,17 +373,8 @@ bool TSearchWorker::NarrowUniformSum(const TPlan::TNarrowEquation& narrow, int d
     // The sum's bounds, and those of the sum of any k - 1 of them.
     std::int64_t low = lowSum, high = highSum, restLeast = INT64_MIN, restMost = INT64_MAX;
     if (pooled && k >= 2) {
-        std::uint64_t up = all, down = all;
         std::int64_t least = 0, most = 0, lastLeast = 0, lastMost = 0;
-        for (int i = 0; i < k; ++i) {
-            if (up == 0) return false;  // too few items for them all
-            lastLeast = sortedValue_[static_cast<std::size_t>(PopLowest(up))];
-            const int top = 63 - std::countl_zero(down);
-            down &= ~Bit(top);
-            lastMost = sortedValue_[static_cast<std::size_t>(top)];
-            least += lastLeast;
-            most += lastMost;
-        }
+        if (!ExtremeSums(all, k, least, most, lastLeast, lastMost)) return false;
         low = std::max(low, least);
         high = std::min(high, most);
         restLeast = least - lastLeast;

@@ -175,6 +175,8 @@ private:
     bool Propagate(int d);
     bool Settle(int d, std::uint64_t changed, std::uint64_t dirty);
     bool TakeSingle(int d, int i, std::uint64_t& changed);
+    bool ExtremeSums(std::uint64_t ranks, int m, std::int64_t& least, std::int64_t& most, std::int64_t& lastLeast,
+                     std::int64_t& lastMost) const;
     bool NarrowEquation(int n, int d, std::uint64_t& changed);
     bool NarrowNonZero(int d, int index, std::int64_t c, std::int64_t s, std::uint64_t& changed);
     bool NarrowUniformSum(const TPlan::TNarrowEquation& narrow, int d, std::int64_t s, std::uint64_t& changed);
