@@ -5,7 +5,8 @@
 //      Gecode; the 4x4 count and the hexagon at most 1.0x with both);
 //   2. every core, and 4 threads, against --threads 1 (targets: a speed-up of
 //      at least 0.7 x cores on the 4x4 count and on Langford pairs, and 4
-//      threads never slower than 1);
+//      threads never slower than 1), beside what the machine gives each core
+//      when every core runs the one-thread run at once;
 //   3. the default (pruned) run against --no-prune, one thread (target: at
 //      most 1.2x), where the plain run ends in reasonable time.
 // Every time is the best of several runs; every count is printed and checked
@@ -63,8 +64,8 @@ using TClock = std::chrono::steady_clock;
 // Runs a command, its output to a temporary file, and reads the count from
 // it: the number after "Distinct solutions:" (zentrix-solve --count), or the
 // number of lines that start with "----------" (MiniZinc, one a solution).
-TRun RunOnce(const std::string& command, bool miniZinc) {
-    const std::string out = "/tmp/zentrix-peer-bench." + std::to_string(::getpid()) + ".out";
+TRun RunOnce(const std::string& command, bool miniZinc, int slot = 0) {
+    const std::string out = "/tmp/zentrix-peer-bench." + std::to_string(::getpid()) + "." + std::to_string(slot) + ".out";
     const auto start = TClock::now();
     const int status = std::system((command + " >" + out + " 2>&1").c_str());
     TRun run;
@@ -127,14 +128,32 @@ void CompareGecode(const TPuzzle& puzzle, int runs, bool miniZinc) {
                 miniZinc ? best / gecode.Seconds : 0.0);
 }
 
+// What the machine itself gives each core when all are busy: the one-thread
+// run started on every core at once, its time alone against the mean of
+// theirs. A run split over every core cannot beat this share per core.
+double MachineShare(const std::string& command, double alone, int cores) {
+    std::vector<double> seconds(static_cast<std::size_t>(cores));
+    std::vector<std::thread> runs;
+    for (int c = 0; c < cores; ++c)
+        runs.emplace_back([&, c] { seconds[static_cast<std::size_t>(c)] = RunOnce(command, false, c + 1).Seconds; });
+    for (std::thread& run : runs) run.join();
+    double sum = 0;
+    for (const double s : seconds) sum += s;
+    return alone / (sum / cores);
+}
+
 void CompareCores(const TPuzzle& puzzle, int runs, int cores) {
+    constexpr double kWorthSharing = 0.2;  // seconds alone: shorter runs show only start-up
     for (const char* engine : {"exhaustive", "incremental"}) {
-        const TRun one = Best(SolveCommand(puzzle, engine, "--threads 1"), false, runs);
+        const std::string oneThread = SolveCommand(puzzle, engine, "--threads 1");
+        const TRun one = Best(oneThread, false, runs);
         const TRun four = Best(SolveCommand(puzzle, engine, "--threads 4"), false, runs);
         const TRun all = Best(SolveCommand(puzzle, engine, "--threads " + std::to_string(cores)), false, runs + 2);
-        std::printf("%-15s %-11s %7lld%s | %8.3f %8.3f %8.3f | %6.2f %7.2f %6.2f\n", puzzle.Name, engine, all.Count,
+        char share[16] = "     -";
+        if (one.Seconds >= kWorthSharing) std::snprintf(share, sizeof share, "%6.2f", MachineShare(oneThread, one.Seconds, cores));
+        std::printf("%-15s %-11s %7lld%s | %8.3f %8.3f %8.3f | %6.2f %7.2f %6.2f %s\n", puzzle.Name, engine, all.Count,
                     all.Count == one.Count && four.Count == one.Count ? " " : "!", one.Seconds, four.Seconds, all.Seconds,
-                    one.Seconds / four.Seconds, one.Seconds / all.Seconds, one.Seconds / all.Seconds / cores);
+                    one.Seconds / four.Seconds, one.Seconds / all.Seconds, one.Seconds / all.Seconds / cores, share);
     }
 }
 
@@ -179,8 +198,9 @@ int main(int argc, char** argv) {
     if (wanted("cores")) {
         std::printf("\nzentrix-solve on 4 threads and on %d against 1 (targets: 1/4 >= 1; 1/all >= %.1f)\n", cores,
                     0.7 * cores);
-        std::printf("%-15s %-11s %8s | %8s %8s %8s | %6s %7s %6s\n", "puzzle", "engine", "count", "1 th. s", "4 th. s",
-                    "all s", "1/4", "1/all", "/cores");
+        std::printf("(machine: what each core gives when every core runs the one-thread run at once, the most /cores can be)\n");
+        std::printf("%-15s %-11s %8s | %8s %8s %8s | %6s %7s %6s %6s\n", "puzzle", "engine", "count", "1 th. s", "4 th. s",
+                    "all s", "1/4", "1/all", "/cores", "machine");
         for (const TPuzzle& puzzle : kPuzzles)
             if (puzzle.Cores && Selected(puzzle, names)) CompareCores(puzzle, runs, cores);
     }
