@@ -22,14 +22,7 @@ class TThreadedSearch::TFirstHooks final : public TWalkHooks {
 public:
     TFirstHooks(TThreadedSearch& search, TWalkHooks& inner, TBoxes::iterator box) : search_(search), inner_(inner), box_(box) {}
     TWalkHooks& Inner() const { return inner_; }
-    void Report(const TLevelWalk& walk) {
-        TWorkSlot& slot = search_.slots_[0];
-        slot.Add(slot.Tried, walk.Tried() - tried_);
-        slot.Add(slot.Passed, walk.Passed() - passed_);
-        tried_ = walk.Tried();
-        passed_ = walk.Passed();
-    }
-    // Between two calls of Next: as many chunks as there are threads.
+    void Report(const TLevelWalk& walk) { search_.slots_[0].AddSince(walk, tried_, passed_); }
     // Between two calls of Next, for threads just started: each takes a
     // chunk before anything else, so these need no claim.
     void GiveNow(TLevelWalk& walk, int wanted) {
@@ -77,12 +70,7 @@ public:
         node_ = node;
         tried_ = passed_ = 0;
     }
-    void Report(const TLevelWalk& walk) {
-        slot_.Add(slot_.Tried, walk.Tried() - tried_);
-        slot_.Add(slot_.Passed, walk.Passed() - passed_);
-        tried_ = walk.Tried();
-        passed_ = walk.Passed();
-    }
+    void Report(const TLevelWalk& walk) { slot_.AddSince(walk, tried_, passed_); }
     // False when the run is stopping.
     bool Found(const TLevelWalk& walk) {
         if (search_.firstPaths_ && !walk.FirstPath()) return true;  // a duplicate of one met before
@@ -236,8 +224,7 @@ void TThreadedSearch::GiveFrom(TBoxes::iterator box, TLevelWalk& walk, bool atTi
 // ones. Returns how many chunks this giver may give.
 int TThreadedSearch::Claim(int wanted) {
     const std::lock_guard lock(mutex_);
-    const int free = waiting_ - static_cast<int>(ready_.size()) - claimed_;
-    const int claim = std::clamp(wanted, 0, std::max(free, 0));
+    const int claim = std::clamp(wanted, 0, std::max(Unserved(), 0));
     claimed_ += claim;
     NoteHungry();
     return claim;
@@ -271,8 +258,7 @@ void TThreadedSearch::AddGiven(TBoxes::iterator after, std::vector<TWalkStart>& 
 
 // How many threads wait for work that only a running walk can give.
 void TThreadedSearch::NoteHungry() {
-    const int unserved = waiting_ - static_cast<int>(ready_.size()) - claimed_;
-    const int hungry = boxes_.size() <= window_ ? std::max(unserved, 0) : 0;
+    const int hungry = boxes_.size() <= window_ ? std::max(Unserved(), 0) : 0;
     if (hungry_.load(std::memory_order_relaxed) != hungry) hungry_.store(hungry, std::memory_order_relaxed);
 }
 

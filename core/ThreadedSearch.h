@@ -118,6 +118,13 @@ private:
         void Add(std::atomic<std::uint64_t>& figure, std::uint64_t more) {
             figure.store(figure.load(std::memory_order_relaxed) + more, std::memory_order_relaxed);
         }
+        // What a walk did since its last report (seen: its figures then).
+        void AddSince(const TLevelWalk& walk, std::uint64_t& triedSeen, std::uint64_t& passedSeen) {
+            Add(Tried, walk.Tried() - triedSeen);
+            Add(Passed, walk.Passed() - passedSeen);
+            triedSeen = walk.Tried();
+            passedSeen = walk.Passed();
+        }
     };
     class TFirstHooks;
     class TWorkHooks;
@@ -136,6 +143,7 @@ private:
     bool Push(TBoxes::iterator box, std::vector<TFound>& found, TWorkSlot& slot);
     void EndChunk(TBoxes::iterator box);
     void NoteHungry();
+    int Unserved() const { return waiting_ - static_cast<int>(ready_.size()) - claimed_; }
     int Hungry() const { return hungry_.load(std::memory_order_relaxed); }
     std::uint64_t Sum(std::atomic<std::uint64_t> TWorkSlot::*figure) const;
     bool CountingOnly() const { return counting_ && countOnly_.load(std::memory_order_relaxed); }

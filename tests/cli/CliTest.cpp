@@ -50,6 +50,17 @@ enum class TOutput {
 constexpr int kShellDefaults[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP};
 
 // A folder of its own for each test.
+// zentrix-solve with args, as a spawn takes it: the words and pointers to them.
+struct TCommandLine {
+    std::vector<std::string> Words;
+    std::vector<char*> Argv;
+    explicit TCommandLine(const std::vector<std::string>& args) : Words{ZENTRIX_SOLVE_PATH} {
+        Words.insert(Words.end(), args.begin(), args.end());
+        for (std::string& word : Words) Argv.push_back(word.data());
+        Argv.push_back(nullptr);
+    }
+};
+
 class Cli : public testing::Test {
 protected:
     void SetUp() override {
@@ -71,11 +82,8 @@ protected:
     // Starts the program with standard error going to a file, and standard
     // output to a file too unless output says otherwise.
     pid_t Start(const std::vector<std::string>& args, TOutput output = TOutput::File) const {
-        std::vector<std::string> all = {ZENTRIX_SOLVE_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
+        TCommandLine command(args);
+        std::vector<char*>& argv = command.Argv;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         const std::string out = Path("stdout").string();
@@ -118,11 +126,8 @@ protected:
     // Starts the program as a user whom permission bits stop (root gives
     // up its rights first), with its output going to files as Start does.
     pid_t StartUnprivileged(const std::vector<std::string>& args) const {
-        std::vector<std::string> all = {ZENTRIX_SOLVE_PATH};
-        all.insert(all.end(), args.begin(), args.end());
-        std::vector<char*> argv;
-        for (auto& a : all) argv.push_back(a.data());
-        argv.push_back(nullptr);
+        TCommandLine command(args);
+        std::vector<char*>& argv = command.Argv;
         const std::string out = Path("stdout").string();
         const std::string err = Path("stderr").string();
         const pid_t pid = fork();
@@ -618,11 +623,8 @@ std::string RunOnTerminal(const std::vector<std::string>& args, std::chrono::mil
     size.ws_row = 24;
     size.ws_col = columns;
     ioctl(master, TIOCSWINSZ, &size);
-    std::vector<std::string> all = {ZENTRIX_SOLVE_PATH};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    TCommandLine command(args);
+    std::vector<char*>& argv = command.Argv;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
