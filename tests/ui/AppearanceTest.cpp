@@ -161,7 +161,8 @@ private slots:
     }
 
     // Beside the progress bar a run shows its elapsed time; the bar shows the
-    // fraction done of a run of 10^10 selections, past the bar's 32 bits.
+    // fraction done of a run of 10^11 selections, past the bar's 32 bits (and
+    // long enough on every core: 10^10 could end within the first second).
     void runTimeBesideTheBar() {
         TWindowFixture w;
         TForm1& f = w.Form;
@@ -170,7 +171,7 @@ private slots:
         c.PruneSearch->setChecked(false);
         c.RepeatBox->setChecked(true);
         c.Digitsedt->setText("0-9");
-        c.EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        c.EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J+K=1000");
         QVERIFY(c.ProgressTimeLbl->geometry().top() > c.ProgressBar1->geometry().bottom());
         QVERIFY(c.ProgressTimeLbl->geometry().bottom() < c.FirstSoltimeLbl->geometry().top());
         QString during;
@@ -182,7 +183,7 @@ private slots:
             if (c.ProgressTimeLbl->text().isEmpty() && since.elapsed() < 10000) return;
             during = c.ProgressTimeLbl->text();
             barPart = double(c.ProgressBar1->value()) / c.ProgressBar1->maximum();
-            const double done = double(f.Session().SelectionsTried) / 1e10;
+            const double done = double(f.Session().SelectionsTried) / 1e11;
             QVERIFY2(std::abs(barPart - done) < 0.01, qPrintable(QString("%1 against %2").arg(barPart).arg(done)));
             poll.stop();
             f.StopBtnClick();
