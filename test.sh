@@ -21,10 +21,10 @@ run_preset ci
 
 # The real desktop program, once, on a virtual screen: it must start, show its
 # window and close cleanly when asked (the variable makes it close itself).
-if [ -x build/ci/ui/zentrix ]; then
+if [ -x build/ci/app/zentrix ]; then
   echo "== start check: zentrix under Xvfb"
   ZENTRIX_START_CHECK_MS=1000 timeout 120 \
-    xvfb-run -a -s "-screen 0 1280x1024x24" build/ci/ui/zentrix
+    xvfb-run -a -s "-screen 0 1280x1024x24" build/ci/app/zentrix
   echo "== start check passed"
 fi
 

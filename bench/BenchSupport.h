@@ -9,13 +9,13 @@
 // What the comparison programs share: the best of several timed runs, and
 // the hand-written search they hold the engines against.
 
-using TBenchClock = std::chrono::steady_clock;
+using BenchClock = std::chrono::steady_clock;
 
 // Seconds one run takes.
 inline double Seconds(const std::function<void()>& run) {
-    const auto start = TBenchClock::now();
+    const auto start = BenchClock::now();
     run();
-    return std::chrono::duration<double>(TBenchClock::now() - start).count();
+    return std::chrono::duration<double>(BenchClock::now() - start).count();
 }
 
 // Best of several runs: the machine may be busy with other work.
@@ -31,7 +31,7 @@ inline std::vector<std::int64_t> Range(std::int64_t low, std::int64_t high) {
     return values;
 }
 
-struct TLoopCount {
+struct LoopCount {
     std::uint64_t Selections = 0;
     std::uint64_t Solutions = 0;
 };
@@ -40,8 +40,8 @@ struct TLoopCount {
 // (next_permutation, skipping the orders of the unused tail), each handed to
 // test.
 template <class Test>
-TLoopCount Permutations(std::vector<std::int64_t> values, std::size_t k, Test test) {
-    TLoopCount count;
+LoopCount Permutations(std::vector<std::int64_t> values, std::size_t k, Test test) {
+    LoopCount count;
     std::sort(values.begin(), values.end());
     do {
         ++count.Selections;

@@ -1,4 +1,4 @@
-// Time per selection of TComboSet::NextSelection against a plain loop that
+// Time per selection of ComboSet::NextSelection against a plain loop that
 // visits the same selections in the same order (std::next_permutation for
 // the distinct kind, an odometer for the repeat kind), with their ratio.
 // Build in Release to measure: combo_bench [rounds]
@@ -15,27 +15,27 @@
 #include <numeric>
 #include <vector>
 
-#include "combo/UcomboV2.h"
+#include "combo/ComboSet.h"
 
 namespace {
 
 constexpr int kMaxItems = 16;
 
-struct TRun {
+struct Run {
     std::int64_t selections = 0;
     std::int64_t checksum = 0;
 };
 
 // Every consumer reads the first and the fastest-moving position, so that no
 // loop can skip work the other one does.
-inline void Consume(TRun& run, std::int64_t first, std::int64_t last) {
+inline void Consume(Run& run, std::int64_t first, std::int64_t last) {
     ++run.selections;
     run.checksum += first * 31 + last;
     benchmark::DoNotOptimize(run.checksum);
 }
 
-TRun StepComboSet(TComboSet& set, int n, int r, std::uint8_t kind) {
-    TRun run;
+Run StepComboSet(ComboSet& set, int n, int r, std::uint8_t kind) {
+    Run run;
     set.Configure(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n), kind);
     while (set.NextSelection()) Consume(run, set.Choice[1], set.Choice[r]);
     return run;
@@ -43,8 +43,8 @@ TRun StepComboSet(TComboSet& set, int n, int r, std::uint8_t kind) {
 
 // r-prefixes of the permutations of 1..n in lexicographic order: reversing the
 // tail after each visit makes next_permutation move the prefix.
-TRun StepNextPermutation(int n, int r) {
-    TRun run;
+Run StepNextPermutation(int n, int r) {
+    Run run;
     std::array<std::int64_t, kMaxItems> a{};
     std::iota(a.begin(), a.begin() + n, 1);
     do {
@@ -54,8 +54,8 @@ TRun StepNextPermutation(int n, int r) {
     return run;
 }
 
-TRun StepOdometer(int n, int r) {
-    TRun run;
+Run StepOdometer(int n, int r) {
+    Run run;
     std::array<std::int64_t, kMaxItems> a{};
     std::fill(a.begin(), a.begin() + r, 1);
     for (;;) {
@@ -69,7 +69,7 @@ TRun StepOdometer(int n, int r) {
 }
 
 // Untimed: both loops must yield the very same sequence.
-bool SameSequence(TComboSet& set, int n, int r, std::uint8_t kind, bool permutations) {
+bool SameSequence(ComboSet& set, int n, int r, std::uint8_t kind, bool permutations) {
     std::vector<std::int64_t> fromSet;
     set.Configure(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n), kind);
     while (set.NextSelection()) fromSet.insert(fromSet.end(), &set.Choice[1], &set.Choice[r] + 1);
@@ -96,7 +96,7 @@ bool SameSequence(TComboSet& set, int n, int r, std::uint8_t kind, bool permutat
 }
 
 template <typename F>
-double NanosPerSelection(F&& step, TRun& run) {
+double NanosPerSelection(F&& step, Run& run) {
     const auto start = std::chrono::steady_clock::now();
     run = step();
     const auto stop = std::chrono::steady_clock::now();
@@ -104,7 +104,7 @@ double NanosPerSelection(F&& step, TRun& run) {
     return nanos / static_cast<double>(run.selections);
 }
 
-struct TCase {
+struct Case {
     const char* name;
     std::uint8_t kind;
     int n;
@@ -115,19 +115,19 @@ struct TCase {
 
 int main(int argc, char** argv) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
-    const TCase cases[] = {
+    const Case cases[] = {
         {"kindOrderedDistinct N=10 R=8 ", kindOrderedDistinct, 10, 8},
         {"kindOrderedDistinct N=10 R=10", kindOrderedDistinct, 10, 10},
         {"kindOrderedRepeat   N=10 R=6 ", kindOrderedRepeat, 10, 6},
     };
-    auto set = std::make_unique<TComboSet>();
+    auto set = std::make_unique<ComboSet>();
     bool ok = true;
 
-    std::printf("%-31s %12s %14s %14s %7s\n", "case", "selections", "TComboSet ns", "plain loop ns",
+    std::printf("%-31s %12s %14s %14s %7s\n", "case", "selections", "ComboSet ns", "plain loop ns",
                 "ratio");
-    for (const TCase& c : cases) {
+    for (const Case& c : cases) {
         // Read through a volatile so that the plain loops see no constants
-        // that TComboSet does not see either.
+        // that ComboSet does not see either.
         volatile int nv = c.n;
         volatile int rv = c.r;
         const int n = nv;
@@ -141,8 +141,8 @@ int main(int argc, char** argv) {
         // Best of several interleaved rounds: the least disturbed run of each.
         double bestSet = 1e300;
         double bestLoop = 1e300;
-        TRun runSet;
-        TRun runLoop;
+        Run runSet;
+        Run runLoop;
         for (int round = 0; round < rounds; ++round) {
             bestSet = std::min(bestSet, NanosPerSelection(
                                             [&] { return StepComboSet(*set, n, r, c.kind); }, runSet));

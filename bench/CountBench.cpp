@@ -17,7 +17,7 @@
 
 #include "bench/BenchSupport.h"
 #include "tests/support/SilentHost.h"
-#include "core/SolveSession.h"
+#include "run/SolveSession.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ long PeakKilobytes() {
     return usage.ru_maxrss;
 }
 
-struct TCountProblem {
+struct CountProblem {
     const char* Name;
     const char* Values;
     bool Repeat;
@@ -35,15 +35,15 @@ struct TCountProblem {
     std::vector<std::string> Empty;    // the same selections, none satisfied
 };
 
-void Compare(const TCountProblem& problem, TSolveEngine engine) {
-    TSilentHost host;
+void Compare(const CountProblem& problem, SolveEngine engine) {
+    SilentHost host;
     host.RepeatBox = problem.Repeat;
-    auto session = std::make_unique<TSolveSession>(host);
-    TCountResult count;
+    auto session = std::make_unique<SolveSession>(host);
+    CountResult count;
     const double counted = BestTime(3, [&] { count = session->CountSolutions(engine, problem.Values, problem.Counted); });
     const double empty = BestTime(3, [&] { session->CountSolutions(engine, problem.Values, problem.Empty); });
     std::printf("%-34s %-11s %9llu %8.3f s %8.3f s %6.2f %7.2f M/s %7ld kB\n", problem.Name,
-                engine == TSolveEngine::Exhaustive ? "exhaustive" : "incremental",
+                engine == SolveEngine::Exhaustive ? "exhaustive" : "incremental",
                 static_cast<unsigned long long>(count.Distinct), counted, empty, counted / empty,
                 static_cast<double>(count.Distinct) / counted / 1e6, PeakKilobytes());
 }
@@ -51,7 +51,7 @@ void Compare(const TCountProblem& problem, TSolveEngine engine) {
 }  // namespace
 
 int main() {
-    const TCountProblem problems[] = {
+    const CountProblem problems[] = {
         {"7 sums to 30 over 0-9, repeats", "0-9", true, {"A+B+C+D+E+F+G=30"}, {"A+B+C+D+E+F+G=300"}},
         {"5 sums to 20 over 0-9 twice", "0-9,0-9", false, {"A+B+C+D+E=20"}, {"A+B+C+D+E=200"}},
         {"two levels over 0-9 twice", "0-9,0-9", false, {"A+B+C=D+9", "D+E<F"}, {"A+B+C=D+90", "D+E<F"}},
@@ -59,7 +59,7 @@ int main() {
     std::printf("%-34s %-11s %9s %10s %10s %6s %11s %10s\n", "problem", "engine", "distinct", "count", "no solution",
                 "ratio", "counted", "peak");
     // Smallest first: the peak of the process stays where the first count put it.
-    Compare({"two solutions over 0-9", "0-9", false, {"A+B=1"}, {"A+B=100"}}, TSolveEngine::Exhaustive);
+    Compare({"two solutions over 0-9", "0-9", false, {"A+B=1"}, {"A+B=100"}}, SolveEngine::Exhaustive);
     for (const auto& problem : problems)
-        for (const TSolveEngine engine : {TSolveEngine::Exhaustive, TSolveEngine::Incremental}) Compare(problem, engine);
+        for (const SolveEngine engine : {SolveEngine::Exhaustive, SolveEngine::Incremental}) Compare(problem, engine);
 }

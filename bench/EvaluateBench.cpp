@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tests/support/SilentHost.h"
-#include "core/SolveSession.h"
+#include "run/SolveSession.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ std::vector<ValueArray> AssignmentStream() {
 }
 
 void BM_EvaluateSendMoreMoney(benchmark::State& state) {
-    TSilentHost host;
-    auto session = std::make_unique<TSolveSession>(host);
+    SilentHost host;
+    auto session = std::make_unique<SolveSession>(host);
     session->ParseDigits("0-9");
     if (!session->CompileEquations({"SEND+MORE=MONEY"}, "")) {
         state.SkipWithError("compile failed");

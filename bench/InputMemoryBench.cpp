@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "docs/ProblemDocument.h"
+#include "problem/ProblemDocument.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/SilentHost.h"
-#include "core/SolveSession.h"
+#include "run/SolveSession.h"
 
 namespace {
 
@@ -55,20 +55,20 @@ void operator delete[](void* block, std::size_t) noexcept { Uncounted(block); }
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 
-struct TMeasure {
+struct Measure {
     double PeakRatio = 0;  // most extra heap in use / input bytes
     double MegabytesPerSecond = 0;
 };
 
-TMeasure Measure(std::size_t inputBytes, const std::function<void()>& run) {
+Measure MeasureOf(std::size_t inputBytes, const std::function<void()>& run) {
     const std::size_t before = gInUse;
     gPeak = gInUse;
-    const auto start = TClock::now();
+    const auto start = Clock::now();
     run();
-    const double seconds = std::chrono::duration<double>(TClock::now() - start).count();
-    TMeasure m;
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    Measure m;
     m.PeakRatio = static_cast<double>(gPeak - before) / static_cast<double>(inputBytes);
     m.MegabytesPerSecond = static_cast<double>(inputBytes) / 1e6 / seconds;
     return m;
@@ -82,47 +82,47 @@ std::string Repeat(const std::string& piece, std::size_t bytes) {
 }
 
 // A .prb file: its bytes after a marker line.
-struct TFileShape {
+struct FileShape {
     const char* Name;
     std::function<std::string(std::size_t)> Bytes;
 };
 
 // One equation line, or many, and the options to compile them with.
-struct TCompileShape {
+struct CompileShape {
     const char* Name;
     bool VarSingle;
     std::function<std::vector<std::string>(std::size_t)> Lines;
 };
 
-class TNullSink final : public TMessageSink {
+class NullSink final : public MessageSink {
 public:
     void ShowMessage(std::string_view) override {}
 };
 
-TMeasure MeasureRead(const TFileShape& shape, std::size_t bytes, const std::filesystem::path& file) {
+Measure MeasureRead(const FileShape& shape, std::size_t bytes, const std::filesystem::path& file) {
     const std::string content = shape.Bytes(bytes);
     WriteBytes(file, content);
-    TNullSink sink;
-    return Measure(content.size(), [&] {
-        const TReadResult result = ReadProblemFile(file, sink);
-        if (result.Outcome != TReadOutcome::Complete) std::printf("  (reading stopped)\n");
+    NullSink sink;
+    return MeasureOf(content.size(), [&] {
+        const ReadResult result = ReadProblemFile(file, sink);
+        if (result.Outcome != ReadOutcome::Complete) std::printf("  (reading stopped)\n");
     });
 }
 
-TMeasure MeasureCompile(const TCompileShape& shape, std::size_t bytes) {
+Measure MeasureCompile(const CompileShape& shape, std::size_t bytes) {
     const std::vector<std::string> vector = shape.Lines(bytes);
     std::size_t size = 0;
     for (const auto& line : vector) size += line.size() + 1;
-    TSilentHost host;
+    SilentHost host;
     host.VarSingle = shape.VarSingle;
     host.RepeatBox = true;
-    auto session = std::make_unique<TSolveSession>(host);
+    auto session = std::make_unique<SolveSession>(host);
     session->ParseDigits("0-9");
-    const TLineList lines(vector);
-    return Measure(size, [&] { session->CompileEquations(lines, ""); });
+    const LineList lines(vector);
+    return MeasureOf(size, [&] { session->CompileEquations(lines, ""); });
 }
 
-void PrintRow(const char* what, const char* name, const TMeasure& small, const TMeasure& large) {
+void PrintRow(const char* what, const char* name, const Measure& small, const Measure& large) {
     std::printf("%-8s %-44s %6.2f %6.2f %8.1f %8.1f\n", what, name, small.PeakRatio, large.PeakRatio,
                 small.MegabytesPerSecond, large.MegabytesPerSecond);
 }
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
 
     const std::string description = "\x02" "Description\r\n";
     const std::string equations = "\x03Numbers\r\n0-9\r\n\x04" "Equations\r\n";
-    const TFileShape files[] = {
+    const FileShape files[] = {
         {"empty description lines (LF)", [&](std::size_t n) { return description + std::string(n, '\n'); }},
         {"empty description lines (CR LF)", [&](std::size_t n) { return description + Repeat("\r\n", n); }},
         {"description lines of 60 characters", [&](std::size_t n) { return description + Repeat(std::string(60, 'x') + "\r\n", n); }},
@@ -148,7 +148,7 @@ int main(int argc, char** argv) {
         {"Windows-1252 text, every byte 0x80", [&](std::size_t n) { return description + Repeat("\x80", n) + "\r\n"; }},
     };
     auto one = [](std::string line) { return std::vector<std::string>{std::move(line)}; };
-    const TCompileShape compiles[] = {
+    const CompileShape compiles[] = {
         {"one-letter operands: A+A+...", true, [&](std::size_t n) { return one(Repeat("A+", n) + "A=B"); }},
         {"small constants: 1+1+...", true, [&](std::size_t n) { return one("A=" + Repeat("1+", n) + "1"); }},
         {"large constants: 1000000+...", true, [&](std::size_t n) { return one("A=" + Repeat("1000000+", n) + "1"); }},
@@ -168,9 +168,9 @@ int main(int argc, char** argv) {
     std::printf("heap at its peak / input size, and input megabytes per second, at %.0f and %.0f MB\n",
                 static_cast<double>(small) / 1e6, static_cast<double>(large) / 1e6);
     std::printf("%-8s %-44s %6s %6s %8s %8s\n", "", "input", "ratio", "ratio", "MB/s", "MB/s");
-    for (const TFileShape& shape : files)
+    for (const FileShape& shape : files)
         PrintRow("read", shape.Name, MeasureRead(shape, small, file), MeasureRead(shape, large, file));
-    for (const TCompileShape& shape : compiles)
+    for (const CompileShape& shape : compiles)
         PrintRow("compile", shape.Name, MeasureCompile(shape, small), MeasureCompile(shape, large));
     std::filesystem::remove(file);
     return 0;

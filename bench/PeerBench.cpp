@@ -30,7 +30,7 @@
 
 namespace {
 
-struct TPuzzle {
+struct Puzzle {
     const char* Name;
     const char* File;     // in bench/puzzles
     const char* Model;    // in bench/minizinc
@@ -39,7 +39,7 @@ struct TPuzzle {
     bool Cores;           // long enough to be measured on every core
 };
 
-const TPuzzle kPuzzles[] = {
+const Puzzle kPuzzles[] = {
     {"MagicSquare4All", "MagicSquare4All.prb", "MagicSquare4All.mzn", 7040, false, true},
     {"MagicHexagon", "MagicHexagon.prb", "MagicHexagon.mzn", 12, false, true},
     {"Langford11", "Langford11.prb", "Langford11.mzn", 35584, false, true},
@@ -54,22 +54,22 @@ const TPuzzle kPuzzles[] = {
     {"SendMoreStaged", "SendMoreStaged.prb", "SendMoreStaged.mzn", 25, true, false},
 };
 
-struct TRun {
+struct Run {
     double Seconds = 0;
     long long Count = -1;  // -1: not read
 };
 
-using TClock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 
 // Runs a command, its output to a temporary file, and reads the count from
 // it: the number after "Distinct solutions:" (zentrix-solve --count), or the
 // number of lines that start with "----------" (MiniZinc, one a solution).
-TRun RunOnce(const std::string& command, bool miniZinc, int slot = 0) {
+Run RunOnce(const std::string& command, bool miniZinc, int slot = 0) {
     const std::string out = "/tmp/zentrix-peer-bench." + std::to_string(::getpid()) + "." + std::to_string(slot) + ".out";
-    const auto start = TClock::now();
+    const auto start = Clock::now();
     const int status = std::system((command + " >" + out + " 2>&1").c_str());
-    TRun run;
-    run.Seconds = std::chrono::duration<double>(TClock::now() - start).count();
+    Run run;
+    run.Seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (status == -1 || !WIFEXITED(status)) return run;
     if (FILE* f = std::fopen(out.c_str(), "r")) {
         char line[4096];
@@ -91,34 +91,34 @@ TRun RunOnce(const std::string& command, bool miniZinc, int slot = 0) {
 }
 
 // The best time of several runs; the count of the last.
-TRun Best(const std::string& command, bool miniZinc, int runs) {
-    TRun best;
+Run Best(const std::string& command, bool miniZinc, int runs) {
+    Run best;
     best.Seconds = 1e300;
     for (int i = 0; i < runs; ++i) {
-        const TRun run = RunOnce(command, miniZinc);
+        const Run run = RunOnce(command, miniZinc);
         best.Seconds = std::min(best.Seconds, run.Seconds);
         best.Count = run.Count;
     }
     return best;
 }
 
-std::string SolveCommand(const TPuzzle& puzzle, const char* engine, const std::string& extra) {
+std::string SolveCommand(const Puzzle& puzzle, const char* engine, const std::string& extra) {
     return std::string(ZENTRIX_SOLVE) + " --quiet --count --engine " + engine + " " + extra + " " +
            ZENTRIX_BENCH_DIR + "/puzzles/" + puzzle.File;
 }
 
-std::string GecodeCommand(const TPuzzle& puzzle) {
+std::string GecodeCommand(const Puzzle& puzzle) {
     return std::string("minizinc --solver gecode -p 1 -a ") + ZENTRIX_BENCH_DIR + "/minizinc/" + puzzle.Model;
 }
 
 // Counts that disagree with each other or with the known count are marked.
 const char* Mark(long long count, long long expected) { return count == expected ? " " : "!"; }
 
-void CompareGecode(const TPuzzle& puzzle, int runs, bool miniZinc) {
-    const TRun exhaustive = Best(SolveCommand(puzzle, "exhaustive", "--threads 1"), false, runs);
-    const TRun incremental = Best(SolveCommand(puzzle, "incremental", "--threads 1"), false, runs);
+void CompareGecode(const Puzzle& puzzle, int runs, bool miniZinc) {
+    const Run exhaustive = Best(SolveCommand(puzzle, "exhaustive", "--threads 1"), false, runs);
+    const Run incremental = Best(SolveCommand(puzzle, "incremental", "--threads 1"), false, runs);
     const long long expected = puzzle.Count != 0 ? puzzle.Count : exhaustive.Count;
-    TRun gecode;
+    Run gecode;
     if (miniZinc) gecode = Best(GecodeCommand(puzzle), true, runs);
     const double best = std::min(exhaustive.Seconds, incremental.Seconds);
     std::printf("%-15s %7lld%s %7lld%s %7lld%s | %8.3f %8.3f %8.3f | %6.2f %6.2f %6.2f\n", puzzle.Name, exhaustive.Count,
@@ -142,13 +142,13 @@ double MachineShare(const std::string& command, double alone, int cores) {
     return alone / (sum / cores);
 }
 
-void CompareCores(const TPuzzle& puzzle, int runs, int cores) {
+void CompareCores(const Puzzle& puzzle, int runs, int cores) {
     constexpr double kWorthSharing = 0.2;  // seconds alone: shorter runs show only start-up
     for (const char* engine : {"exhaustive", "incremental"}) {
         const std::string oneThread = SolveCommand(puzzle, engine, "--threads 1");
-        const TRun one = Best(oneThread, false, runs);
-        const TRun four = Best(SolveCommand(puzzle, engine, "--threads 4"), false, runs);
-        const TRun all = Best(SolveCommand(puzzle, engine, "--threads " + std::to_string(cores)), false, runs + 2);
+        const Run one = Best(oneThread, false, runs);
+        const Run four = Best(SolveCommand(puzzle, engine, "--threads 4"), false, runs);
+        const Run all = Best(SolveCommand(puzzle, engine, "--threads " + std::to_string(cores)), false, runs + 2);
         char share[16] = "     -";
         if (one.Seconds >= kWorthSharing) std::snprintf(share, sizeof share, "%6.2f", MachineShare(oneThread, one.Seconds, cores));
         std::printf("%-15s %-11s %7lld%s | %8.3f %8.3f %8.3f | %6.2f %7.2f %6.2f %s\n", puzzle.Name, engine, all.Count,
@@ -157,16 +157,16 @@ void CompareCores(const TPuzzle& puzzle, int runs, int cores) {
     }
 }
 
-void ComparePlain(const TPuzzle& puzzle, int runs) {
+void ComparePlain(const Puzzle& puzzle, int runs) {
     for (const char* engine : {"exhaustive", "incremental"}) {
-        const TRun pruned = Best(SolveCommand(puzzle, engine, "--threads 1"), false, runs);
-        const TRun plain = Best(SolveCommand(puzzle, engine, "--threads 1 --no-prune"), false, runs);
+        const Run pruned = Best(SolveCommand(puzzle, engine, "--threads 1"), false, runs);
+        const Run plain = Best(SolveCommand(puzzle, engine, "--threads 1 --no-prune"), false, runs);
         std::printf("%-15s %-11s %7lld%s | %8.3f %8.3f | %6.2f\n", puzzle.Name, engine, pruned.Count,
                     pruned.Count == plain.Count ? " " : "!", pruned.Seconds, plain.Seconds, pruned.Seconds / plain.Seconds);
     }
 }
 
-bool Selected(const TPuzzle& puzzle, const std::vector<std::string>& names) {
+bool Selected(const Puzzle& puzzle, const std::vector<std::string>& names) {
     return names.empty() || std::find(names.begin(), names.end(), puzzle.Name) != names.end();
 }
 
@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
         std::printf("\nOne thread each: zentrix-solve --threads 1 against Gecode (target: best <= 1.0)\n");
         std::printf("%-15s %8s %8s %8s | %8s %8s %8s | %6s %6s %6s\n", "puzzle", "exh.", "inc.", "gecode", "exh. s",
                     "inc. s", "gecode s", "exh.", "inc.", "best");
-        for (const TPuzzle& puzzle : kPuzzles)
+        for (const Puzzle& puzzle : kPuzzles)
             if (Selected(puzzle, names)) CompareGecode(puzzle, runs, miniZinc);
     }
     if (wanted("cores")) {
@@ -201,13 +201,13 @@ int main(int argc, char** argv) {
         std::printf("(machine: what each core gives when every core runs the one-thread run at once, the most /cores can be)\n");
         std::printf("%-15s %-11s %8s | %8s %8s %8s | %6s %7s %6s %6s\n", "puzzle", "engine", "count", "1 th. s", "4 th. s",
                     "all s", "1/4", "1/all", "/cores", "machine");
-        for (const TPuzzle& puzzle : kPuzzles)
+        for (const Puzzle& puzzle : kPuzzles)
             if (puzzle.Cores && Selected(puzzle, names)) CompareCores(puzzle, runs, cores);
     }
     if (wanted("plain")) {
         std::printf("\nOne thread: the default (pruned) run against --no-prune (target: <= 1.2)\n");
         std::printf("%-15s %-11s %8s | %8s %8s | %6s\n", "puzzle", "engine", "count", "pruned s", "plain s", "ratio");
-        for (const TPuzzle& puzzle : kPuzzles)
+        for (const Puzzle& puzzle : kPuzzles)
             if (puzzle.Plain && Selected(puzzle, names)) ComparePlain(puzzle, runs);
     }
     return 0;

@@ -20,13 +20,13 @@
 #include <jpeglib.h>
 #include <unistd.h>
 
-#include "docs/pictures/Pictures.h"
+#include "problem/pictures/Pictures.h"
 #include "tests/support/FileBytes.h"
 #include "tests/support/PictureFixtures.h"
 
 namespace {
 
-using TClock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 
 // A noisy picture: the hardest to compress, so the most data to decode.
 QImage NoiseImage(int width, int height) {
@@ -111,7 +111,7 @@ std::string Bmp32Of(const QImage& image) {
     return BmpFile(image.width(), image.height(), 32, 0, data);
 }
 
-struct TCase {
+struct Case {
     std::string Name;
     std::string FileName;
     std::string Bytes;
@@ -132,7 +132,7 @@ int main() {
     while (manyScansSide > 8 && ScansWithinBlockCap(manyScansSide) < kMaxJpegScans) manyScansSide -= 8;
     const int capScans = ScansWithinBlockCap(side);
 
-    std::vector<TCase> cases;
+    std::vector<Case> cases;
     const QImage noise = NoiseImage(side, side);
     cases.push_back({"baseline noise at the pixel and file caps", "big.jpg", LargestJpegWithinCap(noise)});
     cases.push_back({"progressive (libjpeg's ten scans), noise, both caps", "standard.jpg",
@@ -154,17 +154,17 @@ int main() {
     cases.push_back({"bitmap, RLE, claims 30000 x 30000", "rle-huge.bmp", RleBmp(30000, 30000)});
 
     std::printf("%-56s %10s %8s %s\n", "picture", "file bytes", "seconds", "outcome");
-    for (const TCase& c : cases) {
+    for (const Case& c : cases) {
         const auto path = folder / c.FileName;
         WriteBytes(path, c.Bytes);
         double best = 1e300;
         std::string outcome;
         for (int run = 0; run < 3; ++run) {
-            TProblemPicture picture;
+            ProblemPicture picture;
             std::string error;
-            const auto start = TClock::now();
+            const auto start = Clock::now();
             const bool ok = LoadPicture(path, picture, error);
-            best = std::min(best, std::chrono::duration<double>(TClock::now() - start).count());
+            best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
             outcome = ok ? "loaded" : "refused: " + error;
         }
         std::printf("%-56s %10zu %8.3f %s\n", c.Name.c_str(), c.Bytes.size(), best, outcome.c_str());

@@ -24,31 +24,31 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "core/SolveSession.h"
+#include "run/SolveSession.h"
 #include "tests/support/RandomProblems.h"
 #include "tests/support/SilentHost.h"
 
 namespace {
 
-struct TProblemSet {
+struct ProblemSet {
     std::string Name;
-    std::vector<TRandomProblem> Problems;
+    std::vector<RandomProblem> Problems;
 };
 
 // Seconds one count of the problem takes on one side, over enough repeats
 // that the clock's grain does not show.
-class TTimedSide {
+class TimedSide {
 public:
-    TTimedSide(const TRandomProblem& problem, TSolveEngine engine, bool prune) : problem_(problem), engine_(engine) {
+    TimedSide(const RandomProblem& problem, SolveEngine engine, bool prune) : problem_(problem), engine_(engine) {
         host_.VarSingle = false;
         host_.RepeatBox = problem.Repeat;
         host_.DivideBox = problem.Exact;
-        session_ = std::make_unique<TSolveSession>(host_);
+        session_ = std::make_unique<SolveSession>(host_);
         session_->Search.Prune = prune;
         session_->Search.Threads = 1;
     }
     std::uint64_t Count() {
-        const TCountResult result = session_->CountSolutions(engine_, problem_.Values, problem_.Lines);
+        const CountResult result = session_->CountSolutions(engine_, problem_.Values, problem_.Lines);
         return result.Distinct;
     }
     double Time(int repeats) {
@@ -59,22 +59,22 @@ public:
     }
 
 private:
-    const TRandomProblem& problem_;
-    TSolveEngine engine_;
-    TSilentHost host_;
-    std::unique_ptr<TSolveSession> session_;
+    const RandomProblem& problem_;
+    SolveEngine engine_;
+    SilentHost host_;
+    std::unique_ptr<SolveSession> session_;
 };
 
-struct TPair {
+struct Pair {
     double Pruned = 0;
     double Plain = 0;
     bool CountsAgree = true;
 };
 
-TPair TimePair(const TRandomProblem& problem, TSolveEngine engine, int rounds) {
-    TTimedSide pruned(problem, engine, true);
-    TTimedSide plain(problem, engine, false);
-    TPair pair;
+Pair TimePair(const RandomProblem& problem, SolveEngine engine, int rounds) {
+    TimedSide pruned(problem, engine, true);
+    TimedSide plain(problem, engine, false);
+    Pair pair;
     pair.CountsAgree = pruned.Count() == plain.Count();
     // Repeats that make one timing last about a millisecond at least.
     const double once = std::max(plain.Time(1), 1e-7);
@@ -87,21 +87,21 @@ TPair TimePair(const TRandomProblem& problem, TSolveEngine engine, int rounds) {
     return pair;
 }
 
-std::string Describe(const TRandomProblem& problem) {
+std::string Describe(const RandomProblem& problem) {
     std::string text = problem.Values + (problem.Repeat ? " repeat" : "") + (problem.Exact ? " exact" : "");
     for (const auto& line : problem.Lines) text += " | " + line;
     return text;
 }
 
-void CompareSet(const TProblemSet& set, int rounds) {
+void CompareSet(const ProblemSet& set, int rounds) {
     constexpr double kMeasurable = 2e-4;  // seconds of a plain run
-    for (const TSolveEngine engine : {TSolveEngine::Exhaustive, TSolveEngine::Incremental}) {
+    for (const SolveEngine engine : {SolveEngine::Exhaustive, SolveEngine::Incremental}) {
         double pruned = 0, plain = 0, worst = 0, worstPruned = 0, worstPlain = 0;
         int measurable = 0, above = 0, disagree = 0;
         std::string worstProblem;
         std::vector<std::string> aboveLines;
-        for (const TRandomProblem& problem : set.Problems) {
-            const TPair pair = TimePair(problem, engine, rounds);
+        for (const RandomProblem& problem : set.Problems) {
+            const Pair pair = TimePair(problem, engine, rounds);
             pruned += pair.Pruned;
             plain += pair.Plain;
             disagree += pair.CountsAgree ? 0 : 1;
@@ -121,7 +121,7 @@ void CompareSet(const TProblemSet& set, int rounds) {
             }
         }
         std::printf("%-28s %-11s %5zu %9.4f %9.4f %6.2f | %5d %6.2f %5d%s\n", set.Name.c_str(),
-                    engine == TSolveEngine::Exhaustive ? "exhaustive" : "incremental", set.Problems.size(), pruned, plain,
+                    engine == SolveEngine::Exhaustive ? "exhaustive" : "incremental", set.Problems.size(), pruned, plain,
                     pruned / plain, measurable, worst, above, disagree != 0 ? "  ! counts disagree" : "");
         if (!worstProblem.empty())
             std::printf("    worst (%.3f ms against %.3f ms): %s\n", worstPruned * 1e3, worstPlain * 1e3, worstProblem.c_str());
@@ -129,44 +129,44 @@ void CompareSet(const TProblemSet& set, int rounds) {
     }
 }
 
-TProblemSet SamenessProblems() {
-    TProblemSet set{"sameness: random", {}};
+ProblemSet SamenessProblems() {
+    ProblemSet set{"sameness: random", {}};
     std::mt19937_64 random(20261223);
-    for (int i = 0; i < 600; ++i) set.Problems.push_back(RandomProblem(random, kFieldProblems));
+    for (int i = 0; i < 600; ++i) set.Problems.push_back(DrawRandomProblem(random, kFieldProblems));
     return set;
 }
 
-TProblemSet SamenessNarrowingProblems() {
-    TProblemSet set{"sameness: narrowing", {}};
+ProblemSet SamenessNarrowingProblems() {
+    ProblemSet set{"sameness: narrowing", {}};
     std::mt19937_64 random(20270101);
     for (int i = 0; i < 300; ++i) set.Problems.push_back(RandomNarrowingProblem(random));
     return set;
 }
 
-TProblemSet LargerProblems() {
-    TProblemSet set{"larger: random", {}};
+ProblemSet LargerProblems() {
+    ProblemSet set{"larger: random", {}};
     std::mt19937_64 random(7);
-    const TRandomProblemRange range{.MaxValues = 12, .MaxVariables = 6, .WideValues = false, .TooFewValues = false};
+    const RandomProblemRange range{.MaxValues = 12, .MaxVariables = 6, .WideValues = false, .TooFewValues = false};
     while (set.Problems.size() < 120) {
-        TRandomProblem problem = RandomProblem(random, range);
+        RandomProblem problem = DrawRandomProblem(random, range);
         if (problem.Items.size() >= 8 && problem.Variables >= 5) set.Problems.push_back(problem);
     }
     return set;
 }
 
-TProblemSet LargerNarrowingProblems() {
-    TProblemSet set{"larger: narrowing", {}};
+ProblemSet LargerNarrowingProblems() {
+    ProblemSet set{"larger: narrowing", {}};
     std::mt19937_64 random(11);
     for (int i = 0; i < 120; ++i) {
-        TRandomProblem problem = RandomNarrowingProblem(random);
+        RandomProblem problem = RandomNarrowingProblem(random);
         problem.Values = random() % 2 == 0 ? "1-12" : "0-9,3,5";
         set.Problems.push_back(problem);
     }
     return set;
 }
 
-TProblemSet WrappingProducts() {
-    TRandomProblem problem;
+ProblemSet WrappingProducts() {
+    RandomProblem problem;
     problem.Values = "2000000001-2000000010";
     problem.Repeat = false;
     problem.Exact = true;
@@ -189,7 +189,7 @@ int main(int argc, char** argv) {
     std::printf("(target: <= 1.2; the worst and the count above 1.2 among problems whose plain run takes >= 0.2 ms)\n");
     std::printf("%-28s %-11s %5s %9s %9s %6s | %5s %6s %5s\n", "set", "engine", "probs", "pruned s", "plain s", "ratio",
                 "meas.", "worst", ">1.2");
-    for (const TProblemSet& set :
+    for (const ProblemSet& set :
          {SamenessProblems(), SamenessNarrowingProblems(), LargerProblems(), LargerNarrowingProblems(), WrappingProducts()})
         if (set.Name.find(only) != std::string::npos) CompareSet(set, rounds);
     return 0;

@@ -22,31 +22,31 @@
 #include <thread>
 #include <vector>
 
-#include "core/SelectionSearch.h"
-#include "core/SolveSession.h"
-#include "docs/ProblemDocument.h"
+#include "search/SelectionSearch.h"
+#include "run/SolveSession.h"
+#include "problem/ProblemDocument.h"
 #include "bench/BenchSupport.h"
 #include "tests/support/QuietHooks.h"
 #include "tests/support/SilentHost.h"
 
 namespace {
 
-class TQuietSink final : public TMessageSink {
+class QuietSink final : public MessageSink {
 public:
     void ShowMessage(std::string_view) override {}
 };
 
 // A puzzle read and compiled, ready for kernel runs over all its variables.
-struct TLoadedPuzzle {
-    TSilentHost host;
-    std::unique_ptr<TSolveSession> session = std::make_unique<TSolveSession>(host);
-    TProblemSetup document;
-    TSearchEquations equations;
+struct LoadedPuzzle {
+    SilentHost host;
+    std::unique_ptr<SolveSession> session = std::make_unique<SolveSession>(host);
+    ProblemSetup document;
+    SearchEquations equations;
 
     bool Load(const std::string& path) {
-        TQuietSink quiet;
-        const TReadResult read = ReadProblemFile(path, quiet);
-        if (read.Outcome != TReadOutcome::Complete) return false;
+        QuietSink quiet;
+        const ReadResult read = ReadProblemFile(path, quiet);
+        if (read.Outcome != ReadOutcome::Complete) return false;
         document = read.Setup;
         host.VarSingle = document.SingleCharacterVariables;
         host.RepeatBox = document.DuplicateVarValuesOK;
@@ -58,14 +58,14 @@ struct TLoadedPuzzle {
     }
 };
 
-struct TKernelCount {
+struct KernelCount {
     std::uint64_t Found = 0;
     std::uint64_t Tried = 0;
 };
 
-TSearchShape ShapeOf(const TLoadedPuzzle& puzzle, TSearchMode mode) {
-    const TSolveSession& s = *puzzle.session;
-    TSearchShape shape;
+SearchShape ShapeOf(const LoadedPuzzle& puzzle, SearchMode mode) {
+    const SolveSession& s = *puzzle.session;
+    SearchShape shape;
     shape.Positions = s.VariableTable.Count();
     for (int r = 1; r <= shape.Positions; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
     shape.Repeat = puzzle.document.DuplicateVarValuesOK;
@@ -74,37 +74,37 @@ TSearchShape ShapeOf(const TLoadedPuzzle& puzzle, TSearchMode mode) {
     return shape;
 }
 
-TSearchStart StartOf(const TLoadedPuzzle& puzzle, TSearchMode mode) {
-    const TSolveSession& s = *puzzle.session;
-    TSearchStart start;
+SearchStart StartOf(const LoadedPuzzle& puzzle, SearchMode mode) {
+    const SolveSession& s = *puzzle.session;
+    SearchStart start;
     start.Values = s.Digits.data();
     start.Items = s.DigitCount;
     start.ExactDivision = puzzle.document.DividesMustBeExact;
-    start.TickInterval = mode == TSearchMode::Plain ? 1 << 20 : 1 << 12;
+    start.TickInterval = mode == SearchMode::Plain ? 1 << 20 : 1 << 12;
     return start;
 }
 
-TKernelCount RunKernel(TLoadedPuzzle& puzzle, TSearchMode mode) {
-    TSearchPlan plan;
+KernelCount RunKernel(LoadedPuzzle& puzzle, SearchMode mode) {
+    SearchPlan plan;
     plan.Build(puzzle.equations, ShapeOf(puzzle, mode));
-    TQuietHooks hooks;
+    QuietHooks hooks;
     hooks.Exact = puzzle.document.DividesMustBeExact;
-    TSearchWorker worker;
+    SearchWorker worker;
     worker.Start(plan, hooks, StartOf(puzzle, mode));
-    TKernelCount count;
-    while (worker.Next() == TSearchResult::Found) ++count.Found;
+    KernelCount count;
+    while (worker.Next() == SearchResult::Found) ++count.Found;
     count.Tried = worker.Tried();
     return count;
 }
 
 // The exhaustive engine's whole count run, split over the threads (as its
 // trial decides) or on one.
-TKernelCount RunThreaded(TLoadedPuzzle& puzzle, TSearchMode mode, int threads) {
-    TSolveSession& s = *puzzle.session;
-    s.Search.Prune = mode == TSearchMode::Pruned;
+KernelCount RunThreaded(LoadedPuzzle& puzzle, SearchMode mode, int threads) {
+    SolveSession& s = *puzzle.session;
+    s.Search.Prune = mode == SearchMode::Pruned;
     s.Search.Threads = threads;
-    TKernelCount count;
-    count.Found = s.CountSolutions(TSolveEngine::Exhaustive, puzzle.document.NumbersText, puzzle.document.EquationLines).Distinct;
+    KernelCount count;
+    count.Found = s.CountSolutions(SolveEngine::Exhaustive, puzzle.document.NumbersText, puzzle.document.EquationLines).Distinct;
     count.Tried = static_cast<std::uint64_t>(s.SelectionsTried);
     return count;
 }
@@ -113,8 +113,8 @@ TKernelCount RunThreaded(TLoadedPuzzle& puzzle, TSearchMode mode, int threads) {
 
 // Every k-tuple of low..high, the last position fastest.
 template <class Test>
-TLoopCount Odometer(std::int64_t low, std::int64_t high, std::size_t k, Test test) {
-    TLoopCount count;
+LoopCount Odometer(std::int64_t low, std::int64_t high, std::size_t k, Test test) {
+    LoopCount count;
     std::array<std::int64_t, 8> v{};
     v.fill(low);
     for (;;) {
@@ -129,7 +129,7 @@ TLoopCount Odometer(std::int64_t low, std::int64_t high, std::size_t k, Test tes
 }
 
 // Variables in the order of first appearance, as the engines number them.
-TLoopCount MagicSquare3Loop() {
+LoopCount MagicSquare3Loop() {
     return Permutations(Range(1, 15), 9, [](const std::int64_t* v) {
         const std::int64_t a = v[0], b = v[1], c = v[2], d = v[3], e = v[4], f = v[5], g = v[6], h = v[7], i = v[8];
         return a + b + c == 24 && d + e + f == 24 && g + h + i == 24 && a + d + g == 24 && b + e + h == 24 &&
@@ -137,7 +137,7 @@ TLoopCount MagicSquare3Loop() {
     });
 }
 
-TLoopCount MagicStarLoop() {
+LoopCount MagicStarLoop() {
     return Permutations(Range(1, 12), 12, [](const std::int64_t* v) {
         // A G H C B I D J E K F L
         const std::int64_t a = v[0], g = v[1], h = v[2], c = v[3], b = v[4], i = v[5], d = v[6], j = v[7], e = v[8],
@@ -147,13 +147,13 @@ TLoopCount MagicStarLoop() {
     });
 }
 
-TLoopCount CoinsDollarLoop() {
+LoopCount CoinsDollarLoop() {
     return Odometer(0, 49, 5, [](const std::int64_t* v) {  // N D Q H S
         return 5 * v[0] + 10 * v[1] + 25 * v[2] + 50 * v[3] + 100 * v[4] == 100;
     });
 }
 
-TLoopCount CoinsStagedLoop() {
+LoopCount CoinsStagedLoop() {
     return Odometer(0, 49, 5, [](const std::int64_t* v) {  // S H Q D N
         const std::int64_t s = v[0], h = v[1], q = v[2], d = v[3], n = v[4];
         return 100 * s + 50 * h <= 100 && 100 * s + 50 * h + 25 * q <= 100 &&
@@ -162,7 +162,7 @@ TLoopCount CoinsStagedLoop() {
     });
 }
 
-TLoopCount SendMoreStagedLoop() {
+LoopCount SendMoreStagedLoop() {
     return Permutations(Range(0, 9), 8, [](const std::int64_t* v) {  // D E Y N R O S M
         const std::int64_t d = v[0], e = v[1], y = v[2], n = v[3], r = v[4], o = v[5], s = v[6], m = v[7];
         return (d + e) % 10 == y && (10 * n + d + 10 * r + e) % 100 == 10 * e + y &&
@@ -172,7 +172,7 @@ TLoopCount SendMoreStagedLoop() {
     });
 }
 
-TLoopCount TwoTwoSquareLoop() {
+LoopCount TwoTwoSquareLoop() {
     return Permutations(Range(0, 9), 9, [](const std::int64_t* v) {  // T W O S Q U A R E
         const std::int64_t two = 100 * v[0] + 10 * v[1] + v[2];
         return two * two == 100000 * v[3] + 10000 * v[4] + 1000 * v[5] + 100 * v[6] + 10 * v[7] + v[8];
@@ -199,16 +199,16 @@ double RunProcess(const std::string& command, const std::string& prefix, int& li
     return seconds;
 }
 
-struct TPuzzle {
+struct Puzzle {
     const char* Name;
     const char* File;
     const char* Model;
     const char* Engine;                  // zentrix-solve's engine for it
-    std::function<TLoopCount()> Loop;    // the hand-written loop; empty where it could not finish
+    std::function<LoopCount()> Loop;    // the hand-written loop; empty where it could not finish
     bool Threads = false;                // measured on all cores
 };
 
-const TPuzzle kPuzzles[] = {
+const Puzzle kPuzzles[] = {
     {"MagicSquare4", "MagicSquare4.prb", "MagicSquare4.mzn", "incremental", {}},
     {"MagicSquare3", "MagicSquare3.prb", "MagicSquare3.mzn", "exhaustive", MagicSquare3Loop},
     {"MagicStar", "MagicStar.prb", "MagicStar.mzn", "exhaustive", MagicStarLoop, true},
@@ -218,13 +218,13 @@ const TPuzzle kPuzzles[] = {
     {"SendMoreStaged", "SendMoreStaged.prb", "SendMoreStaged.mzn", "exhaustive", SendMoreStagedLoop},
 };
 
-std::string PuzzlePath(const TPuzzle& puzzle) { return std::string(ZENTRIX_BENCH_DIR) + "/puzzles/" + puzzle.File; }
+std::string PuzzlePath(const Puzzle& puzzle) { return std::string(ZENTRIX_BENCH_DIR) + "/puzzles/" + puzzle.File; }
 
 // Pruned kernel against MiniZinc + Gecode (target: at most 1), with
 // zentrix-solve's engines as they stand for scale.
-void ComparePruned(const TPuzzle& puzzle, TLoadedPuzzle& loaded, bool miniZinc) {
-    TKernelCount pruned;
-    const double prunedTime = BestTime(3, [&] { pruned = RunKernel(loaded, TSearchMode::Pruned); });
+void ComparePruned(const Puzzle& puzzle, LoadedPuzzle& loaded, bool miniZinc) {
+    KernelCount pruned;
+    const double prunedTime = BestTime(3, [&] { pruned = RunKernel(loaded, SearchMode::Pruned); });
     int zincSolutions = 0;
     const double zincTime =
         miniZinc ? RunProcess("minizinc --solver gecode -a " + std::string(ZENTRIX_BENCH_DIR) + "/minizinc/" + puzzle.Model,
@@ -240,10 +240,10 @@ void ComparePruned(const TPuzzle& puzzle, TLoadedPuzzle& loaded, bool miniZinc) 
 
 // Plain kernel against the hand-written loop (target: at most 1.5 where
 // there are more than 10^6 selections).
-void ComparePlain(const TPuzzle& puzzle, TLoadedPuzzle& loaded) {
-    TKernelCount plain;
-    const double plainTime = BestTime(2, [&] { plain = RunKernel(loaded, TSearchMode::Plain); });
-    TLoopCount loop;
+void ComparePlain(const Puzzle& puzzle, LoadedPuzzle& loaded) {
+    KernelCount plain;
+    const double plainTime = BestTime(2, [&] { plain = RunKernel(loaded, SearchMode::Plain); });
+    LoopCount loop;
     const double loopTime = BestTime(2, [&] { loop = puzzle.Loop(); });
     std::printf("%-13s %12llu %6llu %6llu | %8.3f %8.3f %7.2f\n", puzzle.Name, static_cast<unsigned long long>(plain.Tried),
                 static_cast<unsigned long long>(plain.Found), static_cast<unsigned long long>(loop.Solutions), plainTime,
@@ -256,26 +256,26 @@ void ComparePlain(const TPuzzle& puzzle, TLoadedPuzzle& loaded) {
 
 // The plain kernel through the threaded runner on one thread and on all
 // cores (target: a speedup of at least 0.7 per core).
-void CompareThreads(const TPuzzle& puzzle, TLoadedPuzzle& loaded, int cores) {
-    TKernelCount one;
-    TKernelCount all;
-    const double oneTime = BestTime(2, [&] { one = RunThreaded(loaded, TSearchMode::Plain, 1); });
+void CompareThreads(const Puzzle& puzzle, LoadedPuzzle& loaded, int cores) {
+    KernelCount one;
+    KernelCount all;
+    const double oneTime = BestTime(2, [&] { one = RunThreaded(loaded, SearchMode::Plain, 1); });
     // A run on every core is short and the most disturbed by other work: it gets more tries.
-    const double allTime = BestTime(7, [&] { all = RunThreaded(loaded, TSearchMode::Plain, cores); });
+    const double allTime = BestTime(7, [&] { all = RunThreaded(loaded, SearchMode::Plain, cores); });
     const double speedup = oneTime / allTime;
     std::printf("%-13s %6llu %6llu | %8.3f %8.3f %7.2f %7.2f\n", puzzle.Name, static_cast<unsigned long long>(one.Found),
                 static_cast<unsigned long long>(all.Found), oneTime, allTime, speedup, speedup / cores);
 }
 
 // Incremental runs long enough to be split: plain, and a pruned count.
-struct TIncrementalPuzzle {
+struct IncrementalPuzzle {
     const char* Name;
     const char* File;
     bool Prune;
     bool Count;  // on past the table's 100 solutions
 };
 
-const TIncrementalPuzzle kIncrementalPuzzles[] = {
+const IncrementalPuzzle kIncrementalPuzzles[] = {
     {"MagicSquare4", "MagicSquare4.prb", false, false},
     {"MagicSquare4All", "MagicSquare4All.prb", true, true},
 };
@@ -283,18 +283,18 @@ const TIncrementalPuzzle kIncrementalPuzzles[] = {
 // The whole incremental run on one thread and split over all cores (target:
 // a speedup of at least 0.7 per core); the solutions (or the count) show that
 // both solve the same problem.
-void CompareIncrementalThreads(const TIncrementalPuzzle& puzzle, int cores) {
-    TLoadedPuzzle loaded;
+void CompareIncrementalThreads(const IncrementalPuzzle& puzzle, int cores) {
+    LoadedPuzzle loaded;
     if (!loaded.Load(std::string(ZENTRIX_BENCH_DIR) + "/puzzles/" + puzzle.File)) {
         std::printf("%s cannot be read or compiled\n", puzzle.File);
         return;
     }
-    TSolveSession& s = *loaded.session;
+    SolveSession& s = *loaded.session;
     const auto run = [&](int threads) {
         s.Search.Prune = puzzle.Prune;
         s.Search.Threads = threads;
         if (puzzle.Count)
-            return s.CountSolutions(TSolveEngine::Incremental, loaded.document.NumbersText, loaded.document.EquationLines).Distinct;
+            return s.CountSolutions(SolveEngine::Incremental, loaded.document.NumbersText, loaded.document.EquationLines).Distinct;
         s.RunIncremental(loaded.document.NumbersText, loaded.document.EquationLines);
         return static_cast<std::uint64_t>(s.SolutionGrid.ColCount() - 1);
     };
@@ -308,7 +308,7 @@ void CompareIncrementalThreads(const TIncrementalPuzzle& puzzle, int cores) {
                 speedup / cores);
 }
 
-bool Selected(const TPuzzle& puzzle, const std::vector<std::string>& names) {
+bool Selected(const Puzzle& puzzle, const std::vector<std::string>& names) {
     return names.empty() || std::find(names.begin(), names.end(), puzzle.Name) != names.end();
 }
 
@@ -327,9 +327,9 @@ int main(int argc, char** argv) {
     const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     std::printf("%d cores\n", cores);
     if (!miniZinc) std::printf("minizinc not found (scripts/install-bench-deps.sh installs it)\n");
-    std::vector<std::unique_ptr<TLoadedPuzzle>> loaded;
-    for (const TPuzzle& puzzle : kPuzzles) {
-        loaded.push_back(std::make_unique<TLoadedPuzzle>());
+    std::vector<std::unique_ptr<LoadedPuzzle>> loaded;
+    for (const Puzzle& puzzle : kPuzzles) {
+        loaded.push_back(std::make_unique<LoadedPuzzle>());
         if (!loaded.back()->Load(PuzzlePath(puzzle))) {
             std::printf("%s cannot be read or compiled\n", puzzle.File);
             return 1;
@@ -343,24 +343,24 @@ int main(int argc, char** argv) {
     std::printf("\nPruned kernel, all variables in the exhaustive order, against MiniZinc + Gecode (target: ratio <= 1)\n");
     std::printf("%-13s %6s %6s %6s | %9s %8s %7s | %s\n", "puzzle", "kernel", "mzn", "cli", "kernel s", "mzn s", "ratio",
                 "cli engine, s");
-    each("pruned", [&](const TPuzzle& puzzle, TLoadedPuzzle& l) { ComparePruned(puzzle, l, miniZinc); });
+    each("pruned", [&](const Puzzle& puzzle, LoadedPuzzle& l) { ComparePruned(puzzle, l, miniZinc); });
     std::printf("\nPlain kernel against a hand-written loop (target: ratio <= 1.5 above 10^6 selections)\n");
     std::printf("%-13s %12s %6s %6s | %8s %8s %7s\n", "puzzle", "selections", "kernel", "loop", "kernel s", "loop s",
                 "ratio");
-    each("plain", [&](const TPuzzle& puzzle, TLoadedPuzzle& l) {
+    each("plain", [&](const Puzzle& puzzle, LoadedPuzzle& l) {
         if (puzzle.Loop) ComparePlain(puzzle, l);
     });
     std::printf("\nPlain kernel, threaded runner, 1 thread against %d (target: speedup / cores >= 0.7)\n", cores);
     std::printf("%-13s %6s %6s | %8s %8s %7s %7s\n", "puzzle", "sols 1", "sols n", "1 th. s", "n th. s", "speedup",
                 "/ cores");
-    each("threads", [&](const TPuzzle& puzzle, TLoadedPuzzle& l) {
+    each("threads", [&](const Puzzle& puzzle, LoadedPuzzle& l) {
         if (puzzle.Threads) CompareThreads(puzzle, l, cores);
     });
     if (only.empty() || only == "incremental") {
         std::printf("\nIncremental engine, whole run, 1 thread against %d (target: speedup / cores >= 0.7)\n", cores);
         std::printf("%-15s %-6s %6s %6s | %8s %8s %7s %7s\n", "puzzle", "search", "sols 1", "sols n", "1 th. s", "n th. s",
                     "speedup", "/ cores");
-        for (const TIncrementalPuzzle& puzzle : kIncrementalPuzzles)
+        for (const IncrementalPuzzle& puzzle : kIncrementalPuzzles)
             if (names.empty() || std::find(names.begin(), names.end(), puzzle.Name) != names.end())
                 CompareIncrementalThreads(puzzle, cores);
     }

@@ -15,20 +15,20 @@
 
 #include "bench/BenchSupport.h"
 #include "tests/support/SilentHost.h"
-#include "core/SolveSession.h"
+#include "run/SolveSession.h"
 
 namespace {
 
-struct TProblem {
+struct Problem {
     const char* Name;
     const char* Values;
     std::vector<std::string> Lines;
 };
 
 // Runs a problem with one engine; returns the seconds and the session's counts.
-double RunEngine(const TProblem& problem, bool incremental, std::int64_t& selections, int& solutions) {
-    TSilentHost host;
-    auto session = std::make_unique<TSolveSession>(host);
+double RunEngine(const Problem& problem, bool incremental, std::int64_t& selections, int& solutions) {
+    SilentHost host;
+    auto session = std::make_unique<SolveSession>(host);
     const double seconds = BestTime(3, [&] {
         if (incremental)
             session->RunIncremental(problem.Values, problem.Lines);
@@ -41,13 +41,13 @@ double RunEngine(const TProblem& problem, bool incremental, std::int64_t& select
 }
 
 template <class Test>
-void CompareWithBaseline(const TProblem& problem, std::vector<std::int64_t> values, std::size_t k, Test test) {
+void CompareWithBaseline(const Problem& problem, std::vector<std::int64_t> values, std::size_t k, Test test) {
     std::int64_t selections = 0;
     int solutions = 0;
     // Interleaved rounds, best of each: the machine may be busy with other work.
     double engine = 1e300;
     double baseline = 1e300;
-    TLoopCount count;
+    LoopCount count;
     for (int round = 0; round < 5; ++round) {
         engine = std::min(engine, RunEngine(problem, false, selections, solutions));
         baseline = std::min(baseline, BestTime(3, [&] { count = Permutations(values, k, test); }));
@@ -59,7 +59,7 @@ void CompareWithBaseline(const TProblem& problem, std::vector<std::int64_t> valu
                 baselineRate / 1e6, baselineRate / engineRate, solutions, static_cast<long long>(count.Solutions));
 }
 
-void CompareEngines(const TProblem& problem) {
+void CompareEngines(const Problem& problem) {
     std::int64_t selections = 0;
     int exhaustiveSolutions = 0;
     int incrementalSolutions = 0;

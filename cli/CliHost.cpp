@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "core/Messages.h"
-#include "core/SolveSession.h"
+#include "lang/Messages.h"
+#include "run/SolveSession.h"
 
 volatile std::sig_atomic_t gInterruptRequested = 0;
 
@@ -49,9 +49,9 @@ void InstallInterruptHandler() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-TCliHost::TCliHost(std::FILE* err, bool showProgress) : err_(err), showProgress_(showProgress) {}
+CliHost::CliHost(std::FILE* err, bool showProgress) : err_(err), showProgress_(showProgress) {}
 
-void TCliHost::ShowMessage(std::string_view text) {
+void CliHost::ShowMessage(std::string_view text) {
     // The one sign of the limit: the run's stop flag is cleared before it ends.
     if (text == kMsgSolutionLimit) solutionLimitReached_ = true;
     ClearProgress();
@@ -64,35 +64,35 @@ void TCliHost::ShowMessage(std::string_view text) {
     Write(err_, line);
 }
 
-void TCliHost::SetProgressText(std::string_view text) {
+void CliHost::SetProgressText(std::string_view text) {
     progressText_ = text;
     DrawProgress();
 }
 
-void TCliHost::SetProgressMaximum(std::int32_t maximum) {
+void CliHost::SetProgressMaximum(std::int32_t maximum) {
     maximum_ = maximum;
 }
 
-void TCliHost::SetProgressPosition(std::int32_t position) {
+void CliHost::SetProgressPosition(std::int32_t position) {
     position_ = position;
     DrawProgress();
 }
 
-void TCliHost::SetProgressTime(std::string_view text) {
+void CliHost::SetProgressTime(std::string_view text) {
     timeText_ = text;
     // Cleared as the run ends, when the line goes anyway: no redraw after the summary.
     if (!timeText_.empty()) DrawProgress();
 }
 
-void TCliHost::PumpEvents() {
+void CliHost::PumpEvents() {
     if (gInterruptRequested != 0 && session_ != nullptr) session_->RequestStop();
 }
 
-void TCliHost::SetSolvingState(bool solving) {
+void CliHost::SetSolvingState(bool solving) {
     if (solving) runStarted_ = true;
 }
 
-std::size_t TCliHost::TerminalWidth() const {
+std::size_t CliHost::TerminalWidth() const {
     winsize size{};
     if (ioctl(fileno(err_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
     return 80;
@@ -100,7 +100,7 @@ std::size_t TCliHost::TerminalWidth() const {
 
 // The line never reaches the terminal's last column, where it would wrap and
 // each redraw would leave a line behind: the bar goes first, then the end.
-void TCliHost::DrawProgress() {
+void CliHost::DrawProgress() {
     if (!showProgress_) return;
     std::string text;
     for (char c : progressText_) text += c == '\r' ? ' ' : c;
@@ -121,7 +121,7 @@ void TCliHost::DrawProgress() {
     drawnWidth_ = width;
 }
 
-void TCliHost::ClearProgress() {
+void CliHost::ClearProgress() {
     if (drawnWidth_ == 0) return;
     Write(err_, "\r" + std::string(drawnWidth_, ' ') + "\r");
     drawnWidth_ = 0;

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/SolveHost.h"
+#include "run/SolveHost.h"
 
-class TSolveSession;
+class SolveSession;
 
 // Set by the SIGINT handler; the host's pump turns it into a stop request.
 extern volatile std::sig_atomic_t gInterruptRequested;
@@ -22,12 +22,12 @@ void InstallInterruptHandler();
 // message is cut short or runs into the next; progress on standard error
 // only when it is a terminal, redrawn on one line: the progress text, the
 // bar, and the run's time.
-class TCliHost final : public TSolveHost {
+class CliHost final : public SolveHost {
 public:
-    TCliHost(std::FILE* err, bool showProgress);
+    CliHost(std::FILE* err, bool showProgress);
 
-    void Attach(TSolveSession& session) { session_ = &session; }
-    void SetOption(TSolveOption which, bool on) { options_[static_cast<int>(which)] = on; }
+    void Attach(SolveSession& session) { session_ = &session; }
+    void SetOption(SolveOption which, bool on) { options_[static_cast<int>(which)] = on; }
     // Whether a run started (ParseDigits and CompileEquations both passed).
     bool RunStarted() const { return runStarted_; }
     // Whether the run ended at the limit of recorded solutions.
@@ -43,7 +43,7 @@ public:
     void SetFirstSolutionText(std::string_view) override {}
     void SetProgressTime(std::string_view text) override;
     void PumpEvents() override;
-    bool OptionChecked(TSolveOption which) const override { return options_[static_cast<int>(which)]; }
+    bool OptionChecked(SolveOption which) const override { return options_[static_cast<int>(which)]; }
     void SetSolvingState(bool solving) override;
     void SetBusyPointer(bool) override {}
     void PostfixListingChanged() override {}
@@ -56,7 +56,7 @@ private:
 
     std::FILE* err_;
     bool showProgress_;
-    TSolveSession* session_ = nullptr;
+    SolveSession* session_ = nullptr;
     bool options_[3] = {true, false, true};  // VarSingle, RepeatBox, DivideBox
     bool runStarted_ = false;
     bool solutionLimitReached_ = false;

@@ -6,11 +6,11 @@
 namespace {
 
 // Which of the held signals came, by their place in kSignals.
-volatile std::sig_atomic_t gCame[TSignalHold::kSignals.size()];
+volatile std::sig_atomic_t gCame[SignalHold::kSignals.size()];
 
 void OnHeldSignal(int signal) {
-    for (std::size_t i = 0; i < TSignalHold::kSignals.size(); ++i)
-        if (TSignalHold::kSignals[i] == signal) gCame[i] = 1;
+    for (std::size_t i = 0; i < SignalHold::kSignals.size(); ++i)
+        if (SignalHold::kSignals[i] == signal) gCame[i] = 1;
 }
 
 bool Ignored(const struct sigaction& action) {
@@ -19,7 +19,7 @@ bool Ignored(const struct sigaction& action) {
 
 }  // namespace
 
-TSignalHold::TSignalHold() {
+SignalHold::SignalHold() {
     struct sigaction hold {};
     hold.sa_handler = OnHeldSignal;
     sigfillset(&hold.sa_mask);
@@ -32,7 +32,7 @@ TSignalHold::TSignalHold() {
     }
 }
 
-void TSignalHold::Release() {
+void SignalHold::Release() {
     if (released_) return;
     released_ = true;
     for (std::size_t i = 0; i < kSignals.size(); ++i)

@@ -10,12 +10,12 @@
 // (or the end of the object) puts the earlier handling back and raises each
 // noted signal once, to be handled as it would have been. A signal that was
 // ignored stays ignored. One hold at a time.
-class TSignalHold {
+class SignalHold {
 public:
-    TSignalHold();
-    ~TSignalHold() { Release(); }
-    TSignalHold(const TSignalHold&) = delete;
-    TSignalHold& operator=(const TSignalHold&) = delete;
+    SignalHold();
+    ~SignalHold() { Release(); }
+    SignalHold(const SignalHold&) = delete;
+    SignalHold& operator=(const SignalHold&) = delete;
 
     void Release();
 

@@ -3,22 +3,22 @@
 #include <optional>
 #include <string>
 
-#include "core/LineList.h"
-#include "core/SolutionCounter.h"
-#include "core/StringGrid.h"
-#include "docs/ProblemSetup.h"
+#include "lang/LineList.h"
+#include "run/SolutionCounter.h"
+#include "run/StringGrid.h"
+#include "problem/ProblemSetup.h"
 
 // How a run ended, for the JSON output.
-struct TRunSummary {
+struct RunSummary {
     double Seconds = 0;     // the run time, as the summary shows it
     std::string StoppedBy;  // empty when the search ran to its end
-    std::optional<TCountResult> Count;  // a count's result, when the run counted
+    std::optional<CountResult> Count;  // a count's result, when the run counted
 };
 
 // One line per solution of the table, in its order: the equations with the
 // solution's values put in (see SolutionAsEquations), each line ended by a
 // line feed.
-std::string EquationsText(const TStringGrid& table, const TLineList& equations, bool varSingle);
+std::string EquationsText(const StringGrid& table, const LineList& equations, bool varSingle);
 
 // One JSON object on one line, ended by a line feed: "problem" (title,
 // values text, equation lines as solved, comments included, the three
@@ -29,4 +29,4 @@ std::string EquationsText(const TStringGrid& table, const TLineList& equations, 
 // stopped it; after a count also the distinct solutions counted and whether
 // the solution is unique, null when a stopped count cannot tell). Text that is not valid UTF-8 is read as Windows-1252, as an
 // old problem file is, so every byte still shows.
-std::string JsonText(const TProblemSetup& problem, const TStringGrid& table, const TRunSummary& summary);
+std::string JsonText(const ProblemSetup& problem, const StringGrid& table, const RunSummary& summary);

@@ -21,11 +21,11 @@
 #include "cli/CliHost.h"
 #include "cli/SignalHold.h"
 #include "cli/SolutionFormats.h"
-#include "docs/ProblemDocument.h"
-#include "docs/SolutionExport.h"
-#include "core/LeadingZeros.h"
-#include "core/SolutionCounter.h"
-#include "core/SolveSession.h"
+#include "problem/ProblemDocument.h"
+#include "problem/SolutionExport.h"
+#include "lang/LeadingZeros.h"
+#include "run/SolutionCounter.h"
+#include "run/SolveSession.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ const std::string kStandardOutput = "standard output: ";
 
 int DefaultThreads() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
-struct TCommand {
+struct Command {
     std::string File;
     std::optional<std::string> Values;
     std::vector<std::string> Equations;
@@ -61,21 +61,21 @@ struct TCommand {
 // An on/off pair of flags; value stays empty when neither is given. Each
 // flag takes an optional true/false value (--repeat=no is --no-repeat,
 // --no-repeat=false is --repeat); any other value is a usage error.
-struct TSwitch {
+struct Switch {
     CLI::Option* On;
     CLI::Option* Off;
     std::optional<bool>* Value;
 };
 
-TSwitch AddSwitch(CLI::App& app, const std::string& on, const std::string& off, std::optional<bool>& value,
+Switch AddSwitch(CLI::App& app, const std::string& on, const std::string& off, std::optional<bool>& value,
                   const std::string& onHelp, const std::string& offHelp) {
     return {app.add_flag(on, onHelp), app.add_flag(off, offHelp), &value};
 }
 
 // Giving both flags of a pair is a usage error. Checked after parsing, not
 // with CLI11's excludes(), so the help keeps one line per flag.
-void ReadSwitches(const std::vector<TSwitch>& switches) {
-    for (const TSwitch& s : switches) {
+void ReadSwitches(const std::vector<Switch>& switches) {
+    for (const Switch& s : switches) {
         if (s.On->count() > 0 && s.Off->count() > 0)
             throw CLI::ValidationError(s.On->get_name() + " and " + s.Off->get_name() + " exclude each other");
         // as<bool>() reads the last value given and refuses one that is not true or false.
@@ -99,7 +99,7 @@ const CLI::Validator kOneLine(
     },
     "");
 
-std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
+std::vector<Switch> AddOptions(CLI::App& app, Command& command) {
     app.add_option("file", command.File, "Problem file (.prb); without one a new problem's defaults apply")
         ->check(kFileName);
     app.add_option("--values", command.Values, "Candidate values, as typed in the values field (e.g. 0-9)");
@@ -109,7 +109,7 @@ std::vector<TSwitch> AddOptions(CLI::App& app, TCommand& command) {
                    "An equation line (repeatable; replaces the file's equations)")
         ->allow_extra_args(false)
         ->check(kOneLine);
-    std::vector<TSwitch> switches = {
+    std::vector<Switch> switches = {
         AddSwitch(app, "--single", "--no-single", command.Single,
                   "Variables are single letters (ABC is a 3-digit number)", "Variables are whole names"),
         AddSwitch(app, "--repeat", "--no-repeat", command.Repeat, "Several variables may have the same value",
@@ -146,14 +146,14 @@ const std::string kNewTitle = "New";
 // Reads the file, if any, into problem; false (with the messages shown) when
 // it cannot be used. The picture line is only checked for its file: nothing
 // here shows a picture.
-bool LoadProblem(const TCommand& command, TCliHost& host, TProblemSetup& problem) {
+bool LoadProblem(const Command& command, CliHost& host, ProblemSetup& problem) {
     if (command.File.empty()) return true;
-    TReadResult read = ReadProblemFile(command.File, host);
+    ReadResult read = ReadProblemFile(command.File, host);
     switch (read.Outcome) {
-        case TReadOutcome::Complete: break;
-        case TReadOutcome::FormatError: return false;  // its message is already shown
-        case TReadOutcome::ConversionError:
-        case TReadOutcome::OpenError:
+        case ReadOutcome::Complete: break;
+        case ReadOutcome::FormatError: return false;  // its message is already shown
+        case ReadOutcome::ConversionError:
+        case ReadOutcome::OpenError:
             host.ShowMessage(command.File + ": " + read.ErrorText);
             return false;
     }
@@ -161,7 +161,7 @@ bool LoadProblem(const TCommand& command, TCliHost& host, TProblemSetup& problem
     return true;
 }
 
-void ApplyOptions(const TCommand& command, TProblemSetup& problem) {
+void ApplyOptions(const Command& command, ProblemSetup& problem) {
     if (command.Values) problem.NumbersText = *command.Values;
     if (!command.Equations.empty()) problem.EquationLines = command.Equations;
     problem.SingleCharacterVariables = command.Single.value_or(problem.SingleCharacterVariables);
@@ -173,7 +173,7 @@ void ApplyOptions(const TCommand& command, TProblemSetup& problem) {
 }
 
 // The CSV export's lines, each ended by a line feed instead of CR LF.
-std::string TableText(const TStringGrid& table, const std::string& title) {
+std::string TableText(const StringGrid& table, const std::string& title) {
     const std::string csv = SolutionsCsvText(table, title);
     std::string text;
     text.reserve(csv.size());
@@ -185,19 +185,19 @@ std::string TableText(const TStringGrid& table, const std::string& title) {
 }
 
 // How the command ended, as its status and its output both say it.
-struct TEnding {
+struct Ending {
     bool Interrupted = false;
-    std::optional<TCountResult> Count;  // with --count
+    std::optional<CountResult> Count;  // with --count
 };
 
 // The solutions in the format asked for.
-std::string OutputText(const TCommand& command, const TProblemSetup& problem, const TSolveSession& session,
-                       const TCliHost& host, const TEnding& ending) {
-    const TStringGrid& table = session.SolutionGrid;
+std::string OutputText(const Command& command, const ProblemSetup& problem, const SolveSession& session,
+                       const CliHost& host, const Ending& ending) {
+    const StringGrid& table = session.SolutionGrid;
     if (command.Format == "equations")
         return EquationsText(table, problem.EquationLines, problem.SingleCharacterVariables);
     if (command.Format == "json") {
-        TRunSummary summary;
+        RunSummary summary;
         summary.Seconds = session.RunTime * 86400.0;
         if (ending.Interrupted)
             summary.StoppedBy = "interrupt";
@@ -212,8 +212,8 @@ std::string OutputText(const TCommand& command, const TProblemSetup& problem, co
 // Writes the --csv file with the signals that stop or end the command held,
 // so that the file is left as it was or written whole, with no temporary
 // file beside it.
-bool WriteCsvFile(const std::string& path, const TStringGrid& table, const std::string& title, std::string& error) {
-    TSignalHold hold;
+bool WriteCsvFile(const std::string& path, const StringGrid& table, const std::string& title, std::string& error) {
+    SignalHold hold;
     return ExportSolutionsCsv(path, table, title, error);
 }
 
@@ -231,26 +231,26 @@ bool WriteStandardOutput(std::string_view text, std::string& error) {
 // away must not end the command: SIGPIPE is ignored and such writes just
 // fail. The table, printed last, gets the signal's previous handling back,
 // so "| head" ends the command there as it ends any other.
-class TBrokenPipeGuard {
+class BrokenPipeGuard {
 public:
-    TBrokenPipeGuard() {
+    BrokenPipeGuard() {
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         sigemptyset(&ignore.sa_mask);
         sigaction(SIGPIPE, &ignore, &previous_);
     }
-    TBrokenPipeGuard(const TBrokenPipeGuard&) = delete;
-    TBrokenPipeGuard& operator=(const TBrokenPipeGuard&) = delete;
+    BrokenPipeGuard(const BrokenPipeGuard&) = delete;
+    BrokenPipeGuard& operator=(const BrokenPipeGuard&) = delete;
     void Restore() { sigaction(SIGPIPE, &previous_, nullptr); }
 
 private:
     struct sigaction previous_ {};
 };
 
-int Solve(const TCommand& command) {
-    TBrokenPipeGuard brokenPipes;
-    TCliHost host(stderr, !command.Quiet && isatty(STDERR_FILENO) == 1);
-    TProblemSetup problem;
+int Solve(const Command& command) {
+    BrokenPipeGuard brokenPipes;
+    CliHost host(stderr, !command.Quiet && isatty(STDERR_FILENO) == 1);
+    ProblemSetup problem;
     if (!LoadProblem(command, host, problem)) return kExitUsage;
     std::string refusal;
     if (!command.CsvFile.empty() && !CheckExportTarget(command.CsvFile, command.File, refusal)) {
@@ -258,12 +258,12 @@ int Solve(const TCommand& command) {
         return kExitUsage;
     }
     ApplyOptions(command, problem);
-    host.SetOption(TSolveOption::VarSingle, problem.SingleCharacterVariables);
-    host.SetOption(TSolveOption::RepeatBox, problem.DuplicateVarValuesOK);
-    host.SetOption(TSolveOption::DivideBox, problem.DividesMustBeExact);
+    host.SetOption(SolveOption::VarSingle, problem.SingleCharacterVariables);
+    host.SetOption(SolveOption::RepeatBox, problem.DuplicateVarValuesOK);
+    host.SetOption(SolveOption::DivideBox, problem.DividesMustBeExact);
     if (!problem.Title) problem.Title = kNewTitle;
 
-    auto session = std::make_unique<TSolveSession>(host);
+    auto session = std::make_unique<SolveSession>(host);
     session->Search.Prune = !command.NoPrune;
     session->Search.Threads = command.Threads;
     session->Search.ForceSplit = command.ForceSplit;
@@ -271,11 +271,11 @@ int Solve(const TCommand& command) {
     struct sigaction startingInterrupt {};
     sigaction(SIGINT, nullptr, &startingInterrupt);
     InstallInterruptHandler();
-    const TSolveEngine engine = command.Engine == "exhaustive" ? TSolveEngine::Exhaustive : TSolveEngine::Incremental;
-    TCountResult count;
+    const SolveEngine engine = command.Engine == "exhaustive" ? SolveEngine::Exhaustive : SolveEngine::Incremental;
+    CountResult count;
     if (command.Count)
         count = session->CountSolutions(engine, problem.NumbersText, problem.EquationLines);
-    else if (engine == TSolveEngine::Exhaustive)
+    else if (engine == SolveEngine::Exhaustive)
         session->RunExhaustive(problem.NumbersText, problem.EquationLines);
     else
         session->RunIncremental(problem.NumbersText, problem.EquationLines);
@@ -297,7 +297,7 @@ int Solve(const TCommand& command) {
     // status and in the output alike. One that comes later, while the table
     // is written, ends the command at once, as it would any other.
     sigaction(SIGINT, &startingInterrupt, nullptr);
-    TEnding ending;
+    Ending ending;
     ending.Interrupted = gInterruptRequested != 0;
     if (command.Count) ending.Count = count;
     brokenPipes.Restore();
@@ -312,8 +312,8 @@ int Solve(const TCommand& command) {
 
 int main(int argc, char** argv) {
     CLI::App app("Solves a Zentrix problem and prints its solution table as CSV lines.", "zentrix-solve");
-    TCommand command;
-    const std::vector<TSwitch> switches = AddOptions(app, command);
+    Command command;
+    const std::vector<Switch> switches = AddOptions(app, command);
     try {
         app.parse(argc, argv);
         ReadSwitches(switches);

@@ -6,14 +6,14 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/examples/ DESTINATION ${ZENTRIX_INSTALL_
 
 if(ZENTRIX_BUILD_UI)
   install(TARGETS zentrix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${PROJECT_SOURCE_DIR}/ui/zentrix.html DESTINATION ${ZENTRIX_INSTALL_DATADIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/app/zentrix.html DESTINATION ${ZENTRIX_INSTALL_DATADIR})
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/zentrix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/zentrix.mime.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME zentrix.xml)
   install(FILES ${PROJECT_SOURCE_DIR}/packaging/org.zentrix.Zentrix.metainfo.xml
           DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
-  install(FILES ${PROJECT_SOURCE_DIR}/ui/zentrix.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
-  install(FILES ${PROJECT_SOURCE_DIR}/ui/zentrix.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
+  install(FILES ${PROJECT_SOURCE_DIR}/app/zentrix.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+  install(FILES ${PROJECT_SOURCE_DIR}/app/zentrix.png DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/128x128/apps)
 endif()
 
 # ---- Man pages, compressed as Debian keeps them.

@@ -32,14 +32,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TRun {
+struct SolveRun {
     int Status = -1;  // exit status, or 128 + signal
     std::string Out;
     std::string Err;
 };
 
 // Where the program's standard output goes.
-enum class TOutput {
+enum class Output {
     File,
     FullDisk,    // /dev/full: every write fails
     Closed,      // no standard output at all
@@ -51,10 +51,10 @@ constexpr int kShellDefaults[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP};
 
 // A folder of its own for each test.
 // zentrix-solve with args, as a spawn takes it: the words and pointers to them.
-struct TCommandLine {
+struct CommandLine {
     std::vector<std::string> Words;
     std::vector<char*> Argv;
-    explicit TCommandLine(const std::vector<std::string>& args) : Words{ZENTRIX_SOLVE_PATH} {
+    explicit CommandLine(const std::vector<std::string>& args) : Words{ZENTRIX_SOLVE_PATH} {
         Words.insert(Words.end(), args.begin(), args.end());
         for (std::string& word : Words) Argv.push_back(word.data());
         Argv.push_back(nullptr);
@@ -81,8 +81,8 @@ protected:
 
     // Starts the program with standard error going to a file, and standard
     // output to a file too unless output says otherwise.
-    pid_t Start(const std::vector<std::string>& args, TOutput output = TOutput::File) const {
-        TCommandLine command(args);
+    pid_t Start(const std::vector<std::string>& args, Output output = Output::File) const {
+        CommandLine command(args);
         std::vector<char*>& argv = command.Argv;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
@@ -90,14 +90,14 @@ protected:
         const std::string err = Path("stderr").string();
         int pipeEnds[2] = {-1, -1};
         switch (output) {
-            case TOutput::File:
+            case Output::File:
                 posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 break;
-            case TOutput::FullDisk:
+            case Output::FullDisk:
                 posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
                 break;
-            case TOutput::Closed: posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO); break;
-            case TOutput::ReaderGone:
+            case Output::Closed: posix_spawn_file_actions_addclose(&actions, STDOUT_FILENO); break;
+            case Output::ReaderGone:
                 if (pipe2(pipeEnds, O_CLOEXEC) != 0) return -1;
                 close(pipeEnds[0]);
                 posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
@@ -126,7 +126,7 @@ protected:
     // Starts the program as a user whom permission bits stop (root gives
     // up its rights first), with its output going to files as Start does.
     pid_t StartUnprivileged(const std::vector<std::string>& args) const {
-        TCommandLine command(args);
+        CommandLine command(args);
         std::vector<char*>& argv = command.Argv;
         const std::string out = Path("stdout").string();
         const std::string err = Path("stderr").string();
@@ -145,22 +145,22 @@ protected:
         _exit(127);
     }
 
-    TRun Wait(pid_t pid) const {
+    SolveRun Wait(pid_t pid) const {
         int status = 0;
         if (pid <= 0 || waitpid(pid, &status, 0) != pid) return Collected(-1);
         return Collected(status);
     }
 
     // The run whose wait status (from waitpid) is status.
-    TRun Collected(int status) const {
-        TRun run;
+    SolveRun Collected(int status) const {
+        SolveRun run;
         if (status != -1) run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
         run.Out = ReadBytes(Path("stdout"));
         run.Err = ReadBytes(Path("stderr"));
         return run;
     }
 
-    TRun Run(const std::vector<std::string>& args, TOutput output = TOutput::File) const {
+    SolveRun Run(const std::vector<std::string>& args, Output output = Output::File) const {
         return Wait(Start(args, output));
     }
 
@@ -194,7 +194,7 @@ std::string CountLineOf(const std::string& err) {
 TEST_F(Cli, SendMoreMoneyWithBothEngines) {
     for (const char* engine : {"incremental", "exhaustive"}) {
         SCOPED_TRACE(engine);
-        const TRun run = Run({"--values", "0-9", "-e", "SEND+MORE=MONEY", "--engine", engine});
+        const SolveRun run = Run({"--values", "0-9", "-e", "SEND+MORE=MONEY", "--engine", engine});
         EXPECT_EQ(run.Status, 0);
         std::istringstream lines(run.Out);
         std::vector<std::string> out;
@@ -212,13 +212,13 @@ TEST_F(Cli, SendMoreMoneyWithBothEngines) {
 }
 
 TEST_F(Cli, ExitStatusesAndMessages) {
-    struct TCase {
+    struct Case {
         std::vector<std::string> args;
         int status;
         std::string out;
         std::string err;  // run time left out; empty: not checked
     };
-    const TCase cases[] = {
+    const Case cases[] = {
         {{"--values", "1-3", "-e", "A+B=10"}, 0, "New\n,A=,B=,\n", "0 solutions found\n Run time was (time) seconds\n"},
         {{"--values", "1,x,3", "--no-single", "-e", "ab+c=4"},
          0,
@@ -249,7 +249,7 @@ TEST_F(Cli, ExitStatusesAndMessages) {
         std::string trace;
         for (const auto& a : c.args) trace += a + " ";
         SCOPED_TRACE(trace);
-        const TRun run = Run(c.args);
+        const SolveRun run = Run(c.args);
         EXPECT_EQ(run.Status, c.status);
         EXPECT_EQ(run.Out, c.out);
         if (!c.err.empty()) {
@@ -265,12 +265,12 @@ TEST_F(Cli, ExitStatusesAndMessages) {
 TEST_F(Cli, EachEquationOptionTakesOneLine) {
     const std::string file =
         WriteFile("sums.prb", "\x01Title\r\nSums\r\n\x03Numbers\r\n1-4\r\n\x04" "Equations\r\nA<B\r\n").string();
-    struct TCase {
+    struct Case {
         std::vector<std::string> args;
         int status;
         std::string out;
     };
-    const TCase cases[] = {
+    const Case cases[] = {
         {{"--values", "1-3", "-e", "A+B=C", file}, 0, "Sums\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n"},
         {{"-e", "A+B=C", file, "-e", "C>3"}, 0, "Sums\n,A=,B=,C=,\n#1,1,3,4,\n#2,3,1,4,\n"},
         {{"--values", "1-3", "-e", "A=1", Path("missing.prb").string()}, 2, ""},
@@ -281,7 +281,7 @@ TEST_F(Cli, EachEquationOptionTakesOneLine) {
         std::string trace;
         for (const auto& a : c.args) trace += a + " ";
         SCOPED_TRACE(trace);
-        const TRun run = Run(c.args);
+        const SolveRun run = Run(c.args);
         EXPECT_EQ(run.Status, c.status);
         EXPECT_EQ(run.Out, c.out);
     }
@@ -290,23 +290,23 @@ TEST_F(Cli, EachEquationOptionTakesOneLine) {
 // Each flag of an on/off pair takes an optional true/false value (the off
 // flag's value is negated); any other value is a usage error.
 TEST_F(Cli, SwitchValues) {
-    struct TSwitchCase {
+    struct SwitchCase {
         const char* on;
         const char* off;
         std::vector<std::string> problem;
         std::string whenOn;
         std::string whenOff;
     };
-    const TSwitchCase switches[] = {
+    const SwitchCase switches[] = {
         {"--repeat", "--no-repeat", {"--values", "1-2", "-e", "A+B=4"}, "New\n,A=,B=,\n#1,2,2,\n", "New\n,A=,B=,\n"},
         {"--exact", "--inexact", {"--values", "7", "-e", "A/2=3"}, "New\n,A=,\n", "New\n,A=,\n#1,7,\n"},
         {"--single", "--no-single", {"--values", "1-3", "-e", "AB=12"}, "New\n,A=,B=,\n#1,1,2,\n", "New\n,AB=,\n"},
     };
-    struct TValue {
+    struct Value {
         const char* suffix;
         int meaning;  // 1 the flag as named, 0 its opposite, -1 refused
     };
-    const TValue values[] = {{"", 1},     {"=true", 1}, {"=yes", 1},   {"=1", 1},
+    const Value values[] = {{"", 1},     {"=true", 1}, {"=yes", 1},   {"=1", 1},
                              {"=false", 0}, {"=0", 0},    {"=no", 0}, {"=bogus", -1}};
     for (const auto& s : switches) {
         for (const char* flag : {s.on, s.off}) {
@@ -314,7 +314,7 @@ TEST_F(Cli, SwitchValues) {
                 std::vector<std::string> args = s.problem;
                 args.push_back(std::string(flag) + v.suffix);
                 SCOPED_TRACE(args.back());
-                const TRun run = Run(args);
+                const SolveRun run = Run(args);
                 const bool on = (flag == s.on) == (v.meaning == 1);
                 EXPECT_EQ(run.Status, v.meaning < 0 ? 2 : 0);
                 EXPECT_EQ(run.Out, v.meaning < 0 ? "" : on ? s.whenOn : s.whenOff);
@@ -324,12 +324,12 @@ TEST_F(Cli, SwitchValues) {
 }
 
 TEST_F(Cli, HelpAndVersion) {
-    const TRun help = Run({"--help"});
+    const SolveRun help = Run({"--help"});
     EXPECT_EQ(help.Status, 0);
     for (const char* option : {"--values", "--equation", "--single", "--no-single", "--repeat", "--no-repeat", "--exact",
                                "--inexact", "--engine", "--csv", "--quiet", "--version", "--no-leading-zeros", "--format"})
         EXPECT_NE(help.Out.find(option), std::string::npos) << option;
-    const TRun version = Run({"--version"});
+    const SolveRun version = Run({"--version"});
     EXPECT_EQ(version.Status, 0);
     EXPECT_EQ(version.Out.rfind("zentrix-solve ", 0), 0u);
 }
@@ -340,11 +340,11 @@ TEST_F(Cli, ProblemFileOptionsAndCsv) {
                                     "\x01Title\r\nSums\r\n\x02" "Description\r\nTwo sums.\r\n\x03Numbers\r\n1-3\r\n"
                                     "\x04" "Equations\r\n; a comment\r\nA+B=C\r\n\x06SingleCharacterVariables?\r\n1\r\n"
                                     "\x07" "DuplicateVarValuesOK?\r\n0\r\n\x08" "Divides must be exact?\r\n1\r\n");
-    const TRun plain = Run({file.string()});
+    const SolveRun plain = Run({file.string()});
     EXPECT_EQ(plain.Status, 0);
     EXPECT_EQ(plain.Out, "Sums\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n");
 
-    const TRun overridden = Run({file.string(), "--values", "1-4", "-e", "A+B=C", "-e", "C>3", "--repeat",
+    const SolveRun overridden = Run({file.string(), "--values", "1-4", "-e", "A+B=C", "-e", "C>3", "--repeat",
                                  "--csv", Path("out.csv").string()});
     EXPECT_EQ(overridden.Status, 0);
     const std::string expected = "Sums\n,A=,B=,C=,\n#1,1,3,4,\n#2,2,2,4,\n#3,3,1,4,\n";
@@ -360,12 +360,12 @@ TEST_F(Cli, ProblemFileOptionsAndCsv) {
 // A name holding a comma or a quote is quoted in the table and in the CSV
 // file, so every line keeps its fields; other names stay as they are.
 TEST_F(Cli, NamesThatWouldBreakTheCsvAreQuoted) {
-    const TRun run = Run({"--values", "1-3", "--no-single", "-e", "x,y+q\"t=z", "--csv", Path("out.csv").string()});
+    const SolveRun run = Run({"--values", "1-3", "--no-single", "-e", "x,y+q\"t=z", "--csv", Path("out.csv").string()});
     EXPECT_EQ(run.Status, 0);
     // The rows sorted by label: q"t= before x,y=.
     EXPECT_EQ(run.Out, "New\n,\"q\"\"t=\",\"x,y=\",z=,\n#1,2,1,3,\n#2,1,2,3,\n");
     EXPECT_EQ(ReadBytes(Path("out.csv")), "New\r\n,\"q\"\"t=\",\"x,y=\",z=,\r\n#1,2,1,3,\r\n#2,1,2,3,\r\n");
-    const TRun json = Run({"--values", "1-3", "--no-single", "-e", "x,y+q\"t=z", "--format", "json"});
+    const SolveRun json = Run({"--values", "1-3", "--no-single", "-e", "x,y+q\"t=z", "--format", "json"});
     EXPECT_EQ(nlohmann::json::parse(json.Out).at("variables"), nlohmann::json::parse(R"(["q\"t","x,y","z"])"));
 }
 
@@ -373,7 +373,7 @@ TEST_F(Cli, NamesThatWouldBreakTheCsvAreQuoted) {
 // and ends its own line.
 TEST_F(Cli, MessagesKeepTheirWholeText) {
     const fs::path file = WriteFile("nul.prb", std::string("\x03Numbers\r\n0\0-9\r\n\x04" "Equations\r\nA+B=C\r\n", 35));
-    const TRun run = Run({file.string()});
+    const SolveRun run = Run({file.string()});
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Err,
               "Invalid range specified 0 -9\n"
@@ -382,12 +382,12 @@ TEST_F(Cli, MessagesKeepTheirWholeText) {
 }
 
 TEST_F(Cli, UnusableFiles) {
-    const TRun missing = Run({Path("missing.prb").string()});
+    const SolveRun missing = Run({Path("missing.prb").string()});
     EXPECT_EQ(missing.Status, 2);
     EXPECT_NE(missing.Err.find("missing.prb"), std::string::npos);
     EXPECT_EQ(missing.Out, "");
 
-    const TRun malformed = Run({WriteFile("bad.prb", "no marker\r\n\x03Numbers\r\n1-3\r\n").string()});
+    const SolveRun malformed = Run({WriteFile("bad.prb", "no marker\r\n\x03Numbers\r\n1-3\r\n").string()});
     EXPECT_EQ(malformed.Status, 2);
     EXPECT_EQ(malformed.Err,
               "Puzzle file format error, no Title, Description, Numbers, or Equations line found before line\n"
@@ -396,11 +396,11 @@ TEST_F(Cli, UnusableFiles) {
 
     // A FIFO would hold the read forever: refused at once.
     ASSERT_EQ(::mkfifo(Path("pipe.prb").c_str(), 0600), 0);
-    const TRun pipe = Run({Path("pipe.prb").string()});
+    const SolveRun pipe = Run({Path("pipe.prb").string()});
     EXPECT_EQ(pipe.Status, 2);
     EXPECT_NE(pipe.Err.find("Not a regular file"), std::string::npos) << pipe.Err;
 
-    const TRun unwritable = Run({"--values", "1-3", "-e", "A+B=C", "--csv", Path("no/such/folder/x.csv").string()});
+    const SolveRun unwritable = Run({"--values", "1-3", "-e", "A+B=C", "--csv", Path("no/such/folder/x.csv").string()});
     EXPECT_EQ(unwritable.Status, 2);
     EXPECT_EQ(unwritable.Out, "New\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n");  // the table is still printed
 }
@@ -422,7 +422,7 @@ TEST_F(Cli, PictureFilesAreOnlyLookedFor) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.picture);
         const std::string file = WriteFile("pics.prb", head + c.picture + "\r\n").string();
-        const TRun run = Run({file});
+        const SolveRun run = Run({file});
         EXPECT_EQ(run.Status, 0);
         EXPECT_EQ(run.Out, "Pics\n,A=,B=,\n#1,1,2,\n");
         EXPECT_EQ(WithoutRunTime(run.Err), std::string(c.messages) + "1 solutions found\n Run time was (time) seconds\n");
@@ -436,7 +436,7 @@ TEST_F(Cli, CsvOverTheProblemFileIsRefused) {
     fs::create_hard_link(file, Path("hard.csv"));
     for (const fs::path& target : {file, Path("link.csv"), Path("hard.csv")}) {
         SCOPED_TRACE(target);
-        const TRun run = Run({file.string(), "--csv", target.string()});
+        const SolveRun run = Run({file.string(), "--csv", target.string()});
         EXPECT_EQ(run.Status, 2);
         EXPECT_NE(run.Err.find("would be written over the problem file"), std::string::npos) << run.Err;
         EXPECT_EQ(ReadBytes(file), problem);
@@ -461,7 +461,7 @@ TEST_F(Cli, NoLeadingZeros) {
         return more;
     };
     EXPECT_EQ(Lines(Run(sum).Out).size(), 27u);
-    const TRun forbidden = Run(with({"--no-leading-zeros"}));
+    const SolveRun forbidden = Run(with({"--no-leading-zeros"}));
     EXPECT_EQ(forbidden.Status, 0);
     EXPECT_EQ(forbidden.Out, "New\n,D=,E=,M=,N=,O=,R=,S=,Y=,\n#1,7,5,1,6,0,8,9,2,\n");
     EXPECT_EQ(Run(with({"-e", "S<>0", "--no-leading-zeros", "--format", "equations"})).Out,
@@ -474,7 +474,7 @@ TEST_F(Cli, EquationsFormat) {
     const fs::path file = WriteFile("sums.prb",
                                     "\x01Title\r\nSums\r\n\x03Numbers\r\n1-3\r\n\x04" "Equations\r\n; a comment\r\n"
                                     "A + B = C\r\n\r\nA=1\r\n");
-    const TRun run = Run({file.string(), "--format", "equations"});
+    const SolveRun run = Run({file.string(), "--format", "equations"});
     EXPECT_EQ(run.Status, 0);
     EXPECT_EQ(run.Out, "1 + 2 = 3; 1=1\n");
     EXPECT_EQ(WithoutRunTime(run.Err), "1 solutions found\n Run time was (time) seconds\n");
@@ -491,10 +491,10 @@ TEST_F(Cli, EquationsFormat) {
 TEST_F(Cli, JsonFormatRoundTripsTheTable) {
     const std::vector<std::string> problem = {"--values", "$FFFFFFFF,0-2", "--repeat", "--inexact", "-e",
                                               "; pairs",  "-e",           "A+B=C",    "-e",        "B/2<>D"};
-    const TRun csv = Run(problem);
+    const SolveRun csv = Run(problem);
     std::vector<std::string> withJson = problem;
     withJson.insert(withJson.end(), {"--format", "json"});
-    const TRun run = Run(withJson);
+    const SolveRun run = Run(withJson);
     ASSERT_EQ(run.Status, 0);
     ASSERT_EQ(run.Out.back(), '\n');
     EXPECT_EQ(run.Out.find('\n'), run.Out.size() - 1);  // one line
@@ -537,7 +537,7 @@ TEST_F(Cli, JsonFormatRoundTripsTheTable) {
 }
 
 TEST_F(Cli, JsonFormatAtTheSolutionLimitAndWithOtherText) {
-    const TRun limit = Run({"--values", "0-9", "--repeat", "-e", "A+B+C<20", "--format", "json"});
+    const SolveRun limit = Run({"--values", "0-9", "--repeat", "-e", "A+B+C<20", "--format", "json"});
     EXPECT_EQ(limit.Status, 0);
     const auto summary = nlohmann::json::parse(limit.Out).at("summary");
     EXPECT_EQ(summary.at("count"), 100);
@@ -547,7 +547,7 @@ TEST_F(Cli, JsonFormatAtTheSolutionLimitAndWithOtherText) {
     // Bytes that are not UTF-8 (typed on a Windows-1252 terminal) are read as
     // that code page; an old problem file's title is decoded on reading.
     const fs::path file = WriteFile("old.prb", "\x01Title\r\nCaf\xe9\r\n\x03Numbers\r\n1-2\r\n\x04" "Equations\r\nA<B\r\n");
-    const TRun run = Run({file.string(), "--no-single", "-e", "b\xe9<c", "-e", "; \xff", "--format", "json"});
+    const SolveRun run = Run({file.string(), "--no-single", "-e", "b\xe9<c", "-e", "; \xff", "--format", "json"});
     EXPECT_EQ(run.Status, 0);
     const auto json = nlohmann::json::parse(run.Out);
     EXPECT_EQ(json.at("problem").at("title"), "Caf\xc3\xa9");
@@ -561,14 +561,14 @@ TEST_F(Cli, JsonFormatAtTheSolutionLimitAndWithOtherText) {
 TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
     std::mt19937_64 random(1223);
     for (int trial = 0; trial < 40; ++trial) {
-        const TRandomProblem problem = RandomProblem(random, kFieldProblems);
+        const RandomProblem problem = DrawRandomProblem(random, kFieldProblems);
         std::vector<std::string> args = {"--values", problem.Values, "--no-single", problem.Repeat ? "--repeat" : "--no-repeat",
                                          problem.Exact ? "--exact" : "--inexact"};
         for (const auto& line : problem.Lines) args.insert(args.end(), {"-e", line});
         for (const char* engine : {"exhaustive", "incremental"}) {
             std::vector<std::string> plain = args;
             plain.insert(plain.end(), {"--engine", engine, "--no-prune"});
-            const TRun expected = Run(plain);
+            const SolveRun expected = Run(plain);
             SCOPED_TRACE(problem.Values + " " + engine + " " + expected.Out);
             // Pruned, then pruned and plain split over threads (far too small to be split unless forced).
             const std::vector<std::vector<std::string>> ways = {
@@ -577,7 +577,7 @@ TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
                 std::vector<std::string> other = args;
                 other.insert(other.end(), {"--engine", engine});
                 other.insert(other.end(), way.begin(), way.end());
-                const TRun run = Run(other);
+                const SolveRun run = Run(other);
                 EXPECT_EQ(run.Status, expected.Status);
                 EXPECT_EQ(run.Out, expected.Out);
                 EXPECT_EQ(WithoutRunTime(run.Err), WithoutRunTime(expected.Err));
@@ -587,12 +587,12 @@ TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
             counted.insert(counted.end(), {"--engine", engine, "--count", "--format", "json"});
             std::vector<std::string> plainCount = counted;
             plainCount.push_back("--no-prune");
-            const TRun expectedCount = Run(plainCount);
+            const SolveRun expectedCount = Run(plainCount);
             if (expectedCount.Status != 0) continue;  // a refused problem: seen above
             for (const bool prune : {true, false}) {
                 std::vector<std::string> split = prune ? counted : plainCount;
                 split.insert(split.end(), {"--threads", "3", "--force-split"});
-                const TRun run = Run(split);
+                const SolveRun run = Run(split);
                 EXPECT_EQ(run.Status, expectedCount.Status);
                 EXPECT_EQ(JsonWithoutRunTime(run.Out), JsonWithoutRunTime(expectedCount.Out));
                 EXPECT_EQ(WithoutRunTime(run.Err), WithoutRunTime(expectedCount.Err));
@@ -623,7 +623,7 @@ std::string RunOnTerminal(const std::vector<std::string>& args, std::chrono::mil
     size.ws_row = 24;
     size.ws_col = columns;
     ioctl(master, TIOCSWINSZ, &size);
-    TCommandLine command(args);
+    CommandLine command(args);
     std::vector<char*>& argv = command.Argv;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -723,7 +723,7 @@ TEST_F(Cli, InterruptStopsTheRun) {
     for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(CatchesInterrupt(pid));
     kill(pid, SIGINT);
-    const TRun run = Wait(pid);
+    const SolveRun run = Wait(pid);
     EXPECT_EQ(run.Status, 130);
     EXPECT_EQ(run.Out, "New\n,A=,B=,C=,D=,E=,F=,G=,H=,I=,J=,\n");
     EXPECT_EQ(WithoutRunTime(run.Err), "0 solutions found\n Run time was (time) seconds\n"
@@ -746,7 +746,7 @@ TEST_F(Cli, InterruptIsAnsweredAtOnceOnEveryCore) {
         std::this_thread::sleep_for(std::chrono::milliseconds(wait));
         const auto sent = std::chrono::steady_clock::now();
         kill(pid, SIGINT);
-        const TRun run = Wait(pid);
+        const SolveRun run = Wait(pid);
         EXPECT_EQ(run.Status, 130);
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(), 2.0);
     }
@@ -758,7 +758,7 @@ TEST_F(Cli, JsonFormatAfterInterrupt) {
     for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     ASSERT_TRUE(CatchesInterrupt(pid));
     kill(pid, SIGINT);
-    const TRun run = Wait(pid);
+    const SolveRun run = Wait(pid);
     EXPECT_EQ(run.Status, 130);
     const auto summary = nlohmann::json::parse(run.Out).at("summary");
     EXPECT_EQ(summary.at("count"), 0);
@@ -777,12 +777,12 @@ std::size_t LineCount(const std::string& text) { return static_cast<std::size_t>
 // --count runs past the table's 100 and ends standard error with the count;
 // the table and the summary are those of the first 100.
 TEST_F(Cli, CountEndsWithTheNumberOfDistinctSolutions) {
-    struct TCase {
+    struct Case {
         std::vector<std::string> args;
         std::string last;
         std::size_t tableLines;
     };
-    const TCase cases[] = {
+    const Case cases[] = {
         {{"--values", "1-32", "-e", "A<B"}, "Distinct solutions: 496 (not unique)", 102},
         {{"--values", "0-9", "-e", "SEND+MORE=MONEY", "-e", "S<>0", "-e", "M<>0"}, "Distinct solutions: 1 (unique)", 3},
         {{"--values", "1-3", "-e", "A+B=10"}, "Distinct solutions: 0 (none)", 2},
@@ -793,7 +793,7 @@ TEST_F(Cli, CountEndsWithTheNumberOfDistinctSolutions) {
             SCOPED_TRACE(c.last + " " + engine);
             std::vector<std::string> args = c.args;
             args.insert(args.end(), {"--count", "--engine", engine});
-            const TRun run = Run(args);
+            const SolveRun run = Run(args);
             EXPECT_EQ(run.Status, 0);
             EXPECT_EQ(LineCount(run.Out), c.tableLines);
             EXPECT_EQ(LastLine(run.Err), c.last);
@@ -806,12 +806,12 @@ TEST_F(Cli, CountEndsWithTheNumberOfDistinctSolutions) {
 // With --count the JSON summary tells the distinct solutions and whether
 // the solution is unique; without, it has neither.
 TEST_F(Cli, JsonSummaryOfACount) {
-    struct TCase {
+    struct Case {
         std::vector<std::string> args;
         int distinct;
         bool unique;
     };
-    const TCase cases[] = {
+    const Case cases[] = {
         {{"--values", "1-32", "-e", "A<B"}, 496, false},
         {{"--values", "0-9", "-e", "SEND+MORE=MONEY", "-e", "S<>0", "-e", "M<>0"}, 1, true},
         {{"--values", "1-3", "-e", "A+B=10"}, 0, false},
@@ -822,7 +822,7 @@ TEST_F(Cli, JsonSummaryOfACount) {
         args.insert(args.end(), {"--format", "json"});
         EXPECT_FALSE(nlohmann::json::parse(Run(args).Out).at("summary").contains("distinct_solutions"));
         args.push_back("--count");
-        const TRun run = Run(args);
+        const SolveRun run = Run(args);
         EXPECT_EQ(run.Status, 0);
         const auto summary = nlohmann::json::parse(run.Out).at("summary");
         EXPECT_EQ(summary.at("count"), std::min(c.distinct, 100));
@@ -845,7 +845,7 @@ TEST_F(Cli, InterruptStopsTheCount) {
         ASSERT_TRUE(CatchesInterrupt(pid));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         kill(pid, SIGINT);
-        const TRun run = Wait(pid);
+        const SolveRun run = Wait(pid);
         EXPECT_EQ(run.Status, 130);
         const std::string last = LastLine(run.Err);
         const std::string head = "Distinct solutions: at least ";
@@ -869,56 +869,56 @@ TEST_F(Cli, InterruptStopsTheCount) {
 // reader that goes away ends the command as SIGPIPE ends any other. Either
 // way the CSV file asked for is written.
 TEST_F(Cli, OutputThatCannotBeWritten) {
-    struct TCase {
+    struct Case {
         const char* name;
-        TOutput output;
+        Output output;
         int status;
         std::string err;  // after the summary
     };
-    const TCase cases[] = {
-        {"full disk", TOutput::FullDisk, 2, "standard output: No space left on device\n"},
-        {"closed", TOutput::Closed, 2, "standard output: Bad file descriptor\n"},
-        {"reader gone", TOutput::ReaderGone, 128 + SIGPIPE, ""},
+    const Case cases[] = {
+        {"full disk", Output::FullDisk, 2, "standard output: No space left on device\n"},
+        {"closed", Output::Closed, 2, "standard output: Bad file descriptor\n"},
+        {"reader gone", Output::ReaderGone, 128 + SIGPIPE, ""},
     };
     const fs::path csv = Path("out.csv");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(csv);
-        const TRun run = Run({"--values", "1-3", "-e", "A+B=C", "--csv", csv.string()}, c.output);
+        const SolveRun run = Run({"--values", "1-3", "-e", "A+B=C", "--csv", csv.string()}, c.output);
         EXPECT_EQ(run.Status, c.status);
         EXPECT_EQ(ReadBytes(csv), "New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n");
         const std::string summaryEnd = " seconds\n";
         ASSERT_NE(run.Err.find(summaryEnd), std::string::npos) << run.Err;
         EXPECT_EQ(run.Err.substr(run.Err.find(summaryEnd) + summaryEnd.size()), c.err);
     }
-    const TRun help = Run({"--help"}, TOutput::FullDisk);
+    const SolveRun help = Run({"--help"}, Output::FullDisk);
     EXPECT_EQ(help.Status, 2);
     EXPECT_EQ(help.Err, "standard output: No space left on device\n");
 }
 
 // A problem of one variable named by that many N: its table, and so its CSV
 // file, is about that big.
-struct TLongNameProblem {
+struct LongNameProblem {
     std::string Name;
     std::string File;  // the problem file's bytes
     std::string Csv;   // its CSV file
-    explicit TLongNameProblem(std::size_t bytes)
+    explicit LongNameProblem(std::size_t bytes)
         : Name(bytes, 'N'),
           File("\x03Numbers\r\n1\r\n\x04" "Equations\r\n" + Name + "=1\r\n\x06SingleCharacterVariables?\r\n0\r\n"),
           Csv("New\r\n," + Name + "=,\r\n#1,1,\r\n") {}
 };
 
-using TClock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
 // Long enough for a loaded machine and a sanitizer build.
 constexpr auto kPatience = std::chrono::seconds(60);
 
 // Reads from a FIFO opened not blocking until at least one byte came
 // (untilClosed false) or until its writer closed it; false past the patience.
 bool ReadFifo(int fd, std::string& got, bool untilClosed) {
-    const auto deadline = TClock::now() + kPatience;
+    const auto deadline = Clock::now() + kPatience;
     char chunk[65536];
     bool opened = false;  // a writer had it open: a read of 0 bytes is then its end
-    while (TClock::now() < deadline) {
+    while (Clock::now() < deadline) {
         const ssize_t n = read(fd, chunk, sizeof chunk);
         if (n > 0) {
             got.append(chunk, static_cast<std::size_t>(n));
@@ -940,7 +940,7 @@ bool ReadFifo(int fd, std::string& got, bool untilClosed) {
 // status 130 and its JSON says so too; SIGTERM and SIGHUP then end it as they
 // would have. A FIFO that is read only once the signal came holds the write.
 TEST_F(Cli, SignalsWhileTheCsvFileIsWrittenWaitForIt) {
-    const TLongNameProblem problem(300'000);  // more than the FIFO holds
+    const LongNameProblem problem(300'000);  // more than the FIFO holds
     const fs::path file = WriteFile("long.prb", problem.File);
     const fs::path fifo = Path("out.csv");
     const struct {
@@ -961,7 +961,7 @@ TEST_F(Cli, SignalsWhileTheCsvFileIsWrittenWaitForIt) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time for a signal to end the command at once
         EXPECT_TRUE(ReadFifo(reader, got, true));
         close(reader);
-        const TRun run = Wait(pid);
+        const SolveRun run = Wait(pid);
         EXPECT_EQ(run.Status, c.status);
         EXPECT_TRUE(got == problem.Csv) << got.size() << " of " << problem.Csv.size() << " bytes";
         if (c.signal == SIGINT) {
@@ -987,8 +987,8 @@ std::vector<std::string> HelperFilesOf(const fs::path& target) {
 // over; true when it is then stopped, false when it had already ended
 // (status then holds its wait status).
 bool StopWhen(pid_t pid, const std::function<bool()>& ready, int& status) {
-    const auto deadline = TClock::now() + kPatience;
-    while (!ready() && TClock::now() < deadline && waitpid(pid, &status, WNOHANG) == 0) {
+    const auto deadline = Clock::now() + kPatience;
+    while (!ready() && Clock::now() < deadline && waitpid(pid, &status, WNOHANG) == 0) {
     }
     kill(pid, SIGSTOP);
     if (waitpid(pid, &status, WUNTRACED) == pid && WIFSTOPPED(status)) return true;
@@ -1016,7 +1016,7 @@ constexpr int kAttempts = 8;
 // and no temporary file is left. The program is stopped while the temporary
 // file exists, and the signal sent then.
 TEST_F(Cli, EndingSignalsWhileTheCsvFileIsStagedLeaveNoTemporaryFile) {
-    const TLongNameProblem problem(8'000'000);
+    const LongNameProblem problem(8'000'000);
     const fs::path file = WriteFile("long.prb", problem.File);
     const fs::path target = Path("out.csv");
     for (const int signal : {SIGTERM, SIGHUP}) {
@@ -1038,7 +1038,7 @@ TEST_F(Cli, EndingSignalsWhileTheCsvFileIsStagedLeaveNoTemporaryFile) {
                 kill(pid, signal);
                 kill(pid, SIGCONT);
             }
-            const TRun run = stopped ? Wait(pid) : Collected(status);
+            const SolveRun run = stopped ? Wait(pid) : Collected(status);
             if (!caught) continue;
             EXPECT_EQ(run.Status, 128 + signal);
             EXPECT_TRUE(ReadBytes(target) == problem.Csv);
@@ -1053,7 +1053,7 @@ TEST_F(Cli, EndingSignalsWhileTheCsvFileIsStagedLeaveNoTemporaryFile) {
 // its start over the old bytes. The program is stopped once the first new
 // byte is in, before the file is cut to its new length.
 TEST_F(Cli, EndingSignalWhileTheCsvFileIsRewrittenInPlaceWaitsForTheRewrite) {
-    const TLongNameProblem problem(8'000'000);
+    const LongNameProblem problem(8'000'000);
     const fs::path file = WriteFile("long.prb", problem.File);
     const fs::path locked = Path("locked");
     fs::create_directory(locked);
@@ -1087,7 +1087,7 @@ TEST_F(Cli, EndingSignalWhileTheCsvFileIsRewrittenInPlaceWaitsForTheRewrite) {
             kill(pid, SIGTERM);
             kill(pid, SIGCONT);
         }
-        const TRun run = stopped ? Wait(pid) : Collected(status);
+        const SolveRun run = stopped ? Wait(pid) : Collected(status);
         if (!caught) continue;
         EXPECT_EQ(run.Status, 128 + SIGTERM) << run.Err;
         const std::string written = ReadBytes(target);

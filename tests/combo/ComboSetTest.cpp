@@ -10,22 +10,22 @@
 #include <utility>
 #include <vector>
 
-#include "combo/UcomboV2.h"
+#include "combo/ComboSet.h"
 
 namespace {
 
-using TSelection = std::vector<std::int64_t>;
+using Selection = std::vector<std::int64_t>;
 
 // The set is large (two 602-slot tables); keep it off the stack.
-std::unique_ptr<TComboSet> MakeSet() { return std::make_unique<TComboSet>(); }
+std::unique_ptr<ComboSet> MakeSet() { return std::make_unique<ComboSet>(); }
 
-TSelection Current(const TComboSet& set) {
-    return TSelection(set.Choice.begin() + 1, set.Choice.begin() + 1 + set.ChoiceCount());
+Selection Current(const ComboSet& set) {
+    return Selection(set.Choice.begin() + 1, set.Choice.begin() + 1 + set.ChoiceCount());
 }
 
 // Steps the set to its end; stops early (and fails) if it runs past `limit`.
-std::vector<TSelection> StepAll(TComboSet& set, std::size_t limit = 1000000) {
-    std::vector<TSelection> out;
+std::vector<Selection> StepAll(ComboSet& set, std::size_t limit = 1000000) {
+    std::vector<Selection> out;
     while (set.NextSelection()) {
         out.push_back(Current(set));
         if (out.size() > limit) {
@@ -39,42 +39,42 @@ std::vector<TSelection> StepAll(TComboSet& set, std::size_t limit = 1000000) {
 // ---- An independent generator: every tuple of 1..n of length r, filtered by
 // the kind's rule and put in the kind's order with the standard library.
 
-enum class TRule { Distinct, Increasing, Any, NonDecreasing };
-enum class TOrder { Lex, LexDown, Colex, ColexDown };
+enum class Rule { Distinct, Increasing, Any, NonDecreasing };
+enum class Order { Lex, LexDown, Colex, ColexDown };
 
-struct TKindInfo {
+struct KindInfo {
     std::uint8_t kind;
     const char* name;
-    TRule rule;
-    TOrder order;
+    Rule rule;
+    Order order;
 };
 
-const TKindInfo kKinds[] = {
-    {kindUnorderedDistinct, "UnorderedDistinct", TRule::Increasing, TOrder::Lex},
-    {kindOrderedDistinct, "OrderedDistinct", TRule::Distinct, TOrder::Lex},
-    {kindUnorderedDistinctDown, "UnorderedDistinctDown", TRule::Increasing, TOrder::LexDown},
-    {kindOrderedDistinctDown, "OrderedDistinctDown", TRule::Distinct, TOrder::LexDown},
-    {kindUnorderedDistinctColex, "UnorderedDistinctColex", TRule::Increasing, TOrder::Colex},
-    {kindUnorderedDistinctColexDown, "UnorderedDistinctColexDown", TRule::Increasing,
-     TOrder::ColexDown},
-    {kindOrderedRepeatAlt, "OrderedRepeatAlt", TRule::Any, TOrder::Lex},
-    {kindOrderedRepeat, "OrderedRepeat", TRule::Any, TOrder::Lex},
-    {kindOrderedRepeatDown, "OrderedRepeatDown", TRule::Any, TOrder::LexDown},
-    {kindUnorderedRepeat, "UnorderedRepeat", TRule::NonDecreasing, TOrder::Lex},
-    {kindUnorderedRepeatAlt, "UnorderedRepeatAlt", TRule::NonDecreasing, TOrder::Lex},
-    {kindUnorderedRepeatDown, "UnorderedRepeatDown", TRule::NonDecreasing, TOrder::LexDown},
+const KindInfo kKinds[] = {
+    {kindUnorderedDistinct, "UnorderedDistinct", Rule::Increasing, Order::Lex},
+    {kindOrderedDistinct, "OrderedDistinct", Rule::Distinct, Order::Lex},
+    {kindUnorderedDistinctDown, "UnorderedDistinctDown", Rule::Increasing, Order::LexDown},
+    {kindOrderedDistinctDown, "OrderedDistinctDown", Rule::Distinct, Order::LexDown},
+    {kindUnorderedDistinctColex, "UnorderedDistinctColex", Rule::Increasing, Order::Colex},
+    {kindUnorderedDistinctColexDown, "UnorderedDistinctColexDown", Rule::Increasing,
+     Order::ColexDown},
+    {kindOrderedRepeatAlt, "OrderedRepeatAlt", Rule::Any, Order::Lex},
+    {kindOrderedRepeat, "OrderedRepeat", Rule::Any, Order::Lex},
+    {kindOrderedRepeatDown, "OrderedRepeatDown", Rule::Any, Order::LexDown},
+    {kindUnorderedRepeat, "UnorderedRepeat", Rule::NonDecreasing, Order::Lex},
+    {kindUnorderedRepeatAlt, "UnorderedRepeatAlt", Rule::NonDecreasing, Order::Lex},
+    {kindUnorderedRepeatDown, "UnorderedRepeatDown", Rule::NonDecreasing, Order::LexDown},
 };
 
-bool Fits(const TSelection& s, TRule rule) {
+bool Fits(const Selection& s, Rule rule) {
     switch (rule) {
-        case TRule::Any:
+        case Rule::Any:
             return true;
-        case TRule::Increasing:
+        case Rule::Increasing:
             return std::adjacent_find(s.begin(), s.end(), std::greater_equal<>()) == s.end();
-        case TRule::NonDecreasing:
+        case Rule::NonDecreasing:
             return std::is_sorted(s.begin(), s.end());
-        case TRule::Distinct: {
-            TSelection sorted = s;
+        case Rule::Distinct: {
+            Selection sorted = s;
             std::sort(sorted.begin(), sorted.end());
             return std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end();
         }
@@ -82,9 +82,9 @@ bool Fits(const TSelection& s, TRule rule) {
     return false;
 }
 
-std::vector<TSelection> Expected(const TKindInfo& info, int n, int r) {
-    std::vector<TSelection> all;
-    TSelection t(static_cast<std::size_t>(r), 1);
+std::vector<Selection> Expected(const KindInfo& info, int n, int r) {
+    std::vector<Selection> all;
+    Selection t(static_cast<std::size_t>(r), 1);
     for (;;) {
         if (Fits(t, info.rule)) all.push_back(t);
         int p = r - 1;
@@ -92,14 +92,14 @@ std::vector<TSelection> Expected(const TKindInfo& info, int n, int r) {
         if (p < 0) break;
         ++t[p];
     }
-    auto colexLess = [](const TSelection& a, const TSelection& b) {
+    auto colexLess = [](const Selection& a, const Selection& b) {
         return std::lexicographical_compare(a.rbegin(), a.rend(), b.rbegin(), b.rend());
     };
     std::sort(all.begin(), all.end());
-    if (info.order == TOrder::Colex || info.order == TOrder::ColexDown) {
+    if (info.order == Order::Colex || info.order == Order::ColexDown) {
         std::sort(all.begin(), all.end(), colexLess);
     }
-    if (info.order == TOrder::LexDown || info.order == TOrder::ColexDown) {
+    if (info.order == Order::LexDown || info.order == Order::ColexDown) {
         std::reverse(all.begin(), all.end());
     }
     return all;
@@ -111,14 +111,14 @@ std::vector<TSelection> Expected(const TKindInfo& info, int n, int r) {
 // false that leaves the last selection in place.
 TEST(ComboSet, EveryKindYieldsItsSelectionsInOrder) {
     auto set = MakeSet();
-    for (const TKindInfo& info : kKinds) {
+    for (const KindInfo& info : kKinds) {
         for (int n = 1; n <= 5; ++n) {
             for (int r = 1; r <= 6; ++r) {
                 SCOPED_TRACE(std::string(info.name) + " N=" + std::to_string(n) +
                              " R=" + std::to_string(r));
-                const bool repeats = info.rule == TRule::Any || info.rule == TRule::NonDecreasing;
+                const bool repeats = info.rule == Rule::Any || info.rule == Rule::NonDecreasing;
                 const int effectiveR = repeats ? r : std::min(r, n);
-                const std::vector<TSelection> expected = Expected(info, n, effectiveR);
+                const std::vector<Selection> expected = Expected(info, n, effectiveR);
 
                 set->Configure(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n),
                                info.kind);
@@ -132,7 +132,7 @@ TEST(ComboSet, EveryKindYieldsItsSelectionsInOrder) {
                     ASSERT_EQ(Current(*set), expected[step]);
                     ASSERT_EQ(set->Choice[0], 0);
                     ASSERT_EQ(set->Choice[effectiveR + 1], 0);
-                    if (info.rule == TRule::Distinct) {
+                    if (info.rule == Rule::Distinct) {
                         for (int k = 0; k <= n + 1; ++k) {
                             const bool held = std::count(expected[step].begin(),
                                                          expected[step].end(), k) != 0;
@@ -143,7 +143,7 @@ TEST(ComboSet, EveryKindYieldsItsSelectionsInOrder) {
                 }
                 ASSERT_EQ(step, expected.size());
                 EXPECT_EQ(Current(*set), expected.back());
-                if (info.rule == TRule::Distinct) {  // only the flag of C[1] is left
+                if (info.rule == Rule::Distinct) {  // only the flag of C[1] is left
                     for (int k = 0; k <= n + 1; ++k) {
                         EXPECT_EQ(set->ItemInUse[k], k == set->Choice[1] ? 1 : 0) << "item " << k;
                     }
@@ -160,13 +160,13 @@ TEST(ComboSet, EveryKindYieldsItsSelectionsInOrder) {
 // strictly after the one before in the kind's order, the flags matching, and
 // the count right; so the sequence is the sorted list of all selections.
 TEST(ComboSet, OrderedDistinctAroundSixtyFourItems) {
-    struct TCase {
+    struct Case {
         std::uint8_t kind;
         int n, r;
         std::int64_t steps;  // all of them, unless `whole` is false
         bool whole = true;
     };
-    const TCase cases[] = {
+    const Case cases[] = {
         {kindOrderedDistinct, 63, 2, 63 * 62},
         {kindOrderedDistinct, 64, 2, 64 * 63},
         {kindOrderedDistinct, 65, 2, 65 * 64},
@@ -177,16 +177,16 @@ TEST(ComboSet, OrderedDistinctAroundSixtyFourItems) {
         {kindOrderedDistinctDown, 8, 8, 40320},
     };
     auto set = MakeSet();
-    for (const TCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " N=" + std::to_string(c.n) +
                      " R=" + std::to_string(c.r));
         set->Configure(static_cast<std::uint16_t>(c.r), static_cast<std::uint16_t>(c.n), c.kind);
         const bool rising = c.kind == kindOrderedDistinct;
-        TSelection previous;
+        Selection previous;
         std::size_t steps = 0;
         std::vector<int> holders(static_cast<std::size_t>(c.n) + 2);
         while (static_cast<std::int64_t>(steps) < c.steps && set->NextSelection()) {
-            TSelection current = Current(*set);
+            Selection current = Current(*set);
             std::fill(holders.begin(), holders.end(), 0);
             for (const std::int64_t item : current) {
                 ASSERT_TRUE(item >= 1 && item <= c.n) << "item " << item;
@@ -212,20 +212,20 @@ TEST(ComboSet, OrderedDistinctAroundSixtyFourItems) {
 
 // The sequences written out by hand, which also pin down the generator above.
 TEST(ComboSet, ListedSequences) {
-    struct TCase {
+    struct Case {
         std::uint8_t kind;
         std::uint16_t n, r;
-        std::vector<TSelection> sequence;
+        std::vector<Selection> sequence;
     };
-    const std::vector<TSelection> pairs3 = {{1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}};
-    const std::vector<TSelection> triples2 = {{1, 1, 1}, {1, 1, 2}, {1, 2, 1}, {1, 2, 2},
+    const std::vector<Selection> pairs3 = {{1, 2}, {1, 3}, {2, 1}, {2, 3}, {3, 1}, {3, 2}};
+    const std::vector<Selection> triples2 = {{1, 1, 1}, {1, 1, 2}, {1, 2, 1}, {1, 2, 2},
                                               {2, 1, 1}, {2, 1, 2}, {2, 2, 1}, {2, 2, 2}};
-    const std::vector<TSelection> combos4 = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
-    auto reversed = [](std::vector<TSelection> v) {
+    const std::vector<Selection> combos4 = {{1, 2}, {1, 3}, {1, 4}, {2, 3}, {2, 4}, {3, 4}};
+    auto reversed = [](std::vector<Selection> v) {
         std::reverse(v.begin(), v.end());
         return v;
     };
-    const TCase cases[] = {
+    const Case cases[] = {
         {kindOrderedDistinct, 3, 2, pairs3},
         {kindOrderedDistinctDown, 3, 2, reversed(pairs3)},
         {kindOrderedRepeat, 2, 3, triples2},
@@ -240,7 +240,7 @@ TEST(ComboSet, ListedSequences) {
         {kindUnorderedDistinctColexDown, 3, 3, {{1, 2, 3}}},
     };
     auto set = MakeSet();
-    for (const TCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " N=" + std::to_string(c.n) +
                      " R=" + std::to_string(c.r));
         set->Configure(c.r, c.n, c.kind);
@@ -251,14 +251,14 @@ TEST(ComboSet, ListedSequences) {
 // Configure's adjustments of N and R and the counts users are shown,
 // including the rounding and the factorial table's 1 above 20.
 TEST(ComboSet, ConfigureAdjustsAndCounts) {
-    struct TCase {
+    struct Case {
         std::uint16_t r, n;
         std::uint8_t kind;
         std::uint16_t wantN, wantR;
         std::int64_t count;
     };
     constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-    const TCase cases[] = {
+    const Case cases[] = {
         {0, 0, kindOrderedDistinct, 1, 1, 1},
         {7, 5, kindOrderedDistinct, 5, 5, 120},
         {7, 5, kindOrderedRepeat, 5, 7, 78125},
@@ -289,7 +289,7 @@ TEST(ComboSet, ConfigureAdjustsAndCounts) {
         {5, 3, 255, 3, 3, 0},
     };
     auto set = MakeSet();
-    for (const TCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE("Configure(" + std::to_string(c.r) + ", " + std::to_string(c.n) + ", " +
                      std::to_string(c.kind) + ")");
         set->Configure(c.r, c.n, c.kind);
@@ -355,13 +355,13 @@ TEST(ComboSet, CodesFromTwelveAndUnconfiguredSetsYieldNothing) {
 // 601, R = 600 keeps slot 601 as its sentinel, and a plain combination kind
 // runs with N far above 600.
 TEST(ComboSet, LargestTables) {
-    struct TCase {
+    struct Case {
         std::uint8_t kind;
         std::uint16_t r, n;
-        TSelection first, last;
+        Selection first, last;
         std::size_t count;
     };
-    const TCase cases[] = {
+    const Case cases[] = {
         {kindOrderedDistinct, 2, 600, {1, 2}, {600, 599}, 359400},
         {kindOrderedDistinctDown, 2, 600, {600, 599}, {1, 2}, 359400},
         {kindOrderedRepeatDown, 1, 700, {600}, {1}, 600},
@@ -370,10 +370,10 @@ TEST(ComboSet, LargestTables) {
         {kindUnorderedDistinctColexDown, 1, 65535, {65535}, {1}, 65535},
     };
     auto set = MakeSet();
-    for (const TCase& c : cases) {
+    for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind) + " N=" + std::to_string(c.n));
         set->Configure(c.r, c.n, c.kind);
-        const std::vector<TSelection> all = StepAll(*set);
+        const std::vector<Selection> all = StepAll(*set);
         ASSERT_EQ(all.size(), c.count);
         EXPECT_EQ(static_cast<std::size_t>(set->SelectionCount), c.count);
         EXPECT_EQ(all.front(), c.first);
@@ -382,7 +382,7 @@ TEST(ComboSet, LargestTables) {
 
     // 601 items, 600 positions: every selection leaves one item out.
     set->Configure(700, 601, kindUnorderedDistinctColex);
-    const std::vector<TSelection> all = StepAll(*set);
+    const std::vector<Selection> all = StepAll(*set);
     ASSERT_EQ(all.size(), 601u);
     EXPECT_EQ(set->Choice[601], 0);
     EXPECT_EQ(all.back().front(), 2);

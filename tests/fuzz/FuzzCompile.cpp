@@ -2,15 +2,15 @@
 
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/SilentHost.h"
-#include "core/SolveSession.h"
+#include "run/SolveSession.h"
 
 // Equation lines through the compiler, the three options from the first byte;
 // on a clean compile every equation is evaluated on assignments taken from the
 // input bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static TSilentHost host;
-    static auto session = std::make_unique<TSolveSession>(host);
+    static SilentHost host;
+    static auto session = std::make_unique<SolveSession>(host);
     host.SetOptionsFromBits(data[0]);
     const std::string_view text = AsText(data + 1, size - 1);
     session->ParseDigits("0-9");

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "docs/pictures/Pictures.h"
+#include "problem/pictures/Pictures.h"
 #include "tests/support/FileBytes.h"
 
 // Picture bytes as a JPEG and as a bitmap: a damaged file is a failure with a
@@ -17,9 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const char* name : {"input.jpg", "input.bmp"}) {
         const auto path = folder / name;
         WriteBytes(path, std::string_view(reinterpret_cast<const char*>(data), size));
-        TProblemPicture picture;
+        ProblemPicture picture;
         std::string error;
-        if (!LoadPicture(path, picture, error) && picture.Kind != TPictureKind::None) __builtin_trap();
+        if (!LoadPicture(path, picture, error) && picture.Kind != PictureKind::None) __builtin_trap();
     }
     return 0;
 }

@@ -5,12 +5,12 @@
 #include <string>
 
 #include "tests/fuzz/FuzzInput.h"
-#include "docs/ProblemDocument.h"
+#include "problem/ProblemDocument.h"
 #include "tests/support/FileBytes.h"
 
 namespace {
 
-class TNullSink final : public TMessageSink {
+class NullSink final : public MessageSink {
 public:
     void ShowMessage(std::string_view) override {}
 };
@@ -32,13 +32,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto input = ScratchFolder() / "input.prb";
     const auto copy = ScratchFolder() / "copy.prb";
     WriteBytes(input, std::string_view(reinterpret_cast<const char*>(data), size));
-    TNullSink sink;
-    TReadResult first = ReadProblemFile(input, sink);
-    if (first.Outcome != TReadOutcome::Complete) return 0;
+    NullSink sink;
+    ReadResult first = ReadProblemFile(input, sink);
+    if (first.Outcome != ReadOutcome::Complete) return 0;
     if (!WriteProblemFile(copy, first.Setup).Ok) __builtin_trap();
-    TReadResult second = ReadProblemFile(copy, sink);
-    if (second.Outcome != TReadOutcome::Complete) __builtin_trap();
-    TProblemSetup expected = first.Setup;
+    ReadResult second = ReadProblemFile(copy, sink);
+    if (second.Outcome != ReadOutcome::Complete) __builtin_trap();
+    ProblemSetup expected = first.Setup;
     // The writer writes one Title line, so an absent title comes back empty;
     // without picture bytes it writes no picture line.
     if (!expected.Title) expected.Title = std::string();

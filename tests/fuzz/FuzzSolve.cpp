@@ -8,7 +8,7 @@
 
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/SilentHost.h"
-#include "core/SolveSession.h"
+#include "run/SolveSession.h"
 
 namespace {
 
@@ -26,13 +26,13 @@ double SelectionBound(int values, int variables, bool repeat) {
 
 // One solution as its "name=value" texts in name order, so the order of the
 // table's rows does not matter.
-using TColumn = std::vector<std::string>;
-using TColumns = std::vector<TColumn>;
+using Column = std::vector<std::string>;
+using Columns = std::vector<Column>;
 
-TColumns Columns(const TStringGrid& grid) {
-    TColumns columns;
+Columns Columns(const StringGrid& grid) {
+    Columns columns;
     for (int c = 1; c < grid.ColCount(); ++c) {
-        TColumn column;
+        Column column;
         for (int r = 1; r < grid.RowCount(); ++r) column.push_back(grid.Cell(0, r) + grid.Cell(c, r));
         std::sort(column.begin(), column.end());
         columns.push_back(column);
@@ -45,14 +45,14 @@ TColumns Columns(const TStringGrid& grid) {
 // are allowed), in increasing order of entry numbers, variable 1 first; the
 // compiled equations evaluated in turn; new solutions kept until the
 // hundred-and-first satisfying assignment.
-class TReferenceSearch {
+class ReferenceSearch {
 public:
-    TReferenceSearch(TSolveSession& session, bool repeat, bool exact)
+    ReferenceSearch(SolveSession& session, bool repeat, bool exact)
         : s_(session), repeat_(repeat), exact_(exact), variables_(session.VariableTable.Count()) {}
 
     // The table's solutions; every assignment is visited, so the distinct
     // solutions past the limit are known too.
-    TColumns Run() {
+    Columns Run() {
         Choose(1);
         return columns_;
     }
@@ -79,7 +79,7 @@ private:
         for (int e = 1; e <= s_.EquationSet.EquationCount; ++e)
             if (!EvaluateEquation(s_.EquationSet.Lists[static_cast<std::size_t>(e)], assignment_, exact_, s_.OperandStack))
                 return;
-        TColumn column;
+        Column column;
         for (int v = 1; v <= variables_; ++v)
             column.push_back(std::string(s_.VariableTable.Name(v - 1)) + "=" + std::to_string(assignment_[static_cast<std::size_t>(v)]));
         std::sort(column.begin(), column.end());
@@ -92,28 +92,28 @@ private:
         if (std::find(columns_.begin(), columns_.end(), column) == columns_.end()) columns_.push_back(column);
     }
 
-    TSolveSession& s_;
+    SolveSession& s_;
     bool repeat_;
     bool exact_;
     int variables_;
     ValueArray assignment_{};
     std::array<bool, kMaxValues + 1> used_{};
-    TColumns columns_;
-    std::set<TColumn> distinct_;
+    Columns columns_;
+    std::set<Column> distinct_;
     bool limitReached_ = false;
 };
 
 // Whether some value is listed twice. The incremental engine then hands the
 // later levels the values left in another order, so it may meet the
 // solutions in another order.
-bool ValueListedTwice(const TSolveSession& s) {
+bool ValueListedTwice(const SolveSession& s) {
     std::vector<std::int64_t> values(s.Digits.begin() + 1, s.Digits.begin() + 1 + s.DigitCount);
     std::sort(values.begin(), values.end());
     return std::adjacent_find(values.begin(), values.end()) != values.end();
 }
 
 // Every cell of the table, in its final order.
-std::vector<std::string> Cells(const TStringGrid& grid) {
+std::vector<std::string> Cells(const StringGrid& grid) {
     std::vector<std::string> cells;
     for (int r = 0; r < grid.RowCount(); ++r)
         for (int c = 0; c < grid.ColCount(); ++c) cells.push_back(grid.Cell(c, r));
@@ -121,21 +121,21 @@ std::vector<std::string> Cells(const TStringGrid& grid) {
 }
 
 // A run with the search as the settings say: the table and the number of messages.
-struct TRunSeen {
+struct RunSeen {
     std::vector<std::string> Cells;
     int Messages = 0;
-    bool operator==(const TRunSeen&) const = default;
+    bool operator==(const RunSeen&) const = default;
 };
 
-template <typename TRunFunction>
-TRunSeen RunWith(TSolveSession& session, TSilentHost& host, const TSearchSettings& settings, TRunFunction run) {
+template <typename RunFunction>
+RunSeen RunWith(SolveSession& session, SilentHost& host, const SearchSettings& settings, RunFunction run) {
     session.Search = settings;
     const int before = host.Messages;
     run();
     return {Cells(session.SolutionGrid), host.Messages - before};
 }
 
-bool AllDistinct(TColumns columns) {
+bool AllDistinct(Columns columns) {
     std::sort(columns.begin(), columns.end());
     return std::adjacent_find(columns.begin(), columns.end()) == columns.end();
 }
@@ -151,8 +151,8 @@ bool AllDistinct(TColumns columns) {
 // ones when the limit was reached).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static TSilentHost host;
-    static auto session = std::make_unique<TSolveSession>(host);
+    static SilentHost host;
+    static auto session = std::make_unique<SolveSession>(host);
     host.SetOptionsFromBits(data[0]);
     std::vector<std::string> lines = SplitLines(AsText(data + 1, size - 1));
     const std::string values = lines.front();
@@ -161,38 +161,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!session->ParseDigits(values) || !session->CompileEquations(lines, values)) return 0;
     if (SelectionBound(session->DigitCount, session->VariableTable.Count(), host.RepeatBox) > kMaxSelections)
         return 0;
-    TReferenceSearch reference(*session, host.RepeatBox, host.DivideBox);
-    const TColumns expected = reference.Run();
+    ReferenceSearch reference(*session, host.RepeatBox, host.DivideBox);
+    const Columns expected = reference.Run();
     const bool sameOrder = host.RepeatBox || !ValueListedTwice(*session);
 
-    TSearchSettings plain;
+    SearchSettings plain;
     plain.Prune = false;
-    const TSearchSettings pruned;
+    const SearchSettings pruned;
     const auto exhaustive = [&] { session->RunExhaustive(values, lines); };
     const auto incrementalRun = [&] { session->RunIncremental(values, lines); };
 
-    TSearchSettings split = pruned;
+    SearchSettings split = pruned;
     split.Threads = 3;
     split.ForceSplit = true;
-    TSearchSettings splitPlain = split;
+    SearchSettings splitPlain = split;
     splitPlain.Prune = false;
-    const TRunSeen plainExhaustive = RunWith(*session, host, plain, exhaustive);
+    const RunSeen plainExhaustive = RunWith(*session, host, plain, exhaustive);
     if (RunWith(*session, host, split, exhaustive) != plainExhaustive) __builtin_trap();
     if (RunWith(*session, host, pruned, exhaustive) != plainExhaustive) __builtin_trap();
     if (Columns(session->SolutionGrid) != expected) __builtin_trap();
 
-    const TRunSeen plainIncremental = RunWith(*session, host, plain, incrementalRun);
-    for (const TSearchSettings& settings : {split, splitPlain, pruned})
+    const RunSeen plainIncremental = RunWith(*session, host, plain, incrementalRun);
+    for (const SearchSettings& settings : {split, splitPlain, pruned})
         if (RunWith(*session, host, settings, incrementalRun) != plainIncremental) __builtin_trap();
-    const TColumns incrementalTable = Columns(session->SolutionGrid);
-    TColumns incremental = incrementalTable;
+    const Columns incrementalTable = Columns(session->SolutionGrid);
+    Columns incremental = incrementalTable;
     if (sameOrder) {
         if (incremental != expected) __builtin_trap();
     } else if (reference.LimitReached()) {
         if (incremental.size() != static_cast<std::size_t>(kMaxSolutions) || !AllDistinct(incremental))
             __builtin_trap();
     } else {
-        TColumns sortedExpected = expected;
+        Columns sortedExpected = expected;
         std::sort(sortedExpected.begin(), sortedExpected.end());
         std::sort(incremental.begin(), incremental.end());
         if (incremental != sortedExpected) __builtin_trap();
@@ -200,13 +200,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // A count run keeps the plain run's table and counts every distinct
     // solution, on one thread and split.
-    for (const TSearchSettings& settings : {pruned, split}) {
+    for (const SearchSettings& settings : {pruned, split}) {
         session->Search = settings;
-        for (const TSolveEngine engine : {TSolveEngine::Exhaustive, TSolveEngine::Incremental}) {
-            const TCountResult count = session->CountSolutions(engine, values, lines);
+        for (const SolveEngine engine : {SolveEngine::Exhaustive, SolveEngine::Incremental}) {
+            const CountResult count = session->CountSolutions(engine, values, lines);
             if (!count.Ran || count.Stopped || count.Distinct != reference.DistinctCount()) __builtin_trap();
-            const TColumns table = Columns(session->SolutionGrid);
-            if (table != (engine == TSolveEngine::Exhaustive ? expected : incrementalTable)) __builtin_trap();
+            const Columns table = Columns(session->SolutionGrid);
+            if (table != (engine == SolveEngine::Exhaustive ? expected : incrementalTable)) __builtin_trap();
         }
     }
     return 0;

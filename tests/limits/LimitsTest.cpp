@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "docs/ProblemDocument.h"
+#include "problem/ProblemDocument.h"
 #include "tests/support/SolveBench.h"
 #include "tests/support/TextFixtures.h"
 
@@ -20,7 +20,7 @@ std::vector<std::string> OneEquationPerVariable(int count) {
     return lines;
 }
 
-class TNullSink final : public TMessageSink {
+class NullSink final : public MessageSink {
 public:
     std::vector<std::string> Messages;
     void ShowMessage(std::string_view text) override { Messages.emplace_back(text); }
@@ -29,13 +29,13 @@ public:
 }  // namespace
 
 TEST(Limits, CandidateValuesStopAtFifty) {
-    struct TCase {
+    struct Case {
         const char* text;
         int messages;
         std::int64_t first;
         std::int64_t last;
     };
-    const TCase cases[] = {
+    const Case cases[] = {
         {"1-50", 0, 1, 50},
         {"1-51", 1, 1, 50},
         // The whole 32-bit range: stops at 50 values without walking four billion.
@@ -44,7 +44,7 @@ TEST(Limits, CandidateValuesStopAtFifty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        TSolveBench bench;
+        SolveBench bench;
         EXPECT_TRUE(bench.session->ParseDigits(c.text));
         EXPECT_EQ(bench.session->DigitCount, 50);
         EXPECT_EQ(bench.host.Messages().size(), static_cast<std::size_t>(c.messages));
@@ -54,7 +54,7 @@ TEST(Limits, CandidateValuesStopAtFifty) {
 }
 
 TEST(Limits, FiftyEquationsCompileAndTheFiftyFirstIsRefused) {
-    TSolveBench bench({.single = false, .repeat = true});
+    SolveBench bench({.single = false, .repeat = true});
     EXPECT_TRUE(bench.session->CompileEquations(OneEquationPerVariable(50), "1-2"));
     EXPECT_EQ(bench.session->EquationSet.EquationCount, 50);
 
@@ -65,11 +65,11 @@ TEST(Limits, FiftyEquationsCompileAndTheFiftyFirstIsRefused) {
 }
 
 TEST(Limits, FiftyVariablesWithRepeatsSolveAndFiftyOneAreRefused) {
-    for (TEngine engine : {TEngine::Exhaustive, TEngine::Incremental}) {
-        TSolveBench bench({.single = false, .repeat = true});
+    for (Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
+        SolveBench bench({.single = false, .repeat = true});
         // Fifty variables in one equation each; the incremental engine walks
         // them level by level, the exhaustive one over a single value.
-        const std::string values = engine == TEngine::Exhaustive ? "1" : "1-2";
+        const std::string values = engine == Engine::Exhaustive ? "1" : "1-2";
         bench.Solve(engine, values, OneEquationPerVariable(50));
         EXPECT_EQ(bench.session->VariableTable.Count(), 50);
         ASSERT_EQ(bench.Solutions().size(), 1u);
@@ -80,7 +80,7 @@ TEST(Limits, FiftyVariablesWithRepeatsSolveAndFiftyOneAreRefused) {
         EXPECT_EQ(bench.host.CountOf("SetSolvingState"), 0) << "no run may start";
     }
 
-    TSolveBench bench({.single = false, .repeat = true});
+    SolveBench bench({.single = false, .repeat = true});
     std::string sum = "V1";
     for (int k = 2; k <= 51; ++k) sum += "+V" + std::to_string(k);
     EXPECT_FALSE(bench.session->CompileEquations({sum + "=51"}, "1"));
@@ -90,7 +90,7 @@ TEST(Limits, FiftyVariablesWithRepeatsSolveAndFiftyOneAreRefused) {
 TEST(Limits, OperandsPendingPastFiftyAreRefused) {
     // Each "1+(" leaves one operand waiting for the group that follows.
     auto nested = [](int depth) { return "A=" + Repeat("1+(", depth - 1) + "1" + Repeat(")", depth - 1); };
-    TSolveBench bench;
+    SolveBench bench;
     EXPECT_TRUE(bench.session->CompileEquations({nested(49)}, "0-9"));
     bench.session->Assignment[1] = 49;
     EXPECT_TRUE(EvaluateEquation(bench.session->EquationSet.Lists[1], bench.session->Assignment, true,
@@ -109,16 +109,16 @@ TEST(Limits, OperandsPendingPastFiftyAreRefused) {
 }
 
 TEST(Limits, HundredThousandCharacterLine) {
-    TSolveBench bench({.repeat = true});
+    SolveBench bench({.repeat = true});
     // A=1+1+...+1 with 50,000 ones: long, but shallow.
     const std::string line = "A=" + Repeat("1+", 49'999) + "1";
     ASSERT_EQ(line.size(), 100'001u);
-    bench.Solve(TEngine::Incremental, "49999-50001", {line});
+    bench.Solve(Engine::Incremental, "49999-50001", {line});
     ASSERT_EQ(bench.Solutions().size(), 1u);
     EXPECT_EQ(bench.Solutions().front(), "A=50000");
 
     // And a 100,000-character variable name with single letters off.
-    bench.host.SetOption(TSolveOption::VarSingle, false);
+    bench.host.SetOption(SolveOption::VarSingle, false);
     EXPECT_TRUE(bench.session->CompileEquations({Repeat("Q", 100'000) + "=1"}, "1"));
     EXPECT_EQ(bench.session->VariableTable.Count(), 1);
 }
@@ -135,9 +135,9 @@ TEST(Limits, TenMegabyteProblemFile) {
         out << "\x03" "Numbers\r\n1-3\r\n\x04" "Equations\r\nA+B=C\r\n";
     }
     ASSERT_EQ(std::filesystem::file_size(path), 9'000'079u);
-    TNullSink sink;
-    const TReadResult result = ReadProblemFile(path, sink);
-    EXPECT_EQ(result.Outcome, TReadOutcome::Complete);
+    NullSink sink;
+    const ReadResult result = ReadProblemFile(path, sink);
+    EXPECT_EQ(result.Outcome, ReadOutcome::Complete);
     EXPECT_TRUE(sink.Messages.empty());
     const std::vector<std::string_view> lines(result.Setup.DescriptionLines.begin(),
                                               result.Setup.DescriptionLines.end());

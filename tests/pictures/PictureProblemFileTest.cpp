@@ -1,36 +1,36 @@
 #include <gtest/gtest.h>
 
-#include "tests/docs/DocsTestFiles.h"
+#include "tests/problem/ProblemTestFiles.h"
 #include "tests/pictures/PictureTestFiles.h"
-#include "docs/ProblemDocument.h"
-#include "docs/pictures/Pictures.h"
+#include "problem/ProblemDocument.h"
+#include "problem/pictures/Pictures.h"
 
 // A picture through the problem file and back, as the window saves and
 // opens it: decoded on the way in, its file bytes on the way out.
 namespace {
 
-TWriteResult WriteWithPicture(const std::filesystem::path& path, const TProblemSetup& setup,
-                              const TProblemPicture& picture) {
+WriteResult WriteWithPicture(const std::filesystem::path& path, const ProblemSetup& setup,
+                              const ProblemPicture& picture) {
     QByteArray bytes;
     std::string error;
     EXPECT_TRUE(PictureFileBytes(picture, bytes, error)) << error;
     return WriteProblemFile(path, setup, PictureBytesView(picture, bytes));
 }
 
-TReadResult ReadWithPicture(const std::filesystem::path& path, TProblemPicture& picture) {
-    TRecordingSink sink;
-    TReadHooks hooks;
+ReadResult ReadWithPicture(const std::filesystem::path& path, ProblemPicture& picture) {
+    RecordingSink sink;
+    ReadHooks hooks;
     hooks.LoadPicture = [&picture](const std::filesystem::path& file) {
         std::string error;
         return LoadPicture(file, picture, error);
     };
-    TReadResult result = ReadProblemFile(path, sink, hooks);
+    ReadResult result = ReadProblemFile(path, sink, hooks);
     EXPECT_EQ(sink.Messages, std::vector<std::string>{});
     return result;
 }
 
-TProblemSetup SumsSetup() {
-    TProblemSetup setup;
+ProblemSetup SumsSetup() {
+    ProblemSetup setup;
     setup.Title = "Sums";
     setup.NumbersText = "1-9";
     setup.EquationLines = {"A+B=C", "C<9"};
@@ -38,60 +38,60 @@ TProblemSetup SumsSetup() {
 }
 
 TEST(ProblemFilePicture, JpegGoesBesideByteForByte) {
-    TTempFolder folder;
+    TempFolder folder;
     const std::string jpeg = JpegBytes(TestImage(16, 10));
     WriteBytes(folder / "photo.JPG", jpeg);
-    TProblemSetup setup = SumsSetup();
-    TProblemPicture picture;
+    ProblemSetup setup = SumsSetup();
+    ProblemPicture picture;
     std::string error;
     ASSERT_TRUE(LoadPicture(folder / "photo.JPG", picture, error)) << error;
     setup.ImageFileName = (folder / "photo.JPG").string();
-    const TWriteResult result = WriteWithPicture(folder / "Knights.prb", setup, picture);
+    const WriteResult result = WriteWithPicture(folder / "Knights.prb", setup, picture);
     ASSERT_TRUE(result.Ok) << result.ErrorText;
     EXPECT_EQ(result.ImageFileName, "Knights.JPG");
     EXPECT_EQ(ReadBytes(folder / "Knights.JPG"), jpeg);
 
-    TProblemPicture back;
-    const TReadResult read = ReadWithPicture(folder / "Knights.prb", back);
+    ProblemPicture back;
+    const ReadResult read = ReadWithPicture(folder / "Knights.prb", back);
     EXPECT_FALSE(read.PictureFailed);
     EXPECT_EQ(read.Setup.ImageFileName, "Knights.JPG");
     EXPECT_EQ(back.JpegBytes.toStdString(), jpeg);
 }
 
 TEST(ProblemFilePicture, BitmapSavedTwiceRewritesTheSameFile) {
-    TTempFolder folder;
+    TempFolder folder;
     WriteBytes(folder / "cat.bmp", BmpBytes(TestImage(9, 6)));
-    TProblemSetup setup = SumsSetup();
-    TProblemPicture picture;
+    ProblemSetup setup = SumsSetup();
+    ProblemPicture picture;
     std::string error;
     ASSERT_TRUE(LoadPicture(folder / "cat.bmp", picture, error)) << error;
     setup.ImageFileName = "cat.bmp";
     for (int i = 0; i < 2; ++i) {
-        const TWriteResult result = WriteWithPicture(folder / "Knights.prb", setup, picture);
+        const WriteResult result = WriteWithPicture(folder / "Knights.prb", setup, picture);
         ASSERT_TRUE(result.Ok) << result.ErrorText;
         EXPECT_EQ(result.ImageFileName, "Knights.bmp");
         setup.ImageFileName = result.ImageFileName;
     }
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Knights.bmp", "Knights.prb", "cat.bmp"}));
-    TProblemPicture back;
-    const TReadResult read = ReadWithPicture(folder / "Knights.prb", back);
+    ProblemPicture back;
+    const ReadResult read = ReadWithPicture(folder / "Knights.prb", back);
     EXPECT_FALSE(read.PictureFailed);
     EXPECT_EQ(back.Image.convertToFormat(QImage::Format_RGB32), picture.Image.convertToFormat(QImage::Format_RGB32));
 }
 
 // The reader's messages for a picture that is there but no picture.
 TEST(ProblemFilePicture, DamagedPictureIsReportedInvalid) {
-    TTempFolder folder;
+    TempFolder folder;
     WriteBytes(folder / "broken.jpg", JpegBytes(TestImage(12, 8)).substr(0, 20));
     WriteBytes(folder / "pic.prb", std::string("\x05") + "Imagefile\r\nbroken.jpg\r\n");
-    TRecordingSink sink;
-    TProblemPicture picture;
-    TReadHooks hooks;
+    RecordingSink sink;
+    ProblemPicture picture;
+    ReadHooks hooks;
     hooks.LoadPicture = [&picture](const std::filesystem::path& file) {
         std::string error;
         return LoadPicture(file, picture, error);
     };
-    const TReadResult read = ReadProblemFile(folder / "pic.prb", sink, hooks);
+    const ReadResult read = ReadProblemFile(folder / "pic.prb", sink, hooks);
     EXPECT_EQ(sink.Messages, std::vector<std::string>{"Image file broken.jpg appears to be invalid."});
     EXPECT_TRUE(read.PictureFailed);
     EXPECT_FALSE(picture.IsShown());
@@ -107,8 +107,8 @@ TEST(ProblemFilePicture, EveryExamplePictureLoads) {
     for (const auto& entry : std::filesystem::directory_iterator(ZENTRIX_EXAMPLES_DIR)) {
         if (entry.path().extension() != ".prb") continue;
         SCOPED_TRACE(entry.path().filename().string());
-        TProblemPicture picture;
-        const TReadResult read = ReadWithPicture(entry.path(), picture);
+        ProblemPicture picture;
+        const ReadResult read = ReadWithPicture(entry.path(), picture);
         EXPECT_FALSE(read.PictureFailed);
         EXPECT_EQ(picture.IsShown(), !read.Setup.PicturePath.empty());
         if (picture.IsShown()) ++shown;

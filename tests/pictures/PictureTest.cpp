@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "tests/docs/DocsTestFiles.h"
+#include "tests/problem/ProblemTestFiles.h"
 #include "tests/pictures/PictureTestFiles.h"
-#include "docs/pictures/Pictures.h"
+#include "problem/pictures/Pictures.h"
 
 namespace {
 
 TEST(LoadPicture, LoadsByExtensionIgnoringCase) {
-    TTempFolder folder;
+    TempFolder folder;
     const QImage image = TestImage(20, 11);
     const std::string jpeg = JpegBytes(image);
     WriteBytes(folder / "photo.JPG", jpeg);
@@ -15,9 +15,9 @@ TEST(LoadPicture, LoadsByExtensionIgnoringCase) {
     WriteBytes(folder / "top-down.bmp", TopDownBmp(BmpBytes(image)));
     std::string error;
 
-    TProblemPicture picture;
+    ProblemPicture picture;
     ASSERT_TRUE(LoadPicture(folder / "photo.JPG", picture, error)) << error;
-    EXPECT_EQ(picture.Kind, TPictureKind::Jpeg);
+    EXPECT_EQ(picture.Kind, PictureKind::Jpeg);
     EXPECT_EQ(picture.Image.size(), image.size());
     EXPECT_EQ(picture.JpegBytes.toStdString(), jpeg);
     // Decoded, not just kept: a lossy copy of the gradient, close to it.
@@ -26,7 +26,7 @@ TEST(LoadPicture, LoadsByExtensionIgnoringCase) {
     EXPECT_NEAR(qGreen(corner), qGreen(image.pixel(19, 10)), 12);
 
     ASSERT_TRUE(LoadPicture(folder / "plain.Bmp", picture, error)) << error;
-    EXPECT_EQ(picture.Kind, TPictureKind::Bitmap);
+    EXPECT_EQ(picture.Kind, PictureKind::Bitmap);
     EXPECT_TRUE(picture.JpegBytes.isEmpty());
     EXPECT_EQ(picture.Image.convertToFormat(QImage::Format_RGB32), image);
 
@@ -36,7 +36,7 @@ TEST(LoadPicture, LoadsByExtensionIgnoringCase) {
 }
 
 TEST(LoadPicture, FailuresLeaveThePictureAsItWas) {
-    TTempFolder folder;
+    TempFolder folder;
     const std::string jpeg = JpegBytes(TestImage(32, 32));
     const std::string longJpeg = JpegBytes(TestImage(160, 120));
     const std::string bmp = BmpBytes(TestImage(8, 8));
@@ -74,24 +74,24 @@ TEST(LoadPicture, FailuresLeaveThePictureAsItWas) {
         {"noextension", jpeg},
     };
     std::string error;
-    TProblemPicture keep;
+    ProblemPicture keep;
     WriteBytes(folder / "keep.bmp", bmp);
     ASSERT_TRUE(LoadPicture(folder / "keep.bmp", keep, error));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         if (!c.bytes.empty()) WriteBytes(folder / c.name, c.bytes);
-        TProblemPicture picture = keep;
+        ProblemPicture picture = keep;
         error.clear();
         EXPECT_FALSE(LoadPicture(folder / c.name, picture, error));
         EXPECT_FALSE(error.empty());
         EXPECT_NE(error.find(c.errorPart), std::string::npos) << error;
-        EXPECT_EQ(picture.Kind, TPictureKind::Bitmap);
+        EXPECT_EQ(picture.Kind, PictureKind::Bitmap);
         EXPECT_EQ(picture.Image, keep.Image);
     }
     {
         SCOPED_TRACE("a folder named like a picture");
         std::filesystem::create_directory(folder / "dir.jpg");
-        TProblemPicture picture = keep;
+        ProblemPicture picture = keep;
         EXPECT_FALSE(LoadPicture(folder / "dir.jpg", picture, error));
         EXPECT_EQ(picture.Image, keep.Image);
     }
@@ -100,7 +100,7 @@ TEST(LoadPicture, FailuresLeaveThePictureAsItWas) {
 // Only a regular file within the size limit is read: a FIFO would block,
 // a device or a huge file would fill the memory.
 TEST(LoadPicture, ReadsOnlyRegularFilesOfSensibleSize) {
-    TTempFolder folder;
+    TempFolder folder;
     ASSERT_EQ(::mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
     WriteBytes(folder / "huge.bmp", BmpBytes(TestImage(8, 8)));
     std::filesystem::resize_file(folder / "huge.bmp", kMaxPictureFileBytes + 1);
@@ -111,7 +111,7 @@ TEST(LoadPicture, ReadsOnlyRegularFilesOfSensibleSize) {
     if (MakeDeviceNode(folder / "zeros.jpg", 1, 5)) cases.push_back({"zeros.jpg", "Not a regular file"});
     for (const auto& [name, reason] : cases) {
         SCOPED_TRACE(name);
-        TProblemPicture picture;
+        ProblemPicture picture;
         std::string error;
         EXPECT_FALSE(LoadPicture(folder / name, picture, error));
         EXPECT_EQ(error, "Cannot open file \"" + (folder / name).string() + "\". " + reason);
@@ -120,10 +120,10 @@ TEST(LoadPicture, ReadsOnlyRegularFilesOfSensibleSize) {
 }
 
 TEST(SavePictureBeside, JpegIsCopiedByteForByteUnderTheProblemsBaseName) {
-    TTempFolder folder;
+    TempFolder folder;
     const std::string jpeg = JpegBytes(TestImage(10, 10));
     WriteBytes(folder / "photo.JPG", jpeg);
-    TProblemPicture picture;
+    ProblemPicture picture;
     std::string error;
     ASSERT_TRUE(LoadPicture(folder / "photo.JPG", picture, error));
     const struct {
@@ -148,13 +148,13 @@ TEST(SavePictureBeside, JpegIsCopiedByteForByteUnderTheProblemsBaseName) {
 }
 
 TEST(SavePictureBeside, FailsWithAMessage) {
-    TTempFolder folder;
+    TempFolder folder;
     std::string error;
-    TProblemPicture none;
+    ProblemPicture none;
     EXPECT_FALSE(SavePictureBeside(folder / "P.prb", "x.jpg", none, error));
     EXPECT_FALSE(error.empty());
-    TProblemPicture bitmap;
-    bitmap.Kind = TPictureKind::Bitmap;
+    ProblemPicture bitmap;
+    bitmap.Kind = PictureKind::Bitmap;
     bitmap.Image = TestImage(3, 3);
     error.clear();
     EXPECT_FALSE(SavePictureBeside(folder / "missing" / "P.prb", "x.bmp", bitmap, error));

@@ -14,7 +14,7 @@
 // through libjpeg itself, so nothing needs an image plugin, and bitmaps
 // through Qt.
 
-struct TJpegSettings {
+struct JpegSettings {
     int Quality = 90;
     // libjpeg's usual progression, unless Scans are given.
     bool Progressive = false;
@@ -24,7 +24,7 @@ struct TJpegSettings {
     bool FullChroma = false;
 };
 
-inline std::string JpegBytes(const QImage& source, const TJpegSettings& settings = {}) {
+inline std::string JpegBytes(const QImage& source, const JpegSettings& settings = {}) {
     const QImage image = source.convertToFormat(QImage::Format_RGB888);
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};

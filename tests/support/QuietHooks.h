@@ -1,13 +1,13 @@
 #pragma once
 
-#include "core/SelectionSearch.h"
+#include "search/SelectionSearch.h"
 
 // A search's caller that never stops it and keeps the division option as set.
-class TQuietHooks final : public TSearchHooks {
+class QuietHooks final : public SearchHooks {
 public:
     bool Exact = true;
-    TSearchTick Tick(const TSearchWorker&) override {
-        TSearchTick tick;
+    SearchTick Tick(const SearchWorker&) override {
+        SearchTick tick;
         tick.ExactDivision = Exact;
         return tick;
     }

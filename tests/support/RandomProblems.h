@@ -73,7 +73,7 @@ inline std::string RandomLinear(std::mt19937_64& random, int variables) {
 // A small random problem: values (listed twice at times, small, and now and
 // then extreme), variables A.. at positions 1.., repeats on or off, exact
 // division on or off, one to three equations, each linear or any expression.
-struct TRandomProblem {
+struct RandomProblem {
     // The values field (for whole solve runs); empty when Items hold values
     // no field can give (64-bit ones, for a search given its items straight).
     std::string Values;
@@ -112,7 +112,7 @@ inline std::string ValuesField(const std::vector<std::int64_t>& items) {
 }  // namespace random_problems
 
 // How large a random problem may be and where its values come from.
-struct TRandomProblemRange {
+struct RandomProblemRange {
     int MaxValues = 6;
     int MaxVariables = 5;
     // The extreme values: 64-bit ones for a search given its values straight,
@@ -125,14 +125,14 @@ struct TRandomProblemRange {
 
 // Problems for whole solve runs, whose values go through the values field;
 // the compiler refuses a few of them.
-inline constexpr TRandomProblemRange kFieldProblems{
+inline constexpr RandomProblemRange kFieldProblems{
     .MaxValues = 7, .MaxVariables = 4, .WideValues = false, .TooFewValues = true};
 
-inline TRandomProblem RandomProblem(std::mt19937_64& random, const TRandomProblemRange& range = {}) {
+inline RandomProblem DrawRandomProblem(std::mt19937_64& random, const RandomProblemRange& range = {}) {
     static const std::int64_t kWide[] = {INT64_MAX, INT64_MIN, std::int64_t{1} << 62, -(std::int64_t{1} << 40)};
     static const std::int64_t kField[] = {INT32_MAX, INT32_MIN, std::int64_t{1} << 30, -(std::int64_t{1} << 20)};
     const std::int64_t* extremes = range.WideValues ? kWide : kField;
-    TRandomProblem problem;
+    RandomProblem problem;
     const int n = 1 + static_cast<int>(random() % static_cast<std::uint64_t>(range.MaxValues));
     for (int i = 0; i < n; ++i)
         problem.Items.push_back(random() % 8 == 0 ? extremes[random() % std::size(kWide)]
@@ -154,9 +154,9 @@ inline TRandomProblem RandomProblem(std::mt19937_64& random, const TRandomProble
 // differ (A-B<>C-D, ABS(A-B)<>ABS(C-D)), and orders between sums, over up to
 // six variables, with now and then a value listed twice or a constant that
 // wraps.
-inline TRandomProblem RandomNarrowingProblem(std::mt19937_64& random) {
+inline RandomProblem RandomNarrowingProblem(std::mt19937_64& random) {
     using namespace random_problems;
-    TRandomProblem problem;
+    RandomProblem problem;
     problem.Values = Pick(random, {"1-6", "1-7", "0-6", "1-5,3", "2,3,5,7,11,13", "$FFFFFFFD-3", "1-4,1,2"});
     problem.Repeat = random() % 5 == 0;
     problem.Exact = random() % 2 == 0;

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "core/SolveHost.h"
+#include "run/SolveHost.h"
 
 // One call the core made on its host.
-struct TRecordedCall {
+struct RecordedCall {
     std::string Name;         // the member function, e.g. "ShowMessage"
     std::string Text;         // its text argument, or the option read
     std::int64_t Number = 0;  // its numeric or boolean argument, or the option's answer
@@ -20,10 +20,10 @@ struct TRecordedCall {
 
 // A host for tests: records every call in order (const ones too), answers
 // option reads from Options, and can run a scripted action at each pump.
-class TRecordingHost : public TSolveHost {
+class RecordingHost : public SolveHost {
 public:
-    mutable std::vector<TRecordedCall> Calls;
-    std::array<bool, 3> Options{};  // indexed by TSolveOption
+    mutable std::vector<RecordedCall> Calls;
+    std::array<bool, 3> Options{};  // indexed by SolveOption
     // Run by PumpEvents with the 1-based number of the pump (e.g. to stop a run).
     std::function<void(int)> OnPump;
     // Run by ShowMessage after recording it, as if events ran while the box was up.
@@ -34,9 +34,9 @@ public:
 
     // Numbers and labels by the classic rules, whatever the user's locale,
     // so the expected texts hold on any machine.
-    TRecordingHost() { SetLocale(std::locale::classic()); }
+    RecordingHost() { SetLocale(std::locale::classic()); }
 
-    void SetOption(TSolveOption which, bool on) { Options[static_cast<std::size_t>(which)] = on; }
+    void SetOption(SolveOption which, bool on) { Options[static_cast<std::size_t>(which)] = on; }
 
     // The texts of the calls with that name, in order.
     std::vector<std::string> TextsOf(std::string_view name) const {
@@ -77,7 +77,7 @@ public:
         Record("PumpEvents", {}, ++PumpCount);
         if (OnPump) OnPump(PumpCount);
     }
-    bool OptionChecked(TSolveOption which) const override {
+    bool OptionChecked(SolveOption which) const override {
         static constexpr std::string_view kNames[] = {"VarSingle", "RepeatBox", "DivideBox"};
         const bool on = Options[static_cast<std::size_t>(which)];
         Record("OptionChecked", kNames[static_cast<std::size_t>(which)], on ? 1 : 0);
@@ -90,7 +90,7 @@ public:
     void SetSaveCsvEnabled(bool enabled) override { Record("SetSaveCsvEnabled", {}, enabled ? 1 : 0); }
     double Now() const override {
         Record("Now");
-        return Clock ? Clock() : TSolveHost::Now();
+        return Clock ? Clock() : SolveHost::Now();
     }
 
 private:

@@ -3,13 +3,13 @@
 #include <string>
 #include <string_view>
 
-#include "core/SolveHost.h"
+#include "run/SolveHost.h"
 
 // A host that shows nothing and answers options from fixed flags (a new
 // problem's defaults); counts the messages so a caller can tell whether
 // anything was reported. For benchmarks and fuzz targets, where only the
 // core's own work should run.
-class TSilentHost final : public TSolveHost {
+class SilentHost final : public SolveHost {
 public:
     bool VarSingle = true;
     bool RepeatBox = false;
@@ -30,11 +30,11 @@ public:
     void SetProgressPosition(std::int32_t) override {}
     void SetFirstSolutionText(std::string_view) override {}
     void PumpEvents() override {}
-    bool OptionChecked(TSolveOption which) const override {
+    bool OptionChecked(SolveOption which) const override {
         switch (which) {
-            case TSolveOption::VarSingle: return VarSingle;
-            case TSolveOption::RepeatBox: return RepeatBox;
-            case TSolveOption::DivideBox: return DivideBox;
+            case SolveOption::VarSingle: return VarSingle;
+            case SolveOption::RepeatBox: return RepeatBox;
+            case SolveOption::DivideBox: return DivideBox;
         }
         return false;
     }

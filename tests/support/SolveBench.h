@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "core/SolveSession.h"
+#include "run/SolveSession.h"
 #include "tests/support/RecordingHost.h"
 
-enum class TEngine { Exhaustive, Incremental };
+enum class Engine { Exhaustive, Incremental };
 
 // The three options of a problem; unless a test says otherwise, a new
 // problem's: single-letter variables, no repeats, exact division.
-struct TBenchOptions {
+struct BenchOptions {
     bool single = true;   // VarSingle
     bool repeat = false;  // RepeatBox
     bool exact = true;    // DivideBox
@@ -23,19 +23,19 @@ struct TBenchOptions {
 // A recording host with a fresh session and the options given. The clock
 // stands still unless a test sets its own, so the pumps come at fixed points
 // whatever the machine's speed.
-struct TSolveBench {
-    TRecordingHost host;
-    std::unique_ptr<TSolveSession> session = std::make_unique<TSolveSession>(host);
+struct SolveBench {
+    RecordingHost host;
+    std::unique_ptr<SolveSession> session = std::make_unique<SolveSession>(host);
 
-    explicit TSolveBench(const TBenchOptions& options = {}) {
+    explicit SolveBench(const BenchOptions& options = {}) {
         SetOptions(options);
         host.Clock = [] { return 0.0; };
     }
 
-    void SetOptions(const TBenchOptions& options) {
-        host.SetOption(TSolveOption::VarSingle, options.single);
-        host.SetOption(TSolveOption::RepeatBox, options.repeat);
-        host.SetOption(TSolveOption::DivideBox, options.exact);
+    void SetOptions(const BenchOptions& options) {
+        host.SetOption(SolveOption::VarSingle, options.single);
+        host.SetOption(SolveOption::RepeatBox, options.repeat);
+        host.SetOption(SolveOption::DivideBox, options.exact);
     }
 
     // Parses digits (unless null, which leaves DigitCount as it is), forgets
@@ -50,18 +50,18 @@ struct TSolveBench {
     // A clock that runs with the search and never with the machine: each
     // selection tried (exhaustive) or pass (incremental) so far has taken
     // secondsPerStep. With one equation a selection is one evaluation.
-    void ClockRunsWithTheWork(TEngine engine, std::function<double()> secondsPerStep) {
-        const TSolveSession& s = *session;
+    void ClockRunsWithTheWork(Engine engine, std::function<double()> secondsPerStep) {
+        const SolveSession& s = *session;
         host.Clock = [engine, &s, secondsPerStep] {
             const std::int64_t steps =
-                engine == TEngine::Exhaustive ? s.SelectionsTried : s.TotalTries + s.TriesSinceUpdate;
+                engine == Engine::Exhaustive ? s.SelectionsTried : s.TotalTries + s.TriesSinceUpdate;
             return static_cast<double>(steps) * secondsPerStep() / 86400.0;
         };
     }
     double Seconds() const { return host.Clock() * 86400.0; }
 
-    void Solve(TEngine engine, const std::string& values, const std::vector<std::string>& lines) {
-        if (engine == TEngine::Exhaustive)
+    void Solve(Engine engine, const std::string& values, const std::vector<std::string>& lines) {
+        if (engine == Engine::Exhaustive)
             session->RunExhaustive(values, lines);
         else
             session->RunIncremental(values, lines);
@@ -69,7 +69,7 @@ struct TSolveBench {
 
     // Each solution column as "A=1 B=2", rows in the table's current order.
     std::vector<std::string> Solutions() const {
-        const TStringGrid& grid = session->SolutionGrid;
+        const StringGrid& grid = session->SolutionGrid;
         std::vector<std::string> columns;
         for (int c = 1; c < grid.ColCount(); ++c) {
             std::string text;

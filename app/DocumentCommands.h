@@ -1,0 +1,133 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include "lang/MessageSink.h"
+#include "run/SolveHost.h"
+#include "problem/ProblemDocument.h"
+#include "problem/pictures/Pictures.h"
+#include "app/Dialogs.h"
+
+class QWidget;
+class SolveSession;
+
+// The document commands of the main window, and the view of the window
+// they work through.
+
+// What the document commands reach of the window: the problem's fields and
+// what the window shows about its file. Changes made through it are the
+// program's own: they never count as the user's edits.
+class DocumentView {
+public:
+    virtual ~DocumentView() = default;
+
+    // The window the questions and messages belong to.
+    virtual QWidget* DialogParent() = 0;
+
+    // The title is the caption of the Problems page.
+    virtual QString Title() const = 0;
+    virtual void SetTitle(const QString& title) = 0;
+    // The description as its editor displays it: one entry per visual line.
+    virtual QStringList DescriptionLines() const = 0;
+    virtual void SetDescription(const QString& text) = 0;
+    // Joins each paragraph's lines, so the editor wraps them at its width.
+    virtual void ReflowDescription() = 0;
+    virtual QString ValuesText() const = 0;
+    virtual void SetValuesText(const QString& text) = 0;
+    virtual QStringList EquationLines() const = 0;
+    // The equations editor's text, shown from its first line.
+    virtual void SetEquations(const QString& text) = 0;
+    virtual bool Option(SolveOption option) const = 0;
+    virtual void SetOption(SolveOption option, bool on) = 0;
+
+    // A null image shows none.
+    virtual void ShowPicture(const QImage& image) = 0;
+    // The file label: "File: " and the file's name.
+    virtual void ShowFileName(const QString& fileName) = 0;
+    // A problem file was read or written: the window offers it again.
+    virtual void RememberFile(const QString& path) = 0;
+    // The caption's modified marker.
+    virtual void ShowModified(bool modified) = 0;
+    virtual void EnableShowSetup(bool enabled) = 0;
+    virtual void ShowProblemsPage() = 0;
+    // The equations and the table their last compile filled were replaced by
+    // another problem's: the next leave of the editor compiles, whatever it holds.
+    virtual void ForgetCompiledEquations() = 0;
+};
+
+// The document state of the main window.
+struct DocumentState {
+    QString ProblemFileName;
+    QString SaveTargetName;
+    QString PictureFileName;
+    // The last problem file read; its values, equations and options are
+    // shown only when the user asks (prefill question or ShowSetupBtn).
+    ProblemSetup SavedSetup;
+    ProblemPicture ShownPicture;
+    bool Modified = false;
+    QString InitialFolder;  // where the three file dialogs start
+};
+
+// How a Save ended, for AskToSave.
+enum class SaveOutcome { Written, NotWritten, Failed };
+
+// The commands that move a problem between the window and its files: New,
+// Open, Save, Save As, the question before discarding changes, the saved
+// setup, the title, the picture and the CSV export. They hold the document
+// state, reach the window through its view and ask everything through the
+// dialogs; the session gives the solution table and tells whether a run is
+// in progress.
+class DocumentCommands final : private MessageSink {
+public:
+    DocumentCommands(DocumentView& view, Dialogs& dialogs, SolveSession& session);
+
+    const DocumentState& State() const { return state_; }
+    void SetInitialFolder(const QString& folder) { state_.InitialFolder = folder; }
+
+    // The problem is now the file at path, or no file when path is empty:
+    // ProblemFileName and SaveTargetName name it, the file label shows its
+    // name (without a file the label keeps its text), and Modified is set
+    // as given.
+    void SetCurrentFile(const QString& path, bool modified = false);
+    // Modified, and the caption's modified marker with it.
+    void SetModified(bool modified);
+
+    // Whether the current problem may be discarded: asks to save it first
+    // when it is modified. False when the user cancels or the save fails.
+    bool AskToSave();
+    void NewProblem();
+    // File > Open: the open dialog, then LoadProblemFile.
+    void Open();
+    void LoadProblemFile(const QString& path);
+    // A problem file named at program start (a file manager's "open with"):
+    // opened as a file chosen in File > Open is.
+    void OpenFileFromCommandLine(const QString& path);
+    void Save();
+    void SaveAs();
+    // Fills the values, the equations and the options from the saved setup.
+    void ShowSetup();
+    void ChangeTitle();
+    // Add, change or remove the problem's picture.
+    void PictureCommand();
+    void ExportSolutionsCsv();
+
+private:
+    void ShowMessage(std::string_view text) override;
+    void ClearPicture();
+    void ResetForRead();
+    void ApplyReadSetup(ProblemSetup setup, const ProblemPicture& picture);
+    ProblemSetup SetupFromWindow() const;
+    // The problem file and the shown picture beside it.
+    WriteResult WriteWindowTo(const QString& path) const;
+    SaveOutcome SaveProblem();
+    SaveOutcome SaveProblemAs();
+    SaveOutcome WriteTo(const QString& path);
+    FileDialogRequest OpenRequest(const QString& title, int selectedFilter, const QString& fileName) const;
+
+    DocumentView& view_;
+    Dialogs& dialogs_;
+    SolveSession& session_;
+    DocumentState state_;
+};

@@ -1,0 +1,370 @@
+#include "app/MainWindow.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QThread>
+#include <QUrl>
+
+#include "run/SolutionCounter.h"
+#include "run/SolveSession.h"
+#include "app/Dialogs.h"
+#include "app/DocumentCommands.h"
+#include "app/EquationEditor.h"
+#include "app/EquationLiveCheck.h"
+#include "app/GrowingPage.h"
+#include "app/TextUtilities.h"
+#include "app/RecentFiles.h"
+#include "app/PostfixWindow.h"
+#include "app/WindowDocumentView.h"
+#include "app/WindowPlacement.h"
+#include "app/WindowSolveHost.h"
+
+MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent)
+    : MainWindow(dialogs,
+             [](QWidget& window, const MainWindowControls& controls, Dialogs& answers) {
+                 return std::make_unique<WindowSolveHost>(window, controls, answers);
+             },
+             parent) {}
+
+MainWindow::MainWindow(Dialogs& dialogs, const SolveHostMaker& makeHost, QWidget* parent)
+    : QMainWindow(parent), dialogs_(dialogs) {
+    Build(*this);
+    host_ = makeHost(*this, Controls(), dialogs_);
+    view_ = std::make_unique<WindowDocumentView>(*this, Controls());
+    documents_ = std::make_unique<DocumentCommands>(*view_, dialogs_, host_->Session());
+    liveCheck_ = new EquationLiveCheck(*EquEdt, [this] { return VarSingle->isChecked(); });
+    ConnectControls();
+    ConnectSearchSwitch();
+    FormCreate();
+}
+
+void MainWindow::ConnectControls() {
+    connect(Memo1, &QPlainTextEdit::textChanged, this, &MainWindow::CaseChange);
+    connect(Digitsedt, &QLineEdit::textChanged, this, &MainWindow::CaseChange);
+    for (QCheckBox* box : {VarSingle, RepeatBox, DivideBox}) connect(box, &QCheckBox::toggled, this, &MainWindow::BoxClick);
+    connect(ShowSetupBtn, &QPushButton::clicked, this, &MainWindow::ShowSetupBtnClick);
+    connect(ZentrixSolveBtn, &QPushButton::clicked, this, &MainWindow::ZentrixSolveBtnClick);
+    connect(IncSolveBtn, &QPushButton::clicked, this, &MainWindow::IncSolveBtnClick);
+    connect(SaveCSVBtn, &QPushButton::clicked, this, &MainWindow::SaveCSVBtnClick);
+    connect(StopBtn, &QPushButton::clicked, this, &MainWindow::StopBtnClick);
+
+    connect(NewAction, &QAction::triggered, this, &MainWindow::NewActionExecute);
+    connect(LoadAction, &QAction::triggered, this, &MainWindow::LoadActionExecute);
+    connect(SaveAction, &QAction::triggered, this, &MainWindow::SaveActionExecute);
+    connect(SaveAsAction, &QAction::triggered, this, &MainWindow::SaveAsActionExecute);
+    connect(Postfix, &QAction::triggered, this, &MainWindow::PostfixExecute);
+    connect(TitleAction, &QAction::triggered, this, &MainWindow::ChangeTitle1Click);
+    connect(ImageAction, &QAction::triggered, this, &MainWindow::AddimageClick);
+    connect(Exit1, &QAction::triggered, this, &MainWindow::Exit1Click);
+    connect(AddImage1, &QAction::triggered, this, &MainWindow::AddimageClick);
+    connect(CountAllAction, &QAction::triggered, this, &MainWindow::CountAllActionExecute);
+    connect(VarSingle, &QCheckBox::toggled, ForbidLeadingZeros, &QAction::setEnabled);
+    // The option changes how every line reads.
+    connect(VarSingle, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
+    connect(liveCheck_, &EquationLiveCheck::StatusChanged, this, [this](const QString& text) {
+        if (text.isEmpty())
+            statusBar()->clearMessage();
+        else
+            statusBar()->showMessage(text);
+    });
+    connect(RecentFiles, &RecentFiles::OpenRequested, this, [this](const QString& path) {
+        if (!RefuseDuringRun()) documents_->LoadProblemFile(path);
+    });
+    connect(ForbidLeadingZeros, &QAction::triggered, this, &MainWindow::ForbidLeadingZerosClick);
+
+    // The popup items call their operations directly; those that would change
+    // the problem wait until a run has ended.
+    const auto item = [this](QAction* action, void (MainWindow::*handler)()) {
+        const bool refused = RunRefused.contains(action);
+        connect(action, &QAction::triggered, this, [this, handler, refused] {
+            if (refused && RefuseDuringRun()) return;
+            (this->*handler)();
+        });
+    };
+    item(New1, &MainWindow::NewActionExecute);
+    item(Load1, &MainWindow::LoadActionExecute);
+    item(Save1, &MainWindow::SaveActionExecute);
+    item(SaveAs1, &MainWindow::SaveAsActionExecute);
+    item(ShowPostFix1, &MainWindow::PostfixExecute);
+    item(ChangeTitle1, &MainWindow::ChangeTitle1Click);
+    item(AddImage2, &MainWindow::AddimageClick);
+}
+
+// The search switch, kept in the user's settings under the program's name;
+// a search uses every core.
+void MainWindow::ConnectSearchSwitch() {
+    SolveSession& session = Session();
+    const QString program = QCoreApplication::applicationName();
+    PruneSearch->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
+    session.Search.Prune = PruneSearch->isChecked();
+    session.Search.Threads = std::max(1, QThread::idealThreadCount());
+    connect(PruneSearch, &QAction::toggled, this, [&session, program](bool on) {
+        session.Search.Prune = on;
+        QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
+    });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::AttachPostFixForm(PostfixWindow* form) {
+    host_->AttachPostFixForm(form);
+}
+
+SolveSession& MainWindow::Session() {
+    return host_->Session();
+}
+
+const DocumentState& MainWindow::Document() const {
+    return documents_->State();
+}
+
+QString MainWindow::Title() const {
+    return view_->Title();
+}
+
+void MainWindow::SetTitle(const QString& title) {
+    view_->SetTitle(title);
+}
+
+void MainWindow::OpenFileFromCommandLine(const QString& path) {
+    documents_->OpenFileFromCommandLine(path);
+}
+
+QString MainWindow::AttributionPath() {
+    // Installed in the program's data folder; in a build tree beside the
+    // program, or in the source tree for programs built elsewhere (the tests).
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    const QString candidates[] = {programFolder.filePath(QStringLiteral(ZENTRIX_GUIDE_FROM_PROGRAM)),
+                                  programFolder.filePath(QStringLiteral("zentrix.html")),
+                                  QStringLiteral(ZENTRIX_GUIDE_IN_SOURCES)};
+    for (const QString& candidate : candidates)
+        if (QFileInfo::exists(candidate)) return QFileInfo(candidate).absoluteFilePath();
+    return candidates[1];
+}
+
+// ---------------------------------------------------------------- life cycle
+
+void MainWindow::FormCreate() {
+    WindowDocumentView::ProgramChange quiet(*view_);
+    firstActivation_ = true;
+    ReflowMemo(Memo1);
+    SetMemoMargins(Memo2, 16, 16, 16, 16);
+    ReflowMemo(Memo2);
+}
+
+void MainWindow::FormActivate() {
+    if (!firstActivation_) return;
+    WindowDocumentView::ProgramChange quiet(*view_);
+    // The frames around the pages are known only now that they are laid out.
+    GrowingPage::FitWindow(*this, *PageControl1->currentWidget());
+    FitOnScreen(*this);
+    SetTitle(QStringLiteral("New"));
+    firstActivation_ = false;
+    documents_->SetInitialFolder(QCoreApplication::applicationDirPath());
+    PageControl1->setCurrentWidget(IntroSheet);
+    StopBtn->raise();
+    ReflowMemo(Memo2);
+    documents_->SetModified(false);
+}
+
+bool MainWindow::event(QEvent* event) {
+    // The one-time set-up runs when the window first becomes visible or active,
+    // whichever the platform reports first.
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) FormActivate();
+    // The solution table's cells and the attribution line take their colours
+    // from the palette.
+    if (event->type() == QEvent::PaletteChange && host_) {
+        host_->SolutionTableChanged();
+        ShowLinkColour(palette());
+    }
+    return QMainWindow::event(event);
+}
+
+bool MainWindow::FormCloseQuery() {
+    Session().RequestStop();
+    QCoreApplication::processEvents();
+    return documents_->AskToSave();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    if (Session().Running()) {
+        // The engine is still on the stack below this event: close once it has unwound.
+        closeAfterRun_ = true;
+        event->ignore();
+        return;
+    }
+    if (host_->PostFixForm() != nullptr) host_->PostFixForm()->close();
+    event->accept();
+}
+
+void MainWindow::Exit1Click() {
+    close();
+}
+
+void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
+    PopupMenu1->popup(event->globalPos());
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == EquEdt && event->type() == QEvent::FocusOut) {
+        // Only a move to another control of this window counts as leaving the editor.
+        const auto reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
+            reason != Qt::MenuBarFocusReason)
+            EquEdtChange();
+    } else if (watched == StaticText1 && event->type() == QEvent::MouseButtonRelease) {
+        StaticText1Click();
+        return true;
+    } else if (watched == StopBtn && host_ && host_->BusyPointer()) {
+        // The application-wide hourglass would hide the Stop button's own pointer.
+        if (event->type() == QEvent::Enter) QApplication::changeOverrideCursor(Qt::ArrowCursor);
+        if (event->type() == QEvent::Leave) QApplication::changeOverrideCursor(Qt::WaitCursor);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------- edits
+
+void MainWindow::CaseChange() {
+    if (!view_->ProgramChanging()) documents_->SetModified(true);
+}
+
+void MainWindow::BoxClick() {
+    if (!view_->ProgramChanging()) documents_->SetModified(true);
+}
+
+// A visit to the editor changes nothing: the equations are compiled (which
+// resets the solution table) only when they changed since the last compile,
+// and the problem counts as modified only when they were edited. A compile
+// during a run would replace the equations the engine is reading; the edits
+// still count.
+void MainWindow::EquEdtChange() {
+    if (view_->EquationsChangedSinceCompile() && !Session().Running() && !Digitsedt->text().isEmpty()) {
+        Session().CompileWithValues(EquationLinesForCompile(*EquEdt), Digitsedt->text().toStdString());
+        NoteCompiled();
+    }
+    if (EquEdt->document()->isModified()) documents_->SetModified(true);
+}
+
+void MainWindow::NoteCompiled() {
+    view_->NoteCompiled();
+}
+
+void MainWindow::ForbidLeadingZerosClick() {
+    if (VarSingle->isChecked() && AppendLeadingZeroLines(*EquEdt)) documents_->SetModified(true);
+}
+
+void MainWindow::StaticText1Click() {
+    const QString guide = AttributionPath();
+    if (dialogs_.OpenAddress(QUrl::fromLocalFile(guide))) return;
+    // Without a browser set up nothing would show: say where the guide is.
+    dialogs_.Message(this, QStringLiteral("The user's guide could not be opened: no web browser is set up.\n"
+                                          "The guide is the file ") +
+                               QDir::toNativeSeparators(guide));
+}
+
+bool MainWindow::RefuseDuringRun() const {
+    return ::RefuseDuringRun(host_->Session());
+}
+
+// ---------------------------------------------------------------- solving
+
+void MainWindow::ZentrixSolveBtnClick() {
+    if (RefuseDuringRun()) return;
+    NoteCompiled();
+    Session().RunExhaustive(Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
+    AfterRun();
+}
+
+void MainWindow::IncSolveBtnClick() {
+    if (RefuseDuringRun()) return;
+    NoteCompiled();
+    Session().RunIncremental(Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
+    AfterRun();
+}
+
+void MainWindow::CountAllActionExecute() {
+    if (RefuseDuringRun()) return;
+    NoteCompiled();
+    const CountResult count =
+        Session().CountSolutions(SolveEngine::Incremental, Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
+    // A window closed during the count goes without it.
+    if (count.Ran && !closeAfterRun_) {
+        const std::string line = CountLine(count);
+        dialogs_.Message(this, QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+    }
+    AfterRun();
+}
+
+void MainWindow::AfterRun() {
+    if (!closeAfterRun_) return;
+    closeAfterRun_ = false;
+    close();
+}
+
+void MainWindow::StopBtnClick() {
+    Session().RequestStop();
+}
+
+void MainWindow::PostfixExecute() {
+    PostfixWindow* form = host_->PostFixForm();
+    if (form == nullptr) return;
+    form->show();
+    form->raise();
+    form->activateWindow();
+}
+
+// ---------------------------------------------------------------- document commands
+
+void MainWindow::NewActionExecute() {
+    documents_->NewProblem();
+}
+
+void MainWindow::LoadActionExecute() {
+    documents_->Open();
+}
+
+void MainWindow::SaveActionExecute() {
+    documents_->Save();
+}
+
+void MainWindow::SaveAsActionExecute() {
+    documents_->SaveAs();
+}
+
+void MainWindow::ChangeTitle1Click() {
+    documents_->ChangeTitle();
+}
+
+void MainWindow::AddimageClick() {
+    documents_->PictureCommand();
+}
+
+void MainWindow::ShowSetupBtnClick() {
+    documents_->ShowSetup();
+}
+
+void MainWindow::SaveCSVBtnClick() {
+    if (RefuseDuringRun()) return;
+    documents_->ExportSolutionsCsv();
+}

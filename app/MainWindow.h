@@ -1,0 +1,107 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QMainWindow>
+#include <QString>
+
+#include "app/MainWindowControls.h"
+
+class Dialogs;
+class DocumentCommands;
+class EquationLiveCheck;
+class PostfixWindow;
+class SolveSession;
+class WindowDocumentView;
+class WindowSolveHost;
+struct DocumentState;
+
+// The main window: its controls laid out (app/MainWindowControls), and the
+// handlers of its controls and commands, each a short forward to the part
+// that does the work: the solve host (app/WindowSolveHost), which owns the
+// solver session and shows its runs, and the document commands
+// (app/DocumentCommands), which move the problem between the window and its
+// files through the window's document view (app/WindowDocumentView). Its
+// controls are its own (a private base, so its code names them directly);
+// others read them through Controls().
+class MainWindow : public QMainWindow, private MainWindowControls {
+    Q_OBJECT
+public:
+    // Makes the window's solve host: a test may make one of its own kind.
+    using SolveHostMaker =
+        std::function<std::unique_ptr<WindowSolveHost>(QWidget& window, const MainWindowControls&, Dialogs&)>;
+
+    explicit MainWindow(Dialogs& dialogs, QWidget* parent = nullptr);
+    MainWindow(Dialogs& dialogs, const SolveHostMaker& makeHost, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The postfix window is created after the main window; it receives every
+    // listing from then on.
+    void AttachPostFixForm(PostfixWindow* form);
+    SolveSession& Session();
+    WindowSolveHost& Host() { return *host_; }
+    EquationLiveCheck& LiveCheck() { return *liveCheck_; }
+    DocumentCommands& Documents() { return *documents_; }
+    // The widgets, to drive the window as a user would.
+    const MainWindowControls& Controls() const { return *this; }
+    const DocumentState& Document() const;
+
+    // The title is the caption of the Problems page.
+    QString Title() const;
+    void SetTitle(const QString& title);
+    // A problem file named at program start, opened as File > Open does.
+    void OpenFileFromCommandLine(const QString& path);
+    // Where the attribution line points: the manual page shipped with the program.
+    static QString AttributionPath();
+
+    // ---- Event handlers
+    void FormActivate();
+    bool FormCloseQuery();
+    void CaseChange();
+    void BoxClick();
+    void EquEdtChange();
+    void StaticText1Click();
+    void ZentrixSolveBtnClick();
+    void IncSolveBtnClick();
+    // Runs the incremental engine past the table's 100 and shows the number
+    // of distinct solutions in a message box.
+    void CountAllActionExecute();
+    void StopBtnClick();
+    void SaveCSVBtnClick();
+    void ShowSetupBtnClick();
+    void PostfixExecute();
+    void Exit1Click();
+    void ForbidLeadingZerosClick();
+    void NewActionExecute();
+    void LoadActionExecute();
+    void SaveActionExecute();
+    void SaveAsActionExecute();
+    void ChangeTitle1Click();
+    void AddimageClick();
+
+protected:
+    bool event(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The controls' signals to the handlers.
+    void ConnectControls();
+    void ConnectSearchSwitch();
+    void FormCreate();
+
+    bool RefuseDuringRun() const;
+    // The equations as a run or a leave of their editor last compiled them.
+    void NoteCompiled();
+    void AfterRun();
+
+    Dialogs& dialogs_;
+    std::unique_ptr<WindowSolveHost> host_;
+    std::unique_ptr<WindowDocumentView> view_;
+    std::unique_ptr<DocumentCommands> documents_;
+    EquationLiveCheck* liveCheck_ = nullptr;  // the equations editor's child
+    bool firstActivation_ = false;
+    bool closeAfterRun_ = false;
+};

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStringList>
+#include <QWidget>
+
+class MarginTextEdit;
+
+// The postfix window: a fixed explanation above the listing of the compiled
+// equations. Modeless; created once at program start and shown on request.
+class PostfixWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit PostfixWindow(QWidget* parent = nullptr);
+
+    MarginTextEdit* Memo1 = nullptr;
+    MarginTextEdit* PostFixMemo = nullptr;
+
+    // Replaces the listing, one line per equation, and under it, after an
+    // empty line, the notices of equations that may wrap around, if any.
+    void SetListing(const QStringList& lines, const QStringList& wrapNotices = {});
+};

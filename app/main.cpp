@@ -1,0 +1,125 @@
+// Program start: the application, then the main window, the postfix window and
+// the title dialog (both hidden until called), then the event loop. A problem
+// file named on the command line is opened once the loop runs.
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+
+#include <QApplication>
+#include <QByteArray>
+#include <QCommandLineParser>
+#include <QIcon>
+#include <QTimer>
+#include <QWindow>
+
+#include "app/Dialogs.h"
+#include "app/TitleDialog.h"
+#include "app/PostfixWindow.h"
+#include "app/MainWindow.h"
+
+namespace {
+
+// For the start check in the test script only: once the window is on screen,
+// ask it to close as a user would, and report whether it was really shown.
+void ArmStartCheck(MainWindow& form, int& exitCode) {
+    const QByteArray delay = qgetenv("ZENTRIX_START_CHECK_MS");
+    if (delay.isEmpty()) return;
+    exitCode = 3;
+    QTimer::singleShot(delay.toInt(), &form, [&form, &exitCode] {
+        const bool shown = form.isVisible() && form.windowHandle() != nullptr && form.windowHandle()->isExposed();
+        exitCode = shown ? 0 : 4;
+        form.close();
+    });
+}
+
+// The program's command line: an optional problem file, --help and --version.
+void DescribeCommandLine(QCommandLineParser& parser) {
+    parser.setApplicationDescription(QStringLiteral("Desktop solver for integer puzzles."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addPositionalArgument(QStringLiteral("file"), QStringLiteral("A problem file (.prb) to open."),
+                                 QStringLiteral("[file]"));
+}
+
+void NameApplication() {
+    QCoreApplication::setApplicationName(QStringLiteral("Zentrix"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ZENTRIX_VERSION));
+}
+
+// Whether the command line holds one of the options, before any "--" (what
+// follows that are file names).
+bool AsksFor(int argc, char* argv[], std::initializer_list<const char*> options) {
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "--") return false;
+        for (const char* option : options)
+            if (argument == option) return true;
+    }
+    return false;
+}
+
+// Whether the command line asks only for the help or the version text.
+bool AsksForHelpOrVersion(int argc, char* argv[]) {
+    return AsksFor(argc, argv, {"-h", "--help", "-?", "-v", "--version"});
+}
+
+// --help-all lists the window system's options too, so it is answered once
+// that system has started; a window system that needs no display serves, as
+// no window is shown.
+void PrepareHelpAll(int argc, char* argv[]) {
+    if (AsksFor(argc, argv, {"--help-all"})) qputenv("QT_QPA_PLATFORM", "offscreen");
+}
+
+// --help and --version need no display: they are answered before the window
+// system is reached (a desktop program that aborts without one would fail in
+// a terminal or a build script). Qt's own options are not known here and do
+// not spoil the answer.
+[[noreturn]] void AnswerHelpOrVersion(int argc, char* argv[]) {
+    QCoreApplication application(argc, argv);
+    NameApplication();
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(QStringLiteral("version"))) parser.showVersion();
+    parser.showHelp(EXIT_SUCCESS);
+}
+
+// The problem file named on the command line, if any. Bad options print
+// their text and end the program here.
+QString ProblemFileArgument(const QApplication& application) {
+    QCommandLineParser parser;
+    DescribeCommandLine(parser);
+    parser.process(application);
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fputs("zentrix: give one problem file at most.\n", stderr);
+        std::exit(EXIT_FAILURE);  // as the parser ends on a bad option
+    }
+    return files.isEmpty() ? QString() : files.constFirst();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (AsksForHelpOrVersion(argc, argv)) AnswerHelpOrVersion(argc, argv);
+    PrepareHelpAll(argc, argv);
+    QApplication application(argc, argv);
+    NameApplication();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/zentrix/zentrix.png")));
+    const QString problemFile = ProblemFileArgument(application);
+
+    QtDialogs dialogs;
+    MainWindow form(dialogs);
+    PostfixWindow postFix;
+    TitleDialog getTitle;
+    form.AttachPostFixForm(&postFix);
+    dialogs.AttachTitleDialog(&getTitle);
+
+    int exitCode = 0;
+    ArmStartCheck(form, exitCode);
+    form.show();
+    if (!problemFile.isNull())
+        QTimer::singleShot(0, &form, [&form, problemFile] { form.OpenFileFromCommandLine(problemFile); });
+    const int loopCode = QApplication::exec();
+    return loopCode != 0 ? loopCode : exitCode;
+}

@@ -1,0 +1,51 @@
+#include "problem/SolutionExport.h"
+
+#include "problem/AtomicFile.h"
+#include "problem/ProblemMessages.h"
+#include "problem/FileNames.h"
+
+namespace {
+
+// A cell that a comma, a quote or a line break would cut or shift goes out
+// quoted, its quotes doubled; any other goes out as it is.
+void AppendCell(std::string& out, std::string_view cell) {
+    if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+        out += cell;
+        return;
+    }
+    out += '"';
+    for (const char c : cell) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
+}  // namespace
+
+std::string SolutionsCsvText(const StringGrid& table, std::string_view title) {
+    std::string out(title);
+    out += "\r\n";
+    for (int col = 0; col < table.ColCount(); ++col) {
+        for (int row = 0; row < table.RowCount(); ++row) {
+            AppendCell(out, table.Cell(col, row));
+            out += ',';
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
+std::string CsvFileNameFor(std::string_view saveTargetName) { return ReplaceExtension(saveTargetName, ".CSV"); }
+
+bool CheckExportTarget(const std::filesystem::path& path, const std::filesystem::path& problemFile,
+                       std::string& error) {
+    if (problemFile.empty() || !IsSameFile(path, problemFile)) return true;
+    error = CreateFileError(path, kMsgExportOverProblem);
+    return false;
+}
+
+bool ExportSolutionsCsv(const std::filesystem::path& path, const StringGrid& table, std::string_view title,
+                        std::string& error) {
+    return WriteFileAtomically(path, SolutionsCsvText(table, title), error);
+}

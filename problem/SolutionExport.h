@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "run/StringGrid.h"
+
+// The CSV export's bytes: the title line as it is, then one line per column
+// of the table, every cell followed by ",", CR LF line ends. A cell holding a
+// comma, a quote or a line break is quoted, its quotes doubled (as RFC 4180
+// has it); every other cell is written as it is.
+std::string SolutionsCsvText(const StringGrid& table, std::string_view title);
+
+// The proposed export file name: saveTargetName with its extension replaced
+// by ".CSV" (".CSV" alone for an empty name).
+std::string CsvFileNameFor(std::string_view saveTargetName);
+
+// Whether the export may go to path while problemFile (empty for none) is
+// the problem in use: never over that file, under any of its names. False
+// with the error text.
+bool CheckExportTarget(const std::filesystem::path& path, const std::filesystem::path& problemFile,
+                       std::string& error);
+
+// Writes the export atomically; false with error text on failure.
+bool ExportSolutionsCsv(const std::filesystem::path& path, const StringGrid& table, std::string_view title,
+                        std::string& error);

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "search/SearchPlan.h"
+#include "search/SelectionSearch.h"
+#include "lang/ValueArray.h"
+#include "search/WalkPlan.h"
+
+enum class WalkEvent : std::uint8_t {
+    Found,    // Assignment() holds a full assignment that satisfies every level
+    Done,     // the walk (or the chunk) is finished
+    Stopped,  // a tick asked to stop; Next() would go on from here
+};
+
+// Where a walk begins: at level From with what the levels above handed on
+// (level 1: nothing assigned, every value), and for a chunk (work one walk
+// gave another, see LevelWalk::GiveLater) the items of the first
+// PrefixLength positions of level From.
+struct WalkStart {
+    int From = 1;
+    ValueArray Assignment{};  // the levels above's slots, slot 0 their count
+    ValueArray Values{};      // what level From chooses from, slot 0 the count
+    std::array<std::uint8_t, kSearchMaxPositions + 1> Prefix{};
+    int PrefixLength = 0;
+    bool Repeat = false;      // the repeat option as level From was entered
+    bool FirstPath = true;    // the levels above took the first entries of their values (see FirstPath)
+};
+
+class LevelWalk;
+
+// The caller's side of a walk: a tick every TickInterval units of work
+// (equations tested in a plain walk, positions placed in a pruned one, and in
+// a plain incremental walk the pass that finds a level used up). It may show
+// progress, run events and change the options; LaterAllItems is the repeat
+// option.
+class WalkHooks {
+public:
+    virtual ~WalkHooks() = default;
+    virtual SearchTick Tick(const LevelWalk& walk) = 0;
+};
+
+// The one walk both engines make over the kernel: depth first through the
+// levels of a plan, each level's choices from a kernel search over the values
+// it is handed, reporting every full assignment in the order the plain loops
+// meet them. One thread runs a walk from level 1; in a split run it gives
+// later parts of itself to other walks as chunks, which may give on in turn.
+// Every piece of mutable state is the walk's own; the plan is only read.
+class LevelWalk final : private SearchHooks {
+public:
+    LevelWalk() = default;
+    LevelWalk(const LevelWalk&) = delete;
+    LevelWalk& operator=(const LevelWalk&) = delete;
+
+    // counting: keep FirstPath for every Found (a count run whose values
+    // repeat); otherwise it reads true.
+    void Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& start, bool exactDivision, bool counting);
+    WalkEvent Next();
+    // Who hears the walk's ticks from now on.
+    WalkHooks& Hooks() const { return *hooks_; }
+    void SetHooks(WalkHooks& hooks) { hooks_ = &hooks; }
+    // Between two calls of Next, the options now in force (events ran).
+    void SetOptions(bool exactDivision, bool repeat);
+    bool ExactDivision() const { return exact_; }
+    bool Repeat() const { return repeat_; }
+
+    // At Found: every variable's value, slot 0 their count.
+    const ValueArray& Assignment() const { return found_; }
+    // At Found: whether every level took, for each of its variables, the
+    // first entry of its value still free, the path on which a count meets
+    // each distinct solution once.
+    bool FirstPath() const { return firstPath_; }
+    // The selection the running level tries now (at a tick).
+    const ValueArray& Current() const;
+    // What the levels' loops leave in their scratch slots: each level's
+    // choice in slots 1..its positions as it makes it; slot 0 the count,
+    // 0 once a level's selections are used up.
+    const ValueArray& Scratch() const { return scratch_; }
+
+    // Hands later work of the walk to other walks (atTick: from inside one
+    // of its ticks; else between two calls of Next), at least `wanted`
+    // chunks where it can, appended to given in walk order; this walk then
+    // leaves them out, and every solution it still meets comes before
+    // theirs. False when it has nothing it can give.
+    bool GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted);
+
+    // The level whose search runs.
+    int Depth() const { return depth_; }
+    // Selections tried (in a plain incremental walk, passes made) since Start.
+    std::uint64_t Tried() const;
+    // Selections passed, tried or in branches left out, since Start (in the
+    // one level of an exhaustive walk: where its enumeration stands).
+    std::uint64_t Passed() const;
+    // How far the walk has come, 0 to 1, from where each level's
+    // enumeration stands: a rough guide to how much of it is left.
+    double Progress() const;
+    // Work since the last tick, carried from level to level.
+    std::int32_t Work() const { return work_; }
+    void SetWork(std::int32_t work) { work_ = work; }
+
+private:
+    struct LevelFrame {
+        SearchWorker Worker;
+        ValueArray A{};
+        ValueArray B{};
+        bool Usable = false;
+        bool Partial = false; // a chunk's part of a level's visit
+        bool Repeat = false;
+        bool FirstPathAbove = true;
+        bool Exact = true;    // the options the worker last took
+        bool LaterAll = false;
+        std::uint64_t TriedAtChoice = 0;
+    };
+
+    LevelFrame& Frame(int k);
+    void Enter(int k, const ValueArray& A, const ValueArray& B, bool firstPath, const WalkStart* chunk);
+    bool Leave();
+    WalkEvent Chosen(LevelFrame& f);
+    bool TakesFirstEntries(const LevelFrame& f) const;
+    SearchTick Tick(const SearchWorker& worker) override;
+    SearchTick TickHere();
+
+    const WalkPlan* plan_ = nullptr;
+    WalkHooks* hooks_ = nullptr;
+    bool counting_ = false;
+    bool exact_ = true;
+    bool repeat_ = false;
+    int from_ = 1;
+    int depth_ = 0;
+    std::int32_t work_ = 0;
+    std::vector<std::unique_ptr<LevelFrame>> frames_;  // by level
+    std::uint64_t finishedTried_ = 0;
+    std::uint64_t finishedPassed_ = 0;
+    ValueArray found_{};
+    bool firstPath_ = true;
+    ValueArray scratch_{};
+};

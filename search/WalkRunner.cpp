@@ -1,0 +1,119 @@
+#include "search/WalkRunner.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "run/SolveSession.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A run is split once its first stretch on one thread has lasted
+// kTrialTime, or sooner, from kShortestTrial on, once what is left of it
+// (by how far its enumeration has come, a rough guide) looks long enough to
+// outweigh starting threads. The guide can be far out early on: a run of a
+// few milliseconds split after two of them ended later than on one thread.
+constexpr auto kTrialTime = std::chrono::milliseconds(10);
+constexpr auto kShortestTrial = std::chrono::milliseconds(4);
+constexpr double kLeftWorthSplitting = 0.004;  // seconds
+// While the threads search, the window is served this often.
+constexpr int kWaitMilliseconds = 50;
+
+}  // namespace
+
+void WalkRunner::Start(const WalkPlan& plan, const WalkStart& start, bool exactDivision, bool counting,
+                        bool firstPaths, const SearchSettings& settings, RunHooks& hooks) {
+    hooks_ = &hooks;
+    plan_ = &plan;
+    counting_ = counting;
+    firstPaths_ = counting && firstPaths;
+    threads_ = settings.Threads;
+    starter_ = settings.StartThread;
+    split_ = switching_ = false;
+    splitLevel_ = 1;
+    tableFull_ = false;
+    mayTrySplit_ = settings.Threads > 1;
+    started_ = Clock::now();
+    walk_->Start(plan, *this, start, exactDivision, firstPaths_);
+    if (mayTrySplit_ && settings.ForceSplit) {
+        mayTrySplit_ = false;
+        SplitNow();
+    }
+}
+
+// A run is first walked on the caller's thread; one that its trial does not
+// finish is split: the walk pauses at a tick and goes on with threads.
+SearchTick WalkRunner::Tick(const LevelWalk& walk) {
+    SearchTick tick = hooks_->Tick(walk);
+    if (!tick.Stop && mayTrySplit_ && TrialOver(walk)) {
+        mayTrySplit_ = false;
+        switching_ = true;
+        tick.Stop = true;
+    }
+    return tick;
+}
+
+bool WalkRunner::TrialOver(const LevelWalk& walk) const {
+    const Clock::duration elapsed = Clock::now() - started_;
+    if (elapsed < kShortestTrial) return false;
+    if (elapsed >= kTrialTime) return true;
+    const double progress = walk.Progress();
+    if (progress <= 0) return true;
+    const double seconds = std::chrono::duration<double>(elapsed).count();
+    return seconds * (1 - progress) / progress >= kLeftWorthSplitting;
+}
+
+bool WalkRunner::SplitNow() {
+    ThreadOptions options;
+    options.Threads = threads_;
+    options.Counting = counting_;
+    options.FirstPaths = firstPaths_;
+    // A count whose table is full already: the threads count from the start.
+    options.CountFromStart = tableFull_;
+    options.Starter = starter_;
+    splitLevel_ = std::max(walk_->Depth(), 1);
+    split_ = threadedSearch_.Start(*plan_, *walk_, options);
+    return split_;
+}
+
+SearchResult WalkRunner::Next() {
+    if (split_) return threadedSearch_.Next(this, kWaitMilliseconds);
+    switch (walk_->Next()) {
+        case WalkEvent::Found:
+            return SearchResult::Found;
+        case WalkEvent::Stopped:
+            if (!switching_) return SearchResult::Stopped;
+            switching_ = false;
+            SplitNow();
+            return Next();  // split, or the walk goes on from its pause
+        default:
+            return SearchResult::Done;
+    }
+}
+
+const ValueArray& WalkRunner::Assignment() const { return split_ ? threadedSearch_.Assignment() : walk_->Assignment(); }
+
+bool WalkRunner::FirstPath() const { return split_ ? threadedSearch_.FirstPath() : walk_->FirstPath(); }
+
+// Split, the walk on the caller's thread keeps the repeat option it had.
+void WalkRunner::Recorded(bool exactDivision, bool repeat, bool tableFull) {
+    tableFull_ = tableFull;
+    if (!split_) {
+        walk_->SetOptions(exactDivision, repeat);
+        return;
+    }
+    walk_->SetOptions(exactDivision, walk_->Repeat());
+    threadedSearch_.SetExactDivision(exactDivision);
+    if (tableFull) threadedSearch_.CountOnly();
+}
+
+void WalkRunner::SetExactDivision(bool exactDivision) {
+    if (split_) threadedSearch_.SetExactDivision(exactDivision);
+}
+
+void WalkRunner::Stop() {
+    if (!split_) return;
+    threadedSearch_.RequestStop();
+    threadedSearch_.Next(nullptr, kWaitMilliseconds);  // ends and joins the threads
+}

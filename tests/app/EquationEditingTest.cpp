@@ -1,0 +1,214 @@
+// The equations editor as the user works in it: a visit keeps the results,
+// a compile weighs the variables against the values as they stand, and each
+// line is checked as it is typed, without a dialog and without a change to
+// the problem.
+#include <QAction>
+#include <QCheckBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTextBlock>
+#include <QToolTip>
+
+#include "run/SolveSession.h"
+#include "tests/app/UiTests.h"
+#include "tests/app/WindowFixture.h"
+#include "app/EquationLiveCheck.h"
+#include "app/TextUtilities.h"
+
+namespace {
+
+const QString kSendMoreMoney = QStringLiteral(ZENTRIX_EXAMPLES "/SendMoreMoney.prb");
+
+QStringList LabelColumn(const QTableWidget* grid) {
+    QStringList labels;
+    for (int row = 0; row < grid->rowCount(); ++row) {
+        const QTableWidgetItem* item = grid->item(row, 0);
+        labels << (item != nullptr ? item->text() : QString());
+    }
+    return labels;
+}
+
+}  // namespace
+
+class EquationEditingTest : public QObject {
+    Q_OBJECT
+private slots:
+    // Open SendMoreMoney, fill it in, solve: a click into the equations
+    // editor and on into the values field keeps the solutions, the export and
+    // the unmodified caption. An edit then compiles and counts as one.
+    void aVisitToTheEditorChangesNothing() {
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        const MainWindowControls& c = f.Controls();
+        w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
+        f.Documents().LoadProblemFile(kSendMoreMoney);
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        QTest::mouseClick(c.IncSolveBtn, Qt::LeftButton);
+        const int columns = c.SolutionGrid->columnCount();
+        QVERIFY(columns > 1);
+        QVERIFY(c.SaveCSVBtn->isEnabled());
+        QVERIFY(!f.isWindowModified());
+
+        FocusOn(c.EquEdt);
+        FocusOn(c.Digitsedt);
+        QCOMPARE(c.SolutionGrid->columnCount(), columns);
+        QVERIFY(c.SaveCSVBtn->isEnabled());
+        QVERIFY(!f.isWindowModified() && !f.Document().Modified);
+        QVERIFY(w.Dialogs.ScriptUsedUp() && w.Dialogs.Calls.size() == 2);
+
+        FocusOn(c.EquEdt);
+        c.EquEdt->moveCursor(QTextCursor::End);
+        QTest::keyClick(c.EquEdt, Qt::Key_Return);
+        QTest::keyClicks(c.EquEdt, "S>M");
+        FocusOn(c.Digitsedt);
+        QCOMPARE(c.SolutionGrid->columnCount(), 1);
+        QVERIFY(!c.SaveCSVBtn->isEnabled());
+        QVERIFY(f.isWindowModified() && f.Document().Modified);
+
+        // Typed and taken back: nothing to compile, nothing modified since.
+        f.Documents().SetModified(false);
+        FocusOn(c.EquEdt);
+        QTest::keyClick(c.EquEdt, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(c.EquEdt, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        FocusOn(c.Digitsedt);
+        QVERIFY(!f.Document().Modified);
+    }
+
+    // The last compile belongs to the problem it was made for: after New, or
+    // with the single-letter option changed, the same text compiles anew on
+    // leaving the editor, with its labels and its messages.
+    void aNewProblemCompilesWhatTheLastOneCompiled() {
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        const MainWindowControls& c = f.Controls();
+        c.PageControl1->setCurrentWidget(c.ProbSheet);
+        const auto typeProblem = [&c] {
+            QTest::keyClicks(c.Digitsedt, "1-3");
+            FocusOn(c.EquEdt);
+            QTest::keyClicks(c.EquEdt, "AB+C=AB");
+            FocusOn(c.Digitsedt);
+        };
+        typeProblem();
+        const QStringList labels({"", "A=", "B=", "C="});
+        QCOMPARE(LabelColumn(c.SolutionGrid), labels);
+
+        w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
+        c.NewAction->trigger();
+        typeProblem();
+        QCOMPARE(LabelColumn(c.SolutionGrid), labels);
+
+        c.VarSingle->setChecked(false);
+        FocusOn(c.EquEdt);
+        FocusOn(c.Digitsedt);
+        QCOMPARE(LabelColumn(c.SolutionGrid), QStringList({"", "AB=", "C="}));
+        QCOMPARE(w.Dialogs.Calls.size(), std::size_t(1));  // "Save new file?" only
+    }
+
+    // Solved over 1-5, then File > New, 1-12 and seven variables: the
+    // count check of the leave weighs them against the twelve values now in
+    // the field, not the five of the last run.
+    void theCountCheckReadsTheValuesAsTheFieldHoldsThem() {
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        const MainWindowControls& c = f.Controls();
+        c.PageControl1->setCurrentWidget(c.ProbSheet);
+        QTest::keyClicks(c.Digitsedt, "1-5");
+        c.EquEdt->setPlainText("A+B=C");
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        QTest::mouseClick(c.ZentrixSolveBtn, Qt::LeftButton);
+        w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
+        c.NewAction->trigger();
+
+        QTest::keyClicks(c.Digitsedt, "1-12");
+        FocusOn(c.EquEdt);
+        QTest::keyClicks(c.EquEdt, "A+B+C+D+E+F+G=7");
+        FocusOn(c.Digitsedt);
+        QCOMPARE(w.Dialogs.Calls.size(), std::size_t(2));  // the summary and "Save new file?": no message
+        QCOMPARE(w.Dialogs.Calls.back().Text, QString("Save new file?"));
+        QCOMPARE(LabelColumn(c.SolutionGrid), QStringList({"", "A=", "B=", "C=", "D=", "E=", "F=", "G="}));
+
+        // Fewer values than variables now: the message names the field's count.
+        c.Digitsedt->setText("1-6");
+        FocusOn(c.EquEdt);
+        QTest::keyClicks(c.EquEdt, "+0");
+        w.Dialogs.Expect(DialogKind::Message);
+        FocusOn(c.Digitsedt);
+        QCOMPARE(w.Dialogs.Calls.back().Text,
+                 QString("Number of variables (7) exceeds the number of available digits (6)"));
+    }
+
+    // Each line is checked a short while after the typing stops, by the
+    // compiler's rules: a line that would not compile is underlined, its
+    // message is the tooltip over it and, with the caret on it, the status
+    // area's text. Comment and blank lines pass. Nothing else changes: no
+    // dialog, no edit, no compile, no table.
+    void eachLineIsCheckedAsItIsTyped() {
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        const MainWindowControls& c = f.Controls();
+        c.PageControl1->setCurrentWidget(c.ProbSheet);
+        c.Digitsedt->setText("0-9");
+        f.Documents().SetModified(false);
+        const QString listingBefore = w.PostFix.PostFixMemo->toPlainText();
+        FocusOn(c.EquEdt);
+        QTest::keyClicks(c.EquEdt, "; a comment (A+");
+        QTest::keyClick(c.EquEdt, Qt::Key_Return);
+        QTest::keyClick(c.EquEdt, Qt::Key_Return);
+        QTest::keyClicks(c.EquEdt, "A+B=C");
+        QTest::keyClick(c.EquEdt, Qt::Key_Return);
+        QTest::keyClicks(c.EquEdt, "A=-3");
+        QTest::keyClick(c.EquEdt, Qt::Key_Return);
+        QTest::keyClicks(c.EquEdt, "(A+B");
+        QTRY_COMPARE(c.EquEdt->extraSelections().size(), 2);  // the timer's check
+
+        EquationLiveCheck& check = f.LiveCheck();
+        QCOMPARE(check.FaultOfBlock(0), QString());
+        QCOMPARE(check.FaultOfBlock(1), QString());
+        QCOMPARE(check.FaultOfBlock(2), QString());
+        QCOMPARE(check.FaultOfBlock(3), QString("Two adjacent operators found, \"=\" and \"-\""));
+        QCOMPARE(check.FaultOfBlock(4), QString("Unbalanced parentheses in  equation\n(A+B"));
+        for (const QTextEdit::ExtraSelection& mark : c.EquEdt->extraSelections()) {
+            QCOMPARE(mark.format.underlineStyle(), QTextCharFormat::WaveUnderline);
+            QVERIFY(mark.cursor.block().blockNumber() >= 3);
+            QCOMPARE(mark.cursor.selectedText(), mark.cursor.block().text());
+        }
+        // The caret is on the last line: its message is in the status area.
+        QCOMPARE(f.statusBar()->currentMessage(), QString("Line 5: Unbalanced parentheses in  equation: (A+B"));
+        c.EquEdt->setTextCursor(QTextCursor(c.EquEdt->document()->findBlockByNumber(2)));
+        QCOMPARE(f.statusBar()->currentMessage(), QString());
+
+        // The tooltip over the faulty line.
+        const QRect line = c.EquEdt->cursorRect(QTextCursor(c.EquEdt->document()->findBlockByNumber(3)));
+        QHelpEvent help(QEvent::ToolTip, line.center(), c.EquEdt->viewport()->mapToGlobal(line.center()));
+        QCoreApplication::sendEvent(c.EquEdt->viewport(), &help);
+        QCOMPARE(QToolTip::text(), QString("Two adjacent operators found, \"=\" and \"-\""));
+        QToolTip::hideText();
+
+        // The single-letter option changes how a line reads: a change of it
+        // checks again at once.
+        c.EquEdt->setPlainText("1x=2");
+        check.CheckNow();
+        QCOMPARE(check.FaultOfBlock(0), QString("Invalid constant 1X"));
+        c.VarSingle->setChecked(false);
+        QCOMPARE(check.FaultOfBlock(0), QString("Invalid constant 1x"));
+        c.VarSingle->setChecked(true);
+        f.Documents().SetModified(false);  // the box is the user's edit; the check is none
+
+        QVERIFY(w.Dialogs.Calls.empty());
+        QVERIFY(!f.Document().Modified && !f.isWindowModified());
+        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), listingBefore);
+        QCOMPARE(c.SolutionGrid->columnCount(), 1);
+        QCOMPARE(LabelColumn(c.SolutionGrid), QStringList({""}));
+    }
+};
+
+QObject* CreateEquationEditingTest() {
+    return new EquationEditingTest;
+}
+
+#include "EquationEditingTest.moc"

@@ -1,0 +1,157 @@
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+#include "run/SolveSession.h"
+#include "tests/app/UiTests.h"
+#include "tests/app/WindowFixture.h"
+#include "app/GridCopy.h"
+#include "app/TextUtilities.h"
+
+namespace {
+
+// A solution table as a run leaves it: empty corner, "#n" headers, "X=" labels.
+void FillGrid(QTableWidget& grid, const QList<QStringList>& rows) {
+    grid.setRowCount(int(rows.size()));
+    grid.setColumnCount(int(rows.front().size()));
+    for (int row = 0; row < rows.size(); ++row)
+        for (int col = 0; col < rows[row].size(); ++col) grid.setItem(row, col, new QTableWidgetItem(rows[row][col]));
+}
+
+// Each rectangle is (column, row, width, height) of a selected block.
+void Select(QTableWidget& grid, const QList<QRect>& blocks) {
+    grid.clearSelection();
+    for (const QRect& block : blocks)
+        grid.setRangeSelected(
+            QTableWidgetSelectionRange(block.top(), block.left(), block.bottom(), block.right()), true);
+}
+
+const QString kUntouched = QStringLiteral("clipboard before the copy");
+
+}  // namespace
+
+class GridCopyTest : public QObject {
+    Q_OBJECT
+private slots:
+    void selectionAsTabText_data() {
+        QTest::addColumn<QList<QRect>>("blocks");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("one value: its header and label") << QList<QRect>{{2, 2, 1, 1}} << "\t#2\nB=\t-3\n";
+        QTest::newRow("a block of values") << QList<QRect>{{2, 1, 2, 2}} << "\t#2\t#3\nA=\t4\t7\nB=\t-3\t8\n";
+        QTest::newRow("whole table, as it stands")
+            << QList<QRect>{{0, 0, 4, 4}} << "\t#1\t#2\t#3\nA=\t1\t4\t7\nB=\t2\t-3\t8\nC=\t3\t6\t9\n";
+        QTest::newRow("one solution with its header row selected")
+            << QList<QRect>{{1, 0, 1, 4}} << "\t#1\nA=\t1\nB=\t2\nC=\t3\n";
+        QTest::newRow("one variable with its label selected")
+            << QList<QRect>{{0, 3, 4, 1}} << "\t#1\t#2\t#3\nC=\t3\t6\t9\n";
+        QTest::newRow("labels alone") << QList<QRect>{{0, 1, 1, 3}} << "A=\nB=\nC=\n";
+        QTest::newRow("headers alone") << QList<QRect>{{1, 0, 2, 1}} << "#1\t#2\n";
+        QTest::newRow("not a rectangle: blanks for cells left out")
+            << QList<QRect>{{1, 1, 1, 1}, {3, 3, 1, 1}} << "\t#1\t#3\nA=\t1\t\nC=\t\t9\n";
+        QTest::newRow("nothing selected") << QList<QRect>{} << "";
+    }
+    void selectionAsTabText() {
+        QFETCH(QList<QRect>, blocks);
+        QFETCH(QString, text);
+        QTableWidget grid;
+        FillGrid(grid, {{"", "#1", "#2", "#3"}, {"A=", "1", "4", "7"}, {"B=", "2", "-3", "8"}, {"C=", "3", "6", "9"}});
+        Select(grid, blocks);
+        QCOMPARE(SelectionAsTabText(grid), text);
+    }
+
+    // Ctrl+C and the grid's Copy item put the selection on the clipboard;
+    // with nothing selected the clipboard keeps what it had.
+    void copyFromTheWindow_data() {
+        QTest::addColumn<bool>("byKey");
+        QTest::addColumn<bool>("selected");
+        QTest::newRow("Ctrl+C") << true << true;
+        QTest::newRow("Copy item") << false << true;
+        QTest::newRow("Ctrl+C, nothing selected") << true << false;
+    }
+    void copyFromTheWindow() {
+        QFETCH(bool, byKey);
+        QFETCH(bool, selected);
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        f.Controls().Digitsedt->setText("1-4");
+        f.Controls().EquEdt->setPlainText("A+B=C");
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QCOMPARE(f.Controls().SolutionGrid->columnCount(), 5);
+        QGuiApplication::clipboard()->setText(kUntouched);
+        // A current cell without a selection: the item view alone would copy it.
+        f.Controls().SolutionGrid->setCurrentCell(1, 1, QItemSelectionModel::NoUpdate);
+        f.Controls().SolutionGrid->clearSelection();
+        if (selected) Select(*f.Controls().SolutionGrid, {{2, 1, 2, 1}});
+        FocusOn(f.Controls().SolutionGrid);
+        if (byKey) {
+            QTest::keySequence(f.Controls().SolutionGrid, QKeySequence::Copy);
+        } else {
+            auto* menu = f.findChild<QMenu*>("SolutionGridMenu");
+            QVERIFY(menu != nullptr);
+            emit menu->aboutToShow();
+            QVERIFY(f.findChild<QAction*>("Copy1")->isEnabled());
+            f.findChild<QAction*>("Copy1")->trigger();
+        }
+        QCOMPARE(QGuiApplication::clipboard()->text(), selected ? QString("\t#2\t#3\nA=\t1\t2\n") : kUntouched);
+    }
+
+    // Right-clicking the grid opens its own menu: Copy, then the window's items.
+    void gridPopupMenu() {
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        auto* menu = f.findChild<QMenu*>("SolutionGridMenu");
+        QVERIFY(menu != nullptr);
+        QStringList expected({"Copy", ""});
+        for (const QAction* action : f.Controls().PopupMenu1->actions()) expected << action->text();
+        QStringList texts;
+        for (const QAction* action : menu->actions()) texts << action->text();
+        QCOMPARE(texts, expected);
+        QCOMPARE(f.findChild<QAction*>("Copy1")->shortcut(), QKeySequence(QKeySequence::Copy));
+
+        QWidget* viewport = f.Controls().SolutionGrid->viewport();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), viewport->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(viewport, &click);
+        QVERIFY(menu->isVisible());
+        QVERIFY(!f.Controls().PopupMenu1->isVisible());
+        QVERIFY(!f.findChild<QAction*>("Copy1")->isEnabled());  // nothing selected yet
+        menu->close();
+    }
+
+    // Copying only reads the table, so it works while a run is going on.
+    void copyDuringARun() {
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        f.Controls().PruneSearch->setChecked(false);  // a run long enough to copy during
+        f.Session().Search.Threads = 1;
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        f.Controls().Digitsedt->setText("0-9");
+        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        QString copied;
+        QTimer::singleShot(0, &f, [&] {
+            QVERIFY(f.Session().Running());
+            Select(*f.Controls().SolutionGrid, {{0, 1, 1, 2}});
+            FocusOn(f.Controls().SolutionGrid);
+            QTest::keySequence(f.Controls().SolutionGrid, QKeySequence::Copy);
+            copied = QGuiApplication::clipboard()->text();
+            f.StopBtnClick();
+        });
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QCOMPARE(copied, QString("A=\nB=\n"));
+    }
+};
+
+QObject* CreateGridCopyTest() {
+    return new GridCopyTest;
+}
+
+#include "GridCopyTest.moc"

@@ -1,0 +1,107 @@
+// File > Recent Files: the last eight problem files opened or saved, newest
+// first, from one start of the program to the next.
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "run/SolveSession.h"
+#include "tests/app/UiTests.h"
+#include "tests/app/WindowFixture.h"
+#include "app/TextUtilities.h"
+#include "app/RecentFiles.h"
+
+namespace {
+
+// The menu's items as the user reads them, the mnemonic marks left out.
+QStringList Items(QMenu* menu) {
+    emit menu->aboutToShow();
+    QStringList items;
+    for (const QAction* action : menu->actions()) items << QString(action->text()).remove(QLatin1Char('&'));
+    return items;
+}
+
+QByteArray Problem(const QString& title) {
+    return "\x01Title\r\n" + title.toUtf8() + "\r\n\x03Numbers\r\n1-3\r\n\x04" "Equations\r\nA<B\r\n";
+}
+
+}  // namespace
+
+class RecentFilesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() {
+        const QString program = QCoreApplication::applicationName();
+        QSettings(program, program).remove(QStringLiteral("RecentFiles"));
+    }
+
+    void lastEightNewestFirstAndKept() {
+        QTemporaryDir dir;
+        for (int i = 1; i <= 9; ++i) WriteBytes(dir.filePath(QString("P%1.prb").arg(i)), Problem(QString("P%1").arg(i)));
+        {
+            WindowFixture w;
+            QMenu* menu = w.Form.Controls().RecentFilesMenu;
+            QCOMPARE(Items(menu), QStringList({"No recent files"}));
+            for (int i = 1; i <= 9; ++i) {
+                w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
+                w.Form.Documents().LoadProblemFile(dir.filePath(QString("P%1.prb").arg(i)));
+            }
+            QCOMPARE(Items(menu), QStringList({"1 P9.prb", "2 P8.prb", "3 P7.prb", "4 P6.prb", "5 P5.prb", "6 P4.prb",
+                                               "7 P3.prb", "8 P2.prb"}));
+            QCOMPARE(menu->actions().first()->toolTip(), QDir::toNativeSeparators(dir.filePath("P9.prb")));
+            // Opened again, a file moves to the top; a file saved joins the list.
+            w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
+            w.Form.Documents().LoadProblemFile(dir.filePath("P4.prb"));
+            w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Saved.prb"));
+            w.Form.Controls().SaveAsAction->trigger();
+            QCOMPARE(Items(menu).mid(0, 3), QStringList({"1 Saved.prb", "2 P4.prb", "3 P9.prb"}));
+        }
+        // The next start of the program offers the same files; one deleted
+        // meanwhile is left out; choosing one opens it as File > Open does.
+        QVERIFY(QFile::remove(dir.filePath("P9.prb")));
+        WindowFixture w;
+        QMenu* menu = w.Form.Controls().RecentFilesMenu;
+        QCOMPARE(Items(menu), QStringList({"1 Saved.prb", "2 P4.prb", "3 P8.prb", "4 P7.prb", "5 P6.prb", "6 P5.prb",
+                                           "7 P3.prb"}));
+        w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
+        menu->actions().at(2)->trigger();
+        QCOMPARE(w.Form.Title(), QString("P8"));
+        QCOMPARE(w.Form.Document().ProblemFileName, dir.filePath("P8.prb"));
+        QCOMPARE(w.Form.Controls().Digitsedt->text(), QString("1-3"));
+        QCOMPARE(Items(menu).first(), QString("1 P8.prb"));
+    }
+
+    // A run reads the problem: the menu that would replace it waits.
+    void unavailableDuringARun() {
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        f.Controls().PruneSearch->setChecked(false);
+        f.Session().Search.Threads = 1;  // split, the run may end before the first pump
+        f.Controls().Digitsedt->setText("0-9");
+        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        bool during = true;
+        QTimer::singleShot(0, &f, [&] {
+            during = f.Controls().RecentFilesMenu->menuAction()->isEnabled();
+            f.StopBtnClick();
+        });
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QVERIFY(!during);
+        QVERIFY(f.Controls().RecentFilesMenu->menuAction()->isEnabled());
+    }
+};
+
+QObject* CreateRecentFilesTest() {
+    return new RecentFilesTest;
+}
+
+#include "RecentFilesTest.moc"

@@ -1,0 +1,399 @@
+#include <QAction>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/TextUtilities.h"
+#include "run/SolveSession.h"
+#include "tests/support/TestLocales.h"
+#include "tests/app/UiTests.h"
+#include "tests/app/WindowFixture.h"
+#include "app/WindowSolveHost.h"
+
+namespace {
+
+QStringList HeaderRow(const QTableWidget* grid) {
+    QStringList cells;
+    for (int col = 0; col < grid->columnCount(); ++col) {
+        const QTableWidgetItem* item = grid->item(0, col);
+        cells << (item != nullptr ? item->text() : QString());
+    }
+    return cells;
+}
+
+// The window's solve host with a clock the test sets and a look at each
+// event pump.
+class ClockedHost final : public WindowSolveHost {
+public:
+    using WindowSolveHost::WindowSolveHost;
+    double RunSeconds = 0;  // the clock's jump once the run has started
+    std::function<void()> OnPump;
+
+    double Now() const override { return clockDays_; }
+    void SetSolvingState(bool solving) override {
+        WindowSolveHost::SetSolvingState(solving);
+        if (solving) clockDays_ += RunSeconds / 86400.0;
+    }
+    void PumpEvents() override {
+        WindowSolveHost::PumpEvents();
+        if (OnPump) OnPump();
+    }
+
+private:
+    double clockDays_ = 1.0;
+};
+
+// The main window with that host.
+class ClockedForm final : public MainWindow {
+public:
+    explicit ClockedForm(Dialogs& dialogs)
+        : MainWindow(dialogs, [](QWidget& window, const ::MainWindowControls& controls, Dialogs& answers) {
+              return std::make_unique<ClockedHost>(window, controls, answers);
+          }) {}
+    ClockedHost& Clocked() { return static_cast<ClockedHost&>(Host()); }
+};
+
+// The locale a data row names.
+std::locale LocaleNamed(const QString& name) {
+    return name == QLatin1String("German") ? GermanNumbers() : std::locale::classic();
+}
+
+}  // namespace
+
+class SolveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void typedProblemSolvedAndExported_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("exhaustive") << "ZentrixSolveBtn";
+        QTest::newRow("incremental") << "IncSolveBtn";
+    }
+    void typedProblemSolvedAndExported() {
+        QFETCH(QString, button);
+        QTemporaryDir dir;
+        const QString csv = dir.filePath("sums.csv");
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        QTest::mouseClick(f.Controls().Digitsedt, Qt::LeftButton);
+        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
+        QTest::mouseClick(f.Controls().EquEdt, Qt::LeftButton);
+        QTest::keyClicks(f.Controls().EquEdt, "A+B=C");
+
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
+        const DialogCall summary = w.Dialogs.Calls.back();
+        QVERIFY2(summary.Text.startsWith("2 solutions found\r Run time was "), qPrintable(summary.Text));
+        QVERIFY(summary.Text.endsWith(" seconds"));
+        QCOMPARE(summary.At, f.frameGeometry().topLeft() + QPoint(5, 5));
+        QCOMPARE(HeaderRow(f.Controls().SolutionGrid), QStringList({"", "#1", "#2"}));
+        QVERIFY(f.Controls().FirstSoltimeLbl->text().startsWith(" 1st solution found in "));
+        QVERIFY(f.Controls().SaveCSVBtn->isEnabled());
+        QVERIFY(!f.Controls().StopBtn->isVisible());
+
+        w.Dialogs.ExpectValue(DialogKind::SaveFile, csv);
+        QTest::mouseClick(f.Controls().SaveCSVBtn, Qt::LeftButton);
+        const FileDialogRequest& request = w.Dialogs.Calls.back().File;
+        QCOMPARE(request.Title, QString("Save solutions as (comma separated) CSV file "));
+        QCOMPARE(request.Filters.size(), 2);
+        QCOMPARE(request.Filters[0].Text, QString("CSV (*.csv)"));
+        QCOMPARE(request.Filters[1].Text, QString("Alld files (*,*)"));
+        QCOMPARE(request.DefaultExtension, QString("CSV"));
+        QCOMPARE(request.FileName, QString(".CSV"));
+        QVERIFY(!request.ConfirmReplace);
+        QCOMPARE(ReadBytes(csv), QByteArray("New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n"));
+    }
+
+    void runTimeRightJustified_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("padded to six") << "C" << 0.05 << "0 solutions found\r Run time was   0.05 seconds";
+        QTest::newRow("decimal comma") << "German" << 0.05 << "0 solutions found\r Run time was   0,05 seconds";
+        QTest::newRow("wider than six") << "C" << 1234.5 << "0 solutions found\r Run time was 1234.50 seconds";
+    }
+    void runTimeRightJustified() {
+        QFETCH(QString, locale);
+        QFETCH(double, seconds);
+        QFETCH(QString, summary);
+        WindowFixtureOf<ClockedForm> w;
+        w.Form.Host().SetLocale(LocaleNamed(locale));
+        w.Form.Clocked().RunSeconds = seconds;
+        w.Form.Controls().Digitsedt->setText("1-3");
+        w.Form.Controls().EquEdt->setPlainText("A+B=9");
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        QTest::mouseClick(w.Form.Controls().IncSolveBtn, Qt::LeftButton);
+        QCOMPARE(w.Dialogs.Calls.back().Text, summary);
+    }
+
+    // 10! selections: the first progress comes after 2^20 of them.
+    void progressGroupsDigits_data() {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("progress");
+        QTest::newRow("C") << "C" << "2,580,224 possible solutions remaining";
+        QTest::newRow("German") << "German" << "2.580.224 possible solutions remaining";
+    }
+    void progressGroupsDigits() {
+        QFETCH(QString, locale);
+        QFETCH(QString, progress);
+        WindowFixtureOf<ClockedForm> w;
+        ClockedForm& f = w.Form;
+        f.Host().SetLocale(LocaleNamed(locale));
+        f.Controls().PruneSearch->setChecked(false);  // the plain run's counts, on one thread
+        f.Session().Search.Threads = 1;
+        f.Controls().Digitsedt->setText("0-9");
+        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        QString shown;
+        f.Clocked().OnPump = [&f, &shown] {
+            if (!shown.isEmpty()) return;
+            shown = f.Controls().Label3->text();
+            f.StopBtnClick();
+        };
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QCOMPARE(shown, progress);
+    }
+
+    void rowsSortedByLabelIgnoringCase() {
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        f.Controls().VarSingle->setChecked(false);
+        f.Controls().Digitsedt->setText("1-3");
+        f.Controls().EquEdt->setPlainText("B+a=C\nB<a");
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QStringList rows;
+        for (int row = 0; row < f.Controls().SolutionGrid->rowCount(); ++row)
+            rows << f.Controls().SolutionGrid->item(row, 0)->text() + f.Controls().SolutionGrid->item(row, 1)->text();
+        QCOMPARE(rows, QStringList({"#1", "a=2", "B=1", "C=3"}));
+    }
+
+    // The window's table is the same whether the search prunes or not, on one
+    // thread or split over several; split, the run ends showing its whole
+    // work, which is one thread's (a pruned run counts only the tries it makes).
+    void searchWayChangesNothingInTheTable_data() {
+        QTest::addColumn<QString>("values");
+        QTest::addColumn<QString>("equations");
+        QTest::addColumn<bool>("repeat");
+        QTest::addColumn<bool>("exact");
+        QTest::newRow("letters") << "0-9" << "SEND+MORE=MONEY" << false << true;
+        QTest::newRow("a value twice") << "1,1,2,3,4" << "A+B=C\nA<>D" << false << true;
+        QTest::newRow("negative, repeats") << "$FFFFFFFD-3" << "A*B=C-1\nA+B+C<2" << true << true;
+        QTest::newRow("division, inexact") << "1-9" << "A/B=C\nC>1\nD MOD A=1" << false << false;
+        QTest::newRow("wrap-around") << "$7FFFFFFF,$80000000,1,0,2" << "A*B*0x100000000=C*0x100000000" << true << true;
+    }
+    void searchWayChangesNothingInTheTable() {
+        QFETCH(QString, values);
+        QFETCH(QString, equations);
+        QFETCH(bool, repeat);
+        QFETCH(bool, exact);
+        struct Way {
+            bool Prune;
+            bool Split;
+        };
+        for (const char* button : {"ZentrixSolveBtn", "IncSolveBtn"}) {
+            QList<QStringList> tables;
+            QStringList progress;
+            QList<std::int64_t> tries;
+            for (const Way way : {Way{false, false}, Way{true, false}, Way{false, true}, Way{true, true}}) {
+                WindowFixture w;
+                MainWindow& f = w.Form;
+                f.Controls().PruneSearch->setChecked(way.Prune);
+                if (way.Split) {
+                    f.Session().Search.Threads = 3;
+                    f.Session().Search.ForceSplit = true;  // far too small to be split otherwise
+                }
+                f.Controls().Digitsedt->setText(values);
+                f.Controls().EquEdt->setPlainText(equations);
+                f.Controls().RepeatBox->setChecked(repeat);
+                f.Controls().DivideBox->setChecked(exact);
+                w.Dialogs.Expect(DialogKind::ConfirmAt);
+                QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
+                QVERIFY(w.Dialogs.ScriptUsedUp());
+                QVERIFY(f.Controls().SolutionGrid->columnCount() > 1);  // something to compare
+                QStringList cells;
+                for (int row = 0; row < f.Controls().SolutionGrid->rowCount(); ++row)
+                    for (int column = 0; column < f.Controls().SolutionGrid->columnCount(); ++column) {
+                        const QTableWidgetItem* item = f.Controls().SolutionGrid->item(row, column);
+                        cells << (item != nullptr ? item->text() : QString());
+                    }
+                tables << cells;
+                progress << f.Controls().Label3->text();
+                tries << f.Session().TotalTries + f.Session().TriesSinceUpdate;
+            }
+            for (int way = 1; way < tables.size(); ++way) QCOMPARE(tables[way], tables[0]);
+            if (QString(button) == "ZentrixSolveBtn") {
+                QCOMPARE(progress[2], progress[0]);
+                QCOMPARE(progress[3], progress[1]);
+            } else {
+                for (int way = 2; way < 4; ++way) {
+                    QCOMPARE(tries[way], tries[way - 2]);
+                    QVERIFY2(progress[way].startsWith(QString("Trying solution %1\n Current equation ").arg(tries[way])),
+                             qPrintable(progress[way]));
+                }
+            }
+        }
+    }
+
+    // The progress text moves at least once a second whatever the engine,
+    // threads or pruning: a plain incremental run of one equation without a
+    // solution (10^13 selections), on every core, does not keep the text
+    // the run before it left.
+    void progressMovesDuringALongRun() {
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        f.Controls().PruneSearch->setChecked(false);
+        f.Controls().Digitsedt->setText("1-30");
+        f.Controls().EquEdt->setPlainText("A+B=1000");
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        QTest::mouseClick(f.Controls().IncSolveBtn, Qt::LeftButton);
+        const QString before = f.Controls().Label3->text();
+        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I=1000");
+        QStringList seen;  // the text every half second of the run
+        QElapsedTimer clock;
+        QTimer look;
+        look.setInterval(500);
+        connect(&look, &QTimer::timeout, &f, [&] {
+            seen << f.Controls().Label3->text();
+            if (clock.elapsed() >= 2900) f.StopBtnClick();
+        });
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        clock.start();
+        look.start();
+        QTest::mouseClick(f.Controls().IncSolveBtn, Qt::LeftButton);
+        look.stop();
+        QVERIFY2(seen.size() >= 5, qPrintable(seen.join(" | ")));
+        for (int i = 1; i < seen.size(); ++i) QVERIFY2(seen[i] != before, qPrintable(seen[i]));
+        for (int i = 2; i < seen.size(); ++i) QVERIFY2(seen[i] != seen[i - 2], qPrintable(seen.join(" | ")));
+    }
+
+    void solutionLimit_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("summary");
+        QTest::newRow("exhaustive: no summary") << "ZentrixSolveBtn" << false;
+        QTest::newRow("incremental: summary") << "IncSolveBtn" << true;
+    }
+    void solutionLimit() {
+        QFETCH(QString, button);
+        QFETCH(bool, summary);
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        f.Controls().Digitsedt->setText("0-9");
+        f.Controls().EquEdt->setPlainText("A+B+C>=0");
+        f.Controls().RepeatBox->setChecked(true);
+        w.Dialogs.Expect(DialogKind::Message);
+        if (summary) w.Dialogs.Expect(DialogKind::ConfirmAt);
+        QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
+        QCOMPARE(w.Dialogs.Calls[0].Text, QString("Max of 100 solutons found"));
+        if (summary) QVERIFY(w.Dialogs.Calls[1].Text.startsWith("100 solutions found\r"));
+        QCOMPARE(f.Controls().SolutionGrid->columnCount(), 101);
+        QVERIFY(!f.Session().Running());
+    }
+
+    // Options > Count All Solutions: the incremental run past the table's
+    // 100, its summary of the table, then the count in a message box; the
+    // command is off while its run goes on.
+    void countAllSolutions() {
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        f.Controls().Digitsedt->setText("1-32");
+        f.Controls().EquEdt->setPlainText("A<B");
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        w.Dialogs.Expect(DialogKind::Message);
+        bool offDuringRun = false;
+        w.Dialogs.OnCall = [&](const DialogCall& call) {
+            if (call.Kind == DialogKind::ConfirmAt)
+                offDuringRun = f.Session().Running() && !f.Controls().CountAllAction->isEnabled();
+        };
+        f.Controls().CountAllAction->trigger();
+        QVERIFY(w.Dialogs.Calls[0].Text.startsWith("100 solutions found\r"));
+        QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: 496 (not unique)"));
+        QCOMPARE(f.Controls().SolutionGrid->columnCount(), 101);
+        QVERIFY(offDuringRun);
+        QVERIFY(f.Controls().CountAllAction->isEnabled());
+        QVERIFY(!f.Session().Running());
+    }
+
+    // Stop during a count: the count so far, marked stopped.
+    void countAllSolutionsStopped() {
+        WindowFixtureOf<ClockedForm> w;
+        ClockedForm& f = w.Form;
+        f.Controls().Digitsedt->setText("1-32");
+        f.Controls().EquEdt->setPlainText("A<B");
+        int pumps = 0;
+        f.Clocked().OnPump = [&] {
+            if (++pumps == 30) QTest::mouseClick(f.Controls().StopBtn, Qt::LeftButton);
+        };
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        w.Dialogs.Expect(DialogKind::Message);
+        f.Controls().CountAllAction->trigger();
+        const int table = f.Controls().SolutionGrid->columnCount() - 1;
+        QVERIFY(table > 0 && table < 100);
+        QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: at least %1 (stopped)").arg(table));
+    }
+
+    // A problem the compiler refuses shows its message and no count.
+    void countAllSolutionsRefused() {
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        f.Controls().Digitsedt->setText("1-3");
+        f.Controls().EquEdt->setPlainText("A+B");
+        w.Dialogs.Expect(DialogKind::Message);
+        f.Controls().CountAllAction->trigger();
+        QCOMPARE(w.Dialogs.Texts(), QStringList({"Equation must contain one = or < or > sign\rA+B"}));
+    }
+
+    // What a new user does first: open a sample, prefill it, solve it both
+    // ways, save it under a new name and open that again.
+    void sampleProblemEndToEnd() {
+        QTemporaryDir dir;
+        WindowFixture w;
+        MainWindow& f = w.Form;
+        w.Dialogs.ExpectValue(DialogKind::OpenFile, QString(ZENTRIX_EXAMPLES "/Coins.prb"));
+        w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
+        f.Controls().LoadAction->trigger();
+        QCOMPARE(f.Title(), QString("Fifteen coins"));
+        QVERIFY(!f.Controls().Image1->pixmap().isNull());
+        QVERIFY(QFileInfo::exists(f.Document().PictureFileName));
+        QCOMPARE(f.Controls().Digitsedt->text(), QString("1-15"));
+        QVERIFY(f.Controls().RepeatBox->isChecked());
+        QVERIFY(!f.Document().Modified);
+        const QString description = f.Controls().Memo1->toPlainText();
+
+        for (const char* button : {"ZentrixSolveBtn", "IncSolveBtn"}) {
+            w.Dialogs.Expect(DialogKind::ConfirmAt);
+            QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
+            QVERIFY2(w.Dialogs.Calls.back().Text.startsWith("3 solutions found\r"), button);
+        }
+
+        const QString purse = dir.filePath("Purse.prb");
+        w.Dialogs.ExpectValue(DialogKind::SaveFile, purse);
+        f.Controls().SaveAsAction->trigger();
+        QVERIFY(QFileInfo::exists(dir.filePath("Purse.bmp")));
+
+        f.Controls().NewAction->trigger();
+        QCOMPARE(f.Controls().EquEdt->toPlainText(), QString());
+        w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
+        f.Documents().LoadProblemFile(purse);
+        QCOMPARE(f.Title(), QString("Fifteen coins"));
+        QCOMPARE(f.Controls().EquEdt->toPlainText(), QString("P+N+D+Q=15\nP+5*N+10*D+25*Q=100"));
+        QVERIFY(!f.Controls().Image1->pixmap().isNull());
+        QCOMPARE(f.Document().PictureFileName, dir.filePath("Purse.bmp"));
+        // Saved as the wrapped lines on screen, read back and reflowed: the same paragraphs.
+        QCOMPARE(f.Controls().Memo1->toPlainText(), description);
+    }
+};
+
+QObject* CreateSolveTest() {
+    return new SolveTest;
+}
+
+#include "SolveTest.moc"

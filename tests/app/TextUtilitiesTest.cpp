@@ -1,0 +1,124 @@
+#include <QScrollBar>
+#include <QTest>
+
+#include "app/TextUtilities.h"
+#include "tests/app/UiTests.h"
+
+namespace {
+
+StringGrid GridOf(const std::vector<std::vector<std::string>>& rows) {
+    StringGrid grid(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
+    for (int r = 0; r < grid.RowCount(); ++r) grid.SetRow(r, rows[static_cast<std::size_t>(r)]);
+    return grid;
+}
+
+std::vector<std::vector<std::string>> RowsOf(const StringGrid& grid) {
+    std::vector<std::vector<std::string>> rows;
+    for (int r = 0; r < grid.RowCount(); ++r) rows.push_back(grid.Row(r));
+    return rows;
+}
+
+}  // namespace
+
+class TextUtilitiesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void reflow_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("paragraph joined, break kept") << "alpha\nbeta\n\ngamma" << "alpha beta\n\ngamma";
+        QTest::newRow("two empty lines") << "a\n\n\nb" << "a\n\n b";
+        QTest::newRow("line ending in a blank") << "alpha \nbeta" << "alpha  beta";
+        QTest::newRow("single line") << "alone" << "alone";
+        QTest::newRow("empty") << "" << "";
+    }
+    void reflow() {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        MarginTextEdit memo;
+        memo.setLineWrapMode(QPlainTextEdit::NoWrap);
+        memo.setPlainText(text);
+        ReflowMemo(&memo);
+        QCOMPARE(memo.toPlainText(), expected);
+        QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        ReflowMemo(&memo);
+        QCOMPARE(memo.toPlainText(), expected);  // a second reflow changes nothing
+    }
+
+    void reflowTextWorksOnCarriageReturnLineFeeds() {
+        QCOMPARE(ReflowText("alpha\r\nbeta\r\n\r\ngamma"), QString("alpha beta\r\n\r\ngamma"));
+    }
+
+    void marginsSetTheFormattingRectangleAndReflow() {
+        MarginTextEdit memo;
+        memo.setPlainText("one\ntwo");
+        SetMemoMargins(&memo, 16, 16, 16, 16);
+        QCOMPARE(memo.FormattingMargins(), QMargins(16, 16, 16, 16));
+        QCOMPARE(memo.toPlainText(), QString("one two"));
+        SetMemoMargins(&memo, -1, -1, -1, -1);
+        QCOMPARE(memo.FormattingMargins(), QMargins(0, 0, 0, 0));
+        SetMemoMargins(&memo, 3, -1, 7, -1);
+        QCOMPARE(memo.FormattingMargins(), QMargins(3, 0, 7, 0));
+    }
+
+    void scrollToTopPutsTheCaretFirstWithNothingSelected() {
+        MarginTextEdit memo;
+        memo.resize(200, 60);
+        memo.show();
+        QStringList lines;
+        for (int i = 0; i < 100; ++i) lines << QString("line %1").arg(i);
+        memo.setPlainText(lines.join('\n'));
+        QTextCursor cursor = memo.textCursor();
+        cursor.setPosition(30);
+        cursor.setPosition(200, QTextCursor::KeepAnchor);
+        memo.setTextCursor(cursor);
+        memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum());
+        for (auto scroll : {&ScrollMemoToTop, &MemoScrollToTop}) {
+            scroll(&memo);
+            QCOMPARE(memo.textCursor().position(), 0);
+            QVERIFY(!memo.textCursor().hasSelection());
+            QCOMPARE(memo.verticalScrollBar()->value(), 0);
+        }
+    }
+
+    void displayedLinesFollowTheWrapAndReflowBack_data() {
+        QTest::addColumn<QString>("paragraph");
+        QTest::newRow("words") << "a paragraph long enough to wrap over several lines of this narrow editor";
+        QTest::newRow("two blanks everywhere") << "a  paragraph  long  enough  to  wrap  over  several  lines  here";
+        QTest::newRow("word wider than the editor") << "see " + QString(60, 'w') + " and well-known-hyphenated-words";
+    }
+    void displayedLinesFollowTheWrapAndReflowBack() {
+        QFETCH(QString, paragraph);
+        MarginTextEdit memo;
+        memo.resize(160, 200);
+        memo.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&memo));
+        memo.setPlainText(paragraph + "\n\nlast");
+        const QStringList lines = DisplayedLines(&memo);
+        QVERIFY2(lines.size() > 3, qPrintable(lines.join('|')));
+        QCOMPARE(lines.last(), QString("last"));
+        // What a save writes and a read reflows gives the paragraph back unchanged.
+        MarginTextEdit reread;
+        reread.setPlainText(lines.join('\n'));
+        ReflowMemo(&reread);
+        QCOMPARE(reread.toPlainText(), paragraph + "\n\nlast");
+    }
+
+    void sortGridRows() {
+        const StringGrid start = GridOf({{"", "#1", "#2"}, {"b=", "1", "4"}, {"A=", "2", "5"}, {"c=", "3", "6"}});
+        StringGrid grid = start;
+        SortGridAscending(grid, 0);
+        QVERIFY(RowsOf(grid) == RowsOf(GridOf({{"", "#1", "#2"}, {"A=", "2", "5"}, {"b=", "1", "4"}, {"c=", "3", "6"}})));
+        SortGridRows(grid, 0, false);
+        QVERIFY(RowsOf(grid) == RowsOf(GridOf({{"", "#1", "#2"}, {"c=", "3", "6"}, {"b=", "1", "4"}, {"A=", "2", "5"}})));
+        grid = start;
+        SortGridRows(grid, 7, true);  // no such column: nothing moves
+        QVERIFY(RowsOf(grid) == RowsOf(start));
+    }
+};
+
+QObject* CreateMorrowUtilsTest() {
+    return new TextUtilitiesTest;
+}
+
+#include "TextUtilitiesTest.moc"

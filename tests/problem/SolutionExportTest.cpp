@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "tests/problem/ProblemTestFiles.h"
+#include "problem/SolutionExport.h"
+
+namespace {
+
+StringGrid Grid(const std::vector<std::vector<std::string>>& columns) {
+    StringGrid grid(static_cast<int>(columns.size()), static_cast<int>(columns.front().size()));
+    for (std::size_t c = 0; c < columns.size(); ++c) {
+        for (std::size_t r = 0; r < columns[c].size(); ++r) {
+            grid.SetCell(static_cast<int>(c), static_cast<int>(r), columns[c][r]);
+        }
+    }
+    return grid;
+}
+
+TEST(SolutionsCsv, OneLinePerColumnEveryCellFollowedByAComma) {
+    const struct {
+        const char* name;
+        StringGrid grid;
+        std::string title;
+        std::string expected;
+    } cases[] = {
+        {"two solutions", Grid({{"", "A=", "B="}, {"#1", "1", "2"}, {"#2", "2", "1"}}), "Sums",
+         "Sums\r\n,A=,B=,\r\n#1,1,2,\r\n#2,2,1,\r\n"},
+        {"one solution, three variables, title with a comma", Grid({{"", "A=", "B=", "C="}, {"#1", "-3", "0", "7"}}),
+         "Sums, small", "Sums, small\r\n,A=,B=,C=,\r\n#1,-3,0,7,\r\n"},
+        {"empty title, labels only", Grid({{"", "X="}}), "", "\r\n,X=,\r\n"},
+        // Only a cell that would cut or shift the line is quoted; the title line stays as it is.
+        {"cells that break the line are quoted",
+         Grid({{"", "a,b=", "\"q\"=", "C\n=", "D\r=", "E=", "x;y'z="}, {"#1", "1", "2", "3", "4", "5", "6"}}), "T, \"t\"",
+         "T, \"t\"\r\n,\"a,b=\",\"\"\"q\"\"=\",\"C\n=\",\"D\r=\",E=,x;y'z=,\r\n#1,1,2,3,4,5,6,\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(SolutionsCsvText(c.grid, c.title), c.expected);
+    }
+}
+
+TEST(SolutionsCsv, FileNameReplacesTheLastExtension) {
+    const struct {
+        const char* saveTargetName;
+        const char* expected;
+    } cases[] = {
+        {"/puzzles/Knights.prb", "/puzzles/Knights.CSV"},
+        {"", ".CSV"},
+        {"Knights", "Knights.CSV"},
+        {"/a.folder/Knights", "/a.folder/Knights.CSV"},
+        {"x.tar.gz", "x.tar.CSV"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CsvFileNameFor(c.saveTargetName), c.expected) << c.saveTargetName;
+}
+
+TEST(SolutionsCsv, ExportWritesTheTextOrLeavesTheOldFile) {
+    TempFolder folder;
+    const StringGrid grid = Grid({{"", "A="}, {"#1", "5"}});
+    std::string error;
+    ASSERT_TRUE(ExportSolutionsCsv(folder / "S.CSV", grid, "T", error)) << error;
+    EXPECT_EQ(ReadBytes(folder / "S.CSV"), "T\r\n,A=,\r\n#1,5,\r\n");
+    std::filesystem::create_directory(folder / "Dir.CSV");
+    EXPECT_FALSE(ExportSolutionsCsv(folder / "Dir.CSV", grid, "T", error));
+    EXPECT_FALSE(ExportSolutionsCsv(folder / "none" / "S.CSV", grid, "T", error));
+    EXPECT_NE(error.find("S.CSV"), std::string::npos) << error;
+    EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Dir.CSV", "S.CSV"}));
+}
+
+// The problem being solved is never overwritten by its own solutions, under
+// whatever name it is reached.
+TEST(SolutionsCsv, ExportRefusesTheProblemFileUnderAnyName) {
+    TempFolder folder;
+    const auto problem = folder / "p.prb";
+    WriteBytes(problem, "problem");
+    std::filesystem::create_symlink("p.prb", folder / "link.csv");
+    std::filesystem::create_hard_link(problem, folder / "hard.csv");
+    const struct {
+        std::filesystem::path target;
+        std::filesystem::path problem;
+        bool allowed;
+    } cases[] = {
+        {problem, problem, false},
+        {folder / "." / "p.prb", problem, false},
+        {folder / "link.csv", problem, false},
+        {folder / "hard.csv", problem, false},
+        {folder / "p.csv", problem, true},
+        {problem, "", true},  // no problem file in use
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        std::string error;
+        EXPECT_EQ(CheckExportTarget(c.target, c.problem, error), c.allowed);
+        if (!c.allowed) {
+            EXPECT_EQ(error, "Cannot create file \"" + c.target.string() +
+                                 "\". The solutions would be written over the problem file itself.");
+        }
+    }
+    EXPECT_EQ(ReadBytes(problem), "problem");
+}
+
+}  // namespace

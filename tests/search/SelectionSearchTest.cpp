@@ -1,0 +1,515 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <algorithm>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "combo/ComboSet.h"
+#include "search/SelectionSearch.h"
+#include "tests/support/CompiledLines.h"
+#include "tests/support/RandomProblems.h"
+
+namespace {
+
+using Items = std::vector<int>;  // the items of one selection, position 1 first
+
+// Counts the ticks and answers from a script (by default: go on, option unchanged).
+class ScriptedHooks final : public SearchHooks {
+public:
+    int Ticks = 0;
+    bool Exact = true;
+    bool LaterAll = false;
+    std::function<void(int tick, SearchTick& answer)> Script;
+
+    SearchTick Tick(const SearchWorker&) override {
+        ++Ticks;
+        SearchTick answer;
+        answer.ExactDivision = Exact;
+        answer.LaterAllItems = LaterAll;
+        if (Script) Script(Ticks, answer);
+        Exact = answer.ExactDivision;
+        return answer;
+    }
+};
+
+// One search problem: variable r (A, B, ...) at position r, giving slot r,
+// over the items.
+using Problem = RandomProblem;
+
+struct Outcome {
+    std::vector<Items> Found;
+    std::vector<std::uint64_t> PassedAtFound;  // where the enumeration stood at each
+    std::uint64_t Passed = 0;
+    std::uint64_t Total = 0;
+    std::uint64_t Tried = 0;
+    int Evaluations = 0;
+    bool Stopped = false;
+};
+
+ValueArray ValuesOf(const Problem& problem) {
+    ValueArray values{};
+    for (std::size_t i = 0; i < problem.Items.size(); ++i) values[i + 1] = problem.Items[i];
+    return values;
+}
+
+// The engines' loop: ComboSet's selections, each tested with the evaluator
+// equation by equation until one fails. A tick falls before every interval-th
+// evaluation, and flips the division option when flip says so.
+Outcome BruteForce(const Problem& problem, CompiledLines& compiled, int interval = 0, bool flip = false) {
+    ComboSet set;
+    set.Configure(static_cast<std::uint16_t>(problem.Variables), static_cast<std::uint16_t>(problem.Items.size()),
+                  problem.Repeat ? kindOrderedRepeat : kindOrderedDistinct);
+    const ValueArray values = ValuesOf(problem);
+    Outcome outcome;
+    bool exact = problem.Exact;
+    while (set.NextSelection()) {
+        ++outcome.Passed;
+        ValueArray a{};
+        Items items;
+        for (int r = 1; r <= problem.Variables; ++r) {
+            items.push_back(static_cast<int>(set.Choice[static_cast<std::size_t>(r)]));
+            a[static_cast<std::size_t>(r)] = values[static_cast<std::size_t>(set.Choice[static_cast<std::size_t>(r)])];
+        }
+        bool holds = true;
+        for (std::size_t e = 0; e < problem.Lines.size() && holds; ++e) {
+            ++outcome.Evaluations;
+            if (interval > 0 && outcome.Evaluations % interval == 0 && flip) exact = !exact;
+            holds = EvaluateEquation(compiled.List(static_cast<int>(e)), a, exact, compiled.Stack());
+        }
+        if (holds) {
+            outcome.Found.push_back(items);
+            outcome.PassedAtFound.push_back(outcome.Passed);
+        }
+    }
+    outcome.Total = outcome.Passed;
+    return outcome;
+}
+
+SearchShape ShapeOf(const Problem& problem, SearchMode mode) {
+    SearchShape shape;
+    shape.Positions = problem.Variables;
+    for (int r = 1; r <= problem.Variables; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
+    shape.Repeat = problem.Repeat;
+    shape.Mode = mode;
+    for (std::size_t e = 0; e < problem.Lines.size(); ++e) shape.Required.push_back(static_cast<int>(e) + 2);
+    return shape;
+}
+
+// Runs a worker to its end (or its stop), collecting the satisfying selections.
+Outcome Drain(SearchWorker& worker, int positions, ScriptedHooks& hooks) {
+    Outcome outcome;
+    for (;;) {
+        const SearchResult result = worker.Next();
+        if (result == SearchResult::Stopped) outcome.Stopped = true;
+        if (result != SearchResult::Found) break;
+        Items items;
+        for (int r = 1; r <= positions; ++r) items.push_back(worker.ItemAt(r));
+        outcome.Found.push_back(items);
+        outcome.PassedAtFound.push_back(worker.Passed());
+    }
+    outcome.Passed = worker.Passed();
+    outcome.Total = worker.Total();
+    outcome.Tried = worker.Tried();
+    outcome.Evaluations = hooks.Ticks;
+    return outcome;
+}
+
+Outcome Search(const Problem& problem, CompiledLines& compiled, SearchMode mode, ScriptedHooks& hooks,
+                int interval, const Items& prefix = {}) {
+    SearchEquations equations;
+    equations.Prepare(compiled.Set());
+    SearchPlan plan;
+    EXPECT_TRUE(plan.Build(equations, ShapeOf(problem, mode)));
+    const ValueArray values = ValuesOf(problem);
+    SearchStart start;
+    start.Values = values.data();
+    start.Items = static_cast<int>(problem.Items.size());
+    start.ExactDivision = problem.Exact;
+    start.TickInterval = interval;
+    start.PrefixLength = static_cast<int>(prefix.size());
+    for (std::size_t q = 0; q < prefix.size(); ++q) start.Prefix[q + 1] = static_cast<std::uint8_t>(prefix[q]);
+    hooks.Exact = problem.Exact;
+    SearchWorker worker;
+    EXPECT_TRUE(worker.Start(plan, hooks, start));
+    return Drain(worker, problem.Variables, hooks);
+}
+
+// A depth-first search that tries items in rising order (skipping held ones
+// without repeats) meets the selections exactly as NextSelection yields them,
+// with the set's own adjustments of R and N (R = 0 counts as 1, N = 0 as 1,
+// R above N as N without repeats), values listed twice included.
+TEST(SelectionSearch, VisitsTheSelectionsInNextSelectionsOrder) {
+    const std::vector<std::int64_t> kValues = {5, 3, 5, -1, 3, 0};
+    for (bool repeat : {false, true}) {
+        for (int n = 0; n <= 6; ++n) {
+            for (int r = 0; r <= (repeat ? 4 : 7); ++r) {
+                SCOPED_TRACE(testing::Message() << "repeat " << repeat << " N " << n << " R " << r);
+                ComboSet set;
+                set.Configure(static_cast<std::uint16_t>(r), static_cast<std::uint16_t>(n),
+                              repeat ? kindOrderedRepeat : kindOrderedDistinct);
+                Problem problem;
+                problem.Items.assign(kValues.begin(), kValues.begin() + set.N);
+                problem.Variables = static_cast<int>(set.ChoiceCount());
+                problem.Repeat = repeat;
+                CompiledLines compiled;
+                ASSERT_TRUE(compiled.Compile({}));
+                std::vector<Items> expected;
+                while (set.NextSelection()) {
+                    Items items;
+                    for (int p = 1; p <= problem.Variables; ++p) items.push_back(static_cast<int>(set.Choice[static_cast<std::size_t>(p)]));
+                    expected.push_back(items);
+                }
+                for (SearchMode mode : {SearchMode::Plain, SearchMode::Pruned}) {
+                    ScriptedHooks hooks;
+                    const Outcome outcome = Search(problem, compiled, mode, hooks, 1 << 20);
+                    EXPECT_EQ(outcome.Found, expected);
+                    EXPECT_EQ(outcome.Passed, expected.size());
+                    EXPECT_EQ(outcome.Total, expected.size());
+                }
+            }
+        }
+    }
+}
+
+// Beyond 20 positions SelectionCount is not the number of selections; a
+// search counts the real number (modulo 2^64), as a plain run would.
+TEST(SelectionSearch, CountsTheRealNumberOfSelectionsWhereSelectionCountIsNot) {
+    struct CountCase {
+        int n;
+        int r;
+        bool repeat;
+    };
+    for (const CountCase& c : {CountCase{21, 21, false}, CountCase{30, 22, false}, CountCase{50, 50, false},
+                                CountCase{10, 30, true}}) {
+        SCOPED_TRACE(testing::Message() << "N " << c.n << " R " << c.r);
+        Problem problem;
+        for (int i = 1; i <= c.n; ++i) problem.Items.push_back(i);
+        problem.Variables = c.r;
+        problem.Repeat = c.repeat;
+        problem.Lines = {"A=A+1"};  // holds for no selection: the search ends at once
+        CompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        ScriptedHooks hooks;
+        const Outcome outcome = Search(problem, compiled, SearchMode::Pruned, hooks, 1 << 20);
+        std::uint64_t exact = 1;
+        for (int d = 0; d < c.r; ++d) exact *= static_cast<std::uint64_t>(c.repeat ? c.n : c.n - d);
+        EXPECT_EQ(outcome.Total, exact);
+        EXPECT_EQ(outcome.Passed, exact);
+        EXPECT_TRUE(outcome.Found.empty());
+        ComboSet set;
+        set.Configure(static_cast<std::uint16_t>(c.r), static_cast<std::uint16_t>(c.n),
+                      c.repeat ? kindOrderedRepeat : kindOrderedDistinct);
+        EXPECT_NE(static_cast<std::uint64_t>(set.SelectionCount), exact);
+    }
+}
+
+// Plain and pruned searches report exactly the brute force's satisfying
+// selections, in its order, counted as far as it has come at each, and count
+// every selection once; a plain search also tests exactly the equations the
+// engines test, ticking where they pump, with the division option flipped at
+// every tick.
+TEST(SelectionSearch, AgreesWithTheEnginesLoopOnRandomProblems) {
+    std::mt19937_64 random(31);
+    for (int trial = 0; trial < 300; ++trial) {
+        const Problem problem = DrawRandomProblem(random);
+        CompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
+                                        << " values " << testing::PrintToString(problem.Items) << " R "
+                                        << problem.Variables << " repeat " << problem.Repeat << " exact "
+                                        << problem.Exact);
+        const Outcome expected = BruteForce(problem, compiled);
+        ScriptedHooks pruned;
+        const Outcome outcome = Search(problem, compiled, SearchMode::Pruned, pruned, 1 << 20);
+        EXPECT_EQ(outcome.Found, expected.Found);
+        EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
+        EXPECT_EQ(outcome.Passed, expected.Passed);
+        EXPECT_EQ(outcome.Total, expected.Total);
+
+        const int interval = 1 + static_cast<int>(random() % 7);
+        const Outcome flipped = BruteForce(problem, compiled, interval, true);
+        ScriptedHooks plain;
+        plain.Script = [](int, SearchTick& answer) { answer.ExactDivision = !answer.ExactDivision; };
+        const Outcome outcomePlain = Search(problem, compiled, SearchMode::Plain, plain, interval);
+        EXPECT_EQ(outcomePlain.Found, flipped.Found);
+        EXPECT_EQ(outcomePlain.PassedAtFound, flipped.PassedAtFound);
+        EXPECT_EQ(outcomePlain.Passed, flipped.Passed);
+        EXPECT_EQ(outcomePlain.Tried, flipped.Passed);
+        EXPECT_EQ(outcomePlain.Evaluations, flipped.Evaluations / interval);
+        if (HasFailure()) return;
+    }
+}
+
+
+// Chunks of the leading positions, taken in enumeration order, give the whole
+// search between them: the same selections in the same order, and counts
+// that add up; a prefix that is no selection (an item held twice) is empty.
+TEST(SelectionSearch, ChunksOfTheLeadingPositionsAddUpToTheWholeSearch) {
+    std::mt19937_64 random(41);
+    for (int trial = 0; trial < 60; ++trial) {
+        Problem problem = DrawRandomProblem(random);
+        if (problem.Variables < 2) {
+            problem.Variables = 2;
+            problem.Repeat = true;
+        }
+        CompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines));
+        const int items = static_cast<int>(problem.Items.size());
+        for (SearchMode mode : {SearchMode::Plain, SearchMode::Pruned}) {
+            ScriptedHooks hooks;
+            const Outcome whole = Search(problem, compiled, mode, hooks, 1 << 20);
+            Outcome joined;
+            for (int first = 1; first <= items; ++first) {
+                for (int second = 1; second <= items; ++second) {
+                    const Items prefix = problem.Variables > 2 ? Items{first, second} : Items{first};
+                    if (problem.Variables == 2 && second > 1) break;
+                    const Outcome chunk = Search(problem, compiled, mode, hooks, 1 << 20, prefix);
+                    joined.Found.insert(joined.Found.end(), chunk.Found.begin(), chunk.Found.end());
+                    joined.Passed += chunk.Passed;
+                    joined.Total += chunk.Total;
+                    if (!problem.Repeat && prefix.size() == 2 && first == second) {
+                        EXPECT_EQ(chunk.Total, 0u);
+                    }
+                }
+            }
+            EXPECT_EQ(joined.Found, whole.Found);
+            EXPECT_EQ(joined.Passed, whole.Total);
+            EXPECT_EQ(joined.Total, whole.Total);
+        }
+    }
+}
+
+// A pruned search whose division option changes at its ticks reports only
+// selections that hold with the option in force when each is reported (the
+// divisions found true higher on the path are tested again), misses none
+// that hold either way, and still counts every selection once.
+TEST(SelectionSearch, TestsItsPathAgainWhenTheDivisionOptionChanges) {
+    std::mt19937_64 random(43);
+    for (int trial = 0; trial < 150; ++trial) {
+        Problem problem = DrawRandomProblem(random);
+        problem.Lines.insert(problem.Lines.begin(), "A/(B+1)*B=A-A%(B+1)*0+0*B");
+        if (problem.Variables < 2) {
+            problem.Variables = 2;
+            problem.Repeat = true;
+        }
+        CompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines));
+        problem.Exact = true;
+        const Outcome exact = BruteForce(problem, compiled);
+        problem.Exact = false;
+        const Outcome inexact = BruteForce(problem, compiled);
+
+        SearchEquations equations;
+        equations.Prepare(compiled.Set());
+        SearchPlan plan;
+        ASSERT_TRUE(plan.Build(equations, ShapeOf(problem, SearchMode::Pruned)));
+        const ValueArray values = ValuesOf(problem);
+        SearchStart start;
+        start.Values = values.data();
+        start.Items = static_cast<int>(problem.Items.size());
+        start.ExactDivision = false;
+        start.TickInterval = 1 + static_cast<int>(random() % 3);
+        ScriptedHooks hooks;
+        hooks.Exact = false;
+        hooks.Script = [](int tick, SearchTick& answer) {
+            if (tick % 2 == 0) answer.ExactDivision = !answer.ExactDivision;
+        };
+        SearchWorker worker;
+        ASSERT_TRUE(worker.Start(plan, hooks, start));
+        std::vector<Items> found;
+        while (worker.Next() == SearchResult::Found) {
+            Items items;
+            for (int r = 1; r <= problem.Variables; ++r) items.push_back(worker.ItemAt(r));
+            const auto& holding = worker.ExactDivision() ? exact.Found : inexact.Found;
+            EXPECT_NE(std::find(holding.begin(), holding.end(), items), holding.end());
+            EXPECT_TRUE(found.empty() || found.back() < items);
+            found.push_back(items);
+        }
+        for (const Items& items : exact.Found) {
+            if (std::find(inexact.Found.begin(), inexact.Found.end(), items) != inexact.Found.end()) {
+                EXPECT_NE(std::find(found.begin(), found.end(), items), found.end());
+            }
+        }
+        EXPECT_EQ(worker.Passed(), exact.Total);
+    }
+}
+
+// A plain search stops as the exhaustive engine does: at the first selection
+// that fails once a tick has asked for it (one that holds is still reported).
+TEST(SelectionSearch, PlainSearchStopsAtTheFirstFailingSelectionAfterTheTick) {
+    Problem problem;
+    problem.Items = {1, 2, 3, 4, 5, 6};
+    problem.Variables = 3;
+    problem.Lines = {"A+B=C", "A<B"};
+    CompiledLines compiled;
+    ASSERT_TRUE(compiled.Compile(problem.Lines));
+    for (int interval : {1, 2, 5, 9, 40}) {
+        SCOPED_TRACE(interval);
+        ScriptedHooks hooks;
+        hooks.Script = [](int, SearchTick& answer) { answer.Stop = true; };
+        const Outcome stopped = Search(problem, compiled, SearchMode::Plain, hooks, interval);
+        // The same by hand: the selection that makes the interval-th evaluation, then the first one that fails.
+        ComboSet set;
+        set.Configure(3, 6, kindOrderedDistinct);
+        int evaluations = 0;
+        std::uint64_t selections = 0;
+        std::vector<Items> found;
+        while (set.NextSelection()) {
+            ++selections;
+            const auto a = static_cast<int>(set.Choice[1]), b = static_cast<int>(set.Choice[2]),
+                       c = static_cast<int>(set.Choice[3]);
+            evaluations += a + b == c ? 2 : 1;
+            const bool holds = a + b == c && a < b;
+            if (holds) found.push_back({a, b, c});
+            if (evaluations >= interval && !holds) break;
+        }
+        EXPECT_TRUE(stopped.Stopped);
+        EXPECT_EQ(stopped.Passed, selections);
+        EXPECT_EQ(stopped.Found, found);
+    }
+}
+
+
+// An incremental level: positions give B and C, A is fixed by an earlier
+// level, D belongs to a later one. Pruning with the later equations drops a
+// selection only when no value D can still get (an item left free, or any
+// item when the values passed on may repeat) satisfies them all, and
+// keeps the plain search's order and counts.
+TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
+    std::mt19937_64 random(47);
+    for (int trial = 0; trial < 200; ++trial) {
+        Problem problem = DrawRandomProblem(random);
+        problem.Variables = 2;
+        if (problem.Items.size() < 3) problem.Repeat = true;
+        const std::vector<std::string> required = {RandomEquation(random, 2, 3), RandomLinear(random, 3)};
+        const std::vector<std::string> extra = {RandomEquation(random, 2, 4), RandomLinear(random, 4),
+                                                RandomLinear(random, 4)};
+        std::vector<std::string> lines = required;
+        lines.insert(lines.end(), extra.begin(), extra.end());
+        CompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(lines) << " values "
+                                        << testing::PrintToString(problem.Items) << " repeat " << problem.Repeat);
+        const bool laterAll = random() % 2 == 0;
+        ValueArray fixed{};
+        fixed[1] = static_cast<std::int64_t>(random() % 7) - 3;
+        const ValueArray values = ValuesOf(problem);
+        const int items = static_cast<int>(problem.Items.size());
+
+        SearchEquations equations;
+        equations.Prepare(compiled.Set());
+        SearchShape shape;
+        shape.Positions = 2;
+        shape.SlotOf[1] = 2;
+        shape.SlotOf[2] = 3;
+        shape.FixedSlots = std::uint64_t{1} << 1;
+        shape.Repeat = problem.Repeat;
+        shape.Required = {2, 3};
+        SearchStart start;
+        start.Values = values.data();
+        start.Items = items;
+        start.Fixed = &fixed;
+        start.ExactDivision = problem.Exact;
+        start.LaterAllItems = laterAll;
+        std::vector<Outcome> outcomes;
+        for (SearchMode mode : {SearchMode::Plain, SearchMode::Pruned}) {
+            shape.Mode = mode;
+            shape.Extra = mode == SearchMode::Pruned ? std::vector<int>{4, 5, 6} : std::vector<int>{};
+            SearchPlan plan;
+            ASSERT_TRUE(plan.Build(equations, shape));
+            ScriptedHooks hooks;
+            hooks.Exact = problem.Exact;
+            hooks.LaterAll = laterAll;
+            SearchWorker worker;
+            ASSERT_TRUE(worker.Start(plan, hooks, start));
+            outcomes.push_back(Drain(worker, 2, hooks));
+        }
+        const Outcome& plain = outcomes[0];
+        const Outcome& pruned = outcomes[1];
+        EXPECT_EQ(pruned.Passed, plain.Passed);
+        EXPECT_EQ(pruned.Total, plain.Total);
+        std::size_t next = 0;
+        for (const Items& items2 : plain.Found) {
+            if (next < pruned.Found.size() && pruned.Found[next] == items2) {
+                ++next;
+                continue;
+            }
+            // Dropped: no value D can get satisfies every later equation.
+            ValueArray a = fixed;
+            a[2] = values[static_cast<std::size_t>(items2[0])];
+            a[3] = values[static_cast<std::size_t>(items2[1])];
+            bool completes = false;
+            for (int i = 1; i <= items && !completes; ++i) {
+                if (!problem.Repeat && !laterAll && (i == items2[0] || i == items2[1])) continue;
+                a[4] = values[static_cast<std::size_t>(i)];
+                bool all = true;
+                for (int e = 0; e < 3 && all; ++e) all = EvaluateEquation(compiled.List(2 + e), a, problem.Exact, compiled.Stack());
+                completes = all;
+            }
+            EXPECT_FALSE(completes) << "B, C = items " << items2[0] << ", " << items2[1];
+        }
+        EXPECT_EQ(next, pruned.Found.size());  // nothing reported that the plain search does not report
+    }
+}
+
+}  // namespace
+
+// A plain search whose first equation is a product of sums against a sum
+// (TWO*TWO=SQUARE), or a sum's remainder by a constant against a sum, tests
+// it from kept sums: the same selections, ticks and finds as the engines'
+// loop, with wrap-around, scaled products and remainders, "<>", repeats, a
+// later equation after it, and forms it must leave to the prepared form
+// (two products, a division).
+TEST(SelectionSearch, PlainFormedLeavesAgreeWithTheEnginesLoop) {
+    const std::vector<std::int64_t> kDigits = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    const std::vector<std::int64_t> kWrapping = {INT64_MAX, INT64_MIN, std::int64_t{1} << 62, -3, 0, 7};
+    struct ProductCase {
+        std::vector<std::string> Lines;
+        const std::vector<std::int64_t>* Values;
+        int Positions;
+        bool Repeat;
+    };
+    const ProductCase kCases[] = {
+        {{"(10*A+B)*(10*A+B)=100*C+10*D+E"}, &kDigits, 5, false},
+        {{"3*(A+B)*(C-D)=E-6"}, &kDigits, 5, true},
+        {{"E-A*(B+1)=0", "A<B"}, &kDigits, 5, false},
+        {{"A*B<>C+D"}, &kDigits, 4, false},
+        {{"(A+B)*(C+D)=E"}, &kWrapping, 5, true},
+        {{"(A-B)*(A+B)*C=D"}, &kDigits, 4, false},
+        {{"A*B/C=D"}, &kDigits, 4, false},
+        // A remainder by a constant against a sum: quick where the dividend
+        // stays in [0, 2^32), by the evaluator's rule where it may not.
+        {{"(A+B) MOD 10=C"}, &kDigits, 3, false},
+        {{"2*((10*A+B) MOD 7)+C=D+4"}, &kDigits, 4, true},
+        {{"(A-B) MOD 4<>C"}, &kDigits, 3, true},
+        {{"(A+B) MOD 0xFFFFFFFFFFFFFFFF=C"}, &kDigits, 3, false},
+        {{"(A+B+C) MOD 5=D", "A<B"}, &kWrapping, 4, true},
+    };
+    for (const ProductCase& c : kCases) {
+        SCOPED_TRACE(testing::PrintToString(c.Lines));
+        Problem problem;
+        problem.Items = *c.Values;
+        problem.Variables = c.Positions;
+        problem.Repeat = c.Repeat;
+        problem.Lines = c.Lines;
+        CompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        for (int interval : {1, 3, 1 << 20}) {
+            const Outcome expected = BruteForce(problem, compiled, interval, true);
+            ScriptedHooks plain;
+            plain.Script = [](int, SearchTick& answer) { answer.ExactDivision = !answer.ExactDivision; };
+            const Outcome outcome = Search(problem, compiled, SearchMode::Plain, plain, interval);
+            EXPECT_EQ(outcome.Found, expected.Found);
+            EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
+            EXPECT_EQ(outcome.Tried, expected.Passed);
+            EXPECT_EQ(outcome.Evaluations, expected.Evaluations / interval);
+        }
+        // Not one case without a solution: each shows the leaf finding.
+        EXPECT_FALSE(BruteForce(problem, compiled).Found.empty());
+    }
+}
