@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""Runs two zentrix-solve binaries on the same problems and says where their
+outputs differ: standard output, standard error (the run time masked) and the
+exit status, for the examples and for random problems, over both engines,
+every format, counts, plain and pruned runs, one thread and split runs.
+
+    scripts/compare-solvers.py OLD_ZENTRIX_SOLVE NEW_ZENTRIX_SOLVE [--problems N] [--seed S]
+
+Exits 1 when any run differs. A tool for changes that must not change
+behaviour; the tests do not run it.
+"""
+
+import argparse
+import os
+import random
+import re
+import subprocess
+import sys
+import tempfile
+
+EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "examples")
+RUN_TIME = re.compile(r"Run time was +[0-9.]+ seconds|\"run_time_seconds\":[0-9.e+-]+")
+COEFS = ["", "", "2*", "3*", "5*", "0x7FFFFFFFFFFFFFFF*", "0x4000000000000000*"]
+OPERATORS = ["+", "-", "*", "/", "%", "**", "+", "-", "*"]
+CONSTANTS = ["0", "1", "2", "3", "7", "10", "0x7FFFFFFFFFFFFFFF", "0x8000000000000000", "0xFFFFFFFFFFFFFFFF"]
+RELATIONS = ["=", "<", ">", "<>", "<=", ">="]
+
+
+def expression(rng, depth, variables):
+    if depth == 0 or rng.random() < 0.25:
+        if rng.random() < 0.66:
+            return chr(ord("A") + rng.randrange(variables))
+        return rng.choice(CONSTANTS)
+    left = expression(rng, depth - 1, variables)
+    if rng.random() < 0.11:
+        return "(ABS(" + left + "))"
+    return "(" + left + rng.choice(OPERATORS) + expression(rng, depth - 1, variables) + ")"
+
+
+def linear(rng, variables):
+    sides = [[], []]
+    for r in range(variables):
+        if rng.random() < 0.33:
+            continue
+        side = sides[rng.randrange(2)]
+        term = rng.choice(COEFS) + chr(ord("A") + r)
+        side.append(("+" if rng.random() < 0.5 else "-") + term if side else term)
+    left = "".join(sides[0]) or "0"
+    right = "".join(sides[1])
+    right += ("+" if right else "") + str(rng.randrange(5))
+    return left + rng.choice(["=", "=", "=", "<", ">", "<>", "<=", ">="]) + right
+
+
+def random_problem(rng):
+    variables = rng.randint(1, 5)
+    values = [str(rng.randint(-4, 9)) for _ in range(rng.randint(variables, 8))]
+    if rng.random() < 0.2:
+        values.append(values[0])  # a value listed twice
+    args = ["--values", ",".join(values), "--no-single"]
+    for _ in range(rng.randint(1, 3)):
+        equation = linear(rng, variables) if rng.random() < 0.5 else (
+            expression(rng, 3, variables) + rng.choice(RELATIONS) + expression(rng, 2, variables))
+        args += ["-e", equation]
+    if rng.random() < 0.3:
+        args.append("--repeat")
+    if rng.random() < 0.3:
+        args.append("--inexact")
+    return args
+
+
+def problems(count, seed):
+    for name in sorted(os.listdir(EXAMPLES)):
+        if name.endswith(".prb"):
+            yield [os.path.join(EXAMPLES, name)]
+    yield ["--values", "0-9", "-e", "SEND+MORE=MONEY"]
+    yield ["--values", "1-9", "-e", "A+B+C=15", "-e", "D+E+F=15", "-e", "A+D=10"]
+    yield ["--values", "1-3", "-e", "A<B", "-e", "B<>"]  # a compile error
+    yield ["--values", "", "-e", "A=1"]
+    yield ["--values", "1-4,x", "-e", "A+B=5"]
+    yield ["--values", "1,1,2,2,3", "--no-single", "-e", "A+B=C"]
+    rng = random.Random(seed)
+    for _ in range(count):
+        yield random_problem(rng)
+
+
+MODES = [
+    [],
+    ["--engine", "exhaustive"],
+    ["--no-prune"],
+    ["--engine", "exhaustive", "--no-prune"],
+    ["--format", "json"],
+    ["--format", "equations", "--engine", "exhaustive"],
+    ["--count"],
+    ["--count", "--engine", "exhaustive", "--format", "json"],
+    ["--threads", "4", "--force-split"],
+    ["--threads", "3", "--force-split", "--engine", "exhaustive", "--count"],
+]
+
+
+def run(binary, args, folder):
+    csv = os.path.join(folder, "out.csv")
+    if os.path.exists(csv):
+        os.remove(csv)
+    done = subprocess.run([binary, "--quiet", "--threads", "1", *args, "--csv", csv],
+                          capture_output=True, timeout=600)
+    written = open(csv, "rb").read() if os.path.exists(csv) else None
+    def masked(data):
+        return RUN_TIME.sub("(time)", data.decode("utf-8", "replace"))
+    return done.returncode, masked(done.stdout), masked(done.stderr), written
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("old")
+    parser.add_argument("new")
+    parser.add_argument("--problems", type=int, default=200)
+    parser.add_argument("--seed", type=int, default=1)
+    options = parser.parse_args()
+    differences = 0
+    runs = 0
+    with tempfile.TemporaryDirectory() as folder:
+        for problem in problems(options.problems, options.seed):
+            for mode in MODES:
+                args = problem + mode
+                old = run(options.old, args, folder)
+                new = run(options.new, args, folder)
+                runs += 1
+                old = (old[0], old[1], old[2].replace(options.old, "ZS"), old[3])
+                new = (new[0], new[1], new[2].replace(options.new, "ZS"), new[3])
+                if old != new:
+                    differences += 1
+                    print("differs:", " ".join(args))
+                    for label, a, b in zip(("status", "stdout", "stderr", "csv"), old, new):
+                        if a != b:
+                            print(f"  {label}:\n    old {a!r:.400}\n    new {b!r:.400}")
+    print(f"{runs} runs, {differences} differ")
+    return 1 if differences else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
