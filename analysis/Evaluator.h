@@ -6,8 +6,6 @@
 #include "lang/Postfix.h"
 #include "lang/ValueArray.h"
 
-inline constexpr int kOperandSlots = 50;
-
 // The fixed operand stack, slots 1..50; slot 0 is never used.
 struct OperandStack {
     std::array<OpObj, kOperandSlots + 1> Slots{};

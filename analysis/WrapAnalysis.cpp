@@ -1,5 +1,7 @@
 #include "analysis/WrapAnalysis.h"
 
+#include <algorithm>
+
 #include "analysis/IntervalSteps.h"
 
 namespace {
@@ -34,4 +36,18 @@ std::string WrapNotice(int equation, std::string_view text) {
     if (text.size() > kLongestQuotedText) shown += "...";
     return "Equation " + std::to_string(equation) + " (" + shown +
            ") may wrap around: a value can leave the signed 64-bit range.";
+}
+
+std::vector<std::string> WrapNotices(const CompiledEquations& compiled, const CandidateValues& values) {
+    std::vector<std::string> notices;
+    if (values.Count <= 0) return notices;
+    const auto first = values.Values.begin() + 1;
+    const auto [low, high] = std::minmax_element(first, first + values.Count);
+    const ValueSpan span{*low, *high};
+    const EquationSet& equations = compiled.Equations;
+    for (int k = 1; k <= equations.EquationCount; ++k) {
+        if (MayWrap(equations.Lists[static_cast<std::size_t>(k)], span))
+            notices.push_back(WrapNotice(k, compiled.Lines[static_cast<std::size_t>(k - 1)]));
+    }
+    return notices;
 }

@@ -3,7 +3,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "lang/CandidateValues.h"
+#include "lang/Compiler.h"
 #include "lang/Postfix.h"
 
 // The candidate values as the wrap analysis sees them: every variable may
@@ -27,3 +30,8 @@ bool MayWrap(const PostfixList& list, const ValueSpan& span);
 // The postfix window's line for equation number `equation` (1-based) whose
 // text as typed is `text`; a long text is cut short.
 std::string WrapNotice(int equation, std::string_view text);
+
+// The postfix window's notices under the listing: one line for each compiled
+// equation that may wrap around for some assignment of the values; none
+// without values, as nothing can run then.
+std::vector<std::string> WrapNotices(const CompiledEquations& compiled, const CandidateValues& values);

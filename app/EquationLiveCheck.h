@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "run/EquationCheck.h"
+#include "lang/EquationCheck.h"
 
 class QPlainTextEdit;
 class QWidget;

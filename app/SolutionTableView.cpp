@@ -6,7 +6,7 @@
 #include <QTableWidget>
 #include <QTableWidgetItem>
 
-#include "run/SolutionEquations.h"
+#include "lang/SolutionEquations.h"
 #include "run/StringGrid.h"
 
 namespace {

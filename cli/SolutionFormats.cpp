@@ -1,25 +1,17 @@
 #include "cli/SolutionFormats.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
-#include "run/SolutionEquations.h"
+#include "lang/SolutionEquations.h"
 #include "problem/TextEncoding.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;  // keys stay in table order
-
-// A label of the table without its "=".
-std::string_view VariableName(const StringGrid& table, int row) {
-    std::string_view label = table.Cell(0, row);
-    if (!label.empty() && label.back() == '=') label.remove_suffix(1);
-    return label;
-}
 
 Json ProblemJson(const ProblemSetup& problem) {
     Json equations = Json::array();
@@ -35,14 +27,6 @@ Json ProblemJson(const ProblemSetup& problem) {
     };
 }
 
-// A cell of a solution as a number; the table holds decimal integers only.
-Json CellValue(const std::string& cell) {
-    std::int64_t value = 0;
-    const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-    if (error != std::errc() || end != cell.data() + cell.size()) return nullptr;
-    return value;
-}
-
 // Whether the count shows one solution and no more; a stopped count that
 // found fewer than two cannot tell.
 Json UniqueJson(const CountResult& count) {
@@ -50,8 +34,8 @@ Json UniqueJson(const CountResult& count) {
     return count.Distinct == 1;
 }
 
-Json SummaryJson(const StringGrid& table, const RunSummary& summary) {
-    Json json = {{"count", table.ColCount() - 1}};
+Json SummaryJson(const SolutionTable& table, const RunSummary& summary) {
+    Json json = {{"count", table.Solutions()}};
     if (summary.Count) {
         json["distinct_solutions"] = summary.Count->Distinct;
         json["unique"] = UniqueJson(*summary.Count);
@@ -63,31 +47,36 @@ Json SummaryJson(const StringGrid& table, const RunSummary& summary) {
     return json;
 }
 
-Json SolutionsJson(const StringGrid& table) {
+Json SolutionsJson(const SolutionTable& table) {
     Json solutions = Json::array();
-    for (int column = 1; column < table.ColCount(); ++column) {
+    for (int s = 0; s < table.Solutions(); ++s) {
         Json solution = Json::object();
-        for (int row = 1; row < table.RowCount(); ++row)
-            solution[RepairUtf8(VariableName(table, row))] = CellValue(table.Cell(column, row));
+        for (int row = 0; row < table.Rows(); ++row) solution[RepairUtf8(table.Name(row))] = table.Value(s, row);
         solutions.push_back(std::move(solution));
     }
     return solutions;
 }
 
+SolutionValues ValuesOf(const SolutionTable& table, int solution) {
+    SolutionValues values;
+    for (int row = 0; row < table.Rows(); ++row) values.Set(table.Name(row), table.Value(solution, row));
+    return values;
+}
+
 }  // namespace
 
-std::string EquationsText(const StringGrid& table, const LineList& equations, bool varSingle) {
+std::string EquationsText(const SolutionTable& table, const LineList& equations, bool varSingle) {
     std::string text;
-    for (int column = 1; column < table.ColCount(); ++column) {
-        text += SolutionAsEquations(equations, varSingle, SolutionValues(table, column));
+    for (int s = 0; s < table.Solutions(); ++s) {
+        text += SolutionAsEquations(equations, varSingle, ValuesOf(table, s));
         text += '\n';
     }
     return text;
 }
 
-std::string JsonText(const ProblemSetup& problem, const StringGrid& table, const RunSummary& summary) {
+std::string JsonText(const ProblemSetup& problem, const SolutionTable& table, const RunSummary& summary) {
     Json variables = Json::array();
-    for (int row = 1; row < table.RowCount(); ++row) variables.push_back(RepairUtf8(VariableName(table, row)));
+    for (int row = 0; row < table.Rows(); ++row) variables.push_back(RepairUtf8(table.Name(row)));
     Json document = {
         {"problem", ProblemJson(problem)},
         {"variables", std::move(variables)},

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "lang/LineList.h"
-#include "run/SolutionCounter.h"
-#include "run/StringGrid.h"
+#include "run/RunResult.h"
+#include "run/SolutionTable.h"
 #include "problem/ProblemSetup.h"
 
 // How a run ended, for the JSON output.
@@ -18,7 +18,7 @@ struct RunSummary {
 // One line per solution of the table, in its order: the equations with the
 // solution's values put in (see SolutionAsEquations), each line ended by a
 // line feed.
-std::string EquationsText(const StringGrid& table, const LineList& equations, bool varSingle);
+std::string EquationsText(const SolutionTable& table, const LineList& equations, bool varSingle);
 
 // One JSON object on one line, ended by a line feed: "problem" (title,
 // values text, equation lines as solved, comments included, the three
@@ -29,4 +29,4 @@ std::string EquationsText(const StringGrid& table, const LineList& equations, bo
 // stopped it; after a count also the distinct solutions counted and whether
 // the solution is unique, null when a stopped count cannot tell). Text that is not valid UTF-8 is read as Windows-1252, as an
 // old problem file is, so every byte still shows.
-std::string JsonText(const ProblemSetup& problem, const StringGrid& table, const RunSummary& summary);
+std::string JsonText(const ProblemSetup& problem, const SolutionTable& table, const RunSummary& summary);

@@ -18,14 +18,13 @@
 
 #include <CLI/CLI.hpp>
 
-#include "cli/CliHost.h"
+#include "cli/CliObserver.h"
 #include "cli/SignalHold.h"
 #include "cli/SolutionFormats.h"
+#include "lang/LeadingZeros.h"
 #include "problem/ProblemDocument.h"
 #include "problem/SolutionExport.h"
-#include "lang/LeadingZeros.h"
-#include "run/SolutionCounter.h"
-#include "run/SolveSession.h"
+#include "run/Solve.h"
 
 namespace {
 
@@ -146,15 +145,16 @@ const std::string kNewTitle = "New";
 // Reads the file, if any, into problem; false (with the messages shown) when
 // it cannot be used. The picture line is only checked for its file: nothing
 // here shows a picture.
-bool LoadProblem(const Command& command, CliHost& host, ProblemSetup& problem) {
+bool LoadProblem(const Command& command, CliObserver& observer, ProblemSetup& problem) {
     if (command.File.empty()) return true;
-    ReadResult read = ReadProblemFile(command.File, host);
+    ReadResult read = ReadProblemFile(command.File);
+    for (const std::string& message : read.Messages) observer.ShowMessage(message);
     switch (read.Outcome) {
         case ReadOutcome::Complete: break;
         case ReadOutcome::FormatError: return false;  // its message is already shown
         case ReadOutcome::ConversionError:
         case ReadOutcome::OpenError:
-            host.ShowMessage(command.File + ": " + read.ErrorText);
+            observer.ShowMessage(command.File + ": " + read.ErrorText);
             return false;
     }
     problem = std::move(read.Setup);
@@ -172,9 +172,11 @@ void ApplyOptions(const Command& command, ProblemSetup& problem) {
             problem.EquationLines.Append(line);
 }
 
+SolutionColumns ColumnsOf(const SolutionTable& table) { return {table.Labels(), table.Values(), table.Solutions()}; }
+
 // The CSV export's lines, each ended by a line feed instead of CR LF.
-std::string TableText(const StringGrid& table, const std::string& title) {
-    const std::string csv = SolutionsCsvText(table, title);
+std::string TableText(const SolutionTable& table, const std::string& title) {
+    const std::string csv = SolutionsCsvText(ColumnsOf(table), title);
     std::string text;
     text.reserve(csv.size());
     for (std::size_t i = 0; i < csv.size(); ++i) {
@@ -191,30 +193,29 @@ struct Ending {
 };
 
 // The solutions in the format asked for.
-std::string OutputText(const Command& command, const ProblemSetup& problem, const SolveSession& session,
-                       const CliHost& host, const Ending& ending) {
-    const StringGrid& table = session.SolutionGrid;
+std::string OutputText(const Command& command, const ProblemSetup& problem, const RunResult& run,
+                       const Ending& ending) {
     if (command.Format == "equations")
-        return EquationsText(table, problem.EquationLines, problem.SingleCharacterVariables);
+        return EquationsText(run.Table, problem.EquationLines, problem.SingleCharacterVariables);
     if (command.Format == "json") {
         RunSummary summary;
-        summary.Seconds = session.RunTime * 86400.0;
+        summary.Seconds = run.RunSeconds;
         if (ending.Interrupted)
             summary.StoppedBy = "interrupt";
-        else if (host.SolutionLimitReached())
+        else if (run.Outcome == RunOutcome::Limit)
             summary.StoppedBy = "solution limit";
         summary.Count = ending.Count;
-        return JsonText(problem, table, summary);
+        return JsonText(problem, run.Table, summary);
     }
-    return TableText(table, *problem.Title);
+    return TableText(run.Table, *problem.Title);
 }
 
 // Writes the --csv file with the signals that stop or end the command held,
 // so that the file is left as it was or written whole, with no temporary
 // file beside it.
-bool WriteCsvFile(const std::string& path, const StringGrid& table, const std::string& title, std::string& error) {
+bool WriteCsvFile(const std::string& path, const SolutionTable& table, const std::string& title, std::string& error) {
     SignalHold hold;
-    return ExportSolutionsCsv(path, table, title, error);
+    return ExportSolutionsCsv(path, ColumnsOf(table), title, error);
 }
 
 // Writes text to standard output and flushes it; false, with the reason,
@@ -249,60 +250,57 @@ private:
 
 int Solve(const Command& command) {
     BrokenPipeGuard brokenPipes;
-    CliHost host(stderr, !command.Quiet && isatty(STDERR_FILENO) == 1);
+    CliObserver observer(stderr, !command.Quiet && isatty(STDERR_FILENO) == 1);
     ProblemSetup problem;
-    if (!LoadProblem(command, host, problem)) return kExitUsage;
+    if (!LoadProblem(command, observer, problem)) return kExitUsage;
     std::string refusal;
     if (!command.CsvFile.empty() && !CheckExportTarget(command.CsvFile, command.File, refusal)) {
-        host.ShowMessage(command.CsvFile + ": " + refusal);
+        observer.ShowMessage(command.CsvFile + ": " + refusal);
         return kExitUsage;
     }
     ApplyOptions(command, problem);
-    host.SetOption(SolveOption::VarSingle, problem.SingleCharacterVariables);
-    host.SetOption(SolveOption::RepeatBox, problem.DuplicateVarValuesOK);
-    host.SetOption(SolveOption::DivideBox, problem.DividesMustBeExact);
+    observer.SetOption(SolveOption::SingleLetterVariables, problem.SingleCharacterVariables);
+    observer.SetOption(SolveOption::RepeatsAllowed, problem.DuplicateVarValuesOK);
+    observer.SetOption(SolveOption::ExactDivision, problem.DividesMustBeExact);
     if (!problem.Title) problem.Title = kNewTitle;
 
-    auto session = std::make_unique<SolveSession>(host);
-    session->Search.Prune = !command.NoPrune;
-    session->Search.Threads = command.Threads;
-    session->Search.ForceSplit = command.ForceSplit;
-    host.Attach(*session);
+    SolveRequest request;
+    request.ValuesText = problem.NumbersText;
+    request.Lines = problem.EquationLines;
+    request.Engine = command.Engine == "exhaustive" ? SolveEngine::Exhaustive : SolveEngine::Incremental;
+    request.Count = command.Count;
+    request.Search.Prune = !command.NoPrune;
+    request.Search.Threads = command.Threads;
+    request.Search.ForceSplit = command.ForceSplit;
+    RunSignals signals;
     struct sigaction startingInterrupt {};
     sigaction(SIGINT, nullptr, &startingInterrupt);
-    InstallInterruptHandler();
-    const SolveEngine engine = command.Engine == "exhaustive" ? SolveEngine::Exhaustive : SolveEngine::Incremental;
-    CountResult count;
-    if (command.Count)
-        count = session->CountSolutions(engine, problem.NumbersText, problem.EquationLines);
-    else if (engine == SolveEngine::Exhaustive)
-        session->RunExhaustive(problem.NumbersText, problem.EquationLines);
-    else
-        session->RunIncremental(problem.NumbersText, problem.EquationLines);
-    host.ClearProgress();
-    if (!host.RunStarted()) return kExitProblemRefused;
+    InstallInterruptHandler(signals);
+    const RunResult run = SolveCommand(request, signals, observer);
+    observer.ClearProgress();
+    if (run.Outcome == RunOutcome::NotStarted) return kExitProblemRefused;
 
     bool failed = false;
     std::string error;
     // The file before the table, so a reader of the table that stops early
     // cannot keep it from being written.
-    if (!command.CsvFile.empty() && !WriteCsvFile(command.CsvFile, session->SolutionGrid, *problem.Title, error)) {
-        host.ShowMessage(command.CsvFile + ": " + error);
+    if (!command.CsvFile.empty() && !WriteCsvFile(command.CsvFile, run.Table, *problem.Title, error)) {
+        observer.ShowMessage(command.CsvFile + ": " + error);
         failed = true;
     }
     // Before the table, so a reader of the table that stops early cannot keep
     // it from being said; standard error still ends with it.
-    if (command.Count) host.ShowMessage(CountLine(count));
+    if (command.Count) observer.ShowMessage(CountLine(run.Count));
     // One answer for an interrupted command: every Ctrl-C so far shows in the
     // status and in the output alike. One that comes later, while the table
     // is written, ends the command at once, as it would any other.
     sigaction(SIGINT, &startingInterrupt, nullptr);
     Ending ending;
     ending.Interrupted = gInterruptRequested != 0;
-    if (command.Count) ending.Count = count;
+    if (command.Count) ending.Count = run.Count;
     brokenPipes.Restore();
-    if (!WriteStandardOutput(OutputText(command, problem, *session, host, ending), error)) {
-        host.ShowMessage(kStandardOutput + error);
+    if (!WriteStandardOutput(OutputText(command, problem, run, ending), error)) {
+        observer.ShowMessage(kStandardOutput + error);
         failed = true;
     }
     return ending.Interrupted ? kExitInterrupted : failed ? kExitUsage : kExitRun;

@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "lang/Messages.h"
-#include "run/SolveSession.h"
 
 namespace {
 
@@ -66,21 +65,27 @@ bool ConvertValue(std::string_view text, std::int32_t& value) {
 
 }  // namespace
 
-bool CandidateValues::StoreDigit(std::int64_t value) {
-    if (session_.DigitCount >= kMaxValues) {
-        session_.ShowError(std::string(kMsgTooManyDigitsHead) + std::to_string(kMaxValues) + std::string(kMsgTooManyDigitsTail));
+namespace {
+
+// Appends a value; false (and the limit reported) when the table is full.
+bool StoreValue(std::int64_t value, CandidateValues& values, Diagnostics& diagnostics) {
+    if (values.Count >= kMaxValues) {
+        diagnostics.Add(std::string(kMsgTooManyDigitsHead) + std::to_string(kMaxValues) +
+                        std::string(kMsgTooManyDigitsTail));
         return false;
     }
-    session_.Digits[static_cast<std::size_t>(++session_.DigitCount)] = value;
+    values.Values[static_cast<std::size_t>(++values.Count)] = value;
     return true;
 }
 
-bool CandidateValues::ParseDigits(std::string_view text) {
-    session_.DigitCount = 0;
+}  // namespace
+
+bool ParseValues(std::string_view text, CandidateValues& values, Diagnostics& diagnostics) {
+    values.Count = 0;
     while (!text.empty() && static_cast<unsigned char>(text.front()) <= 32) text.remove_prefix(1);
     while (!text.empty() && static_cast<unsigned char>(text.back()) <= 32) text.remove_suffix(1);
     if (text.empty()) {
-        session_.ShowError(kMsgFillDigits);
+        diagnostics.Add(kMsgFillDigits);
         return false;
     }
     std::string work(text);
@@ -95,19 +100,19 @@ bool CandidateValues::ParseDigits(std::string_view text) {
             std::int32_t lower = 0;
             std::int32_t upper = 0;
             if (!ConvertValue(item.substr(0, dash), lower) || !ConvertValue(item.substr(dash + 1), upper)) {
-                session_.ShowError(std::string(kMsgInvalidRange) + std::string(item));
+                diagnostics.Add(std::string(kMsgInvalidRange) + std::string(item));
                 continue;
             }
             // 64-bit counter: a range ending at the 32-bit maximum must still stop.
             for (std::int64_t v = lower; v <= upper; ++v)
-                if (!StoreDigit(v)) break;
+                if (!StoreValue(v, values, diagnostics)) break;
             continue;
         }
         std::int32_t value = 0;
         if (ConvertValue(item, value)) {
-            if (!StoreDigit(value)) return true;  // a full table ends the parse
+            if (!StoreValue(value, values, diagnostics)) return true;  // a full table ends the parse
         } else if (!item.empty()) {
-            session_.ShowError(std::string(kMsgInvalidDigit) + std::string(item));
+            diagnostics.Add(std::string(kMsgInvalidDigit) + std::string(item));
         }
     }
     return true;

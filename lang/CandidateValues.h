@@ -3,21 +3,18 @@
 #include <cstdint>
 #include <string_view>
 
-class SolveSession;
+#include "lang/Diagnostics.h"
+#include "lang/ValueArray.h"
 
-// Reads the values field ("0-9", "1,3,$10", ...) into a session's Digits and
-// DigitCount, reporting each rejected item through the session's ShowError.
-class CandidateValues {
-public:
-    explicit CandidateValues(SolveSession& session) : session_(session) {}
-
-    // False only for a text that is empty once trimmed; rejected items and a
-    // full table still give true, with the values accepted so far.
-    bool ParseDigits(std::string_view text);
-
-private:
-    // Appends a value to Digits; false (and the limit reported) when full.
-    bool StoreDigit(std::int64_t value);
-
-    SolveSession& session_;
+// The candidate values as read from the values field: slots 1..Count of
+// Values in input order, Count 0..50.
+struct CandidateValues {
+    ValueArray Values{};
+    std::int32_t Count = 0;
 };
+
+// Reads the values field ("0-9", "1,3,$10", ...) into values, adding a
+// message for each rejected item and for a full table. False only for a text
+// that is empty once trimmed; rejected items and a full table still give
+// true, with the values accepted so far.
+bool ParseValues(std::string_view text, CandidateValues& values, Diagnostics& diagnostics);

@@ -6,8 +6,6 @@
 #include <string_view>
 
 #include "lang/Messages.h"
-#include "run/SolveSession.h"
-#include "analysis/WrapAnalysis.h"
 
 namespace {
 
@@ -46,13 +44,8 @@ struct Census {
     std::size_t ListingBytes = 0;
 };
 
-class SilentSink final : public MessageSink {
-public:
-    void ShowMessage(std::string_view) override {}
-};
-
 Census CensusOf(std::string_view text) {
-    SilentSink silent;
+    Diagnostics silent;
     Census census;
     for (std::string_view tok = NextToken(text, silent); !tok.empty(); tok = NextToken(text, silent)) {
         if (tok == "(" || tok == ")") continue;
@@ -62,48 +55,89 @@ Census CensusOf(std::string_view text) {
     return census;
 }
 
-}  // namespace
+// One compile: the working state of its passes, and what it makes.
+class EquationCompiler {
+public:
+    EquationCompiler(const CompileOptions& options, Compilation& out) : options_(options), out_(out) {}
 
-void Compiler::ShowErrorSink::ShowMessage(std::string_view text) { session_.ShowError(text); }
+    // The lines, then the values when none were handed in, then the variable
+    // count; false when the compile ended at once.
+    bool CompileLines(const LineList& lines);
+    bool CheckVariableCount();
 
-bool Compiler::CheckParens(std::string_view preparedText) {
+private:
+    void Report(std::string_view message) { out_.Messages.Add(message); }
+    bool CheckParens(std::string_view preparedText);
+    bool CheckRelation(std::string_view preparedText);
+
+    // Each returns false when the compile must end at once (the messages are
+    // already reported).
+    bool CompileEquation(std::string_view text, std::string_view line);
+    bool PassToken(std::string_view tok, OpObj obj);
+    bool PassCloseParen();
+    bool PassOperator(const OpObj& obj);
+    bool Emit(std::string_view text, const OpObj& obj);
+    bool EmitOperator(std::uint8_t op);
+    bool FailEquation(std::string_view message);
+
+    const CompileOptions& options_;
+    Compilation& out_;
+    // A line fails when a message arises after this many: set as each line
+    // starts and again as its equation's pass starts.
+    std::size_t lineMark_ = 0;
+
+    // The pass of one equation: the operator stack (operator codes: an
+    // operator's text follows from its code), the list being built and its
+    // listing line, the previous token's operator code (opNone after an
+    // operand), the line as typed for messages, and the operand depth
+    // evaluation will see, tracked so every compiled list fits the 50 operand
+    // slots and no operator lacks an operand.
+    std::vector<std::uint8_t> operatorStack_;
+    PostfixList* passList_ = nullptr;
+    std::string* passListing_ = nullptr;
+    std::uint8_t passPrevious_ = opNone;
+    std::string_view passLine_;
+    int passDepth_ = 0;
+};
+
+bool EquationCompiler::CheckParens(std::string_view preparedText) {
     std::string_view rest = preparedText;
     int balance = 0;
-    for (std::string_view tok = NextToken(rest, showError_); !tok.empty(); tok = NextToken(rest, showError_)) {
+    for (std::string_view tok = NextToken(rest, out_.Messages); !tok.empty(); tok = NextToken(rest, out_.Messages)) {
         if (tok[0] == '(') ++balance;
         if (tok[0] == ')') --balance;
     }
     if (balance == 0) return true;
-    session_.ShowError(std::string(kMsgUnbalancedParens) + "\r" + std::string(preparedText));
+    Report(std::string(kMsgUnbalancedParens) + "\r" + std::string(preparedText));
     return false;
 }
 
-bool Compiler::CheckRelation(std::string_view preparedText) {
+bool EquationCompiler::CheckRelation(std::string_view preparedText) {
     std::string_view rest = preparedText;
-    std::string_view tok = NextToken(rest, showError_);
+    std::string_view tok = NextToken(rest, out_.Messages);
     if (tok.empty()) return true;
     int relations = 0;
-    for (; !tok.empty(); tok = NextToken(rest, showError_)) {
+    for (; !tok.empty(); tok = NextToken(rest, out_.Messages)) {
         if (tok[0] != '<' && tok[0] != '=' && tok[0] != '>') continue;
         ++relations;
         // A ">" right after a "<" token is dropped uncounted, so <=> passes here.
         if (tok[0] == '<' && !rest.empty() && rest[0] == '>') rest.remove_prefix(1);
     }
     if (relations == 1) return true;
-    session_.ShowError(std::string(kMsgOneRelation) + "\r" + std::string(preparedText));
+    Report(std::string(kMsgOneRelation) + "\r" + std::string(preparedText));
     return false;
 }
 
-bool Compiler::FailEquation(std::string_view message) {
-    if (!message.empty()) session_.ShowError(message);
-    session_.ShowError(std::string(kMsgErrorInEquation) + std::string(passLine_));
+bool EquationCompiler::FailEquation(std::string_view message) {
+    if (!message.empty()) Report(message);
+    Report(std::string(kMsgErrorInEquation) + std::string(passLine_));
     return false;
 }
 
 // Appends to the list being built, and to its listing line, keeping the
 // operand depth that evaluation will reach: an operator must find its
 // operands, and no more than the 50 operand slots may be pending.
-bool Compiler::Emit(std::string_view text, const OpObj& obj) {
+bool EquationCompiler::Emit(std::string_view text, const OpObj& obj) {
     if (obj.Kind != okOperator) {
         if (++passDepth_ > kOperandSlots) return FailEquation(kMsgTooDeep);
     } else {
@@ -117,13 +151,13 @@ bool Compiler::Emit(std::string_view text, const OpObj& obj) {
     return true;
 }
 
-bool Compiler::EmitOperator(std::uint8_t op) {
+bool EquationCompiler::EmitOperator(std::uint8_t op) {
     // Only a relation takes a "(" off the stack; its ")" would then find none.
     if (op == opLParen) return FailEquation(kMsgRelationInParens);
     return Emit(OperatorText(op), OperatorObj(op));
 }
 
-bool Compiler::PassCloseParen() {
+bool EquationCompiler::PassCloseParen() {
     while (!operatorStack_.empty() && operatorStack_.back() != opLParen) {
         if (!EmitOperator(operatorStack_.back())) return false;
         operatorStack_.pop_back();
@@ -135,7 +169,7 @@ bool Compiler::PassCloseParen() {
     return true;
 }
 
-bool Compiler::PassOperator(const OpObj& obj) {
+bool EquationCompiler::PassOperator(const OpObj& obj) {
     const std::int64_t input = InputPriority(obj.Op);
     while (!operatorStack_.empty() && StackPriority(operatorStack_.back()) >= input) {
         if (!EmitOperator(operatorStack_.back())) return false;
@@ -150,12 +184,12 @@ bool Compiler::PassOperator(const OpObj& obj) {
 // its ")" or the end of the equation moves it to the list. Two operators in a
 // row (parentheses aside) and a token that failed classification end the
 // whole compile. Returns false, messages shown, when the compile must end.
-bool Compiler::PassToken(std::string_view tok, OpObj obj) {
+bool EquationCompiler::PassToken(std::string_view tok, OpObj obj) {
     const bool isOperator = obj.Kind == okOperator;
     const bool isParen = isOperator && (obj.Op == opLParen || obj.Op == opRParen);
     const bool afterOperator = passPrevious_ != opNone && passPrevious_ != opLParen && passPrevious_ != opRParen;
     if (afterOperator && isOperator && !isParen) {
-        session_.ShowError(std::string(kMsgAdjacentOperators) + Quoted(OperatorText(passPrevious_)) +
+        Report(std::string(kMsgAdjacentOperators) + Quoted(OperatorText(passPrevious_)) +
                   std::string(kMsgAdjacentAnd) + Quoted(tok));
         obj.Kind = okError;
     }
@@ -166,25 +200,25 @@ bool Compiler::PassToken(std::string_view tok, OpObj obj) {
     return PassOperator(obj);
 }
 
-bool Compiler::CompileEquation(std::string_view text, std::string_view line) {
+bool EquationCompiler::CompileEquation(std::string_view text, std::string_view line) {
     passLine_ = line;
-    if (session_.EquationSet.EquationCount >= kMaxEquations) return FailEquation(kMsgTooManyEquations);
-    session_.LastError.clear();
+    EquationSet& equations = out_.Equations.Equations;
+    if (equations.EquationCount >= kMaxEquations) return FailEquation(kMsgTooManyEquations);
+    lineMark_ = out_.Messages.Size();
     operatorStack_.clear();
     std::string_view rest = text;
-    std::string_view tok = NextToken(rest, showError_);
-    const int k = ++session_.EquationSet.EquationCount;
-    passList_ = &session_.EquationSet.Lists[static_cast<std::size_t>(k)];
-    *passList_ = PostfixList();  // the old list and its room go
+    std::string_view tok = NextToken(rest, out_.Messages);
+    const int k = ++equations.EquationCount;
+    passList_ = &equations.Lists[static_cast<std::size_t>(k)];
     const Census census = CensusOf(text);
     passList_->Reserve(census.ListBytes);
-    passListing_ = &listing_.emplace_back();
-    equationLines_.push_back(line);
+    passListing_ = &out_.Equations.Listing.emplace_back();
+    out_.Equations.Lines.emplace_back(line);
     passListing_->reserve(census.ListingBytes);
     passDepth_ = 0;
     passPrevious_ = opNone;
-    for (; !tok.empty(); tok = NextToken(rest, showError_)) {
-        const OpObj obj = MakeOpObj(tok, session_.VariableTable, showError_);
+    for (; !tok.empty(); tok = NextToken(rest, out_.Messages)) {
+        const OpObj obj = MakeOpObj(tok, out_.Equations.Variables, out_.Messages);
         if (!PassToken(tok, obj)) return false;
     }
     while (!operatorStack_.empty()) {
@@ -194,77 +228,53 @@ bool Compiler::CompileEquation(std::string_view text, std::string_view line) {
     return true;
 }
 
-bool Compiler::CompileEquations(const LineList& lines, std::string_view digitsText) {
-    // The engines read the tables a compile rebuilds: never under a run.
-    if (session_.Running()) return false;
-    SolveHost& host = session_.host_;
-    bool result = true;
-    session_.EquationSet.EquationCount = 0;
-    operatorStack_.clear();
-    listing_.clear();
-    equationLines_.clear();
-    session_.VariableTable.Clear();
-    const bool varSingle = host.OptionChecked(SolveOption::VarSingle);
+bool EquationCompiler::CompileLines(const LineList& lines) {
+    bool clean = true;
     for (std::string_view line : lines) {
         if (!IsEquationLine(line)) continue;
+        lineMark_ = out_.Messages.Size();
         // Most long lines need no rewriting: then the line itself is read.
-        const bool unchanged = PreparesUnchanged(line, varSingle);
-        const std::string prepared = unchanged ? std::string() : PrepareLine(line, varSingle);
+        const bool unchanged = PreparesUnchanged(line, options_.SingleLetterVariables);
+        const std::string prepared = unchanged ? std::string() : PrepareLine(line, options_.SingleLetterVariables);
         const std::string_view text = unchanged ? line : std::string_view(prepared);
         if (CheckParens(text) && CheckRelation(text)) {
             if (!CompileEquation(text, line)) return false;
         }
-        if (!session_.LastError.empty()) result = false;
+        if (out_.Messages.Size() > lineMark_) clean = false;
     }
-    if (session_.DigitCount == 0) session_.ParseDigits(digitsText);
-    if (!CheckVariableCount()) result = false;
-    FindWrapNotices();
-    session_.PostfixListing = std::move(listing_);
-    listing_ = {};
-    session_.ListPostfix();
-    if (result) ResetSolutionLabels();
-    return result;
-}
-
-// Which equations may wrap around for some assignment of the values; with no
-// values nothing can run, so nothing is noted.
-void Compiler::FindWrapNotices() {
-    std::vector<std::string>& notices = session_.WrapNotices;
-    notices.clear();
-    if (session_.DigitCount <= 0) return;
-    const auto first = session_.Digits.begin() + 1;
-    const auto [low, high] = std::minmax_element(first, first + session_.DigitCount);
-    const ValueSpan span{*low, *high};
-    for (int k = 1; k <= session_.EquationSet.EquationCount; ++k) {
-        if (MayWrap(session_.EquationSet.Lists[static_cast<std::size_t>(k)], span))
-            notices.push_back(WrapNotice(k, equationLines_[static_cast<std::size_t>(k - 1)]));
-    }
+    out_.Outcome = clean ? CompileOutcome::Compiled : CompileOutcome::Refused;
+    return true;
 }
 
 // More variables than values without repeats, or more than an assignment's
 // 50 variable slots with them, cannot run.
-bool Compiler::CheckVariableCount() {
-    const int variables = session_.VariableTable.Count();
-    if (variables > session_.DigitCount && !session_.host_.OptionChecked(SolveOption::RepeatBox)) {
-        session_.ShowError(std::string(kMsgVariableCountHead) + std::to_string(variables) +
-                           std::string(kMsgVariableCountMiddle) + std::to_string(session_.DigitCount) +
-                           std::string(kMsgVariableCountTail));
+bool EquationCompiler::CheckVariableCount() {
+    const int variables = out_.Equations.Variables.Count();
+    const std::int32_t values = out_.Values.Count;
+    if (variables > values && !options_.RepeatsAllowed) {
+        Report(std::string(kMsgVariableCountHead) + std::to_string(variables) + std::string(kMsgVariableCountMiddle) +
+               std::to_string(values) + std::string(kMsgVariableCountTail));
         return false;
     }
     if (variables > kMaxValues) {
-        session_.ShowError(std::string(kMsgVariableCountHead) + std::to_string(variables) +
-                           std::string(kMsgVariableLimitTail));
+        Report(std::string(kMsgVariableCountHead) + std::to_string(variables) + std::string(kMsgVariableLimitTail));
         return false;
     }
     return true;
 }
 
-void Compiler::ResetSolutionLabels() {
-    StringGrid& grid = session_.SolutionGrid;
-    const int variables = session_.VariableTable.Count();
-    grid.SetSize(1, variables + 1);
-    grid.FixedCols = 0;
-    for (int r = 1; r <= variables; ++r) grid.SetCell(0, r, std::string(session_.VariableTable.Name(r - 1)) + "=");
-    session_.host_.SolutionTableChanged();
-    session_.host_.SetSaveCsvEnabled(false);
+}  // namespace
+
+Compilation Compile(const LineList& lines, const CompileOptions& options, std::string_view valuesText,
+                    const CandidateValues& values) {
+    Compilation out;
+    out.Values = values;
+    EquationCompiler compiler(options, out);
+    if (!compiler.CompileLines(lines)) {
+        out.Outcome = CompileOutcome::Aborted;
+        return out;
+    }
+    if (out.Values.Count == 0) ParseValues(valuesText, out.Values, out.Messages);
+    if (!compiler.CheckVariableCount()) out.Outcome = CompileOutcome::Refused;
+    return out;
 }

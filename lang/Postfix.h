@@ -10,6 +10,9 @@
 #include "lang/Tokens.h"
 
 inline constexpr int kMaxEquations = 50;
+// Operands evaluation may hold pending at once; the compiler refuses a list
+// that would need more.
+inline constexpr int kOperandSlots = 50;
 
 // One compiled equation in postfix order, as what evaluation reads: its
 // objects, each packed into a byte where it can be (an operator, a variable

@@ -248,13 +248,13 @@ std::string ExpandWords(std::string_view text) {
     return out;
 }
 
-std::string_view NextToken(std::string_view& rest, MessageSink& showError) {
+std::string_view NextToken(std::string_view& rest, Diagnostics& diagnostics) {
     if (rest.empty()) return {};
     std::size_t length = 1;
     if (!IsOperatorChar(rest[0])) {
         while (length < rest.size() && !IsOperatorChar(rest[length]) && rest[length] != ' ') ++length;
     } else if (rest.size() == 1 && rest[0] != ')') {
-        showError.ShowMessage(kMsgMissingOperand);
+        diagnostics.Add(kMsgMissingOperand);
         return {};
     } else if (rest.size() >= 2 && IsTwoCharOperator(rest[0], rest[1])) {
         length = 2;
@@ -264,9 +264,9 @@ std::string_view NextToken(std::string_view& rest, MessageSink& showError) {
     return token;
 }
 
-std::string NextToken(std::string& text, MessageSink& showError) {
+std::string NextToken(std::string& text, Diagnostics& diagnostics) {
     std::string_view rest = text;
-    const std::string token(NextToken(rest, showError));
+    const std::string token(NextToken(rest, diagnostics));
     text.erase(0, text.size() - rest.size());
     return token;
 }
@@ -275,13 +275,13 @@ std::string_view OperatorText(std::uint8_t op) {
     return op < std::size(kOperatorTexts) ? kOperatorTexts[op] : std::string_view();
 }
 
-OpObj MakeOpObj(std::string_view token, VariableTable& variables, MessageSink& showError) {
+OpObj MakeOpObj(std::string_view token, VariableTable& variables, Diagnostics& diagnostics) {
     OpObj obj;
     obj.Op = opNone;
     if (token.empty()) {  // never from NextToken; still an error, and a reported one
         obj.Kind = okError;
         obj.Op = opBad;
-        showError.ShowMessage(kMsgUnrecognizedOperator);
+        diagnostics.Add(kMsgUnrecognizedOperator);
         return obj;
     }
     if (IsLetter(token[0])) {
@@ -294,7 +294,7 @@ OpObj MakeOpObj(std::string_view token, VariableTable& variables, MessageSink& s
         if (!ParseConstant(token, obj.Value)) {
             obj.Kind = okError;
             obj.Value = 0;
-            showError.ShowMessage(std::string(kMsgInvalidConstant) + std::string(token));
+            diagnostics.Add(std::string(kMsgInvalidConstant) + std::string(token));
         }
         return obj;
     }
@@ -302,6 +302,6 @@ OpObj MakeOpObj(std::string_view token, VariableTable& variables, MessageSink& s
     obj.Op = OperatorCode(token);
     if (obj.Op != opBad) return obj;
     obj.Kind = okError;
-    showError.ShowMessage(std::string(kMsgUnrecognizedOperator) + std::string(token));
+    diagnostics.Add(std::string(kMsgUnrecognizedOperator) + std::string(token));
     return obj;
 }

@@ -6,7 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "lang/MessageSink.h"
+#include "lang/Diagnostics.h"
 
 // Kind of a token or operand slot.
 enum OpKind : std::uint8_t {
@@ -81,15 +81,15 @@ bool PreparesUnchanged(std::string_view line, bool varSingle);
 std::string ExpandWords(std::string_view text);
 
 // Cuts the next token off the front of rest, which then views what is left;
-// empty at the end. Reports "Missing operand at end" through showError (and
+// empty at the end. Reports "Missing operand at end" to diagnostics (and
 // leaves rest as it was). Moving a view keeps tokenizing a line linear.
-std::string_view NextToken(std::string_view& rest, MessageSink& showError);
+std::string_view NextToken(std::string_view& rest, Diagnostics& diagnostics);
 // The same on a string that loses the token from its front.
-std::string NextToken(std::string& text, MessageSink& showError);
+std::string NextToken(std::string& text, Diagnostics& diagnostics);
 
 // The text of an operator code ("**" for opDoubleStar); empty for opBad and opNone.
 std::string_view OperatorText(std::uint8_t op);
 
 // Classifies one non-empty token; may append to the variable table; reports
-// classification errors through showError and marks the object okError.
-OpObj MakeOpObj(std::string_view token, VariableTable& variables, MessageSink& showError);
+// classification errors to diagnostics and marks the object okError.
+OpObj MakeOpObj(std::string_view token, VariableTable& variables, Diagnostics& diagnostics);

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "lang/MessageSink.h"
+#include "lang/Diagnostics.h"
 #include "problem/FileNames.h"
 #include "problem/ProblemSetup.h"
 
@@ -21,7 +21,10 @@ struct ReadResult {
     ProblemSetup Setup;  // what was read, up to the line that stopped it
     ReadOutcome Outcome = ReadOutcome::Complete;
     bool PictureFailed = false;
-    std::string ErrorText;  // for ConversionError and OpenError; not sent to the message sink
+    std::string ErrorText;  // for ConversionError and OpenError; not among the messages
+    // The format error and the missing or invalid picture, in line order:
+    // the caller shows them.
+    Diagnostics Messages;
 };
 
 // What a caller may add to a read.
@@ -37,11 +40,10 @@ struct ReadHooks {
 };
 
 // Reads a .prb file, UTF-8 or (when it is not valid UTF-8) Windows-1252; the
-// setup's strings are UTF-8. Messages (format error, missing or invalid
-// picture) go to messages at once, in line order. Relative picture names are
+// setup's strings are UTF-8. Relative picture names are
 // looked up from the problem file's own folder. An empty flag line leaves
 // its flag as it was.
-ReadResult ReadProblemFile(const std::filesystem::path& path, MessageSink& messages, const ReadHooks& hooks = {});
+ReadResult ReadProblemFile(const std::filesystem::path& path, const ReadHooks& hooks = {});
 
 // The bytes of a picture file to write beside the problem file.
 struct PictureBytes {

@@ -75,8 +75,7 @@ void SizeLists(std::string_view bytes, bool utf8, ListSize& description, ListSiz
 // the whole text is ever held.
 class ProblemReader {
 public:
-    ProblemReader(const std::filesystem::path& path, MessageSink& messages, const ReadHooks& hooks)
-        : path_(path), messages_(messages), hooks_(hooks) {}
+    ProblemReader(const std::filesystem::path& path, const ReadHooks& hooks) : path_(path), hooks_(hooks) {}
 
     // Decides, once before the lines, whether the whole file is valid UTF-8,
     // and makes room for the lists.
@@ -108,7 +107,7 @@ public:
             case kDuplicateVarValuesOK: return Flag(line, doc.DuplicateVarValuesOK);
             case kDividesMustBeExact: return Flag(line, doc.DividesMustBeExact);
             default:
-                messages_.ShowMessage(std::string(kMsgFormatError) + "\r" + Text(line));
+                result.Messages.Add(std::string(kMsgFormatError) + "\r" + Text(line));
                 result.Outcome = ReadOutcome::FormatError;
                 return false;
         }
@@ -138,12 +137,12 @@ private:
         }
         std::error_code ec;
         if (file.empty() || !std::filesystem::exists(file, ec)) {
-            messages_.ShowMessage(std::string(kMsgImageFile) + name + std::string(kMsgImageMissing));
+            result.Messages.Add(std::string(kMsgImageFile) + name + std::string(kMsgImageMissing));
             result.PictureFailed = true;
             return;
         }
         if (hooks_.LoadPicture && !hooks_.LoadPicture(file)) {
-            messages_.ShowMessage(std::string(kMsgImageFile) + name + std::string(kMsgImageInvalid));
+            result.Messages.Add(std::string(kMsgImageFile) + name + std::string(kMsgImageInvalid));
             result.PictureFailed = true;
             return;
         }
@@ -166,7 +165,6 @@ private:
     }
 
     const std::filesystem::path& path_;
-    MessageSink& messages_;
     const ReadHooks& hooks_;
     int section_ = kNoSection;
     bool utf8_ = true;
@@ -222,8 +220,8 @@ std::string ProblemText(const ProblemSetup& doc, const std::string& imageFileNam
 
 }  // namespace
 
-ReadResult ReadProblemFile(const std::filesystem::path& path, MessageSink& messages, const ReadHooks& hooks) {
-    ProblemReader reader(path, messages, hooks);
+ReadResult ReadProblemFile(const std::filesystem::path& path, const ReadHooks& hooks) {
+    ProblemReader reader(path, hooks);
     std::string bytes;
     if (!ReadFileBytes(path, kMaxProblemFileBytes, bytes, reader.result.ErrorText)) {
         reader.result.Outcome = ReadOutcome::OpenError;

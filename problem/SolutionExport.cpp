@@ -1,5 +1,7 @@
 #include "problem/SolutionExport.h"
 
+#include <charconv>
+
 #include "problem/AtomicFile.h"
 #include "problem/ProblemMessages.h"
 #include "problem/FileNames.h"
@@ -23,12 +25,24 @@ void AppendCell(std::string& out, std::string_view cell) {
 
 }  // namespace
 
-std::string SolutionsCsvText(const StringGrid& table, std::string_view title) {
+std::string SolutionsCsvText(const SolutionColumns& table, std::string_view title) {
     std::string out(title);
     out += "\r\n";
-    for (int col = 0; col < table.ColCount(); ++col) {
-        for (int row = 0; row < table.RowCount(); ++row) {
-            AppendCell(out, table.Cell(col, row));
+    out += ',';  // the corner
+    for (const std::string& label : table.Labels) {
+        AppendCell(out, label);
+        out += ',';
+    }
+    out += "\r\n";
+    const std::size_t rows = table.Labels.size();
+    char number[24];
+    for (int s = 0; s < table.Solutions; ++s) {
+        out += '#';
+        out += std::to_string(s + 1);
+        out += ',';
+        for (std::size_t row = 0; row < rows; ++row) {
+            const auto end = std::to_chars(number, number + sizeof number, table.Values[static_cast<std::size_t>(s) * rows + row]).ptr;
+            out.append(number, end);
             out += ',';
         }
         out += "\r\n";
@@ -45,7 +59,7 @@ bool CheckExportTarget(const std::filesystem::path& path, const std::filesystem:
     return false;
 }
 
-bool ExportSolutionsCsv(const std::filesystem::path& path, const StringGrid& table, std::string_view title,
+bool ExportSolutionsCsv(const std::filesystem::path& path, const SolutionColumns& table, std::string_view title,
                         std::string& error) {
     return WriteFileAtomically(path, SolutionsCsvText(table, title), error);
 }

@@ -2,14 +2,11 @@
 
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
-#include "lang/LineList.h"
-#include "run/RunControl.h"
 #include "search/WalkPlan.h"
 #include "search/WalkRunner.h"
 
-class SolveSession;
+class RunControl;
 
 // The incremental search: equation by equation, it chooses values only for
 // the variables an equation is the first to use and goes one level deeper
@@ -20,14 +17,14 @@ class SolveSession;
 // one thread. One engine serves one run.
 class IncrementalEngine final : private RunHooks {
 public:
-    explicit IncrementalEngine(SolveSession& session);
+    explicit IncrementalEngine(RunControl& run);
     ~IncrementalEngine() override;
     IncrementalEngine(const IncrementalEngine&) = delete;
     IncrementalEngine& operator=(const IncrementalEngine&) = delete;
 
-    // Parses the values, compiles the equations and, when both succeed,
-    // searches every level, then shows the summary.
-    void Run(std::string_view digitsText, const LineList& lines);
+    // Searches every level of a started run, recording each solution, then
+    // shows the summary; returns the tries made.
+    std::uint64_t Run();
 
 private:
     // Walks every level from the first, recording each full assignment.
@@ -37,10 +34,11 @@ private:
     SearchTick Tick(const LevelWalk& walk) override;
     // While a split run has nothing for the caller yet; true: stop.
     bool Waiting(const ThreadedSearch& threads) override;
+    void NoteTries(std::int64_t tries);
 
-    SolveSession& session_;
-    RunControl run_;
+    RunControl& run_;
     std::unique_ptr<WalkPlan> plan_;
     std::unique_ptr<WalkRunner> runner_;
+    std::int64_t tries_ = 0;        // tries so far, as the progress counts them
     std::int32_t sinceUpdate_ = 0;  // units of work since the last progress update
 };

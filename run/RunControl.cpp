@@ -1,12 +1,10 @@
 #include "run/RunControl.h"
 
 #include <algorithm>
-#include <charconv>
 #include <string>
 
-#include "run/GridSort.h"
 #include "lang/Messages.h"
-#include "run/SolveSession.h"
+#include "run/RunObserver.h"
 
 namespace {
 
@@ -47,31 +45,23 @@ std::int32_t PrunedCheckInterval(const EquationSet& equations) {
     return interval;
 }
 
-// Decimal text of a value, without separators: what a solution cell holds.
-struct Decimal {
-    char Text[24];
-    std::size_t Length;
-    explicit Decimal(std::int64_t value) {
-        const auto end = std::to_chars(Text, Text + sizeof Text, value).ptr;
-        Length = static_cast<std::size_t>(end - Text);
-    }
-    std::string_view View() const { return {Text, Length}; }
-};
-
 }  // namespace
 
+RunControl::RunControl(const CompiledProblem& problem, const SearchSettings& search, bool counting,
+                       RunSignals& signals, RunObserver& observer)
+    : problem_(problem), search_(search), signals_(signals), observer_(observer), counting_(counting) {}
+
 void RunControl::ReadRunOptions() {
-    session_.exactDivision_ = session_.host_.OptionChecked(SolveOption::DivideBox);
-    session_.repeatValues_ = session_.host_.OptionChecked(SolveOption::RepeatBox);
+    exactDivision_ = observer_.OptionChecked(SolveOption::ExactDivision);
+    repeatsAllowed_ = observer_.OptionChecked(SolveOption::RepeatsAllowed);
 }
 
 // The time beside the progress, when its text changed (it counts in whole seconds).
 void RunControl::ShowRunTime() {
-    SolveSession& s = session_;
-    std::string text = s.runClock_.Text(s.host_.Now() * kSecondsPerDay, s.host_.Locale());
-    if (text == s.runTimeShown_) return;
-    s.runTimeShown_ = std::move(text);
-    s.host_.SetProgressTime(s.runTimeShown_);
+    std::string text = runClock_.Text(observer_.Now() * kSecondsPerDay, observer_.Locale());
+    if (text == runTimeShown_) return;
+    runTimeShown_ = std::move(text);
+    observer_.SetProgressTime(runTimeShown_);
 }
 
 void RunControl::ShowTries(std::uint64_t tries, int level) {
@@ -81,177 +71,140 @@ void RunControl::ShowTries(std::uint64_t tries, int level) {
 }
 
 void RunControl::NoteWork(std::uint64_t done, std::uint64_t total) {
-    session_.runClock_.NoteWork(session_.host_.Now() * kSecondsPerDay, done, total);
+    runClock_.NoteWork(observer_.Now() * kSecondsPerDay, done, total);
 }
 
 void RunControl::Pump() {
     ShowRunTime();
-    session_.host_.PumpEvents();
+    observer_.PumpEvents();
     ReadRunOptions();
-    session_.lastPumpTime_ = session_.host_.Now();
+    lastPumpTime_ = observer_.Now();
 }
 
 void RunControl::PumpIfDue() { PumpIfDue(Now()); }
 
 void RunControl::PumpIfDue(double now) {
-    if (now - session_.lastPumpTime_ >= kPumpSpacing) Pump();
+    if (now - lastPumpTime_ >= kPumpSpacing) Pump();
 }
 
-double RunControl::Now() const { return session_.host_.Now(); }
+double RunControl::Now() const { return observer_.Now(); }
 
 void RunControl::SetProgressText(std::string_view text) {
-    session_.host_.SetProgressText(text);
-    session_.lastTextTime_ = session_.host_.Now();
+    observer_.SetProgressText(text);
+    lastTextTime_ = observer_.Now();
 }
 
-bool RunControl::ProgressTextDue(double now) const { return now - session_.lastTextTime_ >= kProgressTextSpacing; }
+bool RunControl::ProgressTextDue(double now) const { return now - lastTextTime_ >= kProgressTextSpacing; }
 
-bool RunControl::TableFull() const {
-    return session_.counting_ && session_.SolutionGrid.ColCount() > kMaxSolutions;
-}
+bool RunControl::TableFull() const { return counting_ && table_.Solutions() >= kMaxSolutions; }
 
 void RunControl::EnableSaveCsv() {
-    if (session_.saveCsvEnabled_) return;
-    session_.saveCsvEnabled_ = true;
-    session_.host_.SetSaveCsvEnabled(true);
+    if (saveCsvEnabled_) return;
+    saveCsvEnabled_ = true;
+    observer_.SetSaveCsvEnabled(true);
 }
 
-bool RunControl::StartRun(std::string_view digitsText, const LineList& lines) {
-    if (session_.Running()) return false;  // a run never starts under another
-    if (!session_.ParseDigits(digitsText) || !session_.CompileEquations(lines, digitsText)) return false;
-    SetSolving(true);
-    return true;
+// The selections are those of the exhaustive engine: R = V positions over the
+// values, distinct or with repeats as the option says now. A count that
+// cannot be represented is said, and the set then yields nothing.
+void RunControl::ConfigureSelections() {
+    const std::uint8_t kind = repeatsAllowed_ ? kindOrderedRepeat : kindOrderedDistinct;
+    if (!selections_.Configure(static_cast<std::uint16_t>(variables_), static_cast<std::uint16_t>(Values().Count), kind))
+        observer_.ShowMessage(kMsgSelectionLimit);
 }
 
-void RunControl::ConfigureSelectionSet(ComboSet& set, std::int64_t variables, std::int64_t values) {
-    const std::uint8_t kind = session_.repeatValues_ ? kindOrderedRepeat : kindOrderedDistinct;
-    if (!set.Configure(static_cast<std::uint16_t>(variables), static_cast<std::uint16_t>(values), kind))
-        session_.host_.ShowMessage(kMsgSelectionLimit);
-}
-
-void RunControl::SetSolving(bool on) {
-    SolveSession& s = session_;
-    if (!on) {
-        if (s.counting_ && s.StopIsRequested()) s.countStopped_ = true;
-        s.StopRequested = 0;
-        s.running_ = false;
-        // The summary holds the run time; an estimate would outlive its run.
-        if (!s.runTimeShown_.empty()) s.host_.SetProgressTime("");
-        s.runTimeShown_.clear();
-        s.host_.SetSolvingState(false);
-        return;
-    }
-    s.running_ = true;
-    // Assignment has 50 variable slots; the compiler refuses more variables.
-    s.runVariables_ = std::min(s.VariableTable.Count(), kMaxValues);
+void RunControl::Start() {
+    // An assignment has 50 variable slots; the compiler refuses more variables.
+    variables_ = std::min(Compiled().Equations.Variables.Count(), kMaxValues);
+    table_.SetLabels(Compiled().Equations.Variables);
     ReadRunOptions();
-    ConfigureSelectionSet(s.MainSet, s.runVariables_, s.DigitCount);
-    s.StartTime = s.host_.Now();
-    s.RunTime = 0;
-    s.lastPumpTime_ = s.StartTime;
-    s.lastTextTime_ = s.StartTime;
-    s.runClock_.Start(s.StartTime * kSecondsPerDay);
-    s.runTimeShown_.clear();
-    s.clockCheckInterval_ = ClockCheckInterval(s.EquationSet);
-    s.prunedCheckInterval_ = PrunedCheckInterval(s.EquationSet);
-    s.StopRequested = 0;
-    s.host_.SetSolvingState(true);
-    s.host_.SetFirstSolutionText("");
-    s.ListPostfix();
-    for (int k = 1; k <= s.EquationSet.EquationCount; ++k)
-        s.prepared_[static_cast<std::size_t>(k)].Prepare(s.EquationSet.Lists[static_cast<std::size_t>(k)]);
-    s.saveCsvEnabled_ = false;
-    s.limitReached_ = false;
-    s.countedSinceClockCheck_ = 0;
-    if (s.counting_) s.counter_.Start(s);
+    ConfigureSelections();
+    startTime_ = observer_.Now();
+    runTime_ = 0;
+    lastPumpTime_ = startTime_;
+    lastTextTime_ = startTime_;
+    runClock_.Start(startTime_ * kSecondsPerDay);
+    runTimeShown_.clear();
+    clockCheckInterval_ = ClockCheckInterval(Equations());
+    prunedCheckInterval_ = PrunedCheckInterval(Equations());
+    signals_.ClearStop();
+    observer_.SetSolvingState(true);
+    observer_.SetFirstSolutionText("");
+    observer_.PostfixListingChanged(Compiled().Equations.Listing, problem_.WrapNotices);
+    if (counting_) counter_.Start(variables_, Values());
 }
 
-RecordResult RunControl::RecordSolution(bool firstPath) {
-    SolveSession& s = session_;
-    SolveHost& host = s.host_;
-    StringGrid& grid = s.SolutionGrid;
-    const int columns = grid.ColCount();
-    if (s.counting_ && columns > kMaxSolutions) return RecordPastFullTable(firstPath);
-    const double entered = host.Now();
-    s.RunTime += entered - s.StartTime;
-    if (s.counting_) s.counter_.Note(firstPath);
-    if (columns > kMaxSolutions) {
-        host.ShowMessage(kMsgSolutionLimit);
-        s.RequestStop();
-        s.limitReached_ = true;
+RunResult RunControl::Finish(std::uint64_t work) {
+    RunResult result;
+    const bool stopped = signals_.StopRequested();
+    result.Outcome = limitReached_                              ? RunOutcome::Limit
+                     : !stopped                                 ? RunOutcome::Exhausted
+                     : signals_.Reason() == StopReason::Interrupt ? RunOutcome::Interrupted
+                                                                : RunOutcome::Stopped;
+    if (counting_) result.Count = {counter_.Started(), counter_.Distinct(), counter_.Started() && stopped};
+    result.Work = work;
+    result.RunSeconds = runTime_ * kSecondsPerDay;
+    result.FirstSolutionSeconds = firstSolutionTime_ * kSecondsPerDay;
+    signals_.ClearStop();
+    // The summary holds the run time; an estimate would outlive its run.
+    if (!runTimeShown_.empty()) observer_.SetProgressTime("");
+    runTimeShown_.clear();
+    observer_.SetSolvingState(false);
+    result.Table = std::move(table_);
+    return result;
+}
+
+RecordOutcome RunControl::RecordSolution(const ValueArray& assignment, bool firstPath) {
+    if (counting_ && table_.Solutions() >= kMaxSolutions) return RecordPastFullTable(firstPath);
+    const double entered = observer_.Now();
+    runTime_ += entered - startTime_;
+    if (counting_) counter_.Note(firstPath);
+    if (table_.Solutions() >= kMaxSolutions) {
+        observer_.ShowMessage(kMsgSolutionLimit);
+        signals_.RequestStop();
+        limitReached_ = true;
         ReadRunOptions();
-        return RecordStop;
+        return RecordOutcome::Stop;
     }
-    const int variables = std::min(s.runVariables_, grid.RowCount() - 1);
-    bool add = true;
-    if (columns == 1) {
-        s.FirstSolutionTime = entered - s.StartTime;
-        host.SetFirstSolutionText(std::string(kMsgFirstSolutionHead) +
-                                  host.FormatFixed(s.FirstSolutionTime * kSecondsPerDay, 2, 0) +
-                                  std::string(kMsgSecondsTail));
-    } else {
-        for (int c = 1; c < columns && add; ++c) {
-            bool same = true;
-            for (int r = 1; r <= variables && same; ++r)
-                same = grid.Cell(c, r) == Decimal(s.Assignment[static_cast<std::size_t>(r)]).View();
-            add = !same;
-        }
+    const std::span<const std::int64_t> values(assignment.data() + 1, static_cast<std::size_t>(table_.Rows()));
+    const bool first = table_.Solutions() == 0;
+    if (first) {
+        firstSolutionTime_ = entered - startTime_;
+        observer_.SetFirstSolutionText(std::string(kMsgFirstSolutionHead) +
+                                       observer_.FormatFixed(firstSolutionTime_ * kSecondsPerDay, 2, 0) +
+                                       std::string(kMsgSecondsTail));
     }
-    if (add) {
-        grid.SetColCount(columns + 1);
-        grid.FixedCols = 1;
-        grid.SetCell(columns, 0, "#" + std::to_string(columns));
-        for (int r = 1; r <= variables; ++r)
-            grid.SetCell(columns, r, std::string(Decimal(s.Assignment[static_cast<std::size_t>(r)]).View()));
-        host.SolutionTableChanged();
+    if (first || !table_.Holds(values)) {
+        table_.Add(values);
+        observer_.SolutionTableChanged(table_);
     }
     Pump();
-    s.StartTime = host.Now();
-    return RecordGoOn;
+    startTime_ = observer_.Now();
+    return RecordOutcome::GoOn;
 }
 
 // A count goes on past the full table without a word: the solution is only
 // counted, and events are pumped as between two progress updates, not at
 // every solution, so a puzzle with millions of them counts at search speed.
 // Nothing is recorded, so the run's clock runs on: that time is search time.
-RecordResult RunControl::RecordPastFullTable(bool firstPath) {
-    SolveSession& s = session_;
-    s.counter_.Note(firstPath);
-    if (++s.countedSinceClockCheck_ >= kCountedPerClockCheck) {
-        s.countedSinceClockCheck_ = 0;
+RecordOutcome RunControl::RecordPastFullTable(bool firstPath) {
+    counter_.Note(firstPath);
+    if (++countedSinceClockCheck_ >= kCountedPerClockCheck) {
+        countedSinceClockCheck_ = 0;
         PumpIfDue();
     }
-    return RecordGoOn;
+    return RecordOutcome::GoOn;
 }
 
 void RunControl::ShowRunSummary(bool searchedAll) {
-    SolveSession& s = session_;
-    SolveHost& host = s.host_;
-    s.RunTime += host.Now() - s.StartTime;
-    SortGridAscending(s.SolutionGrid, 0, host.TextComparison());
-    host.SolutionTableChanged();
-    std::string text = std::to_string(s.SolutionGrid.ColCount() - 1) + std::string(kMsgSolutionsFound) + '\r' +
-                       std::string(kMsgRunTimeWas) + host.FormatFixed(s.RunTime * kSecondsPerDay, 2, 6) +
+    runTime_ += observer_.Now() - startTime_;
+    table_.SortRowsByLabel(observer_.TextComparison());
+    observer_.SolutionTableChanged(table_);
+    std::string text = std::to_string(table_.Solutions()) + std::string(kMsgSolutionsFound) + '\r' +
+                       std::string(kMsgRunTimeWas) + observer_.FormatFixed(runTime_ * kSecondsPerDay, 2, 6) +
                        std::string(kMsgSecondsTail);
     // A count of a cut search is no answer to the puzzle: say so. The
     // solution limit said so in its own message.
-    if (!searchedAll && !s.limitReached_) text += '\r' + std::string(kMsgRunStopped);
-    host.ShowSummary(text);
-}
-
-void RunControl::ClearSolutionTable() {
-    StringGrid& grid = session_.SolutionGrid;
-    grid.SetColCount(1);
-    grid.FixedCols = 0;
-    for (int r = 0; r < grid.RowCount(); ++r) grid.SetCell(0, r, "");
-    session_.host_.SolutionTableChanged();
-    session_.host_.SetSaveCsvEnabled(false);
-}
-
-void RunControl::CutSolutionTableToLabels() {
-    StringGrid& grid = session_.SolutionGrid;
-    grid.SetColCount(1);
-    grid.FixedCols = 0;
-    session_.host_.SolutionTableChanged();
-    session_.host_.SetSaveCsvEnabled(false);
+    if (!searchedAll && !limitReached_) text += '\r' + std::string(kMsgRunStopped);
+    observer_.ShowSummary(text);
 }

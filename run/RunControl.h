@@ -1,54 +1,88 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 
-#include "lang/LineList.h"
+#include "combo/ComboSet.h"
+#include "lang/Compiler.h"
+#include "run/CompiledProblem.h"
+#include "run/RunClock.h"
+#include "run/RunResult.h"
+#include "run/SolutionCounter.h"
+#include "run/SolutionTable.h"
+#include "search/RunSignals.h"
+#include "search/SearchSettings.h"
 
-class ComboSet;
-class SolveSession;
+class RunObserver;
 
-// RecordSolution's answers: the run goes on, or it ends.
-enum RecordResult : int {
-    RecordGoOn = 6,
-    RecordStop = 7,
-};
+// What recording a solution answers: the run goes on, or it ends.
+enum class RecordOutcome : std::uint8_t { GoOn, Stop };
 
-// Brackets every solve run of a session and keeps its solution table: the
-// solving state, the recording of satisfying assignments (duplicates dropped,
-// at most 100, the time spent recording kept out of the run time), the
-// summary, and the event pumps the engines ask for between their steps. In a
-// count run it hands every satisfying assignment to the session's counter
-// and lets the run go on past the full table.
+// One run of a compiled problem, from its solving state on to its summary:
+// the solution table and the recording of satisfying assignments (duplicates
+// dropped, at most 100, the time spent recording kept out of the run time),
+// the event pumps the engines ask for between their steps, the options as
+// they stand after each pump, and the summary. In a count run it hands every
+// satisfying assignment to the counter and lets the run go on past the full
+// table. The engines drive it; everything it shows goes to the observer.
 class RunControl {
 public:
-    explicit RunControl(SolveSession& session) : session_(session) {}
+    // Units of work between two progress updates of an engine.
+    static constexpr std::int32_t kProgressInterval = 1 << 20;
 
-    // How each solve command begins: unless a run is in progress, parses the
-    // values and compiles the lines, and when both succeed enters the solving
-    // state (SetSolving(true)). False when no run started.
-    bool StartRun(std::string_view digitsText, const LineList& lines);
+    RunControl(const CompiledProblem& problem, const SearchSettings& search, bool counting, RunSignals& signals,
+               RunObserver& observer);
+    RunControl(const RunControl&) = delete;
+    RunControl& operator=(const RunControl&) = delete;
 
-    // On: configures MainSet, starts the clock, fixes what the run reads
-    // (variables, options, the equations' quick form) and shows the solving
-    // state. Off: clears the stop flag and shows the idle state.
-    void SetSolving(bool on);
-    // Records the session's Assignment (slots 1..V); RecordGoOn or RecordStop.
-    // firstPath: whether a count run counts it (see SolutionCounter).
-    RecordResult RecordSolution(bool firstPath = true);
+    // ---- What the engines read
+    const Compilation& Compiled() const { return problem_.Compiled; }
+    const CandidateValues& Values() const { return problem_.Compiled.Values; }
+    const EquationSet& Equations() const { return problem_.Compiled.Equations.Equations; }
+    int Variables() const { return variables_; }
+    const SearchSettings& Search() const { return search_; }
+    bool Counting() const { return counting_; }
+    const SolutionCounter& Counter() const { return counter_; }
+    // The options as the engines read them: at the start and after every pump.
+    bool ExactDivision() const { return exactDivision_; }
+    bool RepeatsAllowed() const { return repeatsAllowed_; }
+    bool StopRequested() const { return signals_.StopRequested(); }
+    RunObserver& Observer() const { return observer_; }
+    // The exhaustive engine's selections; their count shows its progress.
+    const ComboSet& Selections() const { return selections_; }
+    // Between two looks at the clock the engines run this many evaluations
+    // or passes (plain), or positions placed (pruned).
+    std::int32_t TickInterval() const { return search_.Prune ? prunedCheckInterval_ : clockCheckInterval_; }
+    // The work done so far, for whoever reads the run's signals.
+    void PublishWork(std::int64_t done) { signals_.PublishWork(done); }
+
+    // ---- The bracket of a run
+    // Configures the selections, starts the clock, reads the options and
+    // shows the solving state.
+    void Start();
+    // Shows the idle state again; the result holds what the run found and
+    // its work (see RunResult::Work).
+    RunResult Finish(std::uint64_t work);
+
+    // ---- Recording
+    // Records the assignment (slots 1..V); GoOn or Stop. firstPath: whether
+    // a count run counts it (see SolutionCounter).
+    RecordOutcome RecordSolution(const ValueArray& assignment, bool firstPath = true);
+    // Solutions on their first paths counted by a split run's threads.
+    void AddCounted(std::uint64_t count) { counter_.AddFirstPaths(count); }
     // A count run whose table holds its 100 solutions: the rest are only counted.
     bool TableFull() const;
     // Sorts the rows by label and shows the count and the run time; when a
-    // stop request ended the search before it had searched all
-    // (searchedAll false), a line more says so, unless the solution limit
-    // made the stop.
+    // stop request ended the search before it had searched all, a line more
+    // says so, unless the solution limit made the stop.
     void ShowRunSummary(bool searchedAll);
+    // Enables the CSV export once per run, at the first solution found.
+    void EnableSaveCsv();
 
-    void ClearSolutionTable();        // one column, every cell of it empty
-    void CutSolutionTableToLabels();  // first column only, its cells kept
-
-    // ---- For the engines' checkpoints
-    // Runs the host's event pump and re-reads the options it may have changed.
+    // ---- The engines' checkpoints
+    // Runs the observer's event pump and re-reads the options it may have changed.
     void Pump();
     // Pump, when a while has passed since the last one (now: the clock read).
     void PumpIfDue();
@@ -66,17 +100,44 @@ public:
     // done of total units of the run's work, for the time left (total 0:
     // not known in advance, the rate is shown instead).
     void NoteWork(std::uint64_t done, std::uint64_t total);
-    // Enables the CSV export once per run, at the first solution found.
-    void EnableSaveCsv();
-    // Configures a selection set of the run over `values` values for
-    // `variables` variables, repeats as the run's option says; shows the
-    // message when the set's limits do not hold (it then yields nothing).
-    void ConfigureSelectionSet(ComboSet& set, std::int64_t variables, std::int64_t values);
 
 private:
     void ReadRunOptions();
+    void ConfigureSelections();
     void ShowRunTime();
-    RecordResult RecordPastFullTable(bool firstPath);
+    RecordOutcome RecordPastFullTable(bool firstPath);
 
-    SolveSession& session_;
+    const CompiledProblem& problem_;
+    const SearchSettings& search_;
+    RunSignals& signals_;
+    RunObserver& observer_;
+    const bool counting_;
+    int variables_ = 0;  // V, fixed for the run
+    ComboSet selections_;
+    SolutionTable table_;
+    SolutionCounter counter_;
+
+    bool exactDivision_ = true;
+    bool repeatsAllowed_ = false;
+    bool saveCsvEnabled_ = false;  // already enabled in this run
+    bool limitReached_ = false;    // the run ended at the solution limit
+    std::int32_t countedSinceClockCheck_ = 0;  // solutions noted past the full table since a look
+    // Between progress updates the engines look at the clock every
+    // clockCheckInterval_ evaluations or passes (a power of two, smaller for
+    // longer equations, so the work between two looks stays about the same),
+    // and pump events when a while has passed since the last pump: a stop is
+    // then noticed quickly however long one evaluation takes. The pruned
+    // search's unit is a position placed, at which any of the equations may
+    // be tested or bounded.
+    std::int32_t clockCheckInterval_ = 1;
+    std::int32_t prunedCheckInterval_ = 1;
+
+    double startTime_ = 0;  // days: the run's clock runs from here (moved on past each recording)
+    double runTime_ = 0;    // days
+    double firstSolutionTime_ = 0;
+    double lastPumpTime_ = 0;  // days
+    double lastTextTime_ = 0;  // days: the progress text was last set
+    // The run's time as the progress shows it, and the text last shown.
+    RunClock runClock_;
+    std::string runTimeShown_;
 };

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "lang/Messages.h"
-#include "run/SolveSession.h"
 
 std::string CountLine(const CountResult& result) {
     const std::string count = std::to_string(result.Distinct);
@@ -15,14 +14,13 @@ std::string CountLine(const CountResult& result) {
     return std::string(kMsgDistinctSolutions) + count + std::string(verdict);
 }
 
-void SolutionCounter::Start(const SolveSession& session) {
+void SolutionCounter::Start(int variables, const CandidateValues& values) {
     started_ = true;
     distinct_ = 0;
-    variables_ = std::min(session.VariableTable.Count(), kMaxValues);
-    const int digits = std::clamp(session.DigitCount, 0, kMaxValues);
+    variables_ = std::min(variables, kMaxValues);
+    const int count = std::clamp(values.Count, 0, kMaxValues);
     valuesDistinct_ = true;
-    for (int d = 2; d <= digits && valuesDistinct_; ++d)
+    for (int d = 2; d <= count && valuesDistinct_; ++d)
         for (int e = 1; e < d && valuesDistinct_; ++e)
-            valuesDistinct_ =
-                session.Digits[static_cast<std::size_t>(d)] != session.Digits[static_cast<std::size_t>(e)];
+            valuesDistinct_ = values.Values[static_cast<std::size_t>(d)] != values.Values[static_cast<std::size_t>(e)];
 }

@@ -4,22 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "lang/Postfix.h"
-#include "lang/ValueArray.h"
-
-class SolveSession;
-
-// Which engine a count runs.
-enum class SolveEngine { Exhaustive, Incremental };
-
-// What a count found: whether the run started at all (the values and the
-// equations passed), the number of distinct solutions and whether the run was
-// stopped before its end (the number is then only a lower bound).
-struct CountResult {
-    bool Ran = false;
-    std::uint64_t Distinct = 0;
-    bool Stopped = false;
-};
+#include "lang/CandidateValues.h"
+#include "run/RunResult.h"
 
 // "Distinct solutions: N (unique)", "(none)", "(not unique)", or for a
 // stopped run "Distinct solutions: at least N (stopped)".
@@ -40,8 +26,8 @@ std::string CountLine(const CountResult& result);
 // LevelWalk::FirstPath); with every value listed once, all do.
 class SolutionCounter {
 public:
-    // At the start of a run, once the equations are compiled.
-    void Start(const SolveSession& session);
+    // At the start of a run: its variables and the values they take.
+    void Start(int variables, const CandidateValues& values);
     bool Started() const { return started_; }
     // Whether solutions must be told apart by their paths: some value is listed twice.
     bool NeedsPaths() const { return !valuesDistinct_; }

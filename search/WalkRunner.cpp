@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "run/SolveSession.h"
+#include "search/SearchSettings.h"
 
 namespace {
 

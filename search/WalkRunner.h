@@ -11,7 +11,7 @@
 #include "lang/ValueArray.h"
 #include "search/WalkPlan.h"
 
-struct SearchSettings;
+#include "search/SearchSettings.h"
 
 // How a run hears from its walk: at the ticks of the walk on the caller's
 // thread, and while it waits for the threads of a split one.

@@ -3,7 +3,7 @@
 #include "tests/fuzz/FuzzInput.h"
 #include "tests/support/SilentHost.h"
 #include "lang/LeadingZeros.h"
-#include "run/SolutionEquations.h"
+#include "lang/SolutionEquations.h"
 #include "run/SolveSession.h"
 
 // Equation lines, the single-letter option from bit 0 of the first byte: the

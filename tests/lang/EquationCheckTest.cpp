@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "run/EquationCheck.h"
+#include "lang/EquationCheck.h"
 #include "lang/LineList.h"
 
 namespace {
@@ -16,16 +16,15 @@ struct FaultRow {
     friend void PrintTo(const FaultRow& row, std::ostream* out) { *out << row.line << ": " << row.message; }
 };
 
-std::vector<FaultRow> Faults(EquationCheck& check, const std::vector<std::string>& lines, bool single = true) {
+std::vector<FaultRow> Faults(const std::vector<std::string>& lines, bool single = true) {
     std::vector<FaultRow> rows;
-    for (const LineFault& fault : check.Check(LineList(lines), single)) rows.push_back({fault.Line, fault.Message});
+    for (const LineFault& fault : CheckEquationLines(LineList(lines), single)) rows.push_back({fault.Line, fault.Message});
     return rows;
 }
 
 // Each line is checked on its own by the compiler's rules: comment and blank
 // lines pass, and a line's fault is the compiler's first message for it.
 TEST(EquationCheck, EachLineByTheCompilersRules) {
-    EquationCheck check;
     const std::vector<std::string> lines = {
         "; a comment (A+",
         "",
@@ -42,7 +41,7 @@ TEST(EquationCheck, EachLineByTheCompilersRules) {
         "A MOD B=1",
         "A=1x",
     };
-    EXPECT_EQ(Faults(check, lines), (std::vector<FaultRow>{
+    EXPECT_EQ(Faults(lines), (std::vector<FaultRow>{
                                         {4, "Equation must contain one = or < or > sign\rA+B"},
                                         {5, "Two adjacent operators found, \"=\" and \"-\""},
                                         {6, "Two adjacent operators found, \"=\" and \"|\""},
@@ -58,18 +57,17 @@ TEST(EquationCheck, EachLineByTheCompilersRules) {
 // variables are not weighed against any values; past 50 equations each line
 // fails as the compile would.
 TEST(EquationCheck, OptionsAndLimits) {
-    EquationCheck check;
-    EXPECT_EQ(Faults(check, {"ab+c=d"}, true), std::vector<FaultRow>{});
-    EXPECT_EQ(Faults(check, {"A+B+C+D+E+F+G+H+I+J+K=1"}), std::vector<FaultRow>{});
+    EXPECT_EQ(Faults({"ab+c=d"}, true), std::vector<FaultRow>{});
+    EXPECT_EQ(Faults({"A+B+C+D+E+F+G+H+I+J+K=1"}), std::vector<FaultRow>{});
     std::string sum = "V1";
     for (int v = 2; v <= 51; ++v) sum += "+V" + std::to_string(v);
-    EXPECT_EQ(Faults(check, {sum + "=0"}, false),
+    EXPECT_EQ(Faults({sum + "=0"}, false),
               (std::vector<FaultRow>{{0, "Number of variables (51) exceeds the maximum of 50"}}));
     std::vector<std::string> many(52, "A<B");
     many.insert(many.begin() + 10, "; comments do not count");
-    EXPECT_EQ(Faults(check, many), (std::vector<FaultRow>{{51, "No more than 50 equations can be defined"},
+    EXPECT_EQ(Faults(many), (std::vector<FaultRow>{{51, "No more than 50 equations can be defined"},
                                                            {52, "No more than 50 equations can be defined"}}));
-    EXPECT_EQ(Faults(check, {"A<B"}), std::vector<FaultRow>{});  // one check leaves nothing for the next
+    EXPECT_EQ(Faults({"A<B"}), std::vector<FaultRow>{});  // one check leaves nothing for the next
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "lang/LeadingZeros.h"
-#include "run/SolutionEquations.h"
+#include "lang/SolutionEquations.h"
 #include "tests/support/SolveBench.h"
 
 namespace {

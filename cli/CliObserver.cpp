@@ -1,18 +1,21 @@
-#include "cli/CliHost.h"
+#include "cli/CliObserver.h"
 
 #include <signal.h>
 #include <sys/ioctl.h>
 
 #include <algorithm>
 
-#include "lang/Messages.h"
-#include "run/SolveSession.h"
 
 volatile std::sig_atomic_t gInterruptRequested = 0;
 
 namespace {
 
-void OnInterrupt(int) { gInterruptRequested = 1; }
+RunSignals* gInterruptedRun = nullptr;
+
+void OnInterrupt(int) {
+    gInterruptRequested = 1;
+    if (gInterruptedRun != nullptr) gInterruptedRun->RequestStop(StopReason::Interrupt);
+}
 
 constexpr std::size_t kBarWidth = 20;
 
@@ -41,7 +44,8 @@ std::string FirstColumns(std::string_view text, std::size_t columns) {
 
 }  // namespace
 
-void InstallInterruptHandler() {
+void InstallInterruptHandler(RunSignals& signals) {
+    gInterruptedRun = &signals;
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
@@ -49,11 +53,9 @@ void InstallInterruptHandler() {
     sigaction(SIGINT, &action, nullptr);
 }
 
-CliHost::CliHost(std::FILE* err, bool showProgress) : err_(err), showProgress_(showProgress) {}
+CliObserver::CliObserver(std::FILE* err, bool showProgress) : err_(err), showProgress_(showProgress) {}
 
-void CliHost::ShowMessage(std::string_view text) {
-    // The one sign of the limit: the run's stop flag is cleared before it ends.
-    if (text == kMsgSolutionLimit) solutionLimitReached_ = true;
+void CliObserver::ShowMessage(std::string_view text) {
     ClearProgress();
     std::string line(text);
     for (char& c : line) {
@@ -64,35 +66,31 @@ void CliHost::ShowMessage(std::string_view text) {
     Write(err_, line);
 }
 
-void CliHost::SetProgressText(std::string_view text) {
+void CliObserver::SetProgressText(std::string_view text) {
     progressText_ = text;
     DrawProgress();
 }
 
-void CliHost::SetProgressMaximum(std::int32_t maximum) {
+void CliObserver::SetProgressMaximum(std::int32_t maximum) {
     maximum_ = maximum;
 }
 
-void CliHost::SetProgressPosition(std::int32_t position) {
+void CliObserver::SetProgressPosition(std::int32_t position) {
     position_ = position;
     DrawProgress();
 }
 
-void CliHost::SetProgressTime(std::string_view text) {
+void CliObserver::SetProgressTime(std::string_view text) {
     timeText_ = text;
     // Cleared as the run ends, when the line goes anyway: no redraw after the summary.
     if (!timeText_.empty()) DrawProgress();
 }
 
-void CliHost::PumpEvents() {
-    if (gInterruptRequested != 0 && session_ != nullptr) session_->RequestStop();
+void CliObserver::PumpEvents() {
+    if (gInterruptRequested != 0 && gInterruptedRun != nullptr) gInterruptedRun->RequestStop(StopReason::Interrupt);
 }
 
-void CliHost::SetSolvingState(bool solving) {
-    if (solving) runStarted_ = true;
-}
-
-std::size_t CliHost::TerminalWidth() const {
+std::size_t CliObserver::TerminalWidth() const {
     winsize size{};
     if (ioctl(fileno(err_), TIOCGWINSZ, &size) == 0 && size.ws_col > 0) return size.ws_col;
     return 80;
@@ -100,7 +98,7 @@ std::size_t CliHost::TerminalWidth() const {
 
 // The line never reaches the terminal's last column, where it would wrap and
 // each redraw would leave a line behind: the bar goes first, then the end.
-void CliHost::DrawProgress() {
+void CliObserver::DrawProgress() {
     if (!showProgress_) return;
     std::string text;
     for (char c : progressText_) text += c == '\r' ? ' ' : c;
@@ -121,7 +119,7 @@ void CliHost::DrawProgress() {
     drawnWidth_ = width;
 }
 
-void CliHost::ClearProgress() {
+void CliObserver::ClearProgress() {
     if (drawnWidth_ == 0) return;
     Write(err_, "\r" + std::string(drawnWidth_, ' ') + "\r");
     drawnWidth_ = 0;

@@ -6,32 +6,28 @@
 #include <string>
 #include <string_view>
 
-#include "run/SolveHost.h"
+#include "run/RunObserver.h"
+#include "search/RunSignals.h"
 
-class SolveSession;
-
-// Set by the SIGINT handler; the host's pump turns it into a stop request.
+// Set by the SIGINT handler; every Ctrl-C so far shows in the command's
+// status and output.
 extern volatile std::sig_atomic_t gInterruptRequested;
 
-// Asks for the first Ctrl-C to stop the run; a second one ends the program
-// at once, in case a run never reaches a pump.
-void InstallInterruptHandler();
+// Asks for the first Ctrl-C to stop the run through signals (and notes it
+// in gInterruptRequested); a second one ends the program at once, in case a
+// run never reaches a look at its signals.
+void InstallInterruptHandler(RunSignals& signals);
 
-// The host of zentrix-solve: every message on standard error, one per
-// message, its carriage returns as line breaks and a NUL as a blank, so no
-// message is cut short or runs into the next; progress on standard error
+// What zentrix-solve shows of a run: every message on standard error, one
+// per message, its carriage returns as line breaks and a NUL as a blank, so
+// no message is cut short or runs into the next; progress on standard error
 // only when it is a terminal, redrawn on one line: the progress text, the
 // bar, and the run's time.
-class CliHost final : public SolveHost {
+class CliObserver final : public RunObserver {
 public:
-    CliHost(std::FILE* err, bool showProgress);
+    CliObserver(std::FILE* err, bool showProgress);
 
-    void Attach(SolveSession& session) { session_ = &session; }
     void SetOption(SolveOption which, bool on) { options_[static_cast<int>(which)] = on; }
-    // Whether a run started (ParseDigits and CompileEquations both passed).
-    bool RunStarted() const { return runStarted_; }
-    // Whether the run ended at the limit of recorded solutions.
-    bool SolutionLimitReached() const { return solutionLimitReached_; }
     // Removes the progress line, if one is drawn.
     void ClearProgress();
 
@@ -42,12 +38,14 @@ public:
     void SetProgressPosition(std::int32_t position) override;
     void SetFirstSolutionText(std::string_view) override {}
     void SetProgressTime(std::string_view text) override;
+    // A Ctrl-C that came before the run began (its start clears a stale
+    // stop) still stops it.
     void PumpEvents() override;
     bool OptionChecked(SolveOption which) const override { return options_[static_cast<int>(which)]; }
-    void SetSolvingState(bool solving) override;
+    void SetSolvingState(bool) override {}
     void SetBusyPointer(bool) override {}
-    void PostfixListingChanged() override {}
-    void SolutionTableChanged() override {}
+    void PostfixListingChanged(const std::vector<std::string>&, const std::vector<std::string>&) override {}
+    void SolutionTableChanged(const SolutionTable&) override {}
     void SetSaveCsvEnabled(bool) override {}
 
 private:
@@ -56,10 +54,7 @@ private:
 
     std::FILE* err_;
     bool showProgress_;
-    SolveSession* session_ = nullptr;
-    bool options_[3] = {true, false, true};  // VarSingle, RepeatBox, DivideBox
-    bool runStarted_ = false;
-    bool solutionLimitReached_ = false;
+    bool options_[3] = {true, false, true};  // single-letter variables, repeats allowed, exact division
     std::string progressText_;
     std::string timeText_;  // the elapsed time and the time left, after the bar
     std::int32_t maximum_ = 0;

@@ -7,14 +7,15 @@
 #include <vector>
 
 #include "lang/LineList.h"
-#include "run/StringGrid.h"
 #include "lang/Tokens.h"
 
-// The values of one solution of the table (a column from 1 on), found by
-// variable name as the compiler finds names: letter case ignored.
+// The values of one solution, found by variable name as the compiler finds
+// names: letter case ignored.
 class SolutionValues {
 public:
-    SolutionValues(const StringGrid& table, int column);
+    // A variable's value (a name given again takes the later value; an empty
+    // name, a label the table has cleared, is left out).
+    void Set(std::string_view name, std::int64_t value);
     std::optional<std::int64_t> Find(std::string_view name) const;
 
 private:

@@ -1,4 +1,4 @@
-#include "run/SolutionEquations.h"
+#include "lang/SolutionEquations.h"
 
 #include <charconv>
 #include <cstddef>
@@ -128,19 +128,11 @@ std::string LineWithValues(std::string_view line, bool varSingle, const Solution
 
 }  // namespace
 
-SolutionValues::SolutionValues(const StringGrid& table, int column) {
-    if (column < 1 || column >= table.ColCount()) return;
-    for (int row = 1; row < table.RowCount(); ++row) {
-        std::string_view name = table.Cell(0, row);
-        if (!name.empty() && name.back() == '=') name.remove_suffix(1);
-        const std::string& cell = table.Cell(column, row);
-        std::int64_t value = 0;
-        const auto [end, error] = std::from_chars(cell.data(), cell.data() + cell.size(), value);
-        if (name.empty() || error != std::errc() || end != cell.data() + cell.size()) continue;
-        const auto index = static_cast<std::size_t>(names_.Add(name));
-        if (index >= values_.size()) values_.resize(index + 1);
-        values_[index] = value;
-    }
+void SolutionValues::Set(std::string_view name, std::int64_t value) {
+    if (name.empty()) return;
+    const auto index = static_cast<std::size_t>(names_.Add(name));
+    if (index >= values_.size()) values_.resize(index + 1);
+    values_[index] = value;
 }
 
 std::optional<std::int64_t> SolutionValues::Find(std::string_view name) const {

@@ -1,28 +1,25 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "run/SolutionEquations.h"
+#include "lang/SolutionEquations.h"
 
 namespace {
 
 using Lines = std::vector<std::string>;
 
-// A table with one solution: the labels "name=" and their values, in this order.
-StringGrid OneSolution(const std::vector<std::pair<std::string, std::string>>& values) {
-    StringGrid grid(2, static_cast<int>(values.size()) + 1);
-    grid.SetCell(1, 0, "#1");
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        grid.SetCell(0, static_cast<int>(i) + 1, values[i].first + "=");
-        grid.SetCell(1, static_cast<int>(i) + 1, values[i].second);
-    }
-    return grid;
+// One solution: the names and their values, in this order.
+SolutionValues OneSolution(const std::vector<std::pair<std::string, std::int64_t>>& values) {
+    SolutionValues solution;
+    for (const auto& [name, value] : values) solution.Set(name, value);
+    return solution;
 }
 
 TEST(SolutionAsEquations, SingleLetterWords) {
-    const StringGrid grid = OneSolution({{"A", "0"}, {"B", "5"}, {"C", "-3"}, {"D", "12"}, {"E", "7"}});
+    const SolutionValues solution = OneSolution({{"A", 0}, {"B", 5}, {"C", -3}, {"D", 12}, {"E", 7}});
     struct Case {
         Lines equations;
         const char* text;
@@ -42,13 +39,13 @@ TEST(SolutionAsEquations, SingleLetterWords) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.equations));
-        EXPECT_EQ(SolutionAsEquations(LineList(c.equations), true, SolutionValues(grid, 1)), c.text);
+        EXPECT_EQ(SolutionAsEquations(LineList(c.equations), true, solution), c.text);
     }
 }
 
 TEST(SolutionAsEquations, WholeNames) {
     // Labels as first written; equations may use any letter case.
-    const StringGrid grid = OneSolution({{"abc", "3"}, {"x", "-7"}, {"A{B", "4"}, {"Total", "10"}});
+    const SolutionValues solution = OneSolution({{"abc", 3}, {"x", -7}, {"A{B", 4}, {"Total", 10}});
     struct Case {
         Lines equations;
         const char* text;
@@ -62,18 +59,16 @@ TEST(SolutionAsEquations, WholeNames) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.equations));
-        EXPECT_EQ(SolutionAsEquations(LineList(c.equations), false, SolutionValues(grid, 1)), c.text);
+        EXPECT_EQ(SolutionAsEquations(LineList(c.equations), false, solution), c.text);
     }
 }
 
-TEST(SolutionValues, ReadsTheColumnByName) {
-    const StringGrid grid = OneSolution({{"Ab", "-9223372036854775808"}, {"c", ""}});
-    const SolutionValues values(grid, 1);
+TEST(SolutionValues, FindsAValueByName) {
+    const SolutionValues values = OneSolution({{"Ab", INT64_MIN}, {"", 4}, {"c", 1}, {"C", 2}});
     EXPECT_EQ(values.Find("aB"), INT64_MIN);
-    EXPECT_EQ(values.Find("c"), std::nullopt);  // an empty cell has no value
+    EXPECT_EQ(values.Find("c"), 2);  // a name given again: the later value
     EXPECT_EQ(values.Find("d"), std::nullopt);
-    EXPECT_EQ(SolutionValues(grid, 2).Find("Ab"), std::nullopt);  // no such column
-    EXPECT_EQ(SolutionValues(grid, 0).Find("Ab"), std::nullopt);  // the labels are no solution
+    EXPECT_EQ(values.Find(""), std::nullopt);  // a cleared label gives no name
 }
 
 }  // namespace

@@ -1,16 +1,16 @@
-#include "run/SolveHost.h"
+#include "run/RunObserver.h"
 
 #include <chrono>
 
-std::string SolveHost::FormatGrouped(std::int64_t value) const {
+std::string RunObserver::FormatGrouped(std::int64_t value) const {
     return ::FormatGrouped(value, locale_);
 }
 
-std::string SolveHost::FormatFixed(double value, int decimals, int width) const {
+std::string RunObserver::FormatFixed(double value, int decimals, int width) const {
     return ::FormatFixed(value, decimals, width, locale_);
 }
 
-double SolveHost::Now() const {
+double RunObserver::Now() const {
     // A monotonic clock in days: run times are differences of readings, and a
     // time-of-day clock would turn a run across midnight negative.
     using namespace std::chrono;

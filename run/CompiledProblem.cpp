@@ -1,0 +1,11 @@
+#include "run/CompiledProblem.h"
+
+#include "analysis/WrapAnalysis.h"
+
+CompiledProblem CompileProblem(const LineList& lines, const CompileOptions& options, std::string_view valuesText,
+                               const CandidateValues& values) {
+    CompiledProblem problem{Compile(lines, options, valuesText, values), {}};
+    if (problem.Compiled.Outcome != CompileOutcome::Aborted)
+        problem.WrapNotices = WrapNotices(problem.Compiled.Equations, problem.Compiled.Values);
+    return problem;
+}
