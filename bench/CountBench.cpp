@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "tests/support/SilentHost.h"
+#include "fixtures/SilentObserver.h"
 #include "run/SolveSession.h"
 
 namespace {

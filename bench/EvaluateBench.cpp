@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/support/SilentHost.h"
+#include "fixtures/SilentObserver.h"
 #include "run/SolveSession.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include <vector>
 
 #include "problem/ProblemDocument.h"
-#include "tests/support/FileBytes.h"
-#include "tests/support/SilentHost.h"
+#include "fixtures/FileBytes.h"
+#include "fixtures/SilentObserver.h"
 #include "run/SolveSession.h"
 
 namespace {

@@ -21,8 +21,8 @@
 #include <unistd.h>
 
 #include "problem/pictures/Pictures.h"
-#include "tests/support/FileBytes.h"
-#include "tests/support/PictureFixtures.h"
+#include "fixtures/FileBytes.h"
+#include "fixtures/PictureFixtures.h"
 
 namespace {
 

@@ -25,8 +25,8 @@
 
 #include "bench/BenchSupport.h"
 #include "run/SolveSession.h"
-#include "tests/support/RandomProblems.h"
-#include "tests/support/SilentHost.h"
+#include "fixtures/RandomProblems.h"
+#include "fixtures/SilentObserver.h"
 
 namespace {
 

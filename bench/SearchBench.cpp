@@ -26,8 +26,8 @@
 #include "run/SolveSession.h"
 #include "problem/ProblemDocument.h"
 #include "bench/BenchSupport.h"
-#include "tests/support/QuietHooks.h"
-#include "tests/support/SilentHost.h"
+#include "fixtures/QuietHooks.h"
+#include "fixtures/SilentObserver.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "analysis/EquationBounds.h"
 #include "tests/support/CompiledLines.h"
-#include "tests/support/RandomProblems.h"
+#include "fixtures/RandomProblems.h"
 
 namespace {
 

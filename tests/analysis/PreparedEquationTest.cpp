@@ -8,7 +8,7 @@
 
 #include "analysis/PreparedEquation.h"
 #include "tests/support/CompiledLines.h"
-#include "tests/support/RandomProblems.h"
+#include "fixtures/RandomProblems.h"
 #include "tests/support/SolveBench.h"
 
 namespace {

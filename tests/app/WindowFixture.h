@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QTest>
 
-#include "tests/support/FileBytes.h"
+#include "fixtures/FileBytes.h"
 #include "tests/app/ScriptedDialogs.h"
 #include "app/DocumentCommands.h"
 #include "app/PostfixWindow.h"

@@ -23,8 +23,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/support/FileBytes.h"
-#include "tests/support/RandomProblems.h"
+#include "fixtures/FileBytes.h"
+#include "fixtures/RandomProblems.h"
 
 extern char** environ;
 

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "tests/fuzz/FuzzInput.h"
-#include "tests/support/SilentHost.h"
+#include "fixtures/SilentObserver.h"
 #include "run/SolveSession.h"
 
 // Equation lines through the compiler, the three options from the first byte;

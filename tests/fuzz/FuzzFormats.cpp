@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "tests/fuzz/FuzzInput.h"
-#include "tests/support/SilentHost.h"
+#include "fixtures/SilentObserver.h"
 #include "lang/LeadingZeros.h"
 #include "lang/SolutionEquations.h"
 #include "run/SolveSession.h"

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "tests/fuzz/FuzzInput.h"
-#include "tests/support/SilentHost.h"
+#include "fixtures/SilentObserver.h"
 #include "run/SolveSession.h"
 
 // The values text through the parser: any text must parse without reading or

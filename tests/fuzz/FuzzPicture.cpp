@@ -4,7 +4,7 @@
 #include <string>
 
 #include "problem/pictures/Pictures.h"
-#include "tests/support/FileBytes.h"
+#include "fixtures/FileBytes.h"
 
 // Picture bytes as a JPEG and as a bitmap: a damaged file is a failure with a
 // message, never a crash, and a failed load leaves the picture as it was.

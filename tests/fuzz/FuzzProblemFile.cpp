@@ -6,7 +6,7 @@
 
 #include "tests/fuzz/FuzzInput.h"
 #include "problem/ProblemDocument.h"
-#include "tests/support/FileBytes.h"
+#include "fixtures/FileBytes.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "tests/fuzz/FuzzInput.h"
-#include "tests/support/SilentHost.h"
+#include "fixtures/SilentObserver.h"
 #include "run/SolveSession.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <QColor>
 #include <QImage>
 
-#include "tests/support/PictureFixtures.h"
+#include "fixtures/PictureFixtures.h"
 
 // A small test picture: a colour gradient, so decoded pixels can be compared.
 inline QImage TestImage(int width, int height) {

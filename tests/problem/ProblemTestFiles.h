@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "lang/MessageSink.h"
-#include "tests/support/FileBytes.h"
+#include "fixtures/FileBytes.h"
 
 // A fresh folder per test, removed with everything in it afterwards.
 class TempFolder {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RandomProblems.h"
+#include "fixtures/RandomProblems.h"
 #include "tests/support/SolveBench.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "run/SolutionCounter.h"
 #include "tests/support/SolveBench.h"
-#include "tests/support/RandomProblems.h"
+#include "fixtures/RandomProblems.h"
 
 namespace {
 

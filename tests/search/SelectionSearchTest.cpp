@@ -10,7 +10,7 @@
 #include "combo/ComboSet.h"
 #include "search/SelectionSearch.h"
 #include "tests/support/CompiledLines.h"
-#include "tests/support/RandomProblems.h"
+#include "fixtures/RandomProblems.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "search/LevelWalk.h"
 #include "search/ThreadedSearch.h"
 #include "search/WalkPlan.h"
-#include "tests/support/RandomProblems.h"
+#include "fixtures/RandomProblems.h"
 #include "tests/support/SolveBench.h"
 
 namespace {

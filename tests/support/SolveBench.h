@@ -2,30 +2,34 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "run/SolveSession.h"
-#include "tests/support/RecordingHost.h"
+#include "run/Solve.h"
+#include "tests/support/RecordingObserver.h"
 
-enum class Engine { Exhaustive, Incremental };
+using Engine = SolveEngine;
 
 // The three options of a problem; unless a test says otherwise, a new
 // problem's: single-letter variables, no repeats, exact division.
 struct BenchOptions {
-    bool single = true;   // VarSingle
-    bool repeat = false;  // RepeatBox
-    bool exact = true;    // DivideBox
+    bool single = true;   // single-letter variables
+    bool repeat = false;  // repeats allowed
+    bool exact = true;    // exact division
 };
 
-// A recording host with a fresh session and the options given. The clock
-// stands still unless a test sets its own, so the pumps come at fixed points
-// whatever the machine's speed.
+// A recording observer, the signals of its runs and the search settings, with
+// the options given. The clock stands still unless a test sets its own, so
+// the pumps come at fixed points whatever the machine's speed.
 struct SolveBench {
-    RecordingHost host;
-    std::unique_ptr<SolveSession> session = std::make_unique<SolveSession>(host);
+    RecordingObserver host;
+    RunSignals signals;
+    SearchSettings search;
+    // The last compile (Compile) and the last run (Solve, Count).
+    CompiledProblem compiled;
+    RunResult result;
 
     explicit SolveBench(const BenchOptions& options = {}) {
         SetOptions(options);
@@ -33,49 +37,72 @@ struct SolveBench {
     }
 
     void SetOptions(const BenchOptions& options) {
-        host.SetOption(SolveOption::VarSingle, options.single);
-        host.SetOption(SolveOption::RepeatBox, options.repeat);
-        host.SetOption(SolveOption::DivideBox, options.exact);
+        host.SetOption(SolveOption::SingleLetterVariables, options.single);
+        host.SetOption(SolveOption::RepeatsAllowed, options.repeat);
+        host.SetOption(SolveOption::ExactDivision, options.exact);
     }
 
-    // Parses digits (unless null, which leaves DigitCount as it is), forgets
-    // the calls so far, and compiles the lines with digitsText in the values
-    // field. False when the parse or the compile fails.
-    bool Compile(const std::vector<std::string>& lines, const char* digits = "0-9", std::string_view digitsText = "") {
-        if (digits != nullptr && !session->ParseDigits(digits)) return false;
-        host.ClearCalls();
-        return session->CompileEquations(lines, digitsText);
+    CompileOptions Options() const {
+        CompileOptions options;
+        options.SingleLetterVariables = host.Options[static_cast<std::size_t>(SolveOption::SingleLetterVariables)];
+        options.RepeatsAllowed = host.Options[static_cast<std::size_t>(SolveOption::RepeatsAllowed)];
+        return options;
     }
+
+    // Reads digits (unless null: then the compile reads digitsText after the
+    // equations, as the equations editor's leave does), forgets the calls so
+    // far, and compiles the lines, showing the messages. False when the parse
+    // or the compile fails.
+    bool Compile(const std::vector<std::string>& lines, const char* digits = "0-9", std::string_view digitsText = "") {
+        CandidateValues values;
+        if (digits != nullptr) {
+            Diagnostics messages;
+            const bool filled = ParseValues(digits, values, messages);
+            for (const std::string& message : messages) host.ShowMessage(message);
+            if (!filled) return false;
+        }
+        host.ClearCalls();
+        compiled = CompileProblem(lines, Options(), digitsText, values);
+        for (const std::string& message : compiled.Compiled.Messages) host.ShowMessage(message);
+        return compiled.Compiled.Outcome == CompileOutcome::Compiled;
+    }
+    const CompiledEquations& Equations() const { return compiled.Compiled.Equations; }
 
     // A clock that runs with the search and never with the machine: each
-    // selection tried (exhaustive) or pass (incremental) so far has taken
-    // secondsPerStep. With one equation a selection is one evaluation.
-    void ClockRunsWithTheWork(Engine engine, std::function<double()> secondsPerStep) {
-        const SolveSession& s = *session;
-        host.Clock = [engine, &s, secondsPerStep] {
-            const std::int64_t steps =
-                engine == Engine::Exhaustive ? s.SelectionsTried : s.TotalTries + s.TriesSinceUpdate;
-            return static_cast<double>(steps) * secondsPerStep() / 86400.0;
+    // selection passed (exhaustive) or try (incremental) so far, as the run
+    // publishes them, has taken secondsPerStep.
+    void ClockRunsWithTheWork(std::function<double()> secondsPerStep) {
+        host.Clock = [this, secondsPerStep] {
+            return static_cast<double>(signals.Work()) * secondsPerStep() / 86400.0;
         };
     }
     double Seconds() const { return host.Clock() * 86400.0; }
 
-    void Solve(Engine engine, const std::string& values, const std::vector<std::string>& lines) {
-        if (engine == Engine::Exhaustive)
-            session->RunExhaustive(values, lines);
-        else
-            session->RunIncremental(values, lines);
+    const RunResult& Solve(Engine engine, const std::string& values, const std::vector<std::string>& lines,
+                           bool count = false) {
+        SolveRequest request;
+        request.ValuesText = values;
+        request.Lines = lines;
+        request.Engine = engine;
+        request.Count = count;
+        request.Search = search;
+        result = SolveCommand(request, signals, host);
+        return result;
+    }
+    CountResult Count(Engine engine, const std::string& values, const std::vector<std::string>& lines) {
+        return Solve(engine, values, lines, true).Count;
     }
 
-    // Each solution column as "A=1 B=2", rows in the table's current order.
+    // Each solution column of the last run's table as "A=1 B=2", rows in
+    // the table's order.
     std::vector<std::string> Solutions() const {
-        const StringGrid& grid = session->SolutionGrid;
+        const SolutionTable& table = result.Table;
         std::vector<std::string> columns;
-        for (int c = 1; c < grid.ColCount(); ++c) {
+        for (int s = 0; s < table.Solutions(); ++s) {
             std::string text;
-            for (int r = 1; r < grid.RowCount(); ++r) {
-                if (r > 1) text += ' ';
-                text += grid.Cell(0, r) + grid.Cell(c, r);
+            for (int r = 0; r < table.Rows(); ++r) {
+                if (r > 0) text += ' ';
+                text += table.Label(r) + std::to_string(table.Value(s, r));
             }
             columns.push_back(text);
         }

@@ -9,18 +9,20 @@
 #include <string_view>
 #include <vector>
 
-#include "run/SolveHost.h"
+#include "run/RunObserver.h"
+#include "run/SolutionTable.h"
 
-// One call the core made on its host.
+// One call a run made on its observer.
 struct RecordedCall {
     std::string Name;         // the member function, e.g. "ShowMessage"
     std::string Text;         // its text argument, or the option read
     std::int64_t Number = 0;  // its numeric or boolean argument, or the option's answer
 };
 
-// A host for tests: records every call in order (const ones too), answers
-// option reads from Options, and can run a scripted action at each pump.
-class RecordingHost : public SolveHost {
+// An observer for tests: records every call in order (const ones too),
+// answers option reads from Options, keeps the last listing and table it was
+// shown, and can run a scripted action at each pump.
+class RecordingObserver : public RunObserver {
 public:
     mutable std::vector<RecordedCall> Calls;
     std::array<bool, 3> Options{};  // indexed by SolveOption
@@ -31,10 +33,14 @@ public:
     // When set, Now() answers from it instead of the system clock.
     std::function<double()> Clock;
     int PumpCount = 0;
+    // What the last PostfixListingChanged and SolutionTableChanged showed.
+    std::vector<std::string> Listing;
+    std::vector<std::string> WrapNotices;
+    SolutionTable Table;
 
     // Numbers and labels by the classic rules, whatever the user's locale,
     // so the expected texts hold on any machine.
-    RecordingHost() { SetLocale(std::locale::classic()); }
+    RecordingObserver() { SetLocale(std::locale::classic()); }
 
     void SetOption(SolveOption which, bool on) { Options[static_cast<std::size_t>(which)] = on; }
 
@@ -78,19 +84,27 @@ public:
         if (OnPump) OnPump(PumpCount);
     }
     bool OptionChecked(SolveOption which) const override {
-        static constexpr std::string_view kNames[] = {"VarSingle", "RepeatBox", "DivideBox"};
+        static constexpr std::string_view kNames[] = {"SingleLetterVariables", "RepeatsAllowed", "ExactDivision"};
         const bool on = Options[static_cast<std::size_t>(which)];
         Record("OptionChecked", kNames[static_cast<std::size_t>(which)], on ? 1 : 0);
         return on;
     }
     void SetSolvingState(bool solving) override { Record("SetSolvingState", {}, solving ? 1 : 0); }
     void SetBusyPointer(bool busy) override { Record("SetBusyPointer", {}, busy ? 1 : 0); }
-    void PostfixListingChanged() override { Record("PostfixListingChanged"); }
-    void SolutionTableChanged() override { Record("SolutionTableChanged"); }
+    void PostfixListingChanged(const std::vector<std::string>& listing,
+                               const std::vector<std::string>& wrapNotices) override {
+        Record("PostfixListingChanged");
+        Listing = listing;
+        WrapNotices = wrapNotices;
+    }
+    void SolutionTableChanged(const SolutionTable& table) override {
+        Record("SolutionTableChanged");
+        Table = table;
+    }
     void SetSaveCsvEnabled(bool enabled) override { Record("SetSaveCsvEnabled", {}, enabled ? 1 : 0); }
     double Now() const override {
         Record("Now");
-        return Clock ? Clock() : SolveHost::Now();
+        return Clock ? Clock() : RunObserver::Now();
     }
 
 private:
