@@ -57,18 +57,12 @@ Json SolutionsJson(const SolutionTable& table) {
     return solutions;
 }
 
-SolutionValues ValuesOf(const SolutionTable& table, int solution) {
-    SolutionValues values;
-    for (int row = 0; row < table.Rows(); ++row) values.Set(table.Name(row), table.Value(solution, row));
-    return values;
-}
-
 }  // namespace
 
 std::string EquationsText(const SolutionTable& table, const LineList& equations, bool varSingle) {
     std::string text;
     for (int s = 0; s < table.Solutions(); ++s) {
-        text += SolutionAsEquations(equations, varSingle, ValuesOf(table, s));
+        text += SolutionAsEquations(equations, varSingle, table.ValuesByName(s));
         text += '\n';
     }
     return text;

@@ -22,6 +22,12 @@ std::string_view SolutionTable::Name(int row) const {
     return label;
 }
 
+SolutionValues SolutionTable::ValuesByName(int solution) const {
+    SolutionValues values;
+    for (int row = 0; row < Rows(); ++row) values.Set(Name(row), Value(solution, row));
+    return values;
+}
+
 bool SolutionTable::Holds(std::span<const std::int64_t> values) const {
     for (int s = 0; s < solutions_; ++s) {
         const std::span<const std::int64_t> held = Solution(s);

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lang/SolutionEquations.h"
+
 class VariableTable;
 
 // The most solutions a table holds.
@@ -43,6 +45,9 @@ public:
     std::span<const std::int64_t> Solution(int solution) const {
         return {values_.data() + static_cast<std::size_t>(solution) * labels_.size(), labels_.size()};
     }
+
+    // One solution's values by variable name.
+    SolutionValues ValuesByName(int solution) const;
 
     // Whether a solution with these values (one a row) is in the table.
     bool Holds(std::span<const std::int64_t> values) const;

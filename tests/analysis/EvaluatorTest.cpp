@@ -7,7 +7,6 @@
 
 #include "analysis/Evaluator.h"
 #include "tests/support/SolveBench.h"
-#include "run/SolveSession.h"
 
 namespace {
 
@@ -73,14 +72,14 @@ TEST(EvaluateEquation, CompiledEquationsOverAssignments) {
         SCOPED_TRACE(c.equation);
         SolveBench bench({.single = c.varSingle, .repeat = true, .exact = false});
         ASSERT_TRUE(bench.Compile({c.equation}));
-        const auto& session = bench.session;
-        const PostfixList& list = session->EquationSet.Lists[1];
+        const PostfixList& list = bench.Equations().Equations.Lists[1];
+        OperandStack stack;
         for (const auto& trial : c.trials) {
             ValueArray assignment{};
             assignment[0] = 1234;  // never read
             for (std::size_t i = 0; i < trial.values.size(); ++i) assignment[i + 1] = trial.values[i];
             SCOPED_TRACE(::testing::PrintToString(trial.values));
-            EXPECT_EQ(EvaluateEquation(list, assignment, c.exact, session->OperandStack), trial.holds);
+            EXPECT_EQ(EvaluateEquation(list, assignment, c.exact, stack), trial.holds);
         }
     }
 }

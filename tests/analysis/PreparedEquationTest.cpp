@@ -103,11 +103,11 @@ TEST(PreparedEquation, AgreesWithTheEvaluatorOnRandomEquations) {
 // (the incremental engine's quick test) gives what the whole sum gives.
 TEST(PreparedEquation, BoundSumsAgreeWithTheWholeSum) {
     SolveBench bench({.single = false, .repeat = true});
-    SolveSession& s = *bench.session;
     ASSERT_TRUE(bench.Compile({"A*3+B-C*7=D+2-A", "A+B<>C", "0x7FFFFFFFFFFFFFFF*A+B*0=C+E*2"}, "1"));
+    const EquationSet& equations = bench.Equations().Equations;
     std::mt19937_64 random(5);
-    for (int k = 1; k <= s.EquationSet.EquationCount; ++k) {
-        const PostfixList& list = s.EquationSet.Lists[static_cast<std::size_t>(k)];
+    for (int k = 1; k <= equations.EquationCount; ++k) {
+        const PostfixList& list = equations.Lists[static_cast<std::size_t>(k)];
         PreparedEquation prepared;
         prepared.Prepare(list);
         ASSERT_TRUE(prepared.Linear()) << k;

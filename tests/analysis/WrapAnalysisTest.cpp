@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "analysis/EquationBounds.h"
-#include "run/SolveSession.h"
 #include "analysis/WrapAnalysis.h"
 #include "tests/support/SolveBench.h"
 
@@ -55,7 +54,7 @@ TEST(WrapNotices, OneEquationOverItsValues) {
         SCOPED_TRACE(std::string(c.equation) + " over " + c.values);
         SolveBench t({.single = c.single, .repeat = true, .exact = false});
         ASSERT_TRUE(t.Compile({c.equation}, c.values));
-        EXPECT_EQ(t.session->WrapNotices, c.wraps ? Lines{Notice(1, c.equation)} : Lines{});
+        EXPECT_EQ(t.compiled.WrapNotices, c.wraps ? Lines{Notice(1, c.equation)} : Lines{});
     }
 }
 
@@ -65,17 +64,16 @@ TEST(WrapNotices, NameEquationsByNumberUnderAnUnchangedListing) {
     for (int i = 0; i < 30; ++i) longSum += "A+";
     longSum += "A**B**C=D";
     EXPECT_FALSE(t.Compile({"A**B**C=D", "A+B", "A+B=C", longSum}));  // A+B fails and takes no number
-    EXPECT_EQ(t.session->PostfixListing.size(), 3u);
-    EXPECT_EQ(t.session->PostfixListing[0], " A B C ** ** D =");
+    EXPECT_EQ(t.Equations().Listing.size(), 3u);
+    EXPECT_EQ(t.Equations().Listing[0], " A B C ** ** D =");
     // Spelled out once, so the wording is checked as well as the numbering.
-    EXPECT_EQ(t.session->WrapNotices,
+    EXPECT_EQ(t.compiled.WrapNotices,
               (Lines{"Equation 1 (A**B**C=D) may wrap around: a value can leave the signed 64-bit range.",
                      "Equation 3 (A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+A+...) may wrap around: "
                      "a value can leave the signed 64-bit range."}));
-    // With no values nothing can run, so nothing is noted; a new compile forgets the old notices.
-    t.session->DigitCount = 0;
+    // With no values nothing can run, so nothing is noted.
     t.Compile({"A**B**C=D"}, nullptr, "");
-    EXPECT_EQ(t.session->WrapNotices, Lines{});
+    EXPECT_EQ(t.compiled.WrapNotices, Lines{});
 }
 
 // The list run in exact integers as the evaluator runs it: whether some step

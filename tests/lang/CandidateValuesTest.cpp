@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "tests/support/RecordingHost.h"
-#include "run/SolveSession.h"
+#include "lang/CandidateValues.h"
 
 namespace {
 
@@ -56,31 +54,30 @@ const ParseCase kParseCases[] = {
     {" \t ", false, {}, {"Fill valid digits first"}},
 };
 
-TEST(ParseDigits, ValuesAndMessagesInOrder) {
+TEST(ParseValues, ValuesAndMessagesInOrder) {
     for (const auto& c : kParseCases) {
         SCOPED_TRACE(c.text);
-        RecordingHost host;
-        auto session = std::make_unique<SolveSession>(host);
-        session->Digits[0] = 99;
-        session->DigitCount = 7;
-        EXPECT_EQ(session->ParseDigits(c.text), c.result);
-        std::vector<std::int64_t> values(session->Digits.begin() + 1, session->Digits.begin() + 1 + session->DigitCount);
+        CandidateValues parsed;
+        parsed.Values[0] = 99;
+        parsed.Count = 7;
+        Diagnostics messages;
+        EXPECT_EQ(ParseValues(c.text, parsed, messages), c.result);
+        std::vector<std::int64_t> values(parsed.Values.begin() + 1, parsed.Values.begin() + 1 + parsed.Count);
         EXPECT_EQ(values, c.values);
-        EXPECT_EQ(host.Messages(), c.messages);
-        EXPECT_EQ(session->Digits[0], 99);  // slot 0 belongs to the incremental search
-        EXPECT_EQ(session->LastError, c.messages.empty() ? "" : c.messages.back());
+        EXPECT_EQ(messages.Messages(), c.messages);
+        EXPECT_EQ(parsed.Values[0], 99);  // slot 0 is no value
     }
 }
 
-TEST(ParseDigits, ReplacesEarlierValues) {
-    RecordingHost host;
-    auto session = std::make_unique<SolveSession>(host);
-    ASSERT_TRUE(session->ParseDigits("0-9"));
-    ASSERT_TRUE(session->ParseDigits("7"));
-    EXPECT_EQ(session->DigitCount, 1);
-    EXPECT_EQ(session->Digits[1], 7);
-    EXPECT_FALSE(session->ParseDigits(" "));
-    EXPECT_EQ(session->DigitCount, 0);
+TEST(ParseValues, ReplacesEarlierValues) {
+    CandidateValues parsed;
+    Diagnostics messages;
+    ASSERT_TRUE(ParseValues("0-9", parsed, messages));
+    ASSERT_TRUE(ParseValues("7", parsed, messages));
+    EXPECT_EQ(parsed.Count, 1);
+    EXPECT_EQ(parsed.Values[1], 7);
+    EXPECT_FALSE(ParseValues(" ", parsed, messages));
+    EXPECT_EQ(parsed.Count, 0);
 }
 
 }  // namespace

@@ -1,11 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "run/SolveSession.h"
-#include "tests/support/SolveBench.h"
+#include "lang/Compiler.h"
 #include "tests/support/TextFixtures.h"
 
 namespace {
@@ -13,7 +11,19 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Every option off unless a case turns one on.
-constexpr BenchOptions kOptionsOff{.single = false, .repeat = false, .exact = false};
+constexpr CompileOptions kOptionsOff{.SingleLetterVariables = false, .RepeatsAllowed = false};
+
+// Reads digits (unless null: the compile then reads digitsText after the
+// equations) and compiles the lines.
+Compilation CompileLines(const Lines& lines, const CompileOptions& options = kOptionsOff, const char* digits = "0-9",
+                         const char* digitsText = "") {
+    CandidateValues values;
+    Diagnostics ignored;
+    if (digits != nullptr) ParseValues(digits, values, ignored);
+    return Compile(lines, options, digitsText, values);
+}
+
+bool Compiled(const Compilation& c) { return c.Outcome == CompileOutcome::Compiled; }
 
 TEST(CompileEquations, WorkedExamplesOfPostfixLists) {
     struct Case { const char* equation; bool varSingle; const char* listing; };
@@ -36,10 +46,10 @@ TEST(CompileEquations, WorkedExamplesOfPostfixLists) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.equation);
-        SolveBench t({.single = c.varSingle, .repeat = false, .exact = false});
-        EXPECT_TRUE(t.Compile({c.equation}));
-        EXPECT_EQ(t.session->PostfixListing, Lines{c.listing});
-        EXPECT_EQ(t.host.Messages(), Lines{});
+        const Compilation t = CompileLines({c.equation}, {.SingleLetterVariables = c.varSingle});
+        EXPECT_TRUE(Compiled(t));
+        EXPECT_EQ(t.Equations.Listing, Lines{c.listing});
+        EXPECT_EQ(t.Messages.Messages(), Lines{});
     }
 }
 
@@ -92,41 +102,30 @@ const CompileCase kCompileCases[] = {
      {"More than 50 operands pending at once", kErrorIn + "A=" + Repeat("B**", 49) + "B"}, {}, false},
 };
 
+// A compile that fails its checks still lists what it compiled (Refused);
+// one that ends at once lists nothing (Aborted).
 TEST(CompileEquations, ResultsMessagesAndListings) {
     for (const auto& c : kCompileCases) {
         SCOPED_TRACE(c.name);
-        SolveBench t(kOptionsOff);
-        t.session->LastError = "left from before";
-        EXPECT_EQ(t.Compile(c.lines), c.result);
-        EXPECT_EQ(t.host.Messages(), c.messages);
-        EXPECT_EQ(t.session->PostfixListing, c.listing);
-        EXPECT_EQ(t.host.CountOf("PostfixListingChanged"), c.listed ? 1 : 0);
+        const Compilation t = CompileLines(c.lines);
+        EXPECT_EQ(Compiled(t), c.result);
+        EXPECT_EQ(t.Outcome == CompileOutcome::Aborted, !c.listed);
+        EXPECT_EQ(t.Messages.Messages(), c.messages);
         if (c.listed) {
-            EXPECT_EQ(t.session->EquationSet.EquationCount, static_cast<int>(c.listing.size()));
+            EXPECT_EQ(t.Equations.Listing, c.listing);
+            EXPECT_EQ(t.Equations.Equations.EquationCount, static_cast<int>(c.listing.size()));
         }
-        EXPECT_EQ(t.host.CountOf("SolutionTableChanged"), c.result ? 1 : 0);
     }
 }
 
-TEST(CompileEquations, SendMoreMoneyTablesAndLabels) {
-    SolveBench t({.single = true, .repeat = false, .exact = false});
-    t.session->SolutionGrid.SetSize(3, 4);
-    t.session->SolutionGrid.FixedCols = 1;
-    t.session->SolutionGrid.SetCell(0, 0, "kept");
-    ASSERT_TRUE(t.Compile({"SEND+MORE=MONEY"}));
+TEST(CompileEquations, SendMoreMoneyVariables) {
+    const Compilation t = CompileLines({"SEND+MORE=MONEY"}, {.SingleLetterVariables = true});
+    ASSERT_TRUE(Compiled(t));
     const Lines names = {"S", "E", "N", "D", "M", "O", "R", "Y"};
-    ASSERT_EQ(t.session->VariableTable.Count(), 8);
-    const StringGrid& grid = t.session->SolutionGrid;
-    EXPECT_EQ(grid.ColCount(), 1);
-    EXPECT_EQ(grid.RowCount(), 9);
-    EXPECT_EQ(grid.FixedCols, 0);
-    EXPECT_EQ(grid.Cell(0, 0), "kept");
-    for (int i = 0; i < 8; ++i) {
-        EXPECT_EQ(t.session->VariableTable.Name(i), names[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(grid.Cell(0, i + 1), names[static_cast<std::size_t>(i)] + "=");
-    }
-    EXPECT_EQ(t.host.NamesExcept(), (Lines{"PostfixListingChanged", "SolutionTableChanged", "SetSaveCsvEnabled"}));
-    EXPECT_EQ(t.host.Calls.back().Number, 0);
+    ASSERT_EQ(t.Equations.Variables.Count(), 8);
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(t.Equations.Variables.Name(i), names[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(t.Equations.Lines, Lines{"SEND+MORE=MONEY"});
+    EXPECT_EQ(t.Values.Count, 10);
 }
 
 TEST(CompileEquations, VariablesAgainstDigits) {
@@ -164,64 +163,61 @@ TEST(CompileEquations, VariablesAgainstDigits) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        SolveBench t({.single = false, .repeat = c.repeat, .exact = false});
-        EXPECT_EQ(t.Compile(c.lines, c.digits, c.digitsText), c.result);
-        EXPECT_EQ(t.host.Messages(), c.messages);
-        EXPECT_EQ(t.host.CountOf("PostfixListingChanged"), 1);  // listed even when the count fails
+        const Compilation t =
+            CompileLines(c.lines, {.SingleLetterVariables = false, .RepeatsAllowed = c.repeat}, c.digits, c.digitsText);
+        EXPECT_EQ(Compiled(t), c.result);
+        EXPECT_EQ(t.Messages.Messages(), c.messages);
+        EXPECT_EQ(t.Outcome == CompileOutcome::Aborted, false);  // listed even when the count fails
     }
 }
 
-TEST(CompileEquations, TokenErrorKeepsEarlierListingAndTable) {
-    SolveBench t(kOptionsOff);
-    ASSERT_TRUE(t.Compile({"A=B", "C<D"}));
-    EXPECT_FALSE(t.Compile({"X=Y", "2A=B", "C=D"}));
-    EXPECT_EQ(t.session->PostfixListing, (Lines{" A B =", " C D <"}));
-    EXPECT_EQ(t.session->SolutionGrid.RowCount(), 5);
-    EXPECT_EQ(t.session->SolutionGrid.Cell(0, 4), "D=");
-    EXPECT_EQ(t.host.CountOf("PostfixListingChanged"), 0);
-    EXPECT_EQ(t.host.CountOf("SolutionTableChanged"), 0);
-    // The lines before the error were compiled afresh.
-    EXPECT_EQ(t.session->VariableTable.Name(0), "X");
+// An equation that cannot be compiled ends the compile where it stands: the
+// values are not read, and the caller keeps what it showed before.
+TEST(CompileEquations, TokenErrorEndsTheCompile) {
+    const Compilation t = CompileLines({"X=Y", "2A=B", "C=D"}, kOptionsOff, nullptr, "x");
+    EXPECT_EQ(t.Outcome, CompileOutcome::Aborted);
+    EXPECT_EQ(t.Messages.Messages(), (Lines{"Invalid constant 2A", "Error reported in equation 2A=B"}));
+    EXPECT_EQ(t.Values.Count, 0);
 }
 
-TEST(CompileEquations, NamesKeepFirstSpellingAndRecompileStartsAfresh) {
-    SolveBench t(kOptionsOff);
-    ASSERT_TRUE(t.Compile({"abc=ABC+Abc"}));
-    EXPECT_EQ(t.session->VariableTable.Count(), 1);
-    EXPECT_EQ(t.session->VariableTable.Name(0), "abc");
-    EXPECT_EQ(t.session->PostfixListing, Lines{" abc ABC Abc + ="});
-    ASSERT_TRUE(t.Compile({}));
-    EXPECT_EQ(t.session->EquationSet.EquationCount, 0);
-    EXPECT_EQ(t.session->VariableTable.Count(), 0);
-    EXPECT_EQ(t.session->PostfixListing, Lines{});
-    EXPECT_EQ(t.session->SolutionGrid.RowCount(), 1);
+TEST(CompileEquations, NamesKeepFirstSpelling) {
+    const Compilation t = CompileLines({"abc=ABC+Abc"});
+    ASSERT_TRUE(Compiled(t));
+    EXPECT_EQ(t.Equations.Variables.Count(), 1);
+    EXPECT_EQ(t.Equations.Variables.Name(0), "abc");
+    EXPECT_EQ(t.Equations.Listing, Lines{" abc ABC Abc + ="});
+    const Compilation none = CompileLines({});
+    ASSERT_TRUE(Compiled(none));
+    EXPECT_EQ(none.Equations.Equations.EquationCount, 0);
+    EXPECT_EQ(none.Equations.Variables.Count(), 0);
+    EXPECT_EQ(none.Equations.Listing, Lines{});
 }
 
 // Each of the three passes over a line walks it once: a line of a million
 // characters compiles at once (bench/ shows the speed).
 TEST(CompileEquations, MillionCharacterLine) {
-    SolveBench t(kOptionsOff);
     const std::string line = "A=" + Repeat("1+", 499'999) + "1";
     ASSERT_EQ(line.size(), 1'000'001u);
-    ASSERT_TRUE(t.Compile({line}));
-    const PostfixList& list = t.session->EquationSet.Lists[1];
+    const Compilation t = CompileLines({line});
+    ASSERT_TRUE(Compiled(t));
+    const PostfixList& list = t.Equations.Equations.Lists[1];
     EXPECT_EQ(list.Size(), 1u + 500'000u + 499'999u + 1u);
-    EXPECT_TRUE(t.session->PostfixListing.front().ends_with(" 1 + ="));
-    EXPECT_EQ(t.host.Messages(), Lines{});
+    EXPECT_TRUE(t.Equations.Listing.front().ends_with(" 1 + ="));
+    EXPECT_EQ(t.Messages.Messages(), Lines{});
 }
 
 TEST(CompileEquations, FiftyEquationsAtMost) {
-    SolveBench t(kOptionsOff);
     Lines lines(50, "A=1");
     lines.insert(lines.begin() + 10, "A+1");  // fails its check: takes no slot
-    EXPECT_FALSE(t.Compile(lines));  // the failed check still fails the compile
-    EXPECT_EQ(t.session->EquationSet.EquationCount, 50);
+    const Compilation fifty = CompileLines(lines);
+    EXPECT_FALSE(Compiled(fifty));  // the failed check still fails the compile
+    EXPECT_EQ(fifty.Equations.Equations.EquationCount, 50);
     lines.push_back("B=2");
-    t.host.ClearCalls();
-    EXPECT_FALSE(t.Compile(lines));
-    EXPECT_EQ(t.host.Messages(),
+    const Compilation more = CompileLines(lines);
+    EXPECT_FALSE(Compiled(more));
+    EXPECT_EQ(more.Messages.Messages(),
               (Lines{kNoRelation + "A+1", "No more than 50 equations can be defined", kErrorIn + "B=2"}));
-    EXPECT_EQ(t.session->EquationSet.EquationCount, 50);
+    EXPECT_EQ(more.Equations.Equations.EquationCount, 50);
 }
 
 }  // namespace

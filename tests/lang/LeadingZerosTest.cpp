@@ -44,14 +44,14 @@ TEST(LeadingZeroLines, SendMoreMoneyHasOneSolutionWithoutLeadingZeros) {
     for (Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
         SolveBench plain;
         plain.Solve(engine, "0-9", {"SEND+MORE=MONEY"});
-        EXPECT_EQ(plain.session->SolutionGrid.ColCount() - 1, 25);
+        EXPECT_EQ(plain.result.Table.Solutions(), 25);
 
         Lines lines = {"SEND+MORE=MONEY"};
         for (const std::string& line : LeadingZeroLines(LineList(lines), true)) lines.push_back(line);
         SolveBench forbidden;
         forbidden.Solve(engine, "0-9", lines);
-        ASSERT_EQ(forbidden.session->SolutionGrid.ColCount() - 1, 1);
-        EXPECT_EQ(SolutionAsEquations(LineList(lines), true, SolutionValues(forbidden.session->SolutionGrid, 1)),
+        ASSERT_EQ(forbidden.result.Table.Solutions(), 1);
+        EXPECT_EQ(SolutionAsEquations(LineList(lines), true, forbidden.result.Table.ValuesByName(0)),
                   "9567+1085=10652; 9<>0; 1<>0");
     }
 }

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/RecordingHost.h"
+#include "lang/Diagnostics.h"
 #include "lang/Tokens.h"
 
 namespace {
@@ -75,7 +75,7 @@ const TokenCase kTokenCases[] = {
 TEST(NextToken, TokenStreams) {
     for (const auto& c : kTokenCases) {
         SCOPED_TRACE(c.text);
-        RecordingHost host;
+        Diagnostics host;
         std::string text = c.text;
         std::vector<std::string> tokens;
         for (std::string tok = NextToken(text, host); !tok.empty(); tok = NextToken(text, host)) tokens.push_back(tok);
@@ -84,7 +84,7 @@ TEST(NextToken, TokenStreams) {
         EXPECT_EQ(text, c.rest);
 
         // The cursor form the compiler uses cuts the same tokens.
-        RecordingHost viewHost;
+        Diagnostics viewHost;
         std::string_view rest = c.text;
         std::vector<std::string> viewTokens;
         for (std::string_view tok = NextToken(rest, viewHost); !tok.empty(); tok = NextToken(rest, viewHost))
@@ -126,7 +126,7 @@ TEST(MakeOpObj, ClassifiesTokens) {
     VariableTable variables;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.token);
-        RecordingHost host;
+        Diagnostics host;
         const OpObj obj = MakeOpObj(c.token, variables, host);
         EXPECT_EQ(obj.Kind, c.kind);
         EXPECT_EQ(obj.Op, c.op);
