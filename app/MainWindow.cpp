@@ -163,9 +163,9 @@ QString MainWindow::AttributionPath() {
 void MainWindow::FormCreate() {
     WindowDocumentView::ProgramChange quiet(*view_);
     firstActivation_ = true;
-    ReflowMemo(Memo1);
-    SetMemoMargins(Memo2, 16, 16, 16, 16);
-    ReflowMemo(Memo2);
+    ReflowParagraphs(Memo1);
+    SetMarginsAndReflow(Memo2, 16, 16, 16, 16);
+    ReflowParagraphs(Memo2);
 }
 
 void MainWindow::FormActivate() {
@@ -179,7 +179,7 @@ void MainWindow::FormActivate() {
     documents_->SetInitialFolder(QCoreApplication::applicationDirPath());
     PageControl1->setCurrentWidget(IntroSheet);
     StopBtn->raise();
-    ReflowMemo(Memo2);
+    ReflowParagraphs(Memo2);
     documents_->SetModified(false);
 }
 

@@ -123,7 +123,7 @@ void MainWindowControls::BuildIntroSheet() {
     IntroSheet->setObjectName(QStringLiteral("IntroSheet"));
     auto* layout = new QVBoxLayout(IntroSheet);
     layout->setContentsMargins(0, 0, 0, 0);
-    Memo2 = new MarginTextEdit(IntroSheet);
+    Memo2 = new PaddedTextEdit(IntroSheet);
     Memo2->setObjectName(QStringLiteral("Memo2"));
     Memo2->setFrameShape(QFrame::NoFrame);
     Memo2->setFont(ArialFont(18));
@@ -142,7 +142,7 @@ void MainWindowControls::BuildProbSheet(QMainWindow& window) {
     PageControl1->addTab(ProbSheet, QStringLiteral("  Problems  "));
     QWidget* sheet = GrowingPage::ControlsOf(ProbSheet);
 
-    Memo1 = Place(new MarginTextEdit(sheet), "Memo1", 17, 10, 344, 191);
+    Memo1 = Place(new PaddedTextEdit(sheet), "Memo1", 17, 10, 344, 191);
     Memo1->setFont(ArialFont(18));
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves the focus on, as in any desktop form: a typed tab only spoils
@@ -197,7 +197,7 @@ void MainWindowControls::BuildProbSheet(QMainWindow& window) {
     DivideBox->setChecked(true);
 
     Label2 = Place(new QLabel(QStringLiteral("Equations"), sheet), "Label2", 34, 434, 200, 20);
-    EquEdt = Place(new MarginTextEdit(sheet), "EquEdt", 34, 455, 514, 149);
+    EquEdt = Place(new PaddedTextEdit(sheet), "EquEdt", 34, 455, 514, 149);
     EquEdt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EquEdt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     EquEdt->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -14,7 +14,7 @@ class QPushButton;
 class QTabWidget;
 class QTableWidget;
 class QWidget;
-class MarginTextEdit;
+class PaddedTextEdit;
 class RecentFiles;
 
 // The main window's controls and commands, and their layout (objectName
@@ -31,9 +31,9 @@ struct MainWindowControls {
 
     QTabWidget* PageControl1 = nullptr;
     QWidget* IntroSheet = nullptr;
-    MarginTextEdit* Memo2 = nullptr;
+    PaddedTextEdit* Memo2 = nullptr;
     QWidget* ProbSheet = nullptr;
-    MarginTextEdit* Memo1 = nullptr;
+    PaddedTextEdit* Memo1 = nullptr;
     QLabel* Image1 = nullptr;
     QLabel* FileNameLbl = nullptr;
     QLabel* Solution = nullptr;
@@ -45,7 +45,7 @@ struct MainWindowControls {
     QCheckBox* RepeatBox = nullptr;
     QCheckBox* DivideBox = nullptr;
     QLabel* Label2 = nullptr;
-    MarginTextEdit* EquEdt = nullptr;
+    PaddedTextEdit* EquEdt = nullptr;
     QPushButton* ZentrixSolveBtn = nullptr;
     QPushButton* IncSolveBtn = nullptr;
     QPushButton* StopBtn = nullptr;

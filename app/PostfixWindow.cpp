@@ -25,7 +25,7 @@ PostfixWindow::PostfixWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     font.setPixelSize(17);
     setFont(font);
 
-    Memo1 = new MarginTextEdit(this);
+    Memo1 = new PaddedTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(2, 0, 715, 174);
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -33,7 +33,7 @@ PostfixWindow::PostfixWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     Memo1->setReadOnly(true);
     Memo1->setPlainText(QString::fromUtf8(kExplanation));
 
-    PostFixMemo = new MarginTextEdit(this);
+    PostFixMemo = new PaddedTextEdit(this);
     PostFixMemo->setObjectName(QStringLiteral("PostFixMemo"));
     PostFixMemo->setGeometry(0, 226, 717, 231);
     PostFixMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

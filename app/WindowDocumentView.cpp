@@ -54,7 +54,7 @@ void WindowDocumentView::SetDescription(const QString& text) {
 
 void WindowDocumentView::ReflowDescription() {
     ProgramChange quiet(*this);
-    ReflowMemo(controls_.Memo1);
+    ReflowParagraphs(controls_.Memo1);
 }
 
 QString WindowDocumentView::ValuesText() const {
@@ -75,7 +75,7 @@ void WindowDocumentView::SetEquations(const QString& text) {
         ProgramChange quiet(*this);
         controls_.EquEdt->setPlainText(text);
     }
-    ScrollMemoToTop(controls_.EquEdt);
+    ScrollToStart(controls_.EquEdt);
 }
 
 bool WindowDocumentView::Option(SolveOption option) const {

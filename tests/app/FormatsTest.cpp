@@ -15,13 +15,13 @@ namespace {
 // The controls by name, as a user finds them.
 struct Controls {
     explicit Controls(MainWindow& form)
-        : Equations(form.findChild<MarginTextEdit*>("EquEdt")),
+        : Equations(form.findChild<PaddedTextEdit*>("EquEdt")),
           Values(form.findChild<QLineEdit*>("Digitsedt")),
           Single(form.findChild<QCheckBox*>("VarSingle")),
           Grid(form.findChild<QTableWidget*>("SolutionGrid")),
           Incremental(form.findChild<QPushButton*>("IncSolveBtn")),
           Forbid(form.findChild<QAction*>("ForbidLeadingZeros")) {}
-    MarginTextEdit* Equations;
+    PaddedTextEdit* Equations;
     QLineEdit* Values;
     QCheckBox* Single;
     QTableWidget* Grid;

@@ -74,7 +74,7 @@ private slots:
         QVERIFY(f.Controls().VarSingle->isChecked() && f.Controls().DivideBox->isChecked() && !f.Controls().RepeatBox->isChecked());
         QCOMPARE(f.Controls().Memo1->toPlainText(), QString("Enter new problem description  here or click File menu above to  "
                                                  "load a problem.\n\nRight click for additional options."));
-        QCOMPARE(f.Controls().Memo2->FormattingMargins(), QMargins(16, 16, 16, 16));
+        QCOMPARE(f.Controls().Memo2->TextMargins(), QMargins(16, 16, 16, 16));
         QVERIFY(!f.Document().Modified);
         QVERIFY(f.close());
         QVERIFY(w.Dialogs.Calls.empty());
