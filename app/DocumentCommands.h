@@ -63,7 +63,7 @@ struct DocumentState {
     QString SaveTargetName;
     QString PictureFileName;
     // The last problem file read; its values, equations and options are
-    // shown only when the user asks (prefill question or ShowSetupBtn).
+    // shown only when the user asks (prefill question or showSetupButton).
     ProblemSetup SavedSetup;
     ProblemPicture ShownPicture;
     bool Modified = false;

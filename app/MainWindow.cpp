@@ -48,62 +48,63 @@ MainWindow::MainWindow(Dialogs& dialogs, const SolveHostMaker& makeHost, QWidget
     host_ = makeHost(*this, Controls(), dialogs_);
     view_ = std::make_unique<WindowDocumentView>(*this, Controls());
     documents_ = std::make_unique<DocumentCommands>(*view_, dialogs_, host_->Session());
-    liveCheck_ = new EquationLiveCheck(*EquEdt, [this] { return VarSingle->isChecked(); });
+    liveCheck_ = new EquationLiveCheck(*equationsEdit, [this] { return singleLetterBox->isChecked(); });
     ConnectControls();
     ConnectSearchSwitch();
     FormCreate();
 }
 
 void MainWindow::ConnectControls() {
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &MainWindow::CaseChange);
-    connect(Digitsedt, &QLineEdit::textChanged, this, &MainWindow::CaseChange);
-    for (QCheckBox* box : {VarSingle, RepeatBox, DivideBox}) connect(box, &QCheckBox::toggled, this, &MainWindow::BoxClick);
-    connect(ShowSetupBtn, &QPushButton::clicked, this, &MainWindow::ShowSetupBtnClick);
-    connect(ZentrixSolveBtn, &QPushButton::clicked, this, &MainWindow::ZentrixSolveBtnClick);
-    connect(IncSolveBtn, &QPushButton::clicked, this, &MainWindow::IncSolveBtnClick);
-    connect(SaveCSVBtn, &QPushButton::clicked, this, &MainWindow::SaveCSVBtnClick);
-    connect(StopBtn, &QPushButton::clicked, this, &MainWindow::StopBtnClick);
+    connect(descriptionEdit, &QPlainTextEdit::textChanged, this, &MainWindow::CaseChange);
+    connect(valuesEdit, &QLineEdit::textChanged, this, &MainWindow::CaseChange);
+    for (QCheckBox* box : {singleLetterBox, repeatsBox, exactDivisionBox})
+        connect(box, &QCheckBox::toggled, this, &MainWindow::BoxClick);
+    connect(showSetupButton, &QPushButton::clicked, this, &MainWindow::ShowSetupBtnClick);
+    connect(exhaustiveButton, &QPushButton::clicked, this, &MainWindow::ZentrixSolveBtnClick);
+    connect(incrementalButton, &QPushButton::clicked, this, &MainWindow::IncSolveBtnClick);
+    connect(saveCsvButton, &QPushButton::clicked, this, &MainWindow::SaveCSVBtnClick);
+    connect(stopButton, &QPushButton::clicked, this, &MainWindow::StopBtnClick);
 
-    connect(NewAction, &QAction::triggered, this, &MainWindow::NewActionExecute);
-    connect(LoadAction, &QAction::triggered, this, &MainWindow::LoadActionExecute);
-    connect(SaveAction, &QAction::triggered, this, &MainWindow::SaveActionExecute);
-    connect(SaveAsAction, &QAction::triggered, this, &MainWindow::SaveAsActionExecute);
-    connect(Postfix, &QAction::triggered, this, &MainWindow::PostfixExecute);
-    connect(TitleAction, &QAction::triggered, this, &MainWindow::ChangeTitle1Click);
-    connect(ImageAction, &QAction::triggered, this, &MainWindow::AddimageClick);
-    connect(Exit1, &QAction::triggered, this, &MainWindow::Exit1Click);
-    connect(AddImage1, &QAction::triggered, this, &MainWindow::AddimageClick);
-    connect(CountAllAction, &QAction::triggered, this, &MainWindow::CountAllActionExecute);
-    connect(VarSingle, &QCheckBox::toggled, ForbidLeadingZeros, &QAction::setEnabled);
+    connect(newAction, &QAction::triggered, this, &MainWindow::NewActionExecute);
+    connect(openAction, &QAction::triggered, this, &MainWindow::LoadActionExecute);
+    connect(saveAction, &QAction::triggered, this, &MainWindow::SaveActionExecute);
+    connect(saveAsAction, &QAction::triggered, this, &MainWindow::SaveAsActionExecute);
+    connect(showPostfixAction, &QAction::triggered, this, &MainWindow::PostfixExecute);
+    connect(changeTitleAction, &QAction::triggered, this, &MainWindow::ChangeTitle1Click);
+    connect(pictureAction, &QAction::triggered, this, &MainWindow::AddimageClick);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::Exit1Click);
+    connect(changePictureAction, &QAction::triggered, this, &MainWindow::AddimageClick);
+    connect(countAllAction, &QAction::triggered, this, &MainWindow::CountAllActionExecute);
+    connect(singleLetterBox, &QCheckBox::toggled, forbidLeadingZerosAction, &QAction::setEnabled);
     // The option changes how every line reads.
-    connect(VarSingle, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
+    connect(singleLetterBox, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
     connect(liveCheck_, &EquationLiveCheck::StatusChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             statusBar()->clearMessage();
         else
             statusBar()->showMessage(text);
     });
-    connect(RecentFiles, &RecentFiles::OpenRequested, this, [this](const QString& path) {
+    connect(recentFiles, &RecentFiles::OpenRequested, this, [this](const QString& path) {
         if (!RefuseDuringRun()) documents_->LoadProblemFile(path);
     });
-    connect(ForbidLeadingZeros, &QAction::triggered, this, &MainWindow::ForbidLeadingZerosClick);
+    connect(forbidLeadingZerosAction, &QAction::triggered, this, &MainWindow::ForbidLeadingZerosClick);
 
     // The popup items call their operations directly; those that would change
     // the problem wait until a run has ended.
     const auto item = [this](QAction* action, void (MainWindow::*handler)()) {
-        const bool refused = RunRefused.contains(action);
+        const bool refused = refusedDuringRun.contains(action);
         connect(action, &QAction::triggered, this, [this, handler, refused] {
             if (refused && RefuseDuringRun()) return;
             (this->*handler)();
         });
     };
-    item(New1, &MainWindow::NewActionExecute);
-    item(Load1, &MainWindow::LoadActionExecute);
-    item(Save1, &MainWindow::SaveActionExecute);
-    item(SaveAs1, &MainWindow::SaveAsActionExecute);
-    item(ShowPostFix1, &MainWindow::PostfixExecute);
-    item(ChangeTitle1, &MainWindow::ChangeTitle1Click);
-    item(AddImage2, &MainWindow::AddimageClick);
+    item(newItem, &MainWindow::NewActionExecute);
+    item(openItem, &MainWindow::LoadActionExecute);
+    item(saveItem, &MainWindow::SaveActionExecute);
+    item(saveAsItem, &MainWindow::SaveAsActionExecute);
+    item(showPostfixItem, &MainWindow::PostfixExecute);
+    item(changeTitleItem, &MainWindow::ChangeTitle1Click);
+    item(changePictureItem, &MainWindow::AddimageClick);
 }
 
 // The search switch, kept in the user's settings under the program's name;
@@ -111,10 +112,10 @@ void MainWindow::ConnectControls() {
 void MainWindow::ConnectSearchSwitch() {
     SolveSession& session = Session();
     const QString program = QCoreApplication::applicationName();
-    PruneSearch->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
-    session.Search.Prune = PruneSearch->isChecked();
+    pruneSearchAction->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
+    session.Search.Prune = pruneSearchAction->isChecked();
     session.Search.Threads = std::max(1, QThread::idealThreadCount());
-    connect(PruneSearch, &QAction::toggled, this, [&session, program](bool on) {
+    connect(pruneSearchAction, &QAction::toggled, this, [&session, program](bool on) {
         session.Search.Prune = on;
         QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
     });
@@ -163,23 +164,23 @@ QString MainWindow::AttributionPath() {
 void MainWindow::FormCreate() {
     WindowDocumentView::ProgramChange quiet(*view_);
     firstActivation_ = true;
-    ReflowParagraphs(Memo1);
-    SetMarginsAndReflow(Memo2, 16, 16, 16, 16);
-    ReflowParagraphs(Memo2);
+    ReflowParagraphs(descriptionEdit);
+    SetMarginsAndReflow(introText, 16, 16, 16, 16);
+    ReflowParagraphs(introText);
 }
 
 void MainWindow::FormActivate() {
     if (!firstActivation_) return;
     WindowDocumentView::ProgramChange quiet(*view_);
     // The frames around the pages are known only now that they are laid out.
-    GrowingPage::FitWindow(*this, *PageControl1->currentWidget());
+    GrowingPage::FitWindow(*this, *pages->currentWidget());
     FitOnScreen(*this);
     SetTitle(QStringLiteral("New"));
     firstActivation_ = false;
     documents_->SetInitialFolder(QCoreApplication::applicationDirPath());
-    PageControl1->setCurrentWidget(IntroSheet);
-    StopBtn->raise();
-    ReflowParagraphs(Memo2);
+    pages->setCurrentWidget(introPage);
+    stopButton->raise();
+    ReflowParagraphs(introText);
     documents_->SetModified(false);
 }
 
@@ -222,20 +223,20 @@ void MainWindow::Exit1Click() {
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu1->popup(event->globalPos());
+    contextMenu->popup(event->globalPos());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EquEdt && event->type() == QEvent::FocusOut) {
+    if (watched == equationsEdit && event->type() == QEvent::FocusOut) {
         // Only a move to another control of this window counts as leaving the editor.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             reason != Qt::MenuBarFocusReason)
             EquEdtChange();
-    } else if (watched == StaticText1 && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == guideLink && event->type() == QEvent::MouseButtonRelease) {
         StaticText1Click();
         return true;
-    } else if (watched == StopBtn && host_ && host_->BusyPointer()) {
+    } else if (watched == stopButton && host_ && host_->BusyPointer()) {
         // The application-wide hourglass would hide the Stop button's own pointer.
         if (event->type() == QEvent::Enter) QApplication::changeOverrideCursor(Qt::ArrowCursor);
         if (event->type() == QEvent::Leave) QApplication::changeOverrideCursor(Qt::WaitCursor);
@@ -259,11 +260,11 @@ void MainWindow::BoxClick() {
 // during a run would replace the equations the engine is reading; the edits
 // still count.
 void MainWindow::EquEdtChange() {
-    if (view_->EquationsChangedSinceCompile() && !Session().Running() && !Digitsedt->text().isEmpty()) {
-        Session().CompileWithValues(EquationLinesForCompile(*EquEdt), Digitsedt->text().toStdString());
+    if (view_->EquationsChangedSinceCompile() && !Session().Running() && !valuesEdit->text().isEmpty()) {
+        Session().CompileWithValues(EquationLinesForCompile(*equationsEdit), valuesEdit->text().toStdString());
         NoteCompiled();
     }
-    if (EquEdt->document()->isModified()) documents_->SetModified(true);
+    if (equationsEdit->document()->isModified()) documents_->SetModified(true);
 }
 
 void MainWindow::NoteCompiled() {
@@ -271,7 +272,7 @@ void MainWindow::NoteCompiled() {
 }
 
 void MainWindow::ForbidLeadingZerosClick() {
-    if (VarSingle->isChecked() && AppendLeadingZeroLines(*EquEdt)) documents_->SetModified(true);
+    if (singleLetterBox->isChecked() && AppendLeadingZeroLines(*equationsEdit)) documents_->SetModified(true);
 }
 
 void MainWindow::StaticText1Click() {
@@ -292,22 +293,22 @@ bool MainWindow::RefuseDuringRun() const {
 void MainWindow::ZentrixSolveBtnClick() {
     if (RefuseDuringRun()) return;
     NoteCompiled();
-    Session().RunExhaustive(Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
+    Session().RunExhaustive(valuesEdit->text().toStdString(), EquationLinesForCompile(*equationsEdit));
     AfterRun();
 }
 
 void MainWindow::IncSolveBtnClick() {
     if (RefuseDuringRun()) return;
     NoteCompiled();
-    Session().RunIncremental(Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
+    Session().RunIncremental(valuesEdit->text().toStdString(), EquationLinesForCompile(*equationsEdit));
     AfterRun();
 }
 
 void MainWindow::CountAllActionExecute() {
     if (RefuseDuringRun()) return;
     NoteCompiled();
-    const CountResult count =
-        Session().CountSolutions(SolveEngine::Incremental, Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
+    const CountResult count = Session().CountSolutions(SolveEngine::Incremental, valuesEdit->text().toStdString(),
+                                                       EquationLinesForCompile(*equationsEdit));
     // A window closed during the count goes without it.
     if (count.Ran && !closeAfterRun_) {
         const std::string line = CountLine(count);

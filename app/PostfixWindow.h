@@ -12,8 +12,8 @@ class PostfixWindow : public QWidget {
 public:
     explicit PostfixWindow(QWidget* parent = nullptr);
 
-    PaddedTextEdit* Memo1 = nullptr;
-    PaddedTextEdit* PostFixMemo = nullptr;
+    PaddedTextEdit* explanationText = nullptr;
+    PaddedTextEdit* listingText = nullptr;
 
     // Replaces the listing, one line per equation, and under it, after an
     // empty line, the notices of equations that may wrap around, if any.

@@ -48,7 +48,7 @@ private slots:
         for (int i = 1; i <= 9; ++i) WriteBytes(dir.filePath(QString("P%1.prb").arg(i)), Problem(QString("P%1").arg(i)));
         {
             WindowFixture w;
-            QMenu* menu = w.Form.Controls().RecentFilesMenu;
+            QMenu* menu = w.Form.Controls().recentFilesMenu;
             QCOMPARE(Items(menu), QStringList({"No recent files"}));
             for (int i = 1; i <= 9; ++i) {
                 w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
@@ -61,21 +61,21 @@ private slots:
             w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
             w.Form.Documents().LoadProblemFile(dir.filePath("P4.prb"));
             w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Saved.prb"));
-            w.Form.Controls().SaveAsAction->trigger();
+            w.Form.Controls().saveAsAction->trigger();
             QCOMPARE(Items(menu).mid(0, 3), QStringList({"1 Saved.prb", "2 P4.prb", "3 P9.prb"}));
         }
         // The next start of the program offers the same files; one deleted
         // meanwhile is left out; choosing one opens it as File > Open does.
         QVERIFY(QFile::remove(dir.filePath("P9.prb")));
         WindowFixture w;
-        QMenu* menu = w.Form.Controls().RecentFilesMenu;
+        QMenu* menu = w.Form.Controls().recentFilesMenu;
         QCOMPARE(Items(menu), QStringList({"1 Saved.prb", "2 P4.prb", "3 P8.prb", "4 P7.prb", "5 P6.prb", "6 P5.prb",
                                            "7 P3.prb"}));
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         menu->actions().at(2)->trigger();
         QCOMPARE(w.Form.Title(), QString("P8"));
         QCOMPARE(w.Form.Document().ProblemFileName, dir.filePath("P8.prb"));
-        QCOMPARE(w.Form.Controls().Digitsedt->text(), QString("1-3"));
+        QCOMPARE(w.Form.Controls().valuesEdit->text(), QString("1-3"));
         QCOMPARE(Items(menu).first(), QString("1 P8.prb"));
     }
 
@@ -83,20 +83,20 @@ private slots:
     void unavailableDuringARun() {
         WindowFixture w;
         MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        f.Controls().PruneSearch->setChecked(false);
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().pruneSearchAction->setChecked(false);
         f.Session().Search.Threads = 1;  // split, the run may end before the first pump
-        f.Controls().Digitsedt->setText("0-9");
-        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        f.Controls().valuesEdit->setText("0-9");
+        f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         bool during = true;
         QTimer::singleShot(0, &f, [&] {
-            during = f.Controls().RecentFilesMenu->menuAction()->isEnabled();
+            during = f.Controls().recentFilesMenu->menuAction()->isEnabled();
             f.StopBtnClick();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
         QVERIFY(!during);
-        QVERIFY(f.Controls().RecentFilesMenu->menuAction()->isEnabled());
+        QVERIFY(f.Controls().recentFilesMenu->menuAction()->isEnabled());
     }
 };
 
