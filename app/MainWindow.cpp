@@ -51,30 +51,30 @@ MainWindow::MainWindow(Dialogs& dialogs, const SolveHostMaker& makeHost, QWidget
     liveCheck_ = new EquationLiveCheck(*equationsEdit, [this] { return singleLetterBox->isChecked(); });
     ConnectControls();
     ConnectSearchSwitch();
-    FormCreate();
+    PrepareFirstShow();
 }
 
 void MainWindow::ConnectControls() {
-    connect(descriptionEdit, &QPlainTextEdit::textChanged, this, &MainWindow::CaseChange);
-    connect(valuesEdit, &QLineEdit::textChanged, this, &MainWindow::CaseChange);
+    connect(descriptionEdit, &QPlainTextEdit::textChanged, this, &MainWindow::TextEdited);
+    connect(valuesEdit, &QLineEdit::textChanged, this, &MainWindow::TextEdited);
     for (QCheckBox* box : {singleLetterBox, repeatsBox, exactDivisionBox})
-        connect(box, &QCheckBox::toggled, this, &MainWindow::BoxClick);
-    connect(showSetupButton, &QPushButton::clicked, this, &MainWindow::ShowSetupBtnClick);
-    connect(exhaustiveButton, &QPushButton::clicked, this, &MainWindow::ZentrixSolveBtnClick);
-    connect(incrementalButton, &QPushButton::clicked, this, &MainWindow::IncSolveBtnClick);
-    connect(saveCsvButton, &QPushButton::clicked, this, &MainWindow::SaveCSVBtnClick);
-    connect(stopButton, &QPushButton::clicked, this, &MainWindow::StopBtnClick);
+        connect(box, &QCheckBox::toggled, this, &MainWindow::OptionToggled);
+    connect(showSetupButton, &QPushButton::clicked, this, &MainWindow::ShowSavedSetup);
+    connect(exhaustiveButton, &QPushButton::clicked, this, &MainWindow::SolveExhaustive);
+    connect(incrementalButton, &QPushButton::clicked, this, &MainWindow::SolveIncremental);
+    connect(saveCsvButton, &QPushButton::clicked, this, &MainWindow::SaveSolutionsCsv);
+    connect(stopButton, &QPushButton::clicked, this, &MainWindow::StopSolving);
 
-    connect(newAction, &QAction::triggered, this, &MainWindow::NewActionExecute);
-    connect(openAction, &QAction::triggered, this, &MainWindow::LoadActionExecute);
-    connect(saveAction, &QAction::triggered, this, &MainWindow::SaveActionExecute);
-    connect(saveAsAction, &QAction::triggered, this, &MainWindow::SaveAsActionExecute);
-    connect(showPostfixAction, &QAction::triggered, this, &MainWindow::PostfixExecute);
-    connect(changeTitleAction, &QAction::triggered, this, &MainWindow::ChangeTitle1Click);
-    connect(pictureAction, &QAction::triggered, this, &MainWindow::AddimageClick);
-    connect(exitAction, &QAction::triggered, this, &MainWindow::Exit1Click);
-    connect(changePictureAction, &QAction::triggered, this, &MainWindow::AddimageClick);
-    connect(countAllAction, &QAction::triggered, this, &MainWindow::CountAllActionExecute);
+    connect(newAction, &QAction::triggered, this, &MainWindow::NewProblem);
+    connect(openAction, &QAction::triggered, this, &MainWindow::OpenProblem);
+    connect(saveAction, &QAction::triggered, this, &MainWindow::SaveProblem);
+    connect(saveAsAction, &QAction::triggered, this, &MainWindow::SaveProblemAs);
+    connect(showPostfixAction, &QAction::triggered, this, &MainWindow::ShowPostfix);
+    connect(changeTitleAction, &QAction::triggered, this, &MainWindow::ChangeTitle);
+    connect(pictureAction, &QAction::triggered, this, &MainWindow::ChangePicture);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::Exit);
+    connect(changePictureAction, &QAction::triggered, this, &MainWindow::ChangePicture);
+    connect(countAllAction, &QAction::triggered, this, &MainWindow::CountAllSolutions);
     connect(singleLetterBox, &QCheckBox::toggled, forbidLeadingZerosAction, &QAction::setEnabled);
     // The option changes how every line reads.
     connect(singleLetterBox, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
@@ -87,7 +87,7 @@ void MainWindow::ConnectControls() {
     connect(recentFiles, &RecentFiles::OpenRequested, this, [this](const QString& path) {
         if (!RefuseDuringRun()) documents_->LoadProblemFile(path);
     });
-    connect(forbidLeadingZerosAction, &QAction::triggered, this, &MainWindow::ForbidLeadingZerosClick);
+    connect(forbidLeadingZerosAction, &QAction::triggered, this, &MainWindow::ForbidLeadingZeros);
 
     // The popup items call their operations directly; those that would change
     // the problem wait until a run has ended.
@@ -98,13 +98,13 @@ void MainWindow::ConnectControls() {
             (this->*handler)();
         });
     };
-    item(newItem, &MainWindow::NewActionExecute);
-    item(openItem, &MainWindow::LoadActionExecute);
-    item(saveItem, &MainWindow::SaveActionExecute);
-    item(saveAsItem, &MainWindow::SaveAsActionExecute);
-    item(showPostfixItem, &MainWindow::PostfixExecute);
-    item(changeTitleItem, &MainWindow::ChangeTitle1Click);
-    item(changePictureItem, &MainWindow::AddimageClick);
+    item(newItem, &MainWindow::NewProblem);
+    item(openItem, &MainWindow::OpenProblem);
+    item(saveItem, &MainWindow::SaveProblem);
+    item(saveAsItem, &MainWindow::SaveProblemAs);
+    item(showPostfixItem, &MainWindow::ShowPostfix);
+    item(changeTitleItem, &MainWindow::ChangeTitle);
+    item(changePictureItem, &MainWindow::ChangePicture);
 }
 
 // The search switch, kept in the user's settings under the program's name;
@@ -123,8 +123,8 @@ void MainWindow::ConnectSearchSwitch() {
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::AttachPostFixForm(PostfixWindow* form) {
-    host_->AttachPostFixForm(form);
+void MainWindow::AttachPostfixWindow(PostfixWindow* window) {
+    host_->AttachPostFixForm(window);
 }
 
 SolveSession& MainWindow::Session() {
@@ -161,7 +161,7 @@ QString MainWindow::AttributionPath() {
 
 // ---------------------------------------------------------------- life cycle
 
-void MainWindow::FormCreate() {
+void MainWindow::PrepareFirstShow() {
     WindowDocumentView::ProgramChange quiet(*view_);
     firstActivation_ = true;
     ReflowParagraphs(descriptionEdit);
@@ -169,7 +169,7 @@ void MainWindow::FormCreate() {
     ReflowParagraphs(introText);
 }
 
-void MainWindow::FormActivate() {
+void MainWindow::FinishFirstShow() {
     if (!firstActivation_) return;
     WindowDocumentView::ProgramChange quiet(*view_);
     // The frames around the pages are known only now that they are laid out.
@@ -187,7 +187,7 @@ void MainWindow::FormActivate() {
 bool MainWindow::event(QEvent* event) {
     // The one-time set-up runs when the window first becomes visible or active,
     // whichever the platform reports first.
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) FormActivate();
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) FinishFirstShow();
     // The solution table's cells and the attribution line take their colours
     // from the palette.
     if (event->type() == QEvent::PaletteChange && host_) {
@@ -197,14 +197,14 @@ bool MainWindow::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-bool MainWindow::FormCloseQuery() {
+bool MainWindow::AskToClose() {
     Session().RequestStop();
     QCoreApplication::processEvents();
     return documents_->AskToSave();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!AskToClose()) {
         event->ignore();
         return;
     }
@@ -218,7 +218,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MainWindow::Exit1Click() {
+void MainWindow::Exit() {
     close();
 }
 
@@ -232,9 +232,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             reason != Qt::MenuBarFocusReason)
-            EquEdtChange();
+            LeaveEquationsEditor();
     } else if (watched == guideLink && event->type() == QEvent::MouseButtonRelease) {
-        StaticText1Click();
+        OpenGuide();
         return true;
     } else if (watched == stopButton && host_ && host_->BusyPointer()) {
         // The application-wide hourglass would hide the Stop button's own pointer.
@@ -246,11 +246,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- edits
 
-void MainWindow::CaseChange() {
+void MainWindow::TextEdited() {
     if (!view_->ProgramChanging()) documents_->SetModified(true);
 }
 
-void MainWindow::BoxClick() {
+void MainWindow::OptionToggled() {
     if (!view_->ProgramChanging()) documents_->SetModified(true);
 }
 
@@ -259,7 +259,7 @@ void MainWindow::BoxClick() {
 // and the problem counts as modified only when they were edited. A compile
 // during a run would replace the equations the engine is reading; the edits
 // still count.
-void MainWindow::EquEdtChange() {
+void MainWindow::LeaveEquationsEditor() {
     if (view_->EquationsChangedSinceCompile() && !Session().Running() && !valuesEdit->text().isEmpty()) {
         Session().CompileWithValues(EquationLinesForCompile(*equationsEdit), valuesEdit->text().toStdString());
         NoteCompiled();
@@ -271,11 +271,11 @@ void MainWindow::NoteCompiled() {
     view_->NoteCompiled();
 }
 
-void MainWindow::ForbidLeadingZerosClick() {
+void MainWindow::ForbidLeadingZeros() {
     if (singleLetterBox->isChecked() && AppendLeadingZeroLines(*equationsEdit)) documents_->SetModified(true);
 }
 
-void MainWindow::StaticText1Click() {
+void MainWindow::OpenGuide() {
     const QString guide = AttributionPath();
     if (dialogs_.OpenAddress(QUrl::fromLocalFile(guide))) return;
     // Without a browser set up nothing would show: say where the guide is.
@@ -290,21 +290,21 @@ bool MainWindow::RefuseDuringRun() const {
 
 // ---------------------------------------------------------------- solving
 
-void MainWindow::ZentrixSolveBtnClick() {
+void MainWindow::SolveExhaustive() {
     if (RefuseDuringRun()) return;
     NoteCompiled();
     Session().RunExhaustive(valuesEdit->text().toStdString(), EquationLinesForCompile(*equationsEdit));
     AfterRun();
 }
 
-void MainWindow::IncSolveBtnClick() {
+void MainWindow::SolveIncremental() {
     if (RefuseDuringRun()) return;
     NoteCompiled();
     Session().RunIncremental(valuesEdit->text().toStdString(), EquationLinesForCompile(*equationsEdit));
     AfterRun();
 }
 
-void MainWindow::CountAllActionExecute() {
+void MainWindow::CountAllSolutions() {
     if (RefuseDuringRun()) return;
     NoteCompiled();
     const CountResult count = Session().CountSolutions(SolveEngine::Incremental, valuesEdit->text().toStdString(),
@@ -323,49 +323,49 @@ void MainWindow::AfterRun() {
     close();
 }
 
-void MainWindow::StopBtnClick() {
+void MainWindow::StopSolving() {
     Session().RequestStop();
 }
 
-void MainWindow::PostfixExecute() {
-    PostfixWindow* form = host_->PostFixForm();
-    if (form == nullptr) return;
-    form->show();
-    form->raise();
-    form->activateWindow();
+void MainWindow::ShowPostfix() {
+    PostfixWindow* postfix = host_->PostFixForm();
+    if (postfix == nullptr) return;
+    postfix->show();
+    postfix->raise();
+    postfix->activateWindow();
 }
 
 // ---------------------------------------------------------------- document commands
 
-void MainWindow::NewActionExecute() {
+void MainWindow::NewProblem() {
     documents_->NewProblem();
 }
 
-void MainWindow::LoadActionExecute() {
+void MainWindow::OpenProblem() {
     documents_->Open();
 }
 
-void MainWindow::SaveActionExecute() {
+void MainWindow::SaveProblem() {
     documents_->Save();
 }
 
-void MainWindow::SaveAsActionExecute() {
+void MainWindow::SaveProblemAs() {
     documents_->SaveAs();
 }
 
-void MainWindow::ChangeTitle1Click() {
+void MainWindow::ChangeTitle() {
     documents_->ChangeTitle();
 }
 
-void MainWindow::AddimageClick() {
+void MainWindow::ChangePicture() {
     documents_->PictureCommand();
 }
 
-void MainWindow::ShowSetupBtnClick() {
+void MainWindow::ShowSavedSetup() {
     documents_->ShowSetup();
 }
 
-void MainWindow::SaveCSVBtnClick() {
+void MainWindow::SaveSolutionsCsv() {
     if (RefuseDuringRun()) return;
     documents_->ExportSolutionsCsv();
 }

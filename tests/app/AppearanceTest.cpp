@@ -103,7 +103,7 @@ private slots:
         QFETCH(bool, darkFromTheStart);
         if (darkFromTheStart) QApplication::setPalette(DarkPalette());
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
         c.pages->setCurrentWidget(c.problemPage);
         c.valuesEdit->setText("1-3");
@@ -165,7 +165,7 @@ private slots:
     // long enough on every core: 10^10 could end within the first second).
     void runTimeBesideTheBar() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
         c.pages->setCurrentWidget(c.problemPage);
         c.pruneSearchAction->setChecked(false);
@@ -186,7 +186,7 @@ private slots:
             const double done = double(f.Session().SelectionsTried) / 1e11;
             QVERIFY2(std::abs(barPart - done) < 0.01, qPrintable(QString("%1 against %2").arg(barPart).arg(done)));
             poll.stop();
-            f.StopBtnClick();
+            f.StopSolving();
         });
         poll.start(50);
         w.Dialogs.Expect(DialogKind::ConfirmAt);

@@ -96,7 +96,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Mine.prb");
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         if (hasFile) f.Documents().SetCurrentFile(path);
         QTest::keyClicks(f.Controls().valuesEdit, "1-2");
         QVERIFY(f.Document().Modified);
@@ -119,7 +119,7 @@ private slots:
         const QString path = dir.filePath("Knights.prb");
         WriteBytes(path, kKnights);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().valuesEdit->setText("5-7");
         f.Documents().SetModified(false);
 
@@ -158,7 +158,7 @@ private slots:
         FocusOn(f.Controls().equationsEdit);
         FocusOn(f.Controls().valuesEdit);
         QVERIFY(!f.Document().Modified);
-        QCOMPARE(w.PostFix.listingText->toPlainText(), QString(" A B + C =\n C 5 <"));
+        QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B + C =\n C 5 <"));
         QTest::mouseClick(f.Controls().showSetupButton, Qt::LeftButton);
         // Comment lines too, not just the compiled ones.
         QCOMPARE(f.Controls().equationsEdit->toPlainText(), savedEquations);
@@ -212,7 +212,7 @@ private slots:
         if (kind == "file") WriteBytes(path, content);
         if (kind == "fifo") QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.SetTitle("Previous");
         f.Controls().descriptionEdit->setPlainText("kept");
         f.Documents().SetCurrentFile(previous);
@@ -242,7 +242,7 @@ private slots:
         WriteBytes(knights, kKnights);
         WriteBytes(noPicture, "\x05Imagefile\r\ngone.jpg\r\n\x01Title\r\nT\r\n");
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(knights);
         f.Documents().SetModified(false);
@@ -278,7 +278,7 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(fileName);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.SetTitle(caption);
         w.Dialogs.ExpectValue(DialogKind::SaveFile, path);
         QTest::keyClick(f.Controls().valuesEdit, Qt::Key_F2);
@@ -293,7 +293,7 @@ private slots:
 
         // The CSV export proposes the problem's name with its extension replaced.
         w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
-        f.SaveCSVBtnClick();
+        f.SaveSolutionsCsv();
         QCOMPARE(w.Dialogs.Calls.back().File.FileName, QFileInfo(path).path() + "/" + QFileInfo(path).completeBaseName() +
                                                             ".CSV");
     }
@@ -304,7 +304,7 @@ private slots:
         const QString other = dir.filePath("Other.prb");
         WriteBytes(other, "old");
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Documents().SetCurrentFile(mine);
         QTest::keyClicks(f.Controls().valuesEdit, "1-9");
 
@@ -336,7 +336,7 @@ private slots:
         QTemporaryDir dir;
         const QString unwritable = dir.filePath("no-such-folder/Knights.prb");
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         QTest::keyClicks(f.Controls().valuesEdit, "1-3");
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, unwritable);
@@ -359,7 +359,7 @@ private slots:
 
     void changeTitle() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.ExpectValue(DialogKind::EditTitle, std::nullopt);
         f.Controls().changeTitleAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("New"));
@@ -389,7 +389,7 @@ private slots:
         QFETCH(QStringList, patterns);
         WindowFixture w;
         w.Dialogs.ExpectValue(DialogKind(kind), std::nullopt);
-        w.Form.findChild<QAction*>(command)->trigger();
+        w.Window.findChild<QAction*>(command)->trigger();
         const FileDialogRequest request = w.Dialogs.Calls.back().File;
         QCOMPARE(request.SelectedFilter, selected);
         QCOMPARE(request.Filters.value(selected).Patterns, patterns);
@@ -430,7 +430,7 @@ private slots:
         const QString path = dir.filePath("<b>Cats.prb");
         WriteBytes(path, "\x01Title\r\nCats & Dogs\r\n\x03Numbers\r\n1-3\r\n");
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
         f.Documents().LoadProblemFile(path);
         QCOMPARE(f.Title(), QString("Cats & Dogs"));
@@ -440,10 +440,10 @@ private slots:
         QCOMPARE(f.Controls().fileNameLabel->textFormat(), Qt::PlainText);
 
         w.Dialogs.ExpectValue(DialogKind::EditTitle, QString("Tom && Jerry"));
-        f.ChangeTitle1Click();
+        f.ChangeTitle();
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("Cats & Dogs"));  // the title as the dialog shows it
         QCOMPARE(f.Title(), QString("Tom && Jerry"));
-        f.SaveActionExecute();
+        f.SaveProblem();
         QCOMPARE(LineAfterMarker(ReadBytes(path), '\x01'), QByteArray("Tom && Jerry"));
     }
 
@@ -517,7 +517,7 @@ private slots:
         WriteBytes(in("broken.bmp"), "not a bitmap");
         QVERIFY(QDir(dir.path()).mkdir(".jpg"));
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         if (start == "photo") {
             w.Dialogs.ExpectValue(DialogKind::OpenFile, in("photo.BMP"));
             f.Controls().changePictureAction->trigger();
@@ -593,7 +593,7 @@ private slots:
         WriteBytes(broken, damaged);
 
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         if (!shownBefore.isEmpty()) {
             w.Dialogs.ExpectValue(DialogKind::OpenFile, dir.filePath(shownBefore));
             f.Controls().changePictureAction->trigger();
@@ -636,7 +636,7 @@ private slots:
         const QString photo = dir.filePath("photo.BMP");
         QVERIFY(image.save(photo, "BMP"));
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.ExpectValue(DialogKind::OpenFile, photo);
         f.Controls().changePictureAction->trigger();
         w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Knights.prb"));

@@ -43,7 +43,7 @@ private slots:
     // the unmodified caption. An edit then compiles and counts as one.
     void aVisitToTheEditorChangesNothing() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(kSendMoreMoney);
@@ -84,7 +84,7 @@ private slots:
     // leaving the editor, with its labels and its messages.
     void aNewProblemCompilesWhatTheLastOneCompiled() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
         c.pages->setCurrentWidget(c.problemPage);
         const auto typeProblem = [&c] {
@@ -114,7 +114,7 @@ private slots:
     // the field, not the five of the last run.
     void theCountCheckReadsTheValuesAsTheFieldHoldsThem() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
         c.pages->setCurrentWidget(c.problemPage);
         QTest::keyClicks(c.valuesEdit, "1-5");
@@ -149,12 +149,12 @@ private slots:
     // dialog, no edit, no compile, no table.
     void eachLineIsCheckedAsItIsTyped() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
         c.pages->setCurrentWidget(c.problemPage);
         c.valuesEdit->setText("0-9");
         f.Documents().SetModified(false);
-        const QString listingBefore = w.PostFix.listingText->toPlainText();
+        const QString listingBefore = w.Postfix.listingText->toPlainText();
         FocusOn(c.equationsEdit);
         QTest::keyClicks(c.equationsEdit, "; a comment (A+");
         QTest::keyClick(c.equationsEdit, Qt::Key_Return);
@@ -201,7 +201,7 @@ private slots:
 
         QVERIFY(w.Dialogs.Calls.empty());
         QVERIFY(!f.Document().Modified && !f.isWindowModified());
-        QCOMPARE(w.PostFix.listingText->toPlainText(), listingBefore);
+        QCOMPARE(w.Postfix.listingText->toPlainText(), listingBefore);
         QCOMPARE(c.solutionTable->columnCount(), 1);
         QCOMPARE(LabelColumn(c.solutionTable), QStringList({""}));
     }

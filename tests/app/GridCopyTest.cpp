@@ -78,7 +78,7 @@ private slots:
         QFETCH(bool, byKey);
         QFETCH(bool, selected);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         f.Controls().valuesEdit->setText("1-4");
         f.Controls().equationsEdit->setPlainText("A+B=C");
@@ -106,7 +106,7 @@ private slots:
     // Right-clicking the grid opens its own menu: Copy, then the window's items.
     void gridPopupMenu() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         auto* menu = f.findChild<QMenu*>("SolutionGridMenu");
         QVERIFY(menu != nullptr);
@@ -129,7 +129,7 @@ private slots:
     // Copying only reads the table, so it works while a run is going on.
     void copyDuringARun() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pruneSearchAction->setChecked(false);  // a run long enough to copy during
         f.Session().Search.Threads = 1;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
@@ -142,7 +142,7 @@ private slots:
             FocusOn(f.Controls().solutionTable);
             QTest::keySequence(f.Controls().solutionTable, QKeySequence::Copy);
             copied = QGuiApplication::clipboard()->text();
-            f.StopBtnClick();
+            f.StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);

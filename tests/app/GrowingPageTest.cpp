@@ -54,14 +54,14 @@ class GrowingPageTest : public QObject {
 private slots:
     void init() {
         fixture_ = std::make_unique<WindowFixture>();
-        fixture_->Form.Controls().pages->setCurrentWidget(fixture_->Form.Controls().problemPage);
+        fixture_->Window.Controls().pages->setCurrentWidget(fixture_->Window.Controls().problemPage);
         QCoreApplication::processEvents();
     }
     void cleanup() { fixture_.reset(); }
 
     // The window opens showing the base layout exactly, and comes back to it.
     void opensAtTheBaseLayout() {
-        MainWindow& f = fixture_->Form;
+        MainWindow& f = fixture_->Window;
         QCOMPARE(Page(f)->viewport()->size(), GrowingPage::kBaseSize);
         QVERIFY(!ScrollBarsShown(f));
         const auto checkPlaces = [&f] {
@@ -82,7 +82,7 @@ private slots:
     // extra height, the solution table takes all the extra room, the
     // controls below them move down with the bottom edge.
     void largerWindowGrowsTheEditorsAndTheTable() {
-        MainWindow& f = fixture_->Form;
+        MainWindow& f = fixture_->Window;
         const QSize delta(301, 201);
         ResizePageBy(f, delta);
         QVERIFY(!ScrollBarsShown(f));
@@ -105,7 +105,7 @@ private slots:
 
     // A smaller window keeps the base layout whole and scrolls to every part of it.
     void smallerWindowScrolls() {
-        MainWindow& f = fixture_->Form;
+        MainWindow& f = fixture_->Window;
         ResizePageBy(f, {-300, -250});
         QScrollArea* page = Page(f);
         QVERIFY(page->horizontalScrollBar()->isVisible());

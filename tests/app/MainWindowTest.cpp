@@ -61,7 +61,7 @@ class MainWindowTest : public QObject {
 private slots:
     void startState() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         // The caption's [*] shows an asterisk only while the problem is modified.
         QCOMPARE(f.windowTitle(), QString("Zentrix,  Version 3.5.2[*]"));
         QVERIFY(!f.isWindowModified());
@@ -86,7 +86,7 @@ private slots:
     void captionMarksAModifiedProblem() {
         QTemporaryDir dir;
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         QTest::keyClicks(f.Controls().valuesEdit, "1-3");
         QVERIFY(f.Document().Modified && f.isWindowModified());
         w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Marked.prb"));
@@ -94,7 +94,7 @@ private slots:
         QVERIFY(!f.Document().Modified && !f.isWindowModified());
         QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: Marked.prb"));
         w.Dialogs.ExpectValue(DialogKind::EditTitle, QString("Marked"));
-        f.ChangeTitle1Click();
+        f.ChangeTitle();
         QVERIFY(f.isWindowModified());
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
         f.Controls().newAction->trigger();
@@ -105,7 +105,7 @@ private slots:
 
     void menusAndCommands() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         // The captions read as they always did; "&" marks each mnemonic.
         const QList<QAction*> menus = f.menuBar()->actions();
         QCOMPARE(TextsOf(menus), QStringList({"&File", "&Options"}));
@@ -128,7 +128,7 @@ private slots:
     // in both menus.
     void keysOfTheMenus() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const auto mnemonic = [](const QAction* action) {
             const QString text = action->text();
             const qsizetype at = text.indexOf(QLatin1Char('&'));
@@ -179,7 +179,7 @@ private slots:
     // Alt+F opens the File menu, as the mnemonic says.
     void altFOpensTheFileMenu() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         QMenu* file = f.menuBar()->actions().first()->menu();
         bool shown = false;
         QTimer::singleShot(0, &f, [&] {
@@ -197,22 +197,22 @@ private slots:
         QSettings(program, program).clear();
         {
             WindowFixture w;
-            QVERIFY(w.Form.Controls().pruneSearchAction->isCheckable());
-            QVERIFY(w.Form.Controls().pruneSearchAction->isChecked());
-            QVERIFY(w.Form.Session().Search.Prune);
-            QVERIFY(w.Form.Session().Search.Threads >= 1);
-            w.Form.Controls().pruneSearchAction->trigger();
-            QVERIFY(!w.Form.Session().Search.Prune);
+            QVERIFY(w.Window.Controls().pruneSearchAction->isCheckable());
+            QVERIFY(w.Window.Controls().pruneSearchAction->isChecked());
+            QVERIFY(w.Window.Session().Search.Prune);
+            QVERIFY(w.Window.Session().Search.Threads >= 1);
+            w.Window.Controls().pruneSearchAction->trigger();
+            QVERIFY(!w.Window.Session().Search.Prune);
         }
         {
             WindowFixture w;
-            QVERIFY(!w.Form.Controls().pruneSearchAction->isChecked());
-            QVERIFY(!w.Form.Session().Search.Prune);
-            w.Form.Controls().pruneSearchAction->trigger();
+            QVERIFY(!w.Window.Controls().pruneSearchAction->isChecked());
+            QVERIFY(!w.Window.Session().Search.Prune);
+            w.Window.Controls().pruneSearchAction->trigger();
         }
         WindowFixture w;
-        QVERIFY(w.Form.Controls().pruneSearchAction->isChecked());
-        QVERIFY(w.Form.Session().Search.Prune);
+        QVERIFY(w.Window.Controls().pruneSearchAction->isChecked());
+        QVERIFY(w.Window.Session().Search.Prune);
     }
 
     void shortcutsWorkFromAnyControl_data() {
@@ -223,8 +223,8 @@ private slots:
     void shortcutsWorkFromAnyControl() {
         QFETCH(QString, control);
         WindowFixture w;
-        w.Form.Controls().pages->setCurrentWidget(w.Form.Controls().problemPage);
-        auto* widget = w.Form.findChild<QWidget*>(control);
+        w.Window.Controls().pages->setCurrentWidget(w.Window.Controls().problemPage);
+        auto* widget = w.Window.findChild<QWidget*>(control);
         QVERIFY(widget != nullptr);
         FocusOn(widget);
         QCOMPARE(QApplication::focusWidget(), widget);
@@ -261,7 +261,7 @@ private slots:
         QFETCH(QString, listing);
         QFETCH(QStringList, labels);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         f.Controls().valuesEdit->setText(values);
         f.Documents().SetModified(false);
@@ -272,7 +272,7 @@ private slots:
         FocusOn(f.Controls().valuesEdit);
         QCOMPARE(w.Dialogs.Texts(), messages);
         QVERIFY(f.Document().Modified);
-        QCOMPARE(w.PostFix.listingText->toPlainText(), listing);
+        QCOMPARE(w.Postfix.listingText->toPlainText(), listing);
         QStringList shown;
         for (int row = 0; row < f.Controls().solutionTable->rowCount(); ++row) {
             const QTableWidgetItem* item = f.Controls().solutionTable->item(row, 0);
@@ -304,7 +304,7 @@ private slots:
         QFETCH(bool, incremental);
         QFETCH(bool, escape);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         TypeLongProblem(f);
         if (split) {
@@ -325,7 +325,7 @@ private slots:
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
             // Problem-changing commands outside the list are refused while the engine reads the problem.
             f.findChild<QAction*>("New1")->trigger();
-            f.AddimageClick();
+            f.ChangePicture();
             QCOMPARE(f.Controls().valuesEdit->text(), QString("0-9"));
             QVERIFY(w.Dialogs.Calls.empty());
             if (escape)
@@ -365,7 +365,7 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closed);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         TypeLongProblem(f);
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer(answer));
@@ -381,16 +381,16 @@ private slots:
 
     void postfixWindowShowsTheLatestListing() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         f.Controls().valuesEdit->setText("1-5");
         FocusOn(f.Controls().equationsEdit);
         QTest::keyClicks(f.Controls().equationsEdit, "A+B*C=D");
         FocusOn(f.Controls().valuesEdit);
         f.Controls().showPostfixAction->trigger();
-        QVERIFY(w.PostFix.isVisible());
-        QCOMPARE(w.PostFix.listingText->toPlainText(), QString(" A B C * + D ="));
-        w.PostFix.close();
+        QVERIFY(w.Postfix.isVisible());
+        QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B C * + D ="));
+        w.Postfix.close();
         f.activateWindow();
         FocusOn(f.Controls().equationsEdit);
         f.Controls().equationsEdit->moveCursor(QTextCursor::End);
@@ -398,13 +398,13 @@ private slots:
         QTest::keyClicks(f.Controls().equationsEdit, "A-B-C=D");
         FocusOn(f.Controls().valuesEdit);
         f.findChild<QAction*>("ShowPostFix1")->trigger();
-        QVERIFY(w.PostFix.isVisible());
-        QCOMPARE(w.PostFix.listingText->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
+        QVERIFY(w.Postfix.isVisible());
+        QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
     }
 
     void postfixWindowNotesEquationsThatMayWrapUnderTheListing() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         f.Controls().valuesEdit->setText("0-9");
         FocusOn(f.Controls().equationsEdit);
@@ -413,10 +413,10 @@ private slots:
         QTest::keyClicks(f.Controls().equationsEdit, "A**B**C=D");
         FocusOn(f.Controls().valuesEdit);
         f.Controls().showPostfixAction->trigger();
-        QCOMPARE(w.PostFix.listingText->toPlainText(),
+        QCOMPARE(w.Postfix.listingText->toPlainText(),
                  QString(" A B + C =\n A B C ** ** D =\n\n"
                          "Equation 2 (A**B**C=D) may wrap around: a value can leave the signed 64-bit range."));
-        w.PostFix.close();
+        w.Postfix.close();
         f.activateWindow();
         FocusOn(f.Controls().equationsEdit);
         f.Controls().equationsEdit->selectAll();
@@ -424,7 +424,7 @@ private slots:
         QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Return);
         QTest::keyClicks(f.Controls().equationsEdit, "A**B=D");
         FocusOn(f.Controls().valuesEdit);
-        QCOMPARE(w.PostFix.listingText->toPlainText(), QString(" A B + C =\n A B ** D ="));
+        QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B + C =\n A B ** D ="));
     }
 
     void messageBoxText_data() {
@@ -450,7 +450,7 @@ private slots:
         WindowFixture w;
         w.Dialogs.AddressesOpen = browser;
         if (!browser) w.Dialogs.Expect(DialogKind::Message);
-        QTest::mouseClick(w.Form.Controls().guideLink, Qt::LeftButton);
+        QTest::mouseClick(w.Window.Controls().guideLink, Qt::LeftButton);
         QCOMPARE(w.Dialogs.OpenedAddresses.size(), std::size_t(1));
         const QUrl address = w.Dialogs.OpenedAddresses.front();
         QVERIFY(address.isLocalFile());
@@ -470,7 +470,7 @@ private slots:
     void tabMovesTheFocus() {
         QFETCH(QString, control);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().equationsEdit->setPlainText("; a comment\nA+B=C");
         f.Controls().solutionTable->setRowCount(4);
         f.Controls().solutionTable->setColumnCount(4);
@@ -503,7 +503,7 @@ private slots:
     void runDisablesWhatItRefuses() {
         QFETCH(bool, setupShown);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         TypeLongProblem(f);
         f.Controls().showSetupButton->setEnabled(setupShown);
@@ -521,7 +521,7 @@ private slots:
             QCOMPARE(enabledOf(refused), QList<bool>(refused.size(), false));
             QCOMPARE(enabledOf(available), QList<bool>(available.size(), true));
             QVERIFY(!f.Controls().showSetupButton->isEnabled());
-            f.StopBtnClick();
+            f.StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
@@ -542,7 +542,7 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, text);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         const std::string shown = text.toStdString();
         if (label == "Label3")

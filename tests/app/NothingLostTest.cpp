@@ -265,7 +265,7 @@ private slots:
         WriteBytes(problem, kKnights);
         WriteBytes(picture, pictureBytes);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(problem);
         QVERIFY(!f.Controls().pictureLabel->pixmap().isNull());
@@ -312,7 +312,7 @@ private slots:
         const QByteArray oldCsv = "Earlier\r\n,A=,\r\n#1,5,\r\n";
         WriteBytes(csv, oldCsv);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         QTest::keyClicks(f.Controls().valuesEdit, "1-3");
         f.Controls().equationsEdit->setPlainText("A+B=C");
@@ -359,7 +359,7 @@ private slots:
         const QString target = throughLink ? dir.filePath("Sums.CSV") : problem;
         if (throughLink) QVERIFY(QFile::link(problem, target));
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(problem);
         w.Dialogs.Expect(DialogKind::ConfirmAt);
@@ -418,7 +418,7 @@ private slots:
         WriteBytes(original, file);
 
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(original);
         QVERIFY(!f.Document().Modified);

@@ -51,9 +51,9 @@ private:
 };
 
 // The main window with that host.
-class ClockedForm final : public MainWindow {
+class ClockedWindow final : public MainWindow {
 public:
-    explicit ClockedForm(Dialogs& dialogs)
+    explicit ClockedWindow(Dialogs& dialogs)
         : MainWindow(dialogs, [](QWidget& window, const ::MainWindowControls& controls, Dialogs& answers) {
               return std::make_unique<ClockedHost>(window, controls, answers);
           }) {}
@@ -80,7 +80,7 @@ private slots:
         QTemporaryDir dir;
         const QString csv = dir.filePath("sums.csv");
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         QTest::mouseClick(f.Controls().valuesEdit, Qt::LeftButton);
         QTest::keyClicks(f.Controls().valuesEdit, "1-3");
@@ -123,13 +123,13 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(double, seconds);
         QFETCH(QString, summary);
-        WindowFixtureOf<ClockedForm> w;
-        w.Form.Host().SetLocale(LocaleNamed(locale));
-        w.Form.Clocked().RunSeconds = seconds;
-        w.Form.Controls().valuesEdit->setText("1-3");
-        w.Form.Controls().equationsEdit->setPlainText("A+B=9");
+        WindowFixtureOf<ClockedWindow> w;
+        w.Window.Host().SetLocale(LocaleNamed(locale));
+        w.Window.Clocked().RunSeconds = seconds;
+        w.Window.Controls().valuesEdit->setText("1-3");
+        w.Window.Controls().equationsEdit->setPlainText("A+B=9");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(w.Form.Controls().incrementalButton, Qt::LeftButton);
+        QTest::mouseClick(w.Window.Controls().incrementalButton, Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls.back().Text, summary);
     }
 
@@ -143,8 +143,8 @@ private slots:
     void progressGroupsDigits() {
         QFETCH(QString, locale);
         QFETCH(QString, progress);
-        WindowFixtureOf<ClockedForm> w;
-        ClockedForm& f = w.Form;
+        WindowFixtureOf<ClockedWindow> w;
+        ClockedWindow& f = w.Window;
         f.Host().SetLocale(LocaleNamed(locale));
         f.Controls().pruneSearchAction->setChecked(false);  // the plain run's counts, on one thread
         f.Session().Search.Threads = 1;
@@ -154,7 +154,7 @@ private slots:
         f.Clocked().OnPump = [&f, &shown] {
             if (!shown.isEmpty()) return;
             shown = f.Controls().progressLabel->text();
-            f.StopBtnClick();
+            f.StopSolving();
         };
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
@@ -163,7 +163,7 @@ private slots:
 
     void rowsSortedByLabelIgnoringCase() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().singleLetterBox->setChecked(false);
         f.Controls().valuesEdit->setText("1-3");
         f.Controls().equationsEdit->setPlainText("B+a=C\nB<a");
@@ -204,7 +204,7 @@ private slots:
             QList<std::int64_t> tries;
             for (const Way way : {Way{false, false}, Way{true, false}, Way{false, true}, Way{true, true}}) {
                 WindowFixture w;
-                MainWindow& f = w.Form;
+                MainWindow& f = w.Window;
                 f.Controls().pruneSearchAction->setChecked(way.Prune);
                 if (way.Split) {
                     f.Session().Search.Threads = 3;
@@ -248,7 +248,7 @@ private slots:
     // the run before it left.
     void progressMovesDuringALongRun() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         f.Controls().pruneSearchAction->setChecked(false);
         f.Controls().valuesEdit->setText("1-30");
@@ -263,7 +263,7 @@ private slots:
         look.setInterval(500);
         connect(&look, &QTimer::timeout, &f, [&] {
             seen << f.Controls().progressLabel->text();
-            if (clock.elapsed() >= 2900) f.StopBtnClick();
+            if (clock.elapsed() >= 2900) f.StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         clock.start();
@@ -285,7 +285,7 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, summary);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().valuesEdit->setText("0-9");
         f.Controls().equationsEdit->setPlainText("A+B+C>=0");
         f.Controls().repeatsBox->setChecked(true);
@@ -303,7 +303,7 @@ private slots:
     // command is off while its run goes on.
     void countAllSolutions() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().valuesEdit->setText("1-32");
         f.Controls().equationsEdit->setPlainText("A<B");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
@@ -324,8 +324,8 @@ private slots:
 
     // Stop during a count: the count so far, marked stopped.
     void countAllSolutionsStopped() {
-        WindowFixtureOf<ClockedForm> w;
-        ClockedForm& f = w.Form;
+        WindowFixtureOf<ClockedWindow> w;
+        ClockedWindow& f = w.Window;
         f.Controls().valuesEdit->setText("1-32");
         f.Controls().equationsEdit->setPlainText("A<B");
         int pumps = 0;
@@ -343,7 +343,7 @@ private slots:
     // A problem the compiler refuses shows its message and no count.
     void countAllSolutionsRefused() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Controls().valuesEdit->setText("1-3");
         f.Controls().equationsEdit->setPlainText("A+B");
         w.Dialogs.Expect(DialogKind::Message);
@@ -356,7 +356,7 @@ private slots:
     void sampleProblemEndToEnd() {
         QTemporaryDir dir;
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.ExpectValue(DialogKind::OpenFile, QString(ZENTRIX_EXAMPLES "/Coins.prb"));
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Controls().openAction->trigger();
