@@ -107,10 +107,10 @@ public:
     void Save();
     void SaveAs();
     // Fills the values, the equations and the options from the saved setup.
-    void ShowSetup();
+    void ShowSavedSetup();
     void ChangeTitle();
     // Add, change or remove the problem's picture.
-    void PictureCommand();
+    void ChangePicture();
     void ExportSolutionsCsv();
 
 private:

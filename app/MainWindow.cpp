@@ -358,11 +358,11 @@ void MainWindow::ChangeTitle() {
 }
 
 void MainWindow::ChangePicture() {
-    documents_->PictureCommand();
+    documents_->ChangePicture();
 }
 
 void MainWindow::ShowSavedSetup() {
-    documents_->ShowSetup();
+    documents_->ShowSavedSetup();
 }
 
 void MainWindow::SaveSolutionsCsv() {
