@@ -118,11 +118,11 @@ std::optional<QString> QtDialogs::SaveFile(QWidget* parent, const FileDialogRequ
 
 std::optional<QString> QtDialogs::EditTitle(QWidget* /*parent*/, const QString& title) {
     if (titleDialog_ == nullptr) return std::nullopt;
-    titleDialog_->TitleEdt->setText(title);
-    titleDialog_->TitleEdt->selectAll();
-    titleDialog_->TitleEdt->setFocus();
+    titleDialog_->titleEdit->setText(title);
+    titleDialog_->titleEdit->selectAll();
+    titleDialog_->titleEdit->setFocus();
     if (titleDialog_->exec() != QDialog::Accepted) return std::nullopt;
-    return titleDialog_->TitleEdt->text();
+    return titleDialog_->titleEdit->text();
 }
 
 bool QtDialogs::OpenAddress(const QUrl& address) {

@@ -158,7 +158,7 @@ void DocumentCommands::LoadProblemFile(const QString& path) {
     view_.ReflowDescription();
     view_.EnableShowSetup(true);
     if (dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Prefill setup and equations?")) == Answer::Yes)
-        ShowSetup();
+        ShowSavedSetup();
     SetModified(result.PictureFailed);
 }
 
@@ -189,7 +189,7 @@ void DocumentCommands::ApplyReadSetup(ProblemSetup setup, const ProblemPicture& 
     state_.SavedSetup = std::move(setup);
 }
 
-void DocumentCommands::ShowSetup() {
+void DocumentCommands::ShowSavedSetup() {
     if (RefuseDuringRun(session_)) return;
     const ProblemSetup& saved = state_.SavedSetup;
     view_.SetValuesText(QString::fromStdString(saved.NumbersText));
@@ -284,7 +284,7 @@ void DocumentCommands::ChangeTitle() {
     SetModified(true);
 }
 
-void DocumentCommands::PictureCommand() {
+void DocumentCommands::ChangePicture() {
     if (RefuseDuringRun(session_)) return;
     QString preset =
         !state_.PictureFileName.isEmpty() ? state_.PictureFileName : WithExtension(state_.ProblemFileName, ".jpg");

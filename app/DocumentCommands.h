@@ -63,7 +63,7 @@ struct DocumentState {
     QString SaveTargetName;
     QString PictureFileName;
     // The last problem file read; its values, equations and options are
-    // shown only when the user asks (prefill question or ShowSetupBtn).
+    // shown only when the user asks (prefill question or showSetupButton).
     ProblemSetup SavedSetup;
     ProblemPicture ShownPicture;
     bool Modified = false;
@@ -107,10 +107,10 @@ public:
     void Save();
     void SaveAs();
     // Fills the values, the equations and the options from the saved setup.
-    void ShowSetup();
+    void ShowSavedSetup();
     void ChangeTitle();
     // Add, change or remove the problem's picture.
-    void PictureCommand();
+    void ChangePicture();
     void ExportSolutionsCsv();
 
 private:

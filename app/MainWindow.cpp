@@ -48,62 +48,63 @@ MainWindow::MainWindow(Dialogs& dialogs, const SolveHostMaker& makeHost, QWidget
     host_ = makeHost(*this, Controls(), dialogs_);
     view_ = std::make_unique<WindowDocumentView>(*this, Controls());
     documents_ = std::make_unique<DocumentCommands>(*view_, dialogs_, host_->Session());
-    liveCheck_ = new EquationLiveCheck(*EquEdt, [this] { return VarSingle->isChecked(); });
+    liveCheck_ = new EquationLiveCheck(*equationsEdit, [this] { return singleLetterBox->isChecked(); });
     ConnectControls();
     ConnectSearchSwitch();
-    FormCreate();
+    PrepareFirstShow();
 }
 
 void MainWindow::ConnectControls() {
-    connect(Memo1, &QPlainTextEdit::textChanged, this, &MainWindow::CaseChange);
-    connect(Digitsedt, &QLineEdit::textChanged, this, &MainWindow::CaseChange);
-    for (QCheckBox* box : {VarSingle, RepeatBox, DivideBox}) connect(box, &QCheckBox::toggled, this, &MainWindow::BoxClick);
-    connect(ShowSetupBtn, &QPushButton::clicked, this, &MainWindow::ShowSetupBtnClick);
-    connect(ZentrixSolveBtn, &QPushButton::clicked, this, &MainWindow::ZentrixSolveBtnClick);
-    connect(IncSolveBtn, &QPushButton::clicked, this, &MainWindow::IncSolveBtnClick);
-    connect(SaveCSVBtn, &QPushButton::clicked, this, &MainWindow::SaveCSVBtnClick);
-    connect(StopBtn, &QPushButton::clicked, this, &MainWindow::StopBtnClick);
+    connect(descriptionEdit, &QPlainTextEdit::textChanged, this, &MainWindow::TextEdited);
+    connect(valuesEdit, &QLineEdit::textChanged, this, &MainWindow::TextEdited);
+    for (QCheckBox* box : {singleLetterBox, repeatsBox, exactDivisionBox})
+        connect(box, &QCheckBox::toggled, this, &MainWindow::OptionToggled);
+    connect(showSetupButton, &QPushButton::clicked, this, &MainWindow::ShowSavedSetup);
+    connect(exhaustiveButton, &QPushButton::clicked, this, &MainWindow::SolveExhaustive);
+    connect(incrementalButton, &QPushButton::clicked, this, &MainWindow::SolveIncremental);
+    connect(saveCsvButton, &QPushButton::clicked, this, &MainWindow::SaveSolutionsCsv);
+    connect(stopButton, &QPushButton::clicked, this, &MainWindow::StopSolving);
 
-    connect(NewAction, &QAction::triggered, this, &MainWindow::NewActionExecute);
-    connect(LoadAction, &QAction::triggered, this, &MainWindow::LoadActionExecute);
-    connect(SaveAction, &QAction::triggered, this, &MainWindow::SaveActionExecute);
-    connect(SaveAsAction, &QAction::triggered, this, &MainWindow::SaveAsActionExecute);
-    connect(Postfix, &QAction::triggered, this, &MainWindow::PostfixExecute);
-    connect(TitleAction, &QAction::triggered, this, &MainWindow::ChangeTitle1Click);
-    connect(ImageAction, &QAction::triggered, this, &MainWindow::AddimageClick);
-    connect(Exit1, &QAction::triggered, this, &MainWindow::Exit1Click);
-    connect(AddImage1, &QAction::triggered, this, &MainWindow::AddimageClick);
-    connect(CountAllAction, &QAction::triggered, this, &MainWindow::CountAllActionExecute);
-    connect(VarSingle, &QCheckBox::toggled, ForbidLeadingZeros, &QAction::setEnabled);
+    connect(newAction, &QAction::triggered, this, &MainWindow::NewProblem);
+    connect(openAction, &QAction::triggered, this, &MainWindow::OpenProblem);
+    connect(saveAction, &QAction::triggered, this, &MainWindow::SaveProblem);
+    connect(saveAsAction, &QAction::triggered, this, &MainWindow::SaveProblemAs);
+    connect(showPostfixAction, &QAction::triggered, this, &MainWindow::ShowPostfix);
+    connect(changeTitleAction, &QAction::triggered, this, &MainWindow::ChangeTitle);
+    connect(pictureAction, &QAction::triggered, this, &MainWindow::ChangePicture);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::Exit);
+    connect(changePictureAction, &QAction::triggered, this, &MainWindow::ChangePicture);
+    connect(countAllAction, &QAction::triggered, this, &MainWindow::CountAllSolutions);
+    connect(singleLetterBox, &QCheckBox::toggled, forbidLeadingZerosAction, &QAction::setEnabled);
     // The option changes how every line reads.
-    connect(VarSingle, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
+    connect(singleLetterBox, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
     connect(liveCheck_, &EquationLiveCheck::StatusChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             statusBar()->clearMessage();
         else
             statusBar()->showMessage(text);
     });
-    connect(RecentFiles, &RecentFiles::OpenRequested, this, [this](const QString& path) {
+    connect(recentFiles, &RecentFiles::OpenRequested, this, [this](const QString& path) {
         if (!RefuseDuringRun()) documents_->LoadProblemFile(path);
     });
-    connect(ForbidLeadingZeros, &QAction::triggered, this, &MainWindow::ForbidLeadingZerosClick);
+    connect(forbidLeadingZerosAction, &QAction::triggered, this, &MainWindow::ForbidLeadingZeros);
 
     // The popup items call their operations directly; those that would change
     // the problem wait until a run has ended.
     const auto item = [this](QAction* action, void (MainWindow::*handler)()) {
-        const bool refused = RunRefused.contains(action);
+        const bool refused = refusedDuringRun.contains(action);
         connect(action, &QAction::triggered, this, [this, handler, refused] {
             if (refused && RefuseDuringRun()) return;
             (this->*handler)();
         });
     };
-    item(New1, &MainWindow::NewActionExecute);
-    item(Load1, &MainWindow::LoadActionExecute);
-    item(Save1, &MainWindow::SaveActionExecute);
-    item(SaveAs1, &MainWindow::SaveAsActionExecute);
-    item(ShowPostFix1, &MainWindow::PostfixExecute);
-    item(ChangeTitle1, &MainWindow::ChangeTitle1Click);
-    item(AddImage2, &MainWindow::AddimageClick);
+    item(newItem, &MainWindow::NewProblem);
+    item(openItem, &MainWindow::OpenProblem);
+    item(saveItem, &MainWindow::SaveProblem);
+    item(saveAsItem, &MainWindow::SaveProblemAs);
+    item(showPostfixItem, &MainWindow::ShowPostfix);
+    item(changeTitleItem, &MainWindow::ChangeTitle);
+    item(changePictureItem, &MainWindow::ChangePicture);
 }
 
 // The search switch, kept in the user's settings under the program's name;
@@ -111,10 +112,10 @@ void MainWindow::ConnectControls() {
 void MainWindow::ConnectSearchSwitch() {
     SolveSession& session = Session();
     const QString program = QCoreApplication::applicationName();
-    PruneSearch->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
-    session.Search.Prune = PruneSearch->isChecked();
+    pruneSearchAction->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
+    session.Search.Prune = pruneSearchAction->isChecked();
     session.Search.Threads = std::max(1, QThread::idealThreadCount());
-    connect(PruneSearch, &QAction::toggled, this, [&session, program](bool on) {
+    connect(pruneSearchAction, &QAction::toggled, this, [&session, program](bool on) {
         session.Search.Prune = on;
         QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
     });
@@ -122,8 +123,8 @@ void MainWindow::ConnectSearchSwitch() {
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::AttachPostFixForm(PostfixWindow* form) {
-    host_->AttachPostFixForm(form);
+void MainWindow::AttachPostfixWindow(PostfixWindow* window) {
+    host_->AttachPostFixForm(window);
 }
 
 SolveSession& MainWindow::Session() {
@@ -160,33 +161,33 @@ QString MainWindow::AttributionPath() {
 
 // ---------------------------------------------------------------- life cycle
 
-void MainWindow::FormCreate() {
+void MainWindow::PrepareFirstShow() {
     WindowDocumentView::ProgramChange quiet(*view_);
     firstActivation_ = true;
-    ReflowMemo(Memo1);
-    SetMemoMargins(Memo2, 16, 16, 16, 16);
-    ReflowMemo(Memo2);
+    ReflowParagraphs(descriptionEdit);
+    SetMarginsAndReflow(introText, 16, 16, 16, 16);
+    ReflowParagraphs(introText);
 }
 
-void MainWindow::FormActivate() {
+void MainWindow::FinishFirstShow() {
     if (!firstActivation_) return;
     WindowDocumentView::ProgramChange quiet(*view_);
     // The frames around the pages are known only now that they are laid out.
-    GrowingPage::FitWindow(*this, *PageControl1->currentWidget());
+    GrowingPage::FitWindow(*this, *pages->currentWidget());
     FitOnScreen(*this);
     SetTitle(QStringLiteral("New"));
     firstActivation_ = false;
     documents_->SetInitialFolder(QCoreApplication::applicationDirPath());
-    PageControl1->setCurrentWidget(IntroSheet);
-    StopBtn->raise();
-    ReflowMemo(Memo2);
+    pages->setCurrentWidget(introPage);
+    stopButton->raise();
+    ReflowParagraphs(introText);
     documents_->SetModified(false);
 }
 
 bool MainWindow::event(QEvent* event) {
     // The one-time set-up runs when the window first becomes visible or active,
     // whichever the platform reports first.
-    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) FormActivate();
+    if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) FinishFirstShow();
     // The solution table's cells and the attribution line take their colours
     // from the palette.
     if (event->type() == QEvent::PaletteChange && host_) {
@@ -196,14 +197,14 @@ bool MainWindow::event(QEvent* event) {
     return QMainWindow::event(event);
 }
 
-bool MainWindow::FormCloseQuery() {
+bool MainWindow::AskToClose() {
     Session().RequestStop();
     QCoreApplication::processEvents();
     return documents_->AskToSave();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!FormCloseQuery()) {
+    if (!AskToClose()) {
         event->ignore();
         return;
     }
@@ -217,25 +218,25 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MainWindow::Exit1Click() {
+void MainWindow::Exit() {
     close();
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
-    PopupMenu1->popup(event->globalPos());
+    contextMenu->popup(event->globalPos());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == EquEdt && event->type() == QEvent::FocusOut) {
+    if (watched == equationsEdit && event->type() == QEvent::FocusOut) {
         // Only a move to another control of this window counts as leaving the editor.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             reason != Qt::MenuBarFocusReason)
-            EquEdtChange();
-    } else if (watched == StaticText1 && event->type() == QEvent::MouseButtonRelease) {
-        StaticText1Click();
+            LeaveEquationsEditor();
+    } else if (watched == guideLink && event->type() == QEvent::MouseButtonRelease) {
+        OpenGuide();
         return true;
-    } else if (watched == StopBtn && host_ && host_->BusyPointer()) {
+    } else if (watched == stopButton && host_ && host_->BusyPointer()) {
         // The application-wide hourglass would hide the Stop button's own pointer.
         if (event->type() == QEvent::Enter) QApplication::changeOverrideCursor(Qt::ArrowCursor);
         if (event->type() == QEvent::Leave) QApplication::changeOverrideCursor(Qt::WaitCursor);
@@ -245,11 +246,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 // ---------------------------------------------------------------- edits
 
-void MainWindow::CaseChange() {
+void MainWindow::TextEdited() {
     if (!view_->ProgramChanging()) documents_->SetModified(true);
 }
 
-void MainWindow::BoxClick() {
+void MainWindow::OptionToggled() {
     if (!view_->ProgramChanging()) documents_->SetModified(true);
 }
 
@@ -258,23 +259,23 @@ void MainWindow::BoxClick() {
 // and the problem counts as modified only when they were edited. A compile
 // during a run would replace the equations the engine is reading; the edits
 // still count.
-void MainWindow::EquEdtChange() {
-    if (view_->EquationsChangedSinceCompile() && !Session().Running() && !Digitsedt->text().isEmpty()) {
-        Session().CompileWithValues(EquationLinesForCompile(*EquEdt), Digitsedt->text().toStdString());
+void MainWindow::LeaveEquationsEditor() {
+    if (view_->EquationsChangedSinceCompile() && !Session().Running() && !valuesEdit->text().isEmpty()) {
+        Session().CompileWithValues(EquationLinesForCompile(*equationsEdit), valuesEdit->text().toStdString());
         NoteCompiled();
     }
-    if (EquEdt->document()->isModified()) documents_->SetModified(true);
+    if (equationsEdit->document()->isModified()) documents_->SetModified(true);
 }
 
 void MainWindow::NoteCompiled() {
     view_->NoteCompiled();
 }
 
-void MainWindow::ForbidLeadingZerosClick() {
-    if (VarSingle->isChecked() && AppendLeadingZeroLines(*EquEdt)) documents_->SetModified(true);
+void MainWindow::ForbidLeadingZeros() {
+    if (singleLetterBox->isChecked() && AppendLeadingZeroLines(*equationsEdit)) documents_->SetModified(true);
 }
 
-void MainWindow::StaticText1Click() {
+void MainWindow::OpenGuide() {
     const QString guide = AttributionPath();
     if (dialogs_.OpenAddress(QUrl::fromLocalFile(guide))) return;
     // Without a browser set up nothing would show: say where the guide is.
@@ -289,25 +290,25 @@ bool MainWindow::RefuseDuringRun() const {
 
 // ---------------------------------------------------------------- solving
 
-void MainWindow::ZentrixSolveBtnClick() {
+void MainWindow::SolveExhaustive() {
     if (RefuseDuringRun()) return;
     NoteCompiled();
-    Session().RunExhaustive(Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
+    Session().RunExhaustive(valuesEdit->text().toStdString(), EquationLinesForCompile(*equationsEdit));
     AfterRun();
 }
 
-void MainWindow::IncSolveBtnClick() {
+void MainWindow::SolveIncremental() {
     if (RefuseDuringRun()) return;
     NoteCompiled();
-    Session().RunIncremental(Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
+    Session().RunIncremental(valuesEdit->text().toStdString(), EquationLinesForCompile(*equationsEdit));
     AfterRun();
 }
 
-void MainWindow::CountAllActionExecute() {
+void MainWindow::CountAllSolutions() {
     if (RefuseDuringRun()) return;
     NoteCompiled();
-    const CountResult count =
-        Session().CountSolutions(SolveEngine::Incremental, Digitsedt->text().toStdString(), EquationLinesForCompile(*EquEdt));
+    const CountResult count = Session().CountSolutions(SolveEngine::Incremental, valuesEdit->text().toStdString(),
+                                                       EquationLinesForCompile(*equationsEdit));
     // A window closed during the count goes without it.
     if (count.Ran && !closeAfterRun_) {
         const std::string line = CountLine(count);
@@ -322,49 +323,49 @@ void MainWindow::AfterRun() {
     close();
 }
 
-void MainWindow::StopBtnClick() {
+void MainWindow::StopSolving() {
     Session().RequestStop();
 }
 
-void MainWindow::PostfixExecute() {
-    PostfixWindow* form = host_->PostFixForm();
-    if (form == nullptr) return;
-    form->show();
-    form->raise();
-    form->activateWindow();
+void MainWindow::ShowPostfix() {
+    PostfixWindow* postfix = host_->PostFixForm();
+    if (postfix == nullptr) return;
+    postfix->show();
+    postfix->raise();
+    postfix->activateWindow();
 }
 
 // ---------------------------------------------------------------- document commands
 
-void MainWindow::NewActionExecute() {
+void MainWindow::NewProblem() {
     documents_->NewProblem();
 }
 
-void MainWindow::LoadActionExecute() {
+void MainWindow::OpenProblem() {
     documents_->Open();
 }
 
-void MainWindow::SaveActionExecute() {
+void MainWindow::SaveProblem() {
     documents_->Save();
 }
 
-void MainWindow::SaveAsActionExecute() {
+void MainWindow::SaveProblemAs() {
     documents_->SaveAs();
 }
 
-void MainWindow::ChangeTitle1Click() {
+void MainWindow::ChangeTitle() {
     documents_->ChangeTitle();
 }
 
-void MainWindow::AddimageClick() {
-    documents_->PictureCommand();
+void MainWindow::ChangePicture() {
+    documents_->ChangePicture();
 }
 
-void MainWindow::ShowSetupBtnClick() {
-    documents_->ShowSetup();
+void MainWindow::ShowSavedSetup() {
+    documents_->ShowSavedSetup();
 }
 
-void MainWindow::SaveCSVBtnClick() {
+void MainWindow::SaveSolutionsCsv() {
     if (RefuseDuringRun()) return;
     documents_->ExportSolutionsCsv();
 }

@@ -38,7 +38,7 @@ public:
 
     // The postfix window is created after the main window; it receives every
     // listing from then on.
-    void AttachPostFixForm(PostfixWindow* form);
+    void AttachPostfixWindow(PostfixWindow* window);
     SolveSession& Session();
     WindowSolveHost& Host() { return *host_; }
     EquationLiveCheck& LiveCheck() { return *liveCheck_; }
@@ -55,30 +55,44 @@ public:
     // Where the attribution line points: the manual page shipped with the program.
     static QString AttributionPath();
 
-    // ---- Event handlers
-    void FormActivate();
-    bool FormCloseQuery();
-    void CaseChange();
-    void BoxClick();
-    void EquEdtChange();
-    void StaticText1Click();
-    void ZentrixSolveBtnClick();
-    void IncSolveBtnClick();
+    // ---- What the controls and commands do
+    // The one-time set-up once the window is first shown or activated: fits
+    // it to its screen and shows the Introduction page.
+    void FinishFirstShow();
+    // Stops a run and asks to save a modified problem; false when the user
+    // cancels (the window then stays open).
+    bool AskToClose();
+    // An edit of the description or the values, or a toggled option box:
+    // the problem counts as modified, unless the program made the change.
+    void TextEdited();
+    void OptionToggled();
+    // The equations editor lost the focus to another control: compiles the
+    // equations if they changed since their last compile.
+    void LeaveEquationsEditor();
+    // Opens the user's guide in the browser, or says where it is.
+    void OpenGuide();
+    // Compiles the equations and runs one engine over the values.
+    void SolveExhaustive();
+    void SolveIncremental();
     // Runs the incremental engine past the table's 100 and shows the number
     // of distinct solutions in a message box.
-    void CountAllActionExecute();
-    void StopBtnClick();
-    void SaveCSVBtnClick();
-    void ShowSetupBtnClick();
-    void PostfixExecute();
-    void Exit1Click();
-    void ForbidLeadingZerosClick();
-    void NewActionExecute();
-    void LoadActionExecute();
-    void SaveActionExecute();
-    void SaveAsActionExecute();
-    void ChangeTitle1Click();
-    void AddimageClick();
+    void CountAllSolutions();
+    void StopSolving();
+    void SaveSolutionsCsv();
+    // Fills values, equations and options from the file last read.
+    void ShowSavedSetup();
+    void ShowPostfix();
+    void Exit();
+    // Appends an "X<>0" line for the first letter of every word that has
+    // none yet (single-letter variables only).
+    void ForbidLeadingZeros();
+    // The document commands: New, Open, Save, Save As, the title and the picture.
+    void NewProblem();
+    void OpenProblem();
+    void SaveProblem();
+    void SaveProblemAs();
+    void ChangeTitle();
+    void ChangePicture();
 
 protected:
     bool event(QEvent* event) override;
@@ -90,7 +104,8 @@ private:
     // The controls' signals to the handlers.
     void ConnectControls();
     void ConnectSearchSwitch();
-    void FormCreate();
+    // Lays the texts out and arms the one-time set-up of the first show.
+    void PrepareFirstShow();
 
     bool RefuseDuringRun() const;
     // The equations as a run or a leave of their editor last compiled them.

@@ -73,32 +73,32 @@ void MainWindowControls::Build(QMainWindow& window) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    PageControl1 = new QTabWidget(client);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    PageControl1->setFont(ArialFont(15));
-    layout->addWidget(PageControl1, 1);
+    pages = new QTabWidget(client);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    pages->setFont(ArialFont(15));
+    layout->addWidget(pages, 1);
 
     // Drawn in the palette's link colour (ShowLinkColour); the window answers
     // a click anywhere on the line.
-    StaticText1 = new QLabel(QStringLiteral("Zentrix 3.5.2 - click here for the user's guide"), client);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setFixedHeight(25);
-    StaticText1->setAlignment(Qt::AlignCenter);
+    guideLink = new QLabel(QStringLiteral("Zentrix 3.5.2 - click here for the user's guide"), client);
+    guideLink->setObjectName(QStringLiteral("StaticText1"));
+    guideLink->setFixedHeight(25);
+    guideLink->setAlignment(Qt::AlignCenter);
     QFont linkFont = ArialFont(18);
     linkFont.setUnderline(true);
-    StaticText1->setFont(linkFont);
-    StaticText1->setCursor(Qt::PointingHandCursor);
-    StaticText1->installEventFilter(&window);
+    guideLink->setFont(linkFont);
+    guideLink->setCursor(Qt::PointingHandCursor);
+    guideLink->installEventFilter(&window);
     ShowLinkColour(window.palette());
-    layout->addWidget(StaticText1);
+    layout->addWidget(guideLink);
     window.setCentralWidget(client);
 
-    BuildIntroSheet();
-    BuildProbSheet(window);
+    BuildIntroPage();
+    BuildProblemPage(window);
     BuildSolveControls(window);
     BuildMenus(window);
-    BuildPopupMenu(window);
-    InstallGridCopy(*SolutionGrid, PopupMenu1->actions());
+    BuildContextMenu(window);
+    InstallGridCopy(*solutionTable, contextMenu->actions());
 
     // The status area shows what the equations check finds.
     window.statusBar()->setObjectName(QStringLiteral("StatusBar1"));
@@ -112,137 +112,141 @@ void MainWindowControls::Build(QMainWindow& window) {
 }
 
 void MainWindowControls::ShowLinkColour(const QPalette& windowPalette) {
-    QPalette palette = StaticText1->palette();
+    QPalette palette = guideLink->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::WindowText, windowPalette.color(group, QPalette::Link));
-    StaticText1->setPalette(palette);
+    guideLink->setPalette(palette);
 }
 
-void MainWindowControls::BuildIntroSheet() {
-    IntroSheet = new QWidget;
-    IntroSheet->setObjectName(QStringLiteral("IntroSheet"));
-    auto* layout = new QVBoxLayout(IntroSheet);
+void MainWindowControls::BuildIntroPage() {
+    introPage = new QWidget;
+    introPage->setObjectName(QStringLiteral("IntroSheet"));
+    auto* layout = new QVBoxLayout(introPage);
     layout->setContentsMargins(0, 0, 0, 0);
-    Memo2 = new MarginTextEdit(IntroSheet);
-    Memo2->setObjectName(QStringLiteral("Memo2"));
-    Memo2->setFrameShape(QFrame::NoFrame);
-    Memo2->setFont(ArialFont(18));
-    Memo2->setReadOnly(true);
-    Memo2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Memo2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    PaintPaleYellow(Memo2);
-    Memo2->setPlainText(IntroductionText());
-    layout->addWidget(Memo2);
-    PageControl1->addTab(IntroSheet, QStringLiteral("Introduction"));
+    introText = new PaddedTextEdit(introPage);
+    introText->setObjectName(QStringLiteral("Memo2"));
+    introText->setFrameShape(QFrame::NoFrame);
+    introText->setFont(ArialFont(18));
+    introText->setReadOnly(true);
+    introText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    introText->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    PaintPaleYellow(introText);
+    introText->setPlainText(IntroductionText());
+    layout->addWidget(introText);
+    pages->addTab(introPage, QStringLiteral("Introduction"));
 }
 
-void MainWindowControls::BuildProbSheet(QMainWindow& window) {
-    ProbSheet = new GrowingPage;
-    ProbSheet->setObjectName(QStringLiteral("ProbSheet"));
-    PageControl1->addTab(ProbSheet, QStringLiteral("  Problems  "));
-    QWidget* sheet = GrowingPage::ControlsOf(ProbSheet);
+void MainWindowControls::BuildProblemPage(QMainWindow& window) {
+    problemPage = new GrowingPage;
+    problemPage->setObjectName(QStringLiteral("ProbSheet"));
+    pages->addTab(problemPage, QStringLiteral("  Problems  "));
+    QWidget* parent = GrowingPage::ControlsOf(problemPage);
 
-    Memo1 = Place(new MarginTextEdit(sheet), "Memo1", 17, 10, 344, 191);
-    Memo1->setFont(ArialFont(18));
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    descriptionEdit = Place(new PaddedTextEdit(parent), "Memo1", 17, 10, 344, 191);
+    descriptionEdit->setFont(ArialFont(18));
+    descriptionEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // Tab moves the focus on, as in any desktop form: a typed tab only spoils
     // the text (before a comment's ';' it even makes the line an equation).
-    Memo1->setTabChangesFocus(true);
-    PaintPaleYellow(Memo1);
-    Memo1->setPlainText(QStringLiteral("Enter new problem description \nhere or click File menu above to \n"
-                                       "load a problem.\n\nRight click for additional options."));
+    descriptionEdit->setTabChangesFocus(true);
+    PaintPaleYellow(descriptionEdit);
+    descriptionEdit->setPlainText(
+        QStringLiteral("Enter new problem description \nhere or click File menu above to \n"
+                       "load a problem.\n\nRight click for additional options."));
 
-    Image1 = Place(new QLabel(sheet), "Image1", 375, 17, 185, 175);
-    Image1->setScaledContents(true);
+    pictureLabel = Place(new QLabel(parent), "Image1", 375, 17, 185, 175);
+    pictureLabel->setScaledContents(true);
 
-    FileNameLbl = Place(new QLabel(QStringLiteral("File: None"), sheet), "FileNameLbl", 582, 26, 320, 22);
-    FileNameLbl->setTextFormat(Qt::PlainText);  // a file's name is no markup
-    Solution = Place(new QLabel(QStringLiteral("Solutions"), sheet), "Solution", 582, 60, 200, 22);
+    fileNameLabel = Place(new QLabel(QStringLiteral("File: None"), parent), "FileNameLbl", 582, 26, 320, 22);
+    fileNameLabel->setTextFormat(Qt::PlainText);  // a file's name is no markup
+    solutionsLabel = Place(new QLabel(QStringLiteral("Solutions"), parent), "Solution", 582, 60, 200, 22);
 
-    SolutionGrid = Place(new QTableWidget(1, 1, sheet), "SolutionGrid", 592, 87, 281, 410);
-    SolutionGrid->horizontalHeader()->hide();
-    SolutionGrid->verticalHeader()->hide();
-    SolutionGrid->horizontalHeader()->setDefaultSectionSize(32);
-    SolutionGrid->verticalHeader()->setDefaultSectionSize(22);
-    SolutionGrid->setColumnWidth(0, 38);
-    SolutionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    solutionTable = Place(new QTableWidget(1, 1, parent), "SolutionGrid", 592, 87, 281, 410);
+    solutionTable->horizontalHeader()->hide();
+    solutionTable->verticalHeader()->hide();
+    solutionTable->horizontalHeader()->setDefaultSectionSize(32);
+    solutionTable->verticalHeader()->setDefaultSectionSize(22);
+    solutionTable->setColumnWidth(0, 38);
+    solutionTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Tab leaves the grid at once instead of walking its cells.
-    SolutionGrid->setTabKeyNavigation(false);
+    solutionTable->setTabKeyNavigation(false);
 
-    ShowSetupBtn = Place(new QPushButton(QStringLiteral("Show previouslt saved Setup and Equations"), sheet),
-                         "ShowSetupBtn", 25, 217, 536, 24);
-    ShowSetupBtn->setFont(ArialFont(18));
-    ShowSetupBtn->setEnabled(false);
+    showSetupButton = Place(new QPushButton(QStringLiteral("Show previouslt saved Setup and Equations"), parent),
+                            "ShowSetupBtn", 25, 217, 536, 24);
+    showSetupButton->setFont(ArialFont(18));
+    showSetupButton->setEnabled(false);
 
-    Label1 = Place(new QLabel(QStringLiteral("Allowable solution integers.  Use commas to separate values  or hyphen "
-                                             "for a range. e.g 0-9  "),
-                              sheet),
-                   "Label1", 26, 249, 183, 72);
-    Label1->setWordWrap(true);
+    valuesLabel =
+        Place(new QLabel(QStringLiteral("Allowable solution integers.  Use commas to separate values  or hyphen "
+                                        "for a range. e.g 0-9  "),
+                         parent),
+              "Label1", 26, 249, 183, 72);
+    valuesLabel->setWordWrap(true);
 
-    Digitsedt = Place(new QLineEdit(sheet), "Digitsedt", 226, 273, 313, 25);
-    Digitsedt->setToolTip(QStringLiteral("Enter allowable solution values, separated by commas"));
+    valuesEdit = Place(new QLineEdit(parent), "Digitsedt", 226, 273, 313, 25);
+    valuesEdit->setToolTip(QStringLiteral("Enter allowable solution values, separated by commas"));
 
-    VarSingle = Place(new QCheckBox(QStringLiteral("Variables are single letter (i.e  ABC is interpreted as a 3 digit "
-                                                   "integer)"),
-                                    sheet),
-                      "VarSingle", 26, 327, 527, 18);
-    VarSingle->setChecked(true);
-    RepeatBox = Place(new QCheckBox(QStringLiteral("Multiple variables may have the same value"), sheet), "RepeatBox",
-                      26, 356, 410, 18);
-    DivideBox = Place(new QCheckBox(QStringLiteral("Divide operations must have no remainder (remainders ignored if "
-                                                   "not checked)"),
-                                    sheet),
-                      "DivideBox", 26, 385, 555, 32);
-    DivideBox->setChecked(true);
+    singleLetterBox =
+        Place(new QCheckBox(QStringLiteral("Variables are single letter (i.e  ABC is interpreted as a 3 digit "
+                                           "integer)"),
+                            parent),
+              "VarSingle", 26, 327, 527, 18);
+    singleLetterBox->setChecked(true);
+    repeatsBox = Place(new QCheckBox(QStringLiteral("Multiple variables may have the same value"), parent), "RepeatBox",
+                       26, 356, 410, 18);
+    exactDivisionBox =
+        Place(new QCheckBox(QStringLiteral("Divide operations must have no remainder (remainders ignored if "
+                                           "not checked)"),
+                            parent),
+              "DivideBox", 26, 385, 555, 32);
+    exactDivisionBox->setChecked(true);
 
-    Label2 = Place(new QLabel(QStringLiteral("Equations"), sheet), "Label2", 34, 434, 200, 20);
-    EquEdt = Place(new MarginTextEdit(sheet), "EquEdt", 34, 455, 514, 149);
-    EquEdt->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    EquEdt->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    EquEdt->setLineWrapMode(QPlainTextEdit::NoWrap);
-    EquEdt->setTabChangesFocus(true);
-    EquEdt->installEventFilter(&window);
+    equationsLabel = Place(new QLabel(QStringLiteral("Equations"), parent), "Label2", 34, 434, 200, 20);
+    equationsEdit = Place(new PaddedTextEdit(parent), "EquEdt", 34, 455, 514, 149);
+    equationsEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    equationsEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    equationsEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
+    equationsEdit->setTabChangesFocus(true);
+    equationsEdit->installEventFilter(&window);
 }
 
 void MainWindowControls::BuildSolveControls(QMainWindow& window) {
-    QWidget* sheet = GrowingPage::ControlsOf(ProbSheet);
-    ZentrixSolveBtn = Place(new QPushButton(QStringLiteral("Zentrix Solve"), sheet), "ZentrixSolveBtn", 34, 623,
-                            143, 27);
-    ZentrixSolveBtn->setToolTip(QStringLiteral("Solve by generating all permutations"));
+    QWidget* parent = GrowingPage::ControlsOf(problemPage);
+    exhaustiveButton =
+        Place(new QPushButton(QStringLiteral("Zentrix Solve"), parent), "ZentrixSolveBtn", 34, 623, 143, 27);
+    exhaustiveButton->setToolTip(QStringLiteral("Solve by generating all permutations"));
 
-    IncSolveBtn = Place(new QPushButton(QStringLiteral("Incremental Solve (faster?)"), sheet), "IncSolveBtn", 337,
-                        623, 203, 27);
-    IncSolveBtn->setToolTip(QStringLiteral("Solve equation by equation"));
+    incrementalButton =
+        Place(new QPushButton(QStringLiteral("Incremental Solve (faster?)"), parent), "IncSolveBtn", 337, 623, 203, 27);
+    incrementalButton->setToolTip(QStringLiteral("Solve equation by equation"));
 
-    SaveCSVBtn = Place(new QPushButton(QStringLiteral("Save solutions as comma separated (.CSV) file"), sheet),
-                       "SaveCSVBtn", 34, 666, 359, 29);
-    SaveCSVBtn->setEnabled(false);
+    saveCsvButton = Place(new QPushButton(QStringLiteral("Save solutions as comma separated (.CSV) file"), parent),
+                          "SaveCSVBtn", 34, 666, 359, 29);
+    saveCsvButton->setEnabled(false);
 
     // Created after the buttons it covers, and raised again whenever shown.
     // Esc presses it; hidden, it takes no key.
-    StopBtn = Place(new QPushButton(QStringLiteral("Stop Solving"), sheet), "StopBtn", 34, 615, 514, 90);
-    StopBtn->setShortcut(Qt::Key_Escape);
-    StopBtn->hide();
-    StopBtn->installEventFilter(&window);
+    stopButton = Place(new QPushButton(QStringLiteral("Stop Solving"), parent), "StopBtn", 34, 615, 514, 90);
+    stopButton->setShortcut(Qt::Key_Escape);
+    stopButton->hide();
+    stopButton->installEventFilter(&window);
 
     // Two lines above the progress bar: the largest count and its words wrap
     // into them, and so does the incremental engine's two-line text.
-    Label3 = Place(new QLabel(QStringLiteral("Possible solutions"), sheet), "Label3", 577, 524, 330, 40);
-    Label3->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Label3->setWordWrap(true);
-    ProgressBar1 = Place(new QProgressBar(sheet), "ProgressBar1", 572, 566, 244, 14);
-    ProgressBar1->setTextVisible(false);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressTimeLbl = Place(new QLabel(sheet), "ProgressTimeLbl", 572, 582, 335, 20);
-    ProgressTimeLbl->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    progressLabel = Place(new QLabel(QStringLiteral("Possible solutions"), parent), "Label3", 577, 524, 330, 40);
+    progressLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    progressLabel->setWordWrap(true);
+    progressBar = Place(new QProgressBar(parent), "ProgressBar1", 572, 566, 244, 14);
+    progressBar->setTextVisible(false);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressTimeLabel = Place(new QLabel(parent), "ProgressTimeLbl", 572, 582, 335, 20);
+    progressTimeLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 
-    FirstSoltimeLbl = Place(new QLabel(QStringLiteral("First Solution Time here"), sheet), "FirstSoltimeLbl", 569,
-                            604, 320, 82);
-    FirstSoltimeLbl->setFont(ArialFont(18));
-    FirstSoltimeLbl->setWordWrap(true);
-    FirstSoltimeLbl->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    firstSolutionLabel =
+        Place(new QLabel(QStringLiteral("First Solution Time here"), parent), "FirstSoltimeLbl", 569, 604, 320, 82);
+    firstSolutionLabel->setFont(ArialFont(18));
+    firstSolutionLabel->setWordWrap(true);
+    firstSolutionLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 }
 
 void MainWindowControls::BuildMenus(QMainWindow& window) {
@@ -254,83 +258,83 @@ void MainWindowControls::BuildMenus(QMainWindow& window) {
     // Every item has its mnemonic (the "&" marks it; the caption reads the
     // same); the standard keys of a document program come with the two of
     // the window's own, F3 and F2, shown first.
-    NewAction = named("NewAction", QStringLiteral("&New..."));
-    NewAction->setShortcuts(QKeySequence::New);
-    LoadAction = named("LoadAction", QStringLiteral("&Open..."));
-    LoadAction->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(QKeySequence::Open)});
-    SaveAction = named("SaveAction", QStringLiteral("&Save"));
-    SaveAction->setShortcuts(QKeySequence::Save);
-    SaveAsAction = named("SaveAsAction", QStringLiteral("Save &As..."));
-    SaveAsAction->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(QKeySequence::SaveAs)});
-    Postfix = named("Postfix", QStringLiteral("Show &PostFix"));
-    CloseTab = named("CloseTab", QStringLiteral("Close Tab"));
-    TitleAction = named("TitleAction", QStringLiteral("Change &Title... "));
-    ImageAction = named("ImageAction", QStringLiteral("Add/Change Image"));
-    ActionList1 = {NewAction, LoadAction, SaveAction, SaveAsAction, Postfix, CloseTab, TitleAction, ImageAction};
-    Exit1 = named("Exit1", QStringLiteral("&Exit"));
+    newAction = named("NewAction", QStringLiteral("&New..."));
+    newAction->setShortcuts(QKeySequence::New);
+    openAction = named("LoadAction", QStringLiteral("&Open..."));
+    openAction->setShortcuts({QKeySequence(Qt::Key_F3), QKeySequence(QKeySequence::Open)});
+    saveAction = named("SaveAction", QStringLiteral("&Save"));
+    saveAction->setShortcuts(QKeySequence::Save);
+    saveAsAction = named("SaveAsAction", QStringLiteral("Save &As..."));
+    saveAsAction->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(QKeySequence::SaveAs)});
+    showPostfixAction = named("Postfix", QStringLiteral("Show &PostFix"));
+    closeTabAction = named("CloseTab", QStringLiteral("Close Tab"));
+    changeTitleAction = named("TitleAction", QStringLiteral("Change &Title... "));
+    pictureAction = named("ImageAction", QStringLiteral("Add/Change Image"));
+    problemActions = {newAction, openAction, saveAction, saveAsAction, showPostfixAction, closeTabAction,
+                      changeTitleAction, pictureAction};
+    exitAction = named("Exit1", QStringLiteral("&Exit"));
     // Where the platform names no key to quit (Windows closes with Alt+F4), Ctrl+Q.
     const QList<QKeySequence> quit = QKeySequence::keyBindings(QKeySequence::Quit);
-    Exit1->setShortcuts(quit.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : quit);
-    AddImage1 = named("AddImage1", QStringLiteral("Add/Change &Image..."));
-    RunRefused << AddImage1;
+    exitAction->setShortcuts(quit.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Q)} : quit);
+    changePictureAction = named("AddImage1", QStringLiteral("Add/Change &Image..."));
+    refusedDuringRun << changePictureAction;
     // Starts a run of its own: no second one under a run.
-    CountAllAction = named("CountAllAction", QStringLiteral("&Count All Solutions"));
-    RunRefused << CountAllAction;
+    countAllAction = named("CountAllAction", QStringLiteral("&Count All Solutions"));
+    refusedDuringRun << countAllAction;
 
+    pruneSearchAction = named("PruneSearch", QStringLiteral("P&rune Search"));
+    pruneSearchAction->setCheckable(true);
 
-    PruneSearch = named("PruneSearch", QStringLiteral("P&rune Search"));
-    PruneSearch->setCheckable(true);
-
-    ForbidLeadingZeros = named("ForbidLeadingZeros", QStringLiteral("Forbid Leading &Zeros"));
+    forbidLeadingZerosAction = named("ForbidLeadingZeros", QStringLiteral("Forbid Leading &Zeros"));
     // Only single-letter variables make words into numbers: otherwise there is
     // nothing to forbid, and the item says so by being unavailable.
-    ForbidLeadingZeros->setEnabled(VarSingle->isChecked());
+    forbidLeadingZerosAction->setEnabled(singleLetterBox->isChecked());
 
     QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));
-    file->addAction(NewAction);
-    file->addAction(LoadAction);
-    RecentFilesMenu = file->addMenu(QStringLiteral("&Recent Files"));
-    RecentFilesMenu->setObjectName(QStringLiteral("RecentFilesMenu"));
-    RecentFiles = new ::RecentFiles(*RecentFilesMenu);
-    RunRefused << RecentFilesMenu->menuAction();  // it opens a problem
+    file->addAction(newAction);
+    file->addAction(openAction);
+    recentFilesMenu = file->addMenu(QStringLiteral("&Recent Files"));
+    recentFilesMenu->setObjectName(QStringLiteral("RecentFilesMenu"));
+    recentFiles = new RecentFiles(*recentFilesMenu);
+    refusedDuringRun << recentFilesMenu->menuAction();  // it opens a problem
     file->addSeparator();
-    file->addAction(SaveAction);
-    file->addAction(SaveAsAction);
+    file->addAction(saveAction);
+    file->addAction(saveAsAction);
     file->addSeparator();
-    file->addAction(Exit1);
+    file->addAction(exitAction);
     QMenu* options = window.menuBar()->addMenu(QStringLiteral("&Options"));
     options->setObjectName(QStringLiteral("Options1"));
-    options->addAction(Postfix);
-    options->addAction(TitleAction);
-    options->addAction(AddImage1);
+    options->addAction(showPostfixAction);
+    options->addAction(changeTitleAction);
+    options->addAction(changePictureAction);
     options->addSeparator();
-    options->addAction(ForbidLeadingZeros);
+    options->addAction(forbidLeadingZerosAction);
     options->addSeparator();
-    options->addAction(CountAllAction);
-    options->addAction(PruneSearch);
+    options->addAction(countAllAction);
+    options->addAction(pruneSearchAction);
 }
 
-void MainWindowControls::BuildPopupMenu(QMainWindow& window) {
-    PopupMenu1 = new QMenu(&window);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+void MainWindowControls::BuildContextMenu(QMainWindow& window) {
+    contextMenu = new QMenu(&window);
+    contextMenu->setObjectName(QStringLiteral("PopupMenu1"));
     const auto item = [this](const char* name, const QString& text, bool changesProblem) {
-        QAction* action = PopupMenu1->addAction(text);
+        QAction* action = contextMenu->addAction(text);
         action->setObjectName(QString::fromLatin1(name));
-        if (changesProblem) RunRefused << action;
+        if (changesProblem) refusedDuringRun << action;
         return action;
     };
-    New1 = item("New1", QStringLiteral("New..."), true);
-    Load1 = item("Load1", QStringLiteral("Load..."), true);
-    Save1 = item("Save1", QStringLiteral("Save"), true);
-    SaveAs1 = item("SaveAs1", QStringLiteral("Save As..."), true);
-    ShowPostFix1 = item("ShowPostFix1", QStringLiteral("Show PostFix"), false);
-    ChangeTitle1 = item("ChangeTitle1", QStringLiteral("Change Title... "), true);
-    AddImage2 = item("AddImage2", QStringLiteral("Add/Change Image.."), true);
+    newItem = item("New1", QStringLiteral("New..."), true);
+    openItem = item("Load1", QStringLiteral("Load..."), true);
+    saveItem = item("Save1", QStringLiteral("Save"), true);
+    saveAsItem = item("SaveAs1", QStringLiteral("Save As..."), true);
+    showPostfixItem = item("ShowPostFix1", QStringLiteral("Show PostFix"), false);
+    changeTitleItem = item("ChangeTitle1", QStringLiteral("Change Title... "), true);
+    changePictureItem = item("AddImage2", QStringLiteral("Add/Change Image.."), true);
 
     // The menu shows the two keys beside their items. The keys themselves
     // belong to File > Open and File > Save As, which work from every control
     // of the window; the popup's own take effect only while it is open.
-    Load1->setShortcut(Qt::Key_F3);
-    SaveAs1->setShortcut(Qt::Key_F2);
+    openItem->setShortcut(Qt::Key_F3);
+    saveAsItem->setShortcut(Qt::Key_F2);
 }

@@ -25,25 +25,25 @@ PostfixWindow::PostfixWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     font.setPixelSize(17);
     setFont(font);
 
-    Memo1 = new MarginTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setGeometry(2, 0, 715, 174);
-    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Memo1->setReadOnly(true);
-    Memo1->setPlainText(QString::fromUtf8(kExplanation));
+    explanationText = new PaddedTextEdit(this);
+    explanationText->setObjectName(QStringLiteral("Memo1"));
+    explanationText->setGeometry(2, 0, 715, 174);
+    explanationText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    explanationText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    explanationText->setReadOnly(true);
+    explanationText->setPlainText(QString::fromUtf8(kExplanation));
 
-    PostFixMemo = new MarginTextEdit(this);
-    PostFixMemo->setObjectName(QStringLiteral("PostFixMemo"));
-    PostFixMemo->setGeometry(0, 226, 717, 231);
-    PostFixMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    PostFixMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    PostFixMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    listingText = new PaddedTextEdit(this);
+    listingText->setObjectName(QStringLiteral("PostFixMemo"));
+    listingText->setGeometry(0, 226, 717, 231);
+    listingText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    listingText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    listingText->setLineWrapMode(QPlainTextEdit::NoWrap);
 }
 
 void PostfixWindow::SetListing(const QStringList& lines, const QStringList& wrapNotices) {
     QString text = lines.join(QLatin1Char('\n'));
     // An empty line keeps the notices apart from the listing, which stays as it is.
     if (!wrapNotices.isEmpty()) text += QStringLiteral("\n\n") + wrapNotices.join(QLatin1Char('\n'));
-    PostFixMemo->setPlainText(text);
+    listingText->setPlainText(text);
 }

@@ -3,7 +3,7 @@
 #include <QStringList>
 #include <QWidget>
 
-class MarginTextEdit;
+class PaddedTextEdit;
 
 // The postfix window: a fixed explanation above the listing of the compiled
 // equations. Modeless; created once at program start and shown on request.
@@ -12,8 +12,8 @@ class PostfixWindow : public QWidget {
 public:
     explicit PostfixWindow(QWidget* parent = nullptr);
 
-    MarginTextEdit* Memo1 = nullptr;
-    MarginTextEdit* PostFixMemo = nullptr;
+    PaddedTextEdit* explanationText = nullptr;
+    PaddedTextEdit* listingText = nullptr;
 
     // Replaces the listing, one line per equation, and under it, after an
     // empty line, the notices of equations that may wrap around, if any.

@@ -6,7 +6,7 @@
 
 #include "run/GridSort.h"
 
-QString ReflowText(const QString& crlfText) {
+QString JoinParagraphLines(const QString& crlfText) {
     const QString crlf = QStringLiteral("\r\n");
     const QString crcr = QStringLiteral("\r\r");
     QString text = crlfText;
@@ -16,42 +16,38 @@ QString ReflowText(const QString& crlfText) {
     return text;
 }
 
-void ReflowMemo(QPlainTextEdit* memo) {
-    QString text = memo->toPlainText();
+void ReflowParagraphs(QPlainTextEdit* edit) {
+    QString text = edit->toPlainText();
     text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    text = ReflowText(text);
+    text = JoinParagraphLines(text);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    memo->setPlainText(text);
-    memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    edit->setPlainText(text);
+    edit->setLineWrapMode(QPlainTextEdit::WidgetWidth);
 }
 
-void SetMemoMargins(MarginTextEdit* memo, int left, int top, int right, int bottom) {
+void SetMarginsAndReflow(PaddedTextEdit* edit, int left, int top, int right, int bottom) {
     const auto side = [](int value) { return value < 0 ? 0 : value; };
-    memo->SetFormattingMargins(QMargins(side(left), side(top), side(right), side(bottom)));
-    ReflowMemo(memo);
+    edit->SetTextMargins(QMargins(side(left), side(top), side(right), side(bottom)));
+    ReflowParagraphs(edit);
 }
 
-void ScrollMemoToTop(QPlainTextEdit* memo) {
-    QTextCursor cursor = memo->textCursor();
+void ScrollToStart(QPlainTextEdit* edit) {
+    QTextCursor cursor = edit->textCursor();
     cursor.setPosition(0);
-    memo->setTextCursor(cursor);
-    memo->ensureCursorVisible();
+    edit->setTextCursor(cursor);
+    edit->ensureCursorVisible();
 }
 
-void MemoScrollToTop(QPlainTextEdit* memo) {
-    ScrollMemoToTop(memo);
-}
-
-QStringList DisplayedLines(const QPlainTextEdit* memo) {
+QStringList DisplayedLines(const QPlainTextEdit* edit) {
     QStringList lines;
-    const QTextDocument* document = memo->document();
+    const QTextDocument* document = edit->document();
     for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
         // Asking for the block's rectangle lays it out if that has not happened yet.
         document->documentLayout()->blockBoundingRect(block);
         const QTextLayout* layout = block.layout();
         const QString text = block.text();
         const int count = layout != nullptr ? layout->lineCount() : 0;
-        if (count <= 1 || memo->lineWrapMode() == QPlainTextEdit::NoWrap) {
+        if (count <= 1 || edit->lineWrapMode() == QPlainTextEdit::NoWrap) {
             lines << text;
             continue;
         }

@@ -10,42 +10,41 @@
 
 #include "run/StringGrid.h"
 
-// A multi-line text control whose formatting rectangle (the area in which it
-// lays out and wraps its text) can be set apart from its client area.
-class MarginTextEdit : public QPlainTextEdit {
+// A plain-text editor whose text area (where it lays out and wraps its text)
+// can be inset from its client area.
+class PaddedTextEdit : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
 
-    // Distances of the formatting rectangle from the client area's edges.
-    void SetFormattingMargins(const QMargins& margins) { setViewportMargins(margins); }
-    QMargins FormattingMargins() const { return viewportMargins(); }
+    // Distances of the text area from the client area's edges.
+    void SetTextMargins(const QMargins& margins) { setViewportMargins(margins); }
+    QMargins TextMargins() const { return viewportMargins(); }
 };
 
 // Joins the lines of each paragraph of a CR LF text by one blank; paragraphs
 // stay separated by one empty line. Reflowing twice changes nothing more.
-QString ReflowText(const QString& crlfText);
+QString JoinParagraphLines(const QString& crlfText);
 
-// Reflows the control's text (see ReflowText) and turns word wrap on, so the
-// control wraps each paragraph at its own width.
-void ReflowMemo(QPlainTextEdit* memo);
+// Joins the lines of each paragraph of the editor's text (see
+// JoinParagraphLines) and turns word wrap on, so the editor wraps each
+// paragraph at its own width.
+void ReflowParagraphs(QPlainTextEdit* edit);
 
-// Sets the formatting rectangle: left and top are positions from the client
+// Sets the editor's text area: left and top are positions from the client
 // area's top left corner, right and bottom distances from its right and bottom
 // edges; a negative number leaves that side on the client area's edge. Then
 // reflows the text.
-void SetMemoMargins(MarginTextEdit* memo, int left, int top, int right, int bottom);
+void SetMarginsAndReflow(PaddedTextEdit* edit, int left, int top, int right, int bottom);
 
 // Caret before the first character, nothing selected, first line in view.
-void ScrollMemoToTop(QPlainTextEdit* memo);
-// The same operation under its other name.
-void MemoScrollToTop(QPlainTextEdit* memo);
+void ScrollToStart(QPlainTextEdit* edit);
 
-// The lines as the control displays them: a wrapped paragraph gives one entry
+// The lines as the editor displays them: a wrapped paragraph gives one entry
 // per visual line that ends at a blank. That one blank is not kept, and a
 // piece that ends elsewhere (inside a word too long for the line, after a
 // hyphen) stays on one entry with what follows, so reading the lines back and
 // reflowing them restores the paragraph exactly.
-QStringList DisplayedLines(const QPlainTextEdit* memo);
+QStringList DisplayedLines(const QPlainTextEdit* edit);
 
 // Exchange sort of the grid's non-fixed rows by the text in one column,
 // compared case-insensitively by the user's locale (LocaleTextCompare, as the

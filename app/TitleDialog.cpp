@@ -9,19 +9,19 @@ TitleDialog::TitleDialog(QWidget* parent) : QDialog(parent) {
     setFixedSize(336, 141);
     setAttribute(Qt::WA_QuitOnClose, false);
 
-    TitleEdt = new QLineEdit(this);
-    TitleEdt->setObjectName(QStringLiteral("TitleEdt"));
-    TitleEdt->setGeometry(0, 0, 336, 25);
+    titleEdit = new QLineEdit(this);
+    titleEdit->setObjectName(QStringLiteral("TitleEdt"));
+    titleEdit->setGeometry(0, 0, 336, 25);
 
-    OKBtn = new QPushButton(QStringLiteral("OK"), this);
-    OKBtn->setObjectName(QStringLiteral("OKBtn"));
-    OKBtn->setGeometry(29, 89, 92, 31);
-    OKBtn->setDefault(true);
-    connect(OKBtn, &QPushButton::clicked, this, &QDialog::accept);
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("OKBtn"));
+    okButton->setGeometry(29, 89, 92, 31);
+    okButton->setDefault(true);
+    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
 
     // QDialog already closes with Rejected on Escape; the button does the same.
-    CancelBtn = new QPushButton(QStringLiteral("Cancel"), this);
-    CancelBtn->setObjectName(QStringLiteral("CancelBtn"));
-    CancelBtn->setGeometry(187, 89, 92, 31);
-    connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    cancelButton = new QPushButton(QStringLiteral("Cancel"), this);
+    cancelButton->setObjectName(QStringLiteral("CancelBtn"));
+    cancelButton->setGeometry(187, 89, 92, 31);
+    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -12,7 +12,7 @@ class TitleDialog : public QDialog {
 public:
     explicit TitleDialog(QWidget* parent = nullptr);
 
-    QLineEdit* TitleEdt = nullptr;
-    QPushButton* OKBtn = nullptr;
-    QPushButton* CancelBtn = nullptr;
+    QLineEdit* titleEdit = nullptr;
+    QPushButton* okButton = nullptr;
+    QPushButton* cancelButton = nullptr;
 };

@@ -18,11 +18,11 @@ namespace {
 
 QCheckBox* BoxOf(const MainWindowControls& controls, SolveOption option) {
     switch (option) {
-    case SolveOption::VarSingle: return controls.VarSingle;
-    case SolveOption::RepeatBox: return controls.RepeatBox;
-    case SolveOption::DivideBox: return controls.DivideBox;
+    case SolveOption::VarSingle: return controls.singleLetterBox;
+    case SolveOption::RepeatBox: return controls.repeatsBox;
+    case SolveOption::DivideBox: return controls.exactDivisionBox;
     }
-    return controls.VarSingle;
+    return controls.singleLetterBox;
 }
 
 }  // namespace
@@ -33,49 +33,49 @@ QWidget* WindowDocumentView::DialogParent() {
 
 // The tab reads an "&" as the mark of its mnemonic; the title's own stand doubled.
 QString WindowDocumentView::Title() const {
-    QString title = controls_.PageControl1->tabText(controls_.PageControl1->indexOf(controls_.ProbSheet));
+    QString title = controls_.pages->tabText(controls_.pages->indexOf(controls_.problemPage));
     return title.replace(QStringLiteral("&&"), QStringLiteral("&"));
 }
 
 void WindowDocumentView::SetTitle(const QString& title) {
     QString shown = title;
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    controls_.PageControl1->setTabText(controls_.PageControl1->indexOf(controls_.ProbSheet), shown);
+    controls_.pages->setTabText(controls_.pages->indexOf(controls_.problemPage), shown);
 }
 
 QStringList WindowDocumentView::DescriptionLines() const {
-    return DisplayedLines(controls_.Memo1);
+    return DisplayedLines(controls_.descriptionEdit);
 }
 
 void WindowDocumentView::SetDescription(const QString& text) {
     ProgramChange quiet(*this);
-    controls_.Memo1->setPlainText(text);
+    controls_.descriptionEdit->setPlainText(text);
 }
 
 void WindowDocumentView::ReflowDescription() {
     ProgramChange quiet(*this);
-    ReflowMemo(controls_.Memo1);
+    ReflowParagraphs(controls_.descriptionEdit);
 }
 
 QString WindowDocumentView::ValuesText() const {
-    return controls_.Digitsedt->text();
+    return controls_.valuesEdit->text();
 }
 
 void WindowDocumentView::SetValuesText(const QString& text) {
     ProgramChange quiet(*this);
-    controls_.Digitsedt->setText(text);
+    controls_.valuesEdit->setText(text);
 }
 
 QStringList WindowDocumentView::EquationLines() const {
-    return EquationEditorLines(*controls_.EquEdt);
+    return EquationEditorLines(*controls_.equationsEdit);
 }
 
 void WindowDocumentView::SetEquations(const QString& text) {
     {
         ProgramChange quiet(*this);
-        controls_.EquEdt->setPlainText(text);
+        controls_.equationsEdit->setPlainText(text);
     }
-    ScrollMemoToTop(controls_.EquEdt);
+    ScrollToStart(controls_.equationsEdit);
 }
 
 bool WindowDocumentView::Option(SolveOption option) const {
@@ -89,32 +89,32 @@ void WindowDocumentView::SetOption(SolveOption option, bool on) {
 
 void WindowDocumentView::ShowPicture(const QImage& image) {
     if (image.isNull())
-        controls_.Image1->clear();
+        controls_.pictureLabel->clear();
     else
-        controls_.Image1->setPixmap(QPixmap::fromImage(image));
+        controls_.pictureLabel->setPixmap(QPixmap::fromImage(image));
 }
 
 void WindowDocumentView::ShowFileName(const QString& fileName) {
-    controls_.FileNameLbl->setText(QStringLiteral("File: ") + fileName);
+    controls_.fileNameLabel->setText(QStringLiteral("File: ") + fileName);
 }
 
 void WindowDocumentView::RememberFile(const QString& path) {
-    controls_.RecentFiles->Add(path);
+    controls_.recentFiles->Add(path);
 }
 
 void WindowDocumentView::ShowModified(bool modified) {
     window_.setWindowModified(modified);
     // A problem that counts as unmodified holds the equations as they stand:
     // an edit is what changes them from here.
-    if (!modified) controls_.EquEdt->document()->setModified(false);
+    if (!modified) controls_.equationsEdit->document()->setModified(false);
 }
 
 void WindowDocumentView::EnableShowSetup(bool enabled) {
-    controls_.ShowSetupBtn->setEnabled(enabled);
+    controls_.showSetupButton->setEnabled(enabled);
 }
 
 void WindowDocumentView::ShowProblemsPage() {
-    controls_.PageControl1->setCurrentWidget(controls_.ProbSheet);
+    controls_.pages->setCurrentWidget(controls_.problemPage);
 }
 
 void WindowDocumentView::ForgetCompiledEquations() {
@@ -130,5 +130,5 @@ bool WindowDocumentView::EquationsChangedSinceCompile() const {
 }
 
 WindowDocumentView::CompiledEquations WindowDocumentView::EquationsNow() const {
-    return {controls_.EquEdt->document()->toRawText(), controls_.VarSingle->isChecked()};
+    return {controls_.equationsEdit->document()->toRawText(), controls_.singleLetterBox->isChecked()};
 }

@@ -37,7 +37,7 @@ WindowSolveHost::WindowSolveHost(QWidget& window, const MainWindowControls& cont
       controls_(controls),
       dialogs_(dialogs),
       session_(std::make_unique<SolveSession>(*this)),
-      solutionTable_(*controls.SolutionGrid, session_->SolutionGrid) {}
+      solutionTable_(*controls.solutionTable, session_->SolutionGrid) {}
 
 WindowSolveHost::~WindowSolveHost() {
     if (busyPointer_) QApplication::restoreOverrideCursor();
@@ -63,23 +63,23 @@ void WindowSolveHost::ShowSummary(std::string_view text) {
 }
 
 void WindowSolveHost::SetProgressText(std::string_view text) {
-    controls_.Label3->setText(LabelText(text));
+    controls_.progressLabel->setText(LabelText(text));
 }
 
 void WindowSolveHost::SetProgressMaximum(std::int32_t maximum) {
-    controls_.ProgressBar1->setMaximum(maximum);
+    controls_.progressBar->setMaximum(maximum);
 }
 
 void WindowSolveHost::SetProgressPosition(std::int32_t position) {
-    controls_.ProgressBar1->setValue(position);
+    controls_.progressBar->setValue(position);
 }
 
 void WindowSolveHost::SetFirstSolutionText(std::string_view text) {
-    controls_.FirstSoltimeLbl->setText(LabelText(text));
+    controls_.firstSolutionLabel->setText(LabelText(text));
 }
 
 void WindowSolveHost::SetProgressTime(std::string_view text) {
-    controls_.ProgressTimeLbl->setText(FromUtf8(text));
+    controls_.progressTimeLabel->setText(FromUtf8(text));
 }
 
 void WindowSolveHost::PumpEvents() {
@@ -90,16 +90,17 @@ bool WindowSolveHost::OptionChecked(SolveOption which) const {
     // Read live: the engines look at the options at their points of use, so a
     // box changed during a run takes effect from then on.
     const auto index = static_cast<std::size_t>(which);
-    const QCheckBox* boxes[] = {controls_.VarSingle, controls_.RepeatBox, controls_.DivideBox};
+    const QCheckBox* boxes[] = {controls_.singleLetterBox, controls_.repeatsBox, controls_.exactDivisionBox};
     return boxes[index]->isChecked();
 }
 
 void WindowSolveHost::SetSolvingState(bool solving) {
-    QPushButton* stop = controls_.StopBtn;
+    QPushButton* stop = controls_.stopButton;
     if (solving) {
         // A run starts right after its compile, with no chance to edit in
         // between: the editor and the box hold what was compiled.
-        solutionTable_.KeepSolvedEquations(EquationLinesForCompile(*controls_.EquEdt), controls_.VarSingle->isChecked());
+        solutionTable_.KeepSolvedEquations(EquationLinesForCompile(*controls_.equationsEdit),
+                                           controls_.singleLetterBox->isChecked());
         stop->show();
         stop->raise();
         SetBusyPointer(true);
@@ -108,14 +109,14 @@ void WindowSolveHost::SetSolvingState(bool solving) {
         stop->hide();
         SetBusyPointer(false);
     }
-    for (QAction* action : controls_.ActionList1) action->setEnabled(!solving);
-    for (QAction* action : controls_.RunRefused) action->setEnabled(!solving);
+    for (QAction* action : controls_.problemActions) action->setEnabled(!solving);
+    for (QAction* action : controls_.refusedDuringRun) action->setEnabled(!solving);
     if (solving == solvingShown_) return;
     solvingShown_ = solving;
     // The saved-setup button is enabled only once a problem was read, so it
     // gets back the state it had.
-    if (solving) showSetupBeforeRun_ = controls_.ShowSetupBtn->isEnabled();
-    controls_.ShowSetupBtn->setEnabled(!solving && showSetupBeforeRun_);
+    if (solving) showSetupBeforeRun_ = controls_.showSetupButton->isEnabled();
+    controls_.showSetupButton->setEnabled(!solving && showSetupBeforeRun_);
 }
 
 void WindowSolveHost::SetBusyPointer(bool busy) {
@@ -141,5 +142,5 @@ void WindowSolveHost::SolutionTableChanged() {
 }
 
 void WindowSolveHost::SetSaveCsvEnabled(bool enabled) {
-    controls_.SaveCSVBtn->setEnabled(enabled);
+    controls_.saveCsvButton->setEnabled(enabled);
 }

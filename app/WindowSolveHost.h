@@ -60,7 +60,7 @@ private:
     PostfixWindow* postFixForm_ = nullptr;
     bool busyPointer_ = false;
     bool solvingShown_ = false;
-    bool showSetupBeforeRun_ = false;  // ShowSetupBtn's state when the run began
+    bool showSetupBeforeRun_ = false;  // showSetupButton's state when the run began
 };
 
 // A run reads the problem: commands that would change it wait until it ends.

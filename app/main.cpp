@@ -21,14 +21,14 @@ namespace {
 
 // For the start check in the test script only: once the window is on screen,
 // ask it to close as a user would, and report whether it was really shown.
-void ArmStartCheck(MainWindow& form, int& exitCode) {
+void ArmStartCheck(MainWindow& window, int& exitCode) {
     const QByteArray delay = qgetenv("ZENTRIX_START_CHECK_MS");
     if (delay.isEmpty()) return;
     exitCode = 3;
-    QTimer::singleShot(delay.toInt(), &form, [&form, &exitCode] {
-        const bool shown = form.isVisible() && form.windowHandle() != nullptr && form.windowHandle()->isExposed();
+    QTimer::singleShot(delay.toInt(), &window, [&window, &exitCode] {
+        const bool shown = window.isVisible() && window.windowHandle() != nullptr && window.windowHandle()->isExposed();
         exitCode = shown ? 0 : 4;
-        form.close();
+        window.close();
     });
 }
 
@@ -109,17 +109,17 @@ int main(int argc, char* argv[]) {
     const QString problemFile = ProblemFileArgument(application);
 
     QtDialogs dialogs;
-    MainWindow form(dialogs);
-    PostfixWindow postFix;
-    TitleDialog getTitle;
-    form.AttachPostFixForm(&postFix);
-    dialogs.AttachTitleDialog(&getTitle);
+    MainWindow window(dialogs);
+    PostfixWindow postfix;
+    TitleDialog titleDialog;
+    window.AttachPostfixWindow(&postfix);
+    dialogs.AttachTitleDialog(&titleDialog);
 
     int exitCode = 0;
-    ArmStartCheck(form, exitCode);
-    form.show();
+    ArmStartCheck(window, exitCode);
+    window.show();
     if (!problemFile.isNull())
-        QTimer::singleShot(0, &form, [&form, problemFile] { form.OpenFileFromCommandLine(problemFile); });
+        QTimer::singleShot(0, &window, [&window, problemFile] { window.OpenFileFromCommandLine(problemFile); });
     const int loopCode = QApplication::exec();
     return loopCode != 0 ? loopCode : exitCode;
 }

@@ -103,14 +103,14 @@ private slots:
         QFETCH(bool, darkFromTheStart);
         if (darkFromTheStart) QApplication::setPalette(DarkPalette());
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
-        c.PageControl1->setCurrentWidget(c.ProbSheet);
-        c.Digitsedt->setText("1-3");
-        c.EquEdt->setPlainText("A+B=C");
+        c.pages->setCurrentWidget(c.problemPage);
+        c.valuesEdit->setText("1-3");
+        c.equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(c.ZentrixSolveBtn, Qt::LeftButton);
-        QCOMPARE(c.SolutionGrid->columnCount(), 3);
+        QTest::mouseClick(c.exhaustiveButton, Qt::LeftButton);
+        QCOMPARE(c.solutionTable->columnCount(), 3);
         if (!darkFromTheStart) QApplication::setPalette(DarkPalette());
         QCoreApplication::processEvents();
 
@@ -118,17 +118,17 @@ private slots:
             const double contrast = TextContrast(shot);
             QVERIFY2(contrast >= 4.5, qPrintable(QString("%1: %2:1").arg(what).arg(contrast, 0, 'f', 2)));
         };
-        readable("description", Shot(c.Memo1->viewport()));
-        readable("attribution line", Shot(c.StaticText1));
-        QTableWidget* grid = c.SolutionGrid;
+        readable("description", Shot(c.descriptionEdit->viewport()));
+        readable("attribution line", Shot(c.guideLink));
+        QTableWidget* grid = c.solutionTable;
         readable("table label cell", Shot(grid->viewport(), grid->visualItemRect(grid->item(1, 0))));
         readable("table header cell", Shot(grid->viewport(), grid->visualItemRect(grid->item(0, 1))));
         readable("table value cell", Shot(grid->viewport(), grid->visualItemRect(grid->item(1, 1))));
-        c.PageControl1->setCurrentWidget(c.IntroSheet);
+        c.pages->setCurrentWidget(c.introPage);
         QCoreApplication::processEvents();
-        readable("introduction", Shot(c.Memo2->viewport()));
+        readable("introduction", Shot(c.introText->viewport()));
         // The link is the palette's, not a fixed blue.
-        QCOMPARE(c.StaticText1->styleSheet(), QString());
+        QCOMPARE(c.guideLink->styleSheet(), QString());
     }
 
     // At its first showing the window fits the available area of its screen:
@@ -149,14 +149,14 @@ private slots:
         QVERIFY2(room.contains(form.frameGeometry()),
                  qPrintable(QString("frame %1,%2 %3x%4").arg(form.frameGeometry().x()).arg(form.frameGeometry().y())
                                 .arg(form.frameGeometry().width()).arg(form.frameGeometry().height())));
-        form.Controls().PageControl1->setCurrentWidget(form.Controls().ProbSheet);
+        form.Controls().pages->setCurrentWidget(form.Controls().problemPage);
         QCoreApplication::processEvents();
-        auto* page = static_cast<QScrollArea*>(form.Controls().ProbSheet);
+        auto* page = static_cast<QScrollArea*>(form.Controls().problemPage);
         QVERIFY(page->verticalScrollBar()->isVisible());
         QVERIFY(!page->horizontalScrollBar()->isVisible());  // the width had room for the scroll bar
-        page->ensureWidgetVisible(form.Controls().SaveCSVBtn, 0, 0);
-        const QRect shown(form.Controls().SaveCSVBtn->mapTo(page->viewport(), QPoint(0, 0)),
-                          form.Controls().SaveCSVBtn->size());
+        page->ensureWidgetVisible(form.Controls().saveCsvButton, 0, 0);
+        const QRect shown(form.Controls().saveCsvButton->mapTo(page->viewport(), QPoint(0, 0)),
+                          form.Controls().saveCsvButton->size());
         QVERIFY(page->viewport()->rect().contains(shown));
     }
 
@@ -165,35 +165,35 @@ private slots:
     // long enough on every core: 10^10 could end within the first second).
     void runTimeBesideTheBar() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
-        c.PageControl1->setCurrentWidget(c.ProbSheet);
-        c.PruneSearch->setChecked(false);
-        c.RepeatBox->setChecked(true);
-        c.Digitsedt->setText("0-9");
-        c.EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J+K=1000");
-        QVERIFY(c.ProgressTimeLbl->geometry().top() > c.ProgressBar1->geometry().bottom());
-        QVERIFY(c.ProgressTimeLbl->geometry().bottom() < c.FirstSoltimeLbl->geometry().top());
+        c.pages->setCurrentWidget(c.problemPage);
+        c.pruneSearchAction->setChecked(false);
+        c.repeatsBox->setChecked(true);
+        c.valuesEdit->setText("0-9");
+        c.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J+K=1000");
+        QVERIFY(c.progressTimeLabel->geometry().top() > c.progressBar->geometry().bottom());
+        QVERIFY(c.progressTimeLabel->geometry().bottom() < c.firstSolutionLabel->geometry().top());
         QString during;
         double barPart = -1;
         QTimer poll;
         QElapsedTimer since;
         since.start();
         connect(&poll, &QTimer::timeout, &f, [&] {
-            if (c.ProgressTimeLbl->text().isEmpty() && since.elapsed() < 10000) return;
-            during = c.ProgressTimeLbl->text();
-            barPart = double(c.ProgressBar1->value()) / c.ProgressBar1->maximum();
+            if (c.progressTimeLabel->text().isEmpty() && since.elapsed() < 10000) return;
+            during = c.progressTimeLabel->text();
+            barPart = double(c.progressBar->value()) / c.progressBar->maximum();
             const double done = double(f.Session().SelectionsTried) / 1e11;
             QVERIFY2(std::abs(barPart - done) < 0.01, qPrintable(QString("%1 against %2").arg(barPart).arg(done)));
             poll.stop();
-            f.StopBtnClick();
+            f.StopSolving();
         });
         poll.start(50);
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(c.ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(c.exhaustiveButton, Qt::LeftButton);
         QVERIFY2(during.startsWith("1s elapsed"), qPrintable(during));
-        QVERIFY(c.ProgressBar1->maximum() > 0 && barPart >= 0);
-        QCOMPARE(c.ProgressTimeLbl->text(), QString());  // the summary holds the run time
+        QVERIFY(c.progressBar->maximum() > 0 && barPart >= 0);
+        QCOMPARE(c.progressTimeLabel->text(), QString());  // the summary holds the run time
     }
 };
 

@@ -47,7 +47,7 @@ QByteArray LineAfterMarker(const QByteArray& file, char code) {
 }
 
 bool HasPicture(const MainWindow& form) {
-    return !form.Controls().Image1->pixmap().isNull();
+    return !form.Controls().pictureLabel->pixmap().isNull();
 }
 
 // Makes the working folder a fresh one for a test and puts the old one back.
@@ -96,22 +96,22 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath("Mine.prb");
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         if (hasFile) f.Documents().SetCurrentFile(path);
-        QTest::keyClicks(f.Controls().Digitsedt, "1-2");
+        QTest::keyClicks(f.Controls().valuesEdit, "1-2");
         QVERIFY(f.Document().Modified);
 
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer(answer));
         if (answer == int(Answer::Yes) && !hasFile) w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
-        f.Controls().NewAction->trigger();
+        f.Controls().newAction->trigger();
 
         QCOMPARE(w.Dialogs.Calls[0].Text, hasFile ? "Save file " + path + "?" : QString("Save new file?"));
-        QCOMPARE(f.Controls().Digitsedt->text(), goesOn ? QString() : QString("1-2"));
+        QCOMPARE(f.Controls().valuesEdit->text(), goesOn ? QString() : QString("1-2"));
         QCOMPARE(f.Document().Modified, !goesOn);
         QCOMPARE(f.Document().ProblemFileName, goesOn || !hasFile ? QString() : path);
         QCOMPARE(QFileInfo::exists(path), written);
         if (written) QCOMPARE(LineAfterMarker(ReadBytes(path), '\x03'), QByteArray("1-2"));
-        if (goesOn) QCOMPARE(f.Controls().PageControl1->currentWidget(), f.Controls().ProbSheet);
+        if (goesOn) QCOMPARE(f.Controls().pages->currentWidget(), f.Controls().problemPage);
     }
 
     void openWithoutPrefillThenShowSetup() {
@@ -119,13 +119,13 @@ private slots:
         const QString path = dir.filePath("Knights.prb");
         WriteBytes(path, kKnights);
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().Digitsedt->setText("5-7");
+        MainWindow& f = w.Window;
+        f.Controls().valuesEdit->setText("5-7");
         f.Documents().SetModified(false);
 
         w.Dialogs.ExpectValue(DialogKind::OpenFile, path);
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
-        QTest::keyClick(f.Controls().Memo1, Qt::Key_F3);
+        QTest::keyClick(f.Controls().descriptionEdit, Qt::Key_F3);
         const FileDialogRequest& request = w.Dialogs.Calls[0].File;
         QCOMPARE(FilterTexts(request), QStringList({"Problem Definition(*.prb)", "Image files   (*.bmp,  *.jpg)",
                                                     "Any file (*.*)"}));
@@ -134,32 +134,34 @@ private slots:
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Prefill setup and equations?"));
 
         QCOMPARE(f.Title(), QString("Knights"));
-        QCOMPARE(f.Controls().Memo1->toPlainText(), QString("A knight's tour puzzle."));
-        QCOMPARE(f.Controls().Digitsedt->text(), QString("5-7"));
-        QCOMPARE(f.Controls().EquEdt->toPlainText(), QString());
-        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: Knights.prb"));
+        QCOMPARE(f.Controls().descriptionEdit->toPlainText(), QString("A knight's tour puzzle."));
+        QCOMPARE(f.Controls().valuesEdit->text(), QString("5-7"));
+        QCOMPARE(f.Controls().equationsEdit->toPlainText(), QString());
+        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: Knights.prb"));
         QCOMPARE(f.Document().ProblemFileName, path);
         QCOMPARE(f.Document().SaveTargetName, path);
-        QCOMPARE(f.Controls().PageControl1->currentWidget(), f.Controls().ProbSheet);
-        QVERIFY(f.Controls().ShowSetupBtn->isEnabled());
+        QCOMPARE(f.Controls().pages->currentWidget(), f.Controls().problemPage);
+        QVERIFY(f.Controls().showSetupButton->isEnabled());
         QVERIFY(!f.Document().Modified);
 
         const QString savedEquations = "; comment line\nA+B=C\nC<5";
-        QTest::mouseClick(f.Controls().ShowSetupBtn, Qt::LeftButton);
-        QCOMPARE(f.Controls().Digitsedt->text(), QString("1-4"));
-        QCOMPARE(f.Controls().EquEdt->toPlainText(), savedEquations);
-        QVERIFY(f.Controls().VarSingle->isChecked() && f.Controls().RepeatBox->isChecked() && !f.Controls().DivideBox->isChecked());
-        QCOMPARE(f.Controls().EquEdt->textCursor().position(), 0);
+        QTest::mouseClick(f.Controls().showSetupButton, Qt::LeftButton);
+        QCOMPARE(f.Controls().valuesEdit->text(), QString("1-4"));
+        QCOMPARE(f.Controls().equationsEdit->toPlainText(), savedEquations);
+        QVERIFY(f.Controls().singleLetterBox->isChecked() && f.Controls().repeatsBox->isChecked() &&
+                !f.Controls().exactDivisionBox->isChecked());
+        QCOMPARE(f.Controls().equationsEdit->textCursor().position(), 0);
         QVERIFY(!f.Document().Modified);
 
         // Leaving the editor compiles the equations it was given; a visit
         // alone is no edit.
-        FocusOn(f.Controls().EquEdt);
-        FocusOn(f.Controls().Digitsedt);
+        FocusOn(f.Controls().equationsEdit);
+        FocusOn(f.Controls().valuesEdit);
         QVERIFY(!f.Document().Modified);
-        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B + C =\n C 5 <"));
-        QTest::mouseClick(f.Controls().ShowSetupBtn, Qt::LeftButton);
-        QCOMPARE(f.Controls().EquEdt->toPlainText(), savedEquations);  // comment lines too, not just the compiled ones
+        QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B + C =\n C 5 <"));
+        QTest::mouseClick(f.Controls().showSetupButton, Qt::LeftButton);
+        // Comment lines too, not just the compiled ones.
+        QCOMPARE(f.Controls().equationsEdit->toPlainText(), savedEquations);
     }
 
     // Each row opens one faulty file in a window that holds a problem from
@@ -210,9 +212,9 @@ private slots:
         if (kind == "file") WriteBytes(path, content);
         if (kind == "fifo") QCOMPARE(::mkfifo(path.toLocal8Bit().constData(), 0600), 0);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.SetTitle("Previous");
-        f.Controls().Memo1->setPlainText("kept");
+        f.Controls().descriptionEdit->setPlainText("kept");
         f.Documents().SetCurrentFile(previous);
 
         w.Dialogs.Expect(DialogKind::Message);
@@ -224,9 +226,9 @@ private slots:
         QCOMPARE(f.Document().ProblemFileName, path);
         const QString target = targetMoves ? path : previous;
         QCOMPARE(f.Document().SaveTargetName, target);
-        QCOMPARE(f.Controls().FileNameLbl->text(), "File: " + QFileInfo(target).fileName());
-        QCOMPARE(f.Controls().Memo1->toPlainText(), descriptionKept ? QString("kept") : QString());
-        QCOMPARE(f.Controls().ShowSetupBtn->isEnabled(), prefillAsked);
+        QCOMPARE(f.Controls().fileNameLabel->text(), "File: " + QFileInfo(target).fileName());
+        QCOMPARE(f.Controls().descriptionEdit->toPlainText(), descriptionKept ? QString("kept") : QString());
+        QCOMPARE(f.Controls().showSetupButton->isEnabled(), prefillAsked);
         QCOMPARE(f.Document().Modified, modified);
         QCOMPARE(f.isWindowModified(), modified);
     }
@@ -240,7 +242,7 @@ private slots:
         WriteBytes(knights, kKnights);
         WriteBytes(noPicture, "\x05Imagefile\r\ngone.jpg\r\n\x01Title\r\nT\r\n");
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(knights);
         f.Documents().SetModified(false);
@@ -248,8 +250,9 @@ private slots:
         QStringList seen;
         w.Dialogs.OnCall = [&](const DialogCall& call) {
             if (call.Kind != DialogKind::Message) return;
-            seen << f.Title() << f.Controls().Memo1->toPlainText() << f.Controls().EquEdt->toPlainText()
-                 << QString::number(f.Controls().RepeatBox->isChecked()) << f.Controls().Digitsedt->text();
+            seen << f.Title() << f.Controls().descriptionEdit->toPlainText()
+                 << f.Controls().equationsEdit->toPlainText() << QString::number(f.Controls().repeatsBox->isChecked())
+                 << f.Controls().valuesEdit->text();
         };
         w.Dialogs.Expect(DialogKind::Message);
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
@@ -275,10 +278,10 @@ private slots:
         QTemporaryDir dir;
         const QString path = dir.filePath(fileName);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.SetTitle(caption);
         w.Dialogs.ExpectValue(DialogKind::SaveFile, path);
-        QTest::keyClick(f.Controls().Digitsedt, Qt::Key_F2);
+        QTest::keyClick(f.Controls().valuesEdit, Qt::Key_F2);
         const FileDialogRequest& request = w.Dialogs.Calls[0].File;
         QCOMPARE(FilterTexts(request), QStringList({"Zentrix  Problems (*.prb)"}));
         QCOMPARE(request.DefaultExtension, QString("txt"));
@@ -290,7 +293,7 @@ private slots:
 
         // The CSV export proposes the problem's name with its extension replaced.
         w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
-        f.SaveCSVBtnClick();
+        f.SaveSolutionsCsv();
         QCOMPARE(w.Dialogs.Calls.back().File.FileName, QFileInfo(path).path() + "/" + QFileInfo(path).completeBaseName() +
                                                             ".CSV");
     }
@@ -301,18 +304,18 @@ private slots:
         const QString other = dir.filePath("Other.prb");
         WriteBytes(other, "old");
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         f.Documents().SetCurrentFile(mine);
-        QTest::keyClicks(f.Controls().Digitsedt, "1-9");
+        QTest::keyClicks(f.Controls().valuesEdit, "1-9");
 
         // The dialog's own replace question declined: the dialog returns nothing.
         w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
-        f.Controls().SaveAsAction->trigger();
+        f.Controls().saveAsAction->trigger();
         QCOMPARE(f.Document().SaveTargetName, mine);
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, other);
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
-        f.Controls().SaveAsAction->trigger();
+        f.Controls().saveAsAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, "Overwrite " + other + "?");
         QCOMPARE(ReadBytes(other), QByteArray("old"));
         QVERIFY(!QFileInfo::exists(mine));
@@ -321,11 +324,11 @@ private slots:
         QVERIFY(f.Document().Modified);
 
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
-        f.Controls().SaveAction->trigger();
+        f.Controls().saveAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, "Overwrite " + other + "?");
         QCOMPARE(LineAfterMarker(ReadBytes(other), '\x03'), QByteArray("1-9"));
         QCOMPARE(f.Document().ProblemFileName, other);
-        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: Other.prb"));
+        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: Other.prb"));
         QVERIFY(!f.Document().Modified);
     }
 
@@ -333,32 +336,32 @@ private slots:
         QTemporaryDir dir;
         const QString unwritable = dir.filePath("no-such-folder/Knights.prb");
         WindowFixture w;
-        MainWindow& f = w.Form;
-        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
+        MainWindow& f = w.Window;
+        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, unwritable);
         w.Dialogs.Expect(DialogKind::Message);
-        f.Controls().SaveAsAction->trigger();
+        f.Controls().saveAsAction->trigger();
         QVERIFY(!w.Dialogs.Calls.back().Text.isEmpty());
         QVERIFY(f.Document().Modified);
         QCOMPARE(f.Document().ProblemFileName, QString());
         QCOMPARE(f.Title(), QString("New"));
-        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: None"));
+        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: None"));
 
         // Yes to saving before New, and the save fails: the problem stays.
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Yes);
         w.Dialogs.ExpectValue(DialogKind::SaveFile, unwritable);
         w.Dialogs.Expect(DialogKind::Message);
-        f.Controls().NewAction->trigger();
-        QCOMPARE(f.Controls().Digitsedt->text(), QString("1-3"));
+        f.Controls().newAction->trigger();
+        QCOMPARE(f.Controls().valuesEdit->text(), QString("1-3"));
         QVERIFY(f.Document().Modified);
     }
 
     void changeTitle() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.ExpectValue(DialogKind::EditTitle, std::nullopt);
-        f.Controls().TitleAction->trigger();
+        f.Controls().changeTitleAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("New"));
         QCOMPARE(f.Title(), QString("New"));
         QVERIFY(!f.Document().Modified);
@@ -386,7 +389,7 @@ private slots:
         QFETCH(QStringList, patterns);
         WindowFixture w;
         w.Dialogs.ExpectValue(DialogKind(kind), std::nullopt);
-        w.Form.findChild<QAction*>(command)->trigger();
+        w.Window.findChild<QAction*>(command)->trigger();
         const FileDialogRequest request = w.Dialogs.Calls.back().File;
         QCOMPARE(request.SelectedFilter, selected);
         QCOMPARE(request.Filters.value(selected).Patterns, patterns);
@@ -427,20 +430,20 @@ private slots:
         const QString path = dir.filePath("<b>Cats.prb");
         WriteBytes(path, "\x01Title\r\nCats & Dogs\r\n\x03Numbers\r\n1-3\r\n");
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
         f.Documents().LoadProblemFile(path);
         QCOMPARE(f.Title(), QString("Cats & Dogs"));
-        const QTabWidget* pages = f.Controls().PageControl1;
-        QVERIFY(QKeySequence::mnemonic(pages->tabText(pages->indexOf(f.Controls().ProbSheet))).isEmpty());
-        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: <b>Cats.prb"));
-        QCOMPARE(f.Controls().FileNameLbl->textFormat(), Qt::PlainText);
+        const QTabWidget* pages = f.Controls().pages;
+        QVERIFY(QKeySequence::mnemonic(pages->tabText(pages->indexOf(f.Controls().problemPage))).isEmpty());
+        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: <b>Cats.prb"));
+        QCOMPARE(f.Controls().fileNameLabel->textFormat(), Qt::PlainText);
 
         w.Dialogs.ExpectValue(DialogKind::EditTitle, QString("Tom && Jerry"));
-        f.ChangeTitle1Click();
+        f.ChangeTitle();
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("Cats & Dogs"));  // the title as the dialog shows it
         QCOMPARE(f.Title(), QString("Tom && Jerry"));
-        f.SaveActionExecute();
+        f.SaveProblem();
         QCOMPARE(LineAfterMarker(ReadBytes(path), '\x01'), QByteArray("Tom && Jerry"));
     }
 
@@ -514,21 +517,21 @@ private slots:
         WriteBytes(in("broken.bmp"), "not a bitmap");
         QVERIFY(QDir(dir.path()).mkdir(".jpg"));
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         if (start == "photo") {
             w.Dialogs.ExpectValue(DialogKind::OpenFile, in("photo.BMP"));
-            f.Controls().AddImage1->trigger();
+            f.Controls().changePictureAction->trigger();
         }
         if (start == "beside" || start == "rejected") {
             w.Dialogs.ExpectValue(DialogKind::SaveFile, in("Knights.prb"));
-            f.Controls().SaveAsAction->trigger();
+            f.Controls().saveAsAction->trigger();
             QVERIFY(image.save(in("Knights.bmp"), "BMP"));
         }
         if (start == "rejected") {
             w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
             w.Dialogs.ExpectValue(DialogKind::OpenFile, in("photo.png"));
             w.Dialogs.Expect(DialogKind::Message);
-            f.Controls().AddImage1->trigger();
+            f.Controls().changePictureAction->trigger();
         }
         QVERIFY(w.Dialogs.ScriptUsedUp());
 
@@ -536,7 +539,7 @@ private slots:
         if (removeAnswer >= 0) w.Dialogs.Expect(DialogKind::YesNo, Answer(removeAnswer));
         if (!chosen.isEmpty()) w.Dialogs.ExpectValue(DialogKind::OpenFile, in(chosen));
         if (!message.isEmpty()) w.Dialogs.Expect(DialogKind::Message);
-        f.Controls().AddImage1->trigger();
+        f.Controls().changePictureAction->trigger();
         std::size_t at = first;
         if (removeAnswer >= 0) QCOMPARE(w.Dialogs.Calls[at++].Text, QString("Remove current image?"));
         if (!chosen.isEmpty()) {
@@ -590,13 +593,13 @@ private slots:
         WriteBytes(broken, damaged);
 
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         if (!shownBefore.isEmpty()) {
             w.Dialogs.ExpectValue(DialogKind::OpenFile, dir.filePath(shownBefore));
-            f.Controls().AddImage1->trigger();
+            f.Controls().changePictureAction->trigger();
             QVERIFY(HasPicture(f));
         }
-        const QImage before = f.Controls().Image1->pixmap().toImage();
+        const QImage before = f.Controls().pictureLabel->pixmap().toImage();
         const std::size_t first = w.Dialogs.Calls.size();
         if (byOpen) {
             const QString problem = dir.filePath("Pictured.prb");
@@ -608,7 +611,7 @@ private slots:
             if (!shownBefore.isEmpty()) w.Dialogs.Expect(DialogKind::YesNo, Answer::No);  // keep the shown picture
             w.Dialogs.ExpectValue(DialogKind::OpenFile, broken);
             w.Dialogs.Expect(DialogKind::Message);
-            f.Controls().AddImage1->trigger();
+            f.Controls().changePictureAction->trigger();
         }
         QVERIFY(w.Dialogs.ScriptUsedUp());
         QStringList messages;
@@ -620,7 +623,7 @@ private slots:
             QVERIFY(!HasPicture(f));
         } else {
             QVERIFY2(!messages[0].isEmpty(), "the reason is given");
-            QCOMPARE(f.Controls().Image1->pixmap().toImage(), before);
+            QCOMPARE(f.Controls().pictureLabel->pixmap().toImage(), before);
         }
     }
 
@@ -633,11 +636,11 @@ private slots:
         const QString photo = dir.filePath("photo.BMP");
         QVERIFY(image.save(photo, "BMP"));
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.ExpectValue(DialogKind::OpenFile, photo);
-        f.Controls().AddImage1->trigger();
+        f.Controls().changePictureAction->trigger();
         w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Knights.prb"));
-        f.Controls().SaveAsAction->trigger();
+        f.Controls().saveAsAction->trigger();
         QVERIFY(QFileInfo::exists(dir.filePath("Knights.BMP")));
         QCOMPARE(f.Document().PictureFileName, dir.filePath("Knights.BMP"));
 

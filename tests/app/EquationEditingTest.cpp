@@ -43,39 +43,39 @@ private slots:
     // the unmodified caption. An edit then compiles and counts as one.
     void aVisitToTheEditorChangesNothing() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(kSendMoreMoney);
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(c.IncSolveBtn, Qt::LeftButton);
-        const int columns = c.SolutionGrid->columnCount();
+        QTest::mouseClick(c.incrementalButton, Qt::LeftButton);
+        const int columns = c.solutionTable->columnCount();
         QVERIFY(columns > 1);
-        QVERIFY(c.SaveCSVBtn->isEnabled());
+        QVERIFY(c.saveCsvButton->isEnabled());
         QVERIFY(!f.isWindowModified());
 
-        FocusOn(c.EquEdt);
-        FocusOn(c.Digitsedt);
-        QCOMPARE(c.SolutionGrid->columnCount(), columns);
-        QVERIFY(c.SaveCSVBtn->isEnabled());
+        FocusOn(c.equationsEdit);
+        FocusOn(c.valuesEdit);
+        QCOMPARE(c.solutionTable->columnCount(), columns);
+        QVERIFY(c.saveCsvButton->isEnabled());
         QVERIFY(!f.isWindowModified() && !f.Document().Modified);
         QVERIFY(w.Dialogs.ScriptUsedUp() && w.Dialogs.Calls.size() == 2);
 
-        FocusOn(c.EquEdt);
-        c.EquEdt->moveCursor(QTextCursor::End);
-        QTest::keyClick(c.EquEdt, Qt::Key_Return);
-        QTest::keyClicks(c.EquEdt, "S>M");
-        FocusOn(c.Digitsedt);
-        QCOMPARE(c.SolutionGrid->columnCount(), 1);
-        QVERIFY(!c.SaveCSVBtn->isEnabled());
+        FocusOn(c.equationsEdit);
+        c.equationsEdit->moveCursor(QTextCursor::End);
+        QTest::keyClick(c.equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(c.equationsEdit, "S>M");
+        FocusOn(c.valuesEdit);
+        QCOMPARE(c.solutionTable->columnCount(), 1);
+        QVERIFY(!c.saveCsvButton->isEnabled());
         QVERIFY(f.isWindowModified() && f.Document().Modified);
 
         // Typed and taken back: nothing to compile, nothing modified since.
         f.Documents().SetModified(false);
-        FocusOn(c.EquEdt);
-        QTest::keyClick(c.EquEdt, Qt::Key_Z, Qt::ControlModifier);
-        QTest::keyClick(c.EquEdt, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        FocusOn(c.Digitsedt);
+        FocusOn(c.equationsEdit);
+        QTest::keyClick(c.equationsEdit, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(c.equationsEdit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        FocusOn(c.valuesEdit);
         QVERIFY(!f.Document().Modified);
     }
 
@@ -84,28 +84,28 @@ private slots:
     // leaving the editor, with its labels and its messages.
     void aNewProblemCompilesWhatTheLastOneCompiled() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
-        c.PageControl1->setCurrentWidget(c.ProbSheet);
+        c.pages->setCurrentWidget(c.problemPage);
         const auto typeProblem = [&c] {
-            QTest::keyClicks(c.Digitsedt, "1-3");
-            FocusOn(c.EquEdt);
-            QTest::keyClicks(c.EquEdt, "AB+C=AB");
-            FocusOn(c.Digitsedt);
+            QTest::keyClicks(c.valuesEdit, "1-3");
+            FocusOn(c.equationsEdit);
+            QTest::keyClicks(c.equationsEdit, "AB+C=AB");
+            FocusOn(c.valuesEdit);
         };
         typeProblem();
         const QStringList labels({"", "A=", "B=", "C="});
-        QCOMPARE(LabelColumn(c.SolutionGrid), labels);
+        QCOMPARE(LabelColumn(c.solutionTable), labels);
 
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
-        c.NewAction->trigger();
+        c.newAction->trigger();
         typeProblem();
-        QCOMPARE(LabelColumn(c.SolutionGrid), labels);
+        QCOMPARE(LabelColumn(c.solutionTable), labels);
 
-        c.VarSingle->setChecked(false);
-        FocusOn(c.EquEdt);
-        FocusOn(c.Digitsedt);
-        QCOMPARE(LabelColumn(c.SolutionGrid), QStringList({"", "AB=", "C="}));
+        c.singleLetterBox->setChecked(false);
+        FocusOn(c.equationsEdit);
+        FocusOn(c.valuesEdit);
+        QCOMPARE(LabelColumn(c.solutionTable), QStringList({"", "AB=", "C="}));
         QCOMPARE(w.Dialogs.Calls.size(), std::size_t(1));  // "Save new file?" only
     }
 
@@ -114,30 +114,30 @@ private slots:
     // the field, not the five of the last run.
     void theCountCheckReadsTheValuesAsTheFieldHoldsThem() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
-        c.PageControl1->setCurrentWidget(c.ProbSheet);
-        QTest::keyClicks(c.Digitsedt, "1-5");
-        c.EquEdt->setPlainText("A+B=C");
+        c.pages->setCurrentWidget(c.problemPage);
+        QTest::keyClicks(c.valuesEdit, "1-5");
+        c.equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(c.ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(c.exhaustiveButton, Qt::LeftButton);
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
-        c.NewAction->trigger();
+        c.newAction->trigger();
 
-        QTest::keyClicks(c.Digitsedt, "1-12");
-        FocusOn(c.EquEdt);
-        QTest::keyClicks(c.EquEdt, "A+B+C+D+E+F+G=7");
-        FocusOn(c.Digitsedt);
+        QTest::keyClicks(c.valuesEdit, "1-12");
+        FocusOn(c.equationsEdit);
+        QTest::keyClicks(c.equationsEdit, "A+B+C+D+E+F+G=7");
+        FocusOn(c.valuesEdit);
         QCOMPARE(w.Dialogs.Calls.size(), std::size_t(2));  // the summary and "Save new file?": no message
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("Save new file?"));
-        QCOMPARE(LabelColumn(c.SolutionGrid), QStringList({"", "A=", "B=", "C=", "D=", "E=", "F=", "G="}));
+        QCOMPARE(LabelColumn(c.solutionTable), QStringList({"", "A=", "B=", "C=", "D=", "E=", "F=", "G="}));
 
         // Fewer values than variables now: the message names the field's count.
-        c.Digitsedt->setText("1-6");
-        FocusOn(c.EquEdt);
-        QTest::keyClicks(c.EquEdt, "+0");
+        c.valuesEdit->setText("1-6");
+        FocusOn(c.equationsEdit);
+        QTest::keyClicks(c.equationsEdit, "+0");
         w.Dialogs.Expect(DialogKind::Message);
-        FocusOn(c.Digitsedt);
+        FocusOn(c.valuesEdit);
         QCOMPARE(w.Dialogs.Calls.back().Text,
                  QString("Number of variables (7) exceeds the number of available digits (6)"));
     }
@@ -149,22 +149,22 @@ private slots:
     // dialog, no edit, no compile, no table.
     void eachLineIsCheckedAsItIsTyped() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
-        c.PageControl1->setCurrentWidget(c.ProbSheet);
-        c.Digitsedt->setText("0-9");
+        c.pages->setCurrentWidget(c.problemPage);
+        c.valuesEdit->setText("0-9");
         f.Documents().SetModified(false);
-        const QString listingBefore = w.PostFix.PostFixMemo->toPlainText();
-        FocusOn(c.EquEdt);
-        QTest::keyClicks(c.EquEdt, "; a comment (A+");
-        QTest::keyClick(c.EquEdt, Qt::Key_Return);
-        QTest::keyClick(c.EquEdt, Qt::Key_Return);
-        QTest::keyClicks(c.EquEdt, "A+B=C");
-        QTest::keyClick(c.EquEdt, Qt::Key_Return);
-        QTest::keyClicks(c.EquEdt, "A=-3");
-        QTest::keyClick(c.EquEdt, Qt::Key_Return);
-        QTest::keyClicks(c.EquEdt, "(A+B");
-        QTRY_COMPARE(c.EquEdt->extraSelections().size(), 2);  // the timer's check
+        const QString listingBefore = w.Postfix.listingText->toPlainText();
+        FocusOn(c.equationsEdit);
+        QTest::keyClicks(c.equationsEdit, "; a comment (A+");
+        QTest::keyClick(c.equationsEdit, Qt::Key_Return);
+        QTest::keyClick(c.equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(c.equationsEdit, "A+B=C");
+        QTest::keyClick(c.equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(c.equationsEdit, "A=-3");
+        QTest::keyClick(c.equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(c.equationsEdit, "(A+B");
+        QTRY_COMPARE(c.equationsEdit->extraSelections().size(), 2);  // the timer's check
 
         EquationLiveCheck& check = f.LiveCheck();
         QCOMPARE(check.FaultOfBlock(0), QString());
@@ -172,38 +172,38 @@ private slots:
         QCOMPARE(check.FaultOfBlock(2), QString());
         QCOMPARE(check.FaultOfBlock(3), QString("Two adjacent operators found, \"=\" and \"-\""));
         QCOMPARE(check.FaultOfBlock(4), QString("Unbalanced parentheses in  equation\n(A+B"));
-        for (const QTextEdit::ExtraSelection& mark : c.EquEdt->extraSelections()) {
+        for (const QTextEdit::ExtraSelection& mark : c.equationsEdit->extraSelections()) {
             QCOMPARE(mark.format.underlineStyle(), QTextCharFormat::WaveUnderline);
             QVERIFY(mark.cursor.block().blockNumber() >= 3);
             QCOMPARE(mark.cursor.selectedText(), mark.cursor.block().text());
         }
         // The caret is on the last line: its message is in the status area.
         QCOMPARE(f.statusBar()->currentMessage(), QString("Line 5: Unbalanced parentheses in  equation: (A+B"));
-        c.EquEdt->setTextCursor(QTextCursor(c.EquEdt->document()->findBlockByNumber(2)));
+        c.equationsEdit->setTextCursor(QTextCursor(c.equationsEdit->document()->findBlockByNumber(2)));
         QCOMPARE(f.statusBar()->currentMessage(), QString());
 
         // The tooltip over the faulty line.
-        const QRect line = c.EquEdt->cursorRect(QTextCursor(c.EquEdt->document()->findBlockByNumber(3)));
-        QHelpEvent help(QEvent::ToolTip, line.center(), c.EquEdt->viewport()->mapToGlobal(line.center()));
-        QCoreApplication::sendEvent(c.EquEdt->viewport(), &help);
+        const QRect line = c.equationsEdit->cursorRect(QTextCursor(c.equationsEdit->document()->findBlockByNumber(3)));
+        QHelpEvent help(QEvent::ToolTip, line.center(), c.equationsEdit->viewport()->mapToGlobal(line.center()));
+        QCoreApplication::sendEvent(c.equationsEdit->viewport(), &help);
         QCOMPARE(QToolTip::text(), QString("Two adjacent operators found, \"=\" and \"-\""));
         QToolTip::hideText();
 
         // The single-letter option changes how a line reads: a change of it
         // checks again at once.
-        c.EquEdt->setPlainText("1x=2");
+        c.equationsEdit->setPlainText("1x=2");
         check.CheckNow();
         QCOMPARE(check.FaultOfBlock(0), QString("Invalid constant 1X"));
-        c.VarSingle->setChecked(false);
+        c.singleLetterBox->setChecked(false);
         QCOMPARE(check.FaultOfBlock(0), QString("Invalid constant 1x"));
-        c.VarSingle->setChecked(true);
+        c.singleLetterBox->setChecked(true);
         f.Documents().SetModified(false);  // the box is the user's edit; the check is none
 
         QVERIFY(w.Dialogs.Calls.empty());
         QVERIFY(!f.Document().Modified && !f.isWindowModified());
-        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), listingBefore);
-        QCOMPARE(c.SolutionGrid->columnCount(), 1);
-        QCOMPARE(LabelColumn(c.SolutionGrid), QStringList({""}));
+        QCOMPARE(w.Postfix.listingText->toPlainText(), listingBefore);
+        QCOMPARE(c.solutionTable->columnCount(), 1);
+        QCOMPARE(LabelColumn(c.solutionTable), QStringList({""}));
     }
 };
 

@@ -15,13 +15,13 @@ namespace {
 // The controls by name, as a user finds them.
 struct Controls {
     explicit Controls(MainWindow& form)
-        : Equations(form.findChild<MarginTextEdit*>("EquEdt")),
+        : Equations(form.findChild<PaddedTextEdit*>("EquEdt")),
           Values(form.findChild<QLineEdit*>("Digitsedt")),
           Single(form.findChild<QCheckBox*>("VarSingle")),
           Grid(form.findChild<QTableWidget*>("SolutionGrid")),
           Incremental(form.findChild<QPushButton*>("IncSolveBtn")),
           Forbid(form.findChild<QAction*>("ForbidLeadingZeros")) {}
-    MarginTextEdit* Equations;
+    PaddedTextEdit* Equations;
     QLineEdit* Values;
     QCheckBox* Single;
     QTableWidget* Grid;
@@ -51,24 +51,24 @@ private slots:
         QFETCH(QString, typed);
         QFETCH(QString, after);
         WindowFixture w;
-        Controls c(w.Form);
+        Controls c(w.Window);
         QVERIFY(c.Forbid != nullptr);
         c.Equations->setPlainText(typed);
         c.Values->setText("0-9");
-        w.Form.Documents().SetModified(false);
+        w.Window.Documents().SetModified(false);
 
         c.Forbid->trigger();
         QCOMPARE(c.Equations->toPlainText(), after);
-        QVERIFY(w.Form.Document().Modified);
-        QVERIFY(w.Form.isWindowModified());  // and the caption says so
-        QCOMPARE(w.Form.Session().VariableTable.Count(), 0);  // nothing compiled
+        QVERIFY(w.Window.Document().Modified);
+        QVERIFY(w.Window.isWindowModified());  // and the caption says so
+        QCOMPARE(w.Window.Session().VariableTable.Count(), 0);  // nothing compiled
         QVERIFY(w.Dialogs.Calls.empty());
 
         // Every word has its line now: a second time adds nothing.
-        w.Form.Documents().SetModified(false);
+        w.Window.Documents().SetModified(false);
         c.Forbid->trigger();
         QCOMPARE(c.Equations->toPlainText(), after);
-        QVERIFY(!w.Form.Document().Modified);
+        QVERIFY(!w.Window.Document().Modified);
 
         // Added as typing would add them: Undo takes them back.
         c.Equations->undo();
@@ -78,7 +78,7 @@ private slots:
     // With whole names no word is a number: the item is unavailable.
     void forbidLeadingZerosNeedsSingleLetters() {
         WindowFixture w;
-        Controls c(w.Form);
+        Controls c(w.Window);
         QVERIFY(c.Forbid->isEnabled());
         c.Single->setChecked(false);
         QVERIFY(!c.Forbid->isEnabled());
@@ -93,7 +93,7 @@ private slots:
     // tooltip keeps to what was solved while the editor changes.
     void headerTooltipsShowTheSolvedEquations() {
         WindowFixture w;
-        Controls c(w.Form);
+        Controls c(w.Window);
         c.Values->setText("0-9");
         c.Equations->setPlainText("; the sum\nSEND+MORE=MONEY\nM=1");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
@@ -101,11 +101,11 @@ private slots:
         QCOMPARE(HeaderTooltips(c.Grid), QStringList({"", "9567+1085=10652; 1=1"}));
 
         c.Equations->setPlainText("A+B=C");
-        QCOMPARE(w.Form.Host().SolutionTable().SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
-        QCOMPARE(w.Form.Host().SolutionTable().SolutionTooltip(2), QString());
+        QCOMPARE(w.Window.Host().SolutionTable().SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
+        QCOMPARE(w.Window.Host().SolutionTable().SolutionTooltip(2), QString());
 
         c.Single->setChecked(false);  // read at the next run, not now
-        QCOMPARE(w.Form.Host().SolutionTable().SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
+        QCOMPARE(w.Window.Host().SolutionTable().SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
         c.Values->setText("1-3");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(c.Incremental, Qt::LeftButton);

@@ -78,21 +78,21 @@ private slots:
         QFETCH(bool, byKey);
         QFETCH(bool, selected);
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        f.Controls().Digitsedt->setText("1-4");
-        f.Controls().EquEdt->setPlainText("A+B=C");
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().valuesEdit->setText("1-4");
+        f.Controls().equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
-        QCOMPARE(f.Controls().SolutionGrid->columnCount(), 5);
+        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
+        QCOMPARE(f.Controls().solutionTable->columnCount(), 5);
         QGuiApplication::clipboard()->setText(kUntouched);
         // A current cell without a selection: the item view alone would copy it.
-        f.Controls().SolutionGrid->setCurrentCell(1, 1, QItemSelectionModel::NoUpdate);
-        f.Controls().SolutionGrid->clearSelection();
-        if (selected) Select(*f.Controls().SolutionGrid, {{2, 1, 2, 1}});
-        FocusOn(f.Controls().SolutionGrid);
+        f.Controls().solutionTable->setCurrentCell(1, 1, QItemSelectionModel::NoUpdate);
+        f.Controls().solutionTable->clearSelection();
+        if (selected) Select(*f.Controls().solutionTable, {{2, 1, 2, 1}});
+        FocusOn(f.Controls().solutionTable);
         if (byKey) {
-            QTest::keySequence(f.Controls().SolutionGrid, QKeySequence::Copy);
+            QTest::keySequence(f.Controls().solutionTable, QKeySequence::Copy);
         } else {
             auto* menu = f.findChild<QMenu*>("SolutionGridMenu");
             QVERIFY(menu != nullptr);
@@ -106,22 +106,22 @@ private slots:
     // Right-clicking the grid opens its own menu: Copy, then the window's items.
     void gridPopupMenu() {
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         auto* menu = f.findChild<QMenu*>("SolutionGridMenu");
         QVERIFY(menu != nullptr);
         QStringList expected({"Copy", ""});
-        for (const QAction* action : f.Controls().PopupMenu1->actions()) expected << action->text();
+        for (const QAction* action : f.Controls().contextMenu->actions()) expected << action->text();
         QStringList texts;
         for (const QAction* action : menu->actions()) texts << action->text();
         QCOMPARE(texts, expected);
         QCOMPARE(f.findChild<QAction*>("Copy1")->shortcut(), QKeySequence(QKeySequence::Copy));
 
-        QWidget* viewport = f.Controls().SolutionGrid->viewport();
+        QWidget* viewport = f.Controls().solutionTable->viewport();
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), viewport->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(viewport, &click);
         QVERIFY(menu->isVisible());
-        QVERIFY(!f.Controls().PopupMenu1->isVisible());
+        QVERIFY(!f.Controls().contextMenu->isVisible());
         QVERIFY(!f.findChild<QAction*>("Copy1")->isEnabled());  // nothing selected yet
         menu->close();
     }
@@ -129,23 +129,23 @@ private slots:
     // Copying only reads the table, so it works while a run is going on.
     void copyDuringARun() {
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PruneSearch->setChecked(false);  // a run long enough to copy during
+        MainWindow& f = w.Window;
+        f.Controls().pruneSearchAction->setChecked(false);  // a run long enough to copy during
         f.Session().Search.Threads = 1;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        f.Controls().Digitsedt->setText("0-9");
-        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().valuesEdit->setText("0-9");
+        f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString copied;
         QTimer::singleShot(0, &f, [&] {
             QVERIFY(f.Session().Running());
-            Select(*f.Controls().SolutionGrid, {{0, 1, 1, 2}});
-            FocusOn(f.Controls().SolutionGrid);
-            QTest::keySequence(f.Controls().SolutionGrid, QKeySequence::Copy);
+            Select(*f.Controls().solutionTable, {{0, 1, 1, 2}});
+            FocusOn(f.Controls().solutionTable);
+            QTest::keySequence(f.Controls().solutionTable, QKeySequence::Copy);
             copied = QGuiApplication::clipboard()->text();
-            f.StopBtnClick();
+            f.StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
         QCOMPARE(copied, QString("A=\nB=\n"));
     }
 };

@@ -34,7 +34,7 @@ QWidget* Control(MainWindow& form, const char* name) {
 }
 
 QScrollArea* Page(MainWindow& form) {
-    return static_cast<QScrollArea*>(form.Controls().ProbSheet);
+    return static_cast<QScrollArea*>(form.Controls().problemPage);
 }
 
 // Resizes the window so the Problems page's visible area changes by delta.
@@ -54,14 +54,14 @@ class GrowingPageTest : public QObject {
 private slots:
     void init() {
         fixture_ = std::make_unique<WindowFixture>();
-        fixture_->Form.Controls().PageControl1->setCurrentWidget(fixture_->Form.Controls().ProbSheet);
+        fixture_->Window.Controls().pages->setCurrentWidget(fixture_->Window.Controls().problemPage);
         QCoreApplication::processEvents();
     }
     void cleanup() { fixture_.reset(); }
 
     // The window opens showing the base layout exactly, and comes back to it.
     void opensAtTheBaseLayout() {
-        MainWindow& f = fixture_->Form;
+        MainWindow& f = fixture_->Window;
         QCOMPARE(Page(f)->viewport()->size(), GrowingPage::kBaseSize);
         QVERIFY(!ScrollBarsShown(f));
         const auto checkPlaces = [&f] {
@@ -82,7 +82,7 @@ private slots:
     // extra height, the solution table takes all the extra room, the
     // controls below them move down with the bottom edge.
     void largerWindowGrowsTheEditorsAndTheTable() {
-        MainWindow& f = fixture_->Form;
+        MainWindow& f = fixture_->Window;
         const QSize delta(301, 201);
         ResizePageBy(f, delta);
         QVERIFY(!ScrollBarsShown(f));
@@ -91,21 +91,21 @@ private slots:
                 if (QLatin1String(p.Control) == QLatin1String(name)) return p.Base;
             return Control(f, name)->geometry();
         };
-        QCOMPARE(f.Controls().Memo1->geometry(), place("Memo1").adjusted(0, 0, 0, 100));
-        QCOMPARE(f.Controls().EquEdt->geometry(), place("EquEdt").adjusted(0, 100, 0, 201));
-        QCOMPARE(f.Controls().SolutionGrid->geometry(), place("SolutionGrid").adjusted(0, 0, 301, 201));
-        QCOMPARE(f.Controls().Image1->geometry(), place("Image1"));
-        QCOMPARE(f.Controls().Digitsedt->geometry(), place("Digitsedt").translated(0, 100));
+        QCOMPARE(f.Controls().descriptionEdit->geometry(), place("Memo1").adjusted(0, 0, 0, 100));
+        QCOMPARE(f.Controls().equationsEdit->geometry(), place("EquEdt").adjusted(0, 100, 0, 201));
+        QCOMPARE(f.Controls().solutionTable->geometry(), place("SolutionGrid").adjusted(0, 0, 301, 201));
+        QCOMPARE(f.Controls().pictureLabel->geometry(), place("Image1"));
+        QCOMPARE(f.Controls().valuesEdit->geometry(), place("Digitsedt").translated(0, 100));
         for (const char* name : {"ZentrixSolveBtn", "IncSolveBtn", "StopBtn", "SaveCSVBtn", "ProgressBar1"})
             QVERIFY2(Control(f, name)->geometry() == place(name).translated(0, 201), name);
-        QVERIFY(f.Controls().Memo1->geometry().bottom() < f.Controls().ShowSetupBtn->geometry().top());
-        QVERIFY(f.Controls().EquEdt->geometry().bottom() < f.Controls().ZentrixSolveBtn->geometry().top());
-        QVERIFY(f.Controls().SolutionGrid->geometry().bottom() < f.Controls().Label3->geometry().top());
+        QVERIFY(f.Controls().descriptionEdit->geometry().bottom() < f.Controls().showSetupButton->geometry().top());
+        QVERIFY(f.Controls().equationsEdit->geometry().bottom() < f.Controls().exhaustiveButton->geometry().top());
+        QVERIFY(f.Controls().solutionTable->geometry().bottom() < f.Controls().progressLabel->geometry().top());
     }
 
     // A smaller window keeps the base layout whole and scrolls to every part of it.
     void smallerWindowScrolls() {
-        MainWindow& f = fixture_->Form;
+        MainWindow& f = fixture_->Window;
         ResizePageBy(f, {-300, -250});
         QScrollArea* page = Page(f);
         QVERIFY(page->horizontalScrollBar()->isVisible());
@@ -114,8 +114,10 @@ private slots:
         QCOMPARE(controls->size(), GrowingPage::kBaseSize);
         for (QWidget* widget : controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(controls->rect().contains(widget->geometry()), qPrintable(widget->objectName()));
-        for (QWidget* widget : {static_cast<QWidget*>(f.Controls().Memo1), static_cast<QWidget*>(f.Controls().SaveCSVBtn),
-                                static_cast<QWidget*>(f.Controls().FirstSoltimeLbl), static_cast<QWidget*>(f.Controls().SolutionGrid)}) {
+        for (QWidget* widget :
+             {static_cast<QWidget*>(f.Controls().descriptionEdit), static_cast<QWidget*>(f.Controls().saveCsvButton),
+              static_cast<QWidget*>(f.Controls().firstSolutionLabel),
+              static_cast<QWidget*>(f.Controls().solutionTable)}) {
             page->ensureWidgetVisible(widget, 0, 0);
             const QRect shown(widget->mapTo(page->viewport(), QPoint(0, 0)), widget->size());
             QVERIFY2(page->viewport()->rect().contains(shown), qPrintable(widget->objectName()));

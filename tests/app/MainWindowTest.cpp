@@ -38,9 +38,9 @@ QStringList TextsOf(const QList<QAction*>& actions) {
 // machine (split, it could end before the first).
 void TypeLongProblem(MainWindow& form) {
     form.Session().Search.Threads = 1;
-    form.Controls().PruneSearch->setChecked(false);
-    QTest::keyClicks(form.Controls().Digitsedt, "0-9");
-    QTest::keyClicks(form.Controls().EquEdt, "A+B+C+D+E+F+G+H+I+J=1000");
+    form.Controls().pruneSearchAction->setChecked(false);
+    QTest::keyClicks(form.Controls().valuesEdit, "0-9");
+    QTest::keyClicks(form.Controls().equationsEdit, "A+B+C+D+E+F+G+H+I+J=1000");
 }
 
 constexpr std::int64_t kLongProblemSelections = 3628800;
@@ -61,20 +61,22 @@ class MainWindowTest : public QObject {
 private slots:
     void startState() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         // The caption's [*] shows an asterisk only while the problem is modified.
         QCOMPARE(f.windowTitle(), QString("Zentrix,  Version 3.5.2[*]"));
         QVERIFY(!f.isWindowModified());
-        QCOMPARE(f.Controls().PageControl1->currentWidget(), f.Controls().IntroSheet);
+        QCOMPARE(f.Controls().pages->currentWidget(), f.Controls().introPage);
         QCOMPARE(f.Title(), QString("New"));
-        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: None"));
-        QVERIFY(!f.Controls().StopBtn->isVisible());
-        QVERIFY(!f.Controls().ShowSetupBtn->isEnabled());
-        QVERIFY(!f.Controls().SaveCSVBtn->isEnabled());
-        QVERIFY(f.Controls().VarSingle->isChecked() && f.Controls().DivideBox->isChecked() && !f.Controls().RepeatBox->isChecked());
-        QCOMPARE(f.Controls().Memo1->toPlainText(), QString("Enter new problem description  here or click File menu above to  "
-                                                 "load a problem.\n\nRight click for additional options."));
-        QCOMPARE(f.Controls().Memo2->FormattingMargins(), QMargins(16, 16, 16, 16));
+        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: None"));
+        QVERIFY(!f.Controls().stopButton->isVisible());
+        QVERIFY(!f.Controls().showSetupButton->isEnabled());
+        QVERIFY(!f.Controls().saveCsvButton->isEnabled());
+        QVERIFY(f.Controls().singleLetterBox->isChecked() && f.Controls().exactDivisionBox->isChecked() &&
+                !f.Controls().repeatsBox->isChecked());
+        QCOMPARE(f.Controls().descriptionEdit->toPlainText(),
+                 QString("Enter new problem description  here or click File menu above to  "
+                         "load a problem.\n\nRight click for additional options."));
+        QCOMPARE(f.Controls().introText->TextMargins(), QMargins(16, 16, 16, 16));
         QVERIFY(!f.Document().Modified);
         QVERIFY(f.close());
         QVERIFY(w.Dialogs.Calls.empty());
@@ -84,26 +86,26 @@ private slots:
     void captionMarksAModifiedProblem() {
         QTemporaryDir dir;
         WindowFixture w;
-        MainWindow& f = w.Form;
-        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
+        MainWindow& f = w.Window;
+        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
         QVERIFY(f.Document().Modified && f.isWindowModified());
         w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Marked.prb"));
-        f.Controls().SaveAsAction->trigger();
+        f.Controls().saveAsAction->trigger();
         QVERIFY(!f.Document().Modified && !f.isWindowModified());
-        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: Marked.prb"));
+        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: Marked.prb"));
         w.Dialogs.ExpectValue(DialogKind::EditTitle, QString("Marked"));
-        f.ChangeTitle1Click();
+        f.ChangeTitle();
         QVERIFY(f.isWindowModified());
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
-        f.Controls().NewAction->trigger();
+        f.Controls().newAction->trigger();
         QVERIFY(!f.Document().Modified && !f.isWindowModified());
         QCOMPARE(f.Document().ProblemFileName, QString());
-        QCOMPARE(f.Controls().FileNameLbl->text(), QString("File: Marked.prb"));  // New keeps the label
+        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: Marked.prb"));  // New keeps the label
     }
 
     void menusAndCommands() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         // The captions read as they always did; "&" marks each mnemonic.
         const QList<QAction*> menus = f.menuBar()->actions();
         QCOMPARE(TextsOf(menus), QStringList({"&File", "&Options"}));
@@ -112,11 +114,11 @@ private slots:
         QCOMPARE(TextsOf(menus[1]->menu()->actions()),
                  QStringList({"Show &PostFix", "Change &Title... ", "Add/Change &Image...", "", "Forbid Leading &Zeros",
                               "", "&Count All Solutions", "P&rune Search"}));
-        QCOMPARE(TextsOf(f.Controls().PopupMenu1->actions()), QStringList({"New...", "Load...", "Save", "Save As...",
-                                                                "Show PostFix", "Change Title... ",
-                                                                "Add/Change Image.."}));
+        QCOMPARE(TextsOf(f.Controls().contextMenu->actions()),
+                 QStringList({"New...", "Load...", "Save", "Save As...", "Show PostFix", "Change Title... ",
+                              "Add/Change Image.."}));
         QStringList names;
-        for (const QAction* action : f.Controls().ActionList1) names << action->objectName();
+        for (const QAction* action : f.Controls().problemActions) names << action->objectName();
         QCOMPARE(names, QStringList({"NewAction", "LoadAction", "SaveAction", "SaveAsAction", "Postfix", "CloseTab",
                                      "TitleAction", "ImageAction"}));
     }
@@ -126,7 +128,7 @@ private slots:
     // in both menus.
     void keysOfTheMenus() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         const auto mnemonic = [](const QAction* action) {
             const QString text = action->text();
             const qsizetype at = text.indexOf(QLatin1Char('&'));
@@ -150,33 +152,34 @@ private slots:
             for (const QKeySequence& key : action->shortcuts()) keys << key.toString();
             return keys;
         };
-        QCOMPARE(keysOf(f.Controls().NewAction), QStringList({"Ctrl+N"}));
-        QCOMPARE(keysOf(f.Controls().LoadAction), QStringList({"F3", "Ctrl+O"}));
-        QCOMPARE(keysOf(f.Controls().SaveAction), QStringList({"Ctrl+S"}));
-        QCOMPARE(keysOf(f.Controls().SaveAsAction).first(), QString("F2"));
-        QVERIFY(f.Controls().SaveAsAction->shortcuts().contains(QKeySequence(QKeySequence::SaveAs)));
-        QCOMPARE(keysOf(f.Controls().Exit1), QStringList({"Ctrl+Q"}));
-        QCOMPARE(f.Controls().Load1->shortcut().toString(), QString("F3"));
-        QCOMPARE(f.Controls().SaveAs1->shortcut().toString(), QString("F2"));
+        QCOMPARE(keysOf(f.Controls().newAction), QStringList({"Ctrl+N"}));
+        QCOMPARE(keysOf(f.Controls().openAction), QStringList({"F3", "Ctrl+O"}));
+        QCOMPARE(keysOf(f.Controls().saveAction), QStringList({"Ctrl+S"}));
+        QCOMPARE(keysOf(f.Controls().saveAsAction).first(), QString("F2"));
+        QVERIFY(f.Controls().saveAsAction->shortcuts().contains(QKeySequence(QKeySequence::SaveAs)));
+        QCOMPARE(keysOf(f.Controls().exitAction), QStringList({"Ctrl+Q"}));
+        QCOMPARE(f.Controls().openItem->shortcut().toString(), QString("F3"));
+        QCOMPARE(f.Controls().saveAsItem->shortcut().toString(), QString("F2"));
 
         // The keys from a control of the page, as a user presses them.
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        FocusOn(f.Controls().Digitsedt);
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        FocusOn(f.Controls().valuesEdit);
         w.Dialogs.ExpectValue(DialogKind::OpenFile, std::nullopt);
-        QTest::keyClick(f.Controls().Digitsedt, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(f.Controls().valuesEdit, Qt::Key_O, Qt::ControlModifier);
         w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
-        QTest::keyClick(f.Controls().Digitsedt, Qt::Key_S, Qt::ControlModifier);  // a new problem: Save asks for a name
-        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
+        // A new problem: Save asks for a name.
+        QTest::keyClick(f.Controls().valuesEdit, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Cancel);
-        QTest::keyClick(f.Controls().Digitsedt, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(f.Controls().valuesEdit, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(w.Dialogs.Texts(), QStringList({"Select a problem", "Enter new problem file name", "Save new file?"}));
-        QCOMPARE(f.Controls().Digitsedt->text(), QString("1-3"));
+        QCOMPARE(f.Controls().valuesEdit->text(), QString("1-3"));
     }
 
     // Alt+F opens the File menu, as the mnemonic says.
     void altFOpensTheFileMenu() {
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         QMenu* file = f.menuBar()->actions().first()->menu();
         bool shown = false;
         QTimer::singleShot(0, &f, [&] {
@@ -194,22 +197,22 @@ private slots:
         QSettings(program, program).clear();
         {
             WindowFixture w;
-            QVERIFY(w.Form.Controls().PruneSearch->isCheckable());
-            QVERIFY(w.Form.Controls().PruneSearch->isChecked());
-            QVERIFY(w.Form.Session().Search.Prune);
-            QVERIFY(w.Form.Session().Search.Threads >= 1);
-            w.Form.Controls().PruneSearch->trigger();
-            QVERIFY(!w.Form.Session().Search.Prune);
+            QVERIFY(w.Window.Controls().pruneSearchAction->isCheckable());
+            QVERIFY(w.Window.Controls().pruneSearchAction->isChecked());
+            QVERIFY(w.Window.Session().Search.Prune);
+            QVERIFY(w.Window.Session().Search.Threads >= 1);
+            w.Window.Controls().pruneSearchAction->trigger();
+            QVERIFY(!w.Window.Session().Search.Prune);
         }
         {
             WindowFixture w;
-            QVERIFY(!w.Form.Controls().PruneSearch->isChecked());
-            QVERIFY(!w.Form.Session().Search.Prune);
-            w.Form.Controls().PruneSearch->trigger();
+            QVERIFY(!w.Window.Controls().pruneSearchAction->isChecked());
+            QVERIFY(!w.Window.Session().Search.Prune);
+            w.Window.Controls().pruneSearchAction->trigger();
         }
         WindowFixture w;
-        QVERIFY(w.Form.Controls().PruneSearch->isChecked());
-        QVERIFY(w.Form.Session().Search.Prune);
+        QVERIFY(w.Window.Controls().pruneSearchAction->isChecked());
+        QVERIFY(w.Window.Session().Search.Prune);
     }
 
     void shortcutsWorkFromAnyControl_data() {
@@ -220,8 +223,8 @@ private slots:
     void shortcutsWorkFromAnyControl() {
         QFETCH(QString, control);
         WindowFixture w;
-        w.Form.Controls().PageControl1->setCurrentWidget(w.Form.Controls().ProbSheet);
-        auto* widget = w.Form.findChild<QWidget*>(control);
+        w.Window.Controls().pages->setCurrentWidget(w.Window.Controls().problemPage);
+        auto* widget = w.Window.findChild<QWidget*>(control);
         QVERIFY(widget != nullptr);
         FocusOn(widget);
         QCOMPARE(QApplication::focusWidget(), widget);
@@ -258,21 +261,21 @@ private slots:
         QFETCH(QString, listing);
         QFETCH(QStringList, labels);
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        f.Controls().Digitsedt->setText(values);
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().valuesEdit->setText(values);
         f.Documents().SetModified(false);
-        FocusOn(f.Controls().EquEdt);
-        QTest::keyClicks(f.Controls().EquEdt, equations);
+        FocusOn(f.Controls().equationsEdit);
+        QTest::keyClicks(f.Controls().equationsEdit, equations);
         QVERIFY(!f.Document().Modified);  // typing in the editor counts only when it is left
         for (int i = 0; i < messages.size(); ++i) w.Dialogs.Expect(DialogKind::Message);
-        FocusOn(f.Controls().Digitsedt);
+        FocusOn(f.Controls().valuesEdit);
         QCOMPARE(w.Dialogs.Texts(), messages);
         QVERIFY(f.Document().Modified);
-        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), listing);
+        QCOMPARE(w.Postfix.listingText->toPlainText(), listing);
         QStringList shown;
-        for (int row = 0; row < f.Controls().SolutionGrid->rowCount(); ++row) {
-            const QTableWidgetItem* item = f.Controls().SolutionGrid->item(row, 0);
+        for (int row = 0; row < f.Controls().solutionTable->rowCount(); ++row) {
+            const QTableWidgetItem* item = f.Controls().solutionTable->item(row, 0);
             shown << (item != nullptr ? item->text() : QString());
         }
         QCOMPARE(shown, labels);
@@ -301,36 +304,37 @@ private slots:
         QFETCH(bool, incremental);
         QFETCH(bool, escape);
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         TypeLongProblem(f);
         if (split) {
             f.Session().Search.Threads = 2;
             f.Session().Search.ForceSplit = true;
         }
-        if (incremental) f.Controls().EquEdt->setPlainText("K>=0\nA+B+C+D+E+F+G+H+I+J=1000");
-        f.Controls().RepeatBox->setChecked(split);
+        if (incremental) f.Controls().equationsEdit->setPlainText("K>=0\nA+B+C+D+E+F+G+H+I+J=1000");
+        f.Controls().repeatsBox->setChecked(split);
         const std::int64_t selections = split ? 10000000000 : kLongProblemSelections;
         bool checked = false;
         QTimer::singleShot(0, &f, [&] {
             checked = true;
             QVERIFY(f.Session().Running());
-            QVERIFY(f.Controls().StopBtn->isVisible());
-            for (const QAction* action : f.Controls().ActionList1) QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
+            QVERIFY(f.Controls().stopButton->isVisible());
+            for (const QAction* action : f.Controls().problemActions)
+                QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
             QVERIFY(QApplication::overrideCursor() != nullptr);
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
             // Problem-changing commands outside the list are refused while the engine reads the problem.
             f.findChild<QAction*>("New1")->trigger();
-            f.AddimageClick();
-            QCOMPARE(f.Controls().Digitsedt->text(), QString("0-9"));
+            f.ChangePicture();
+            QCOMPARE(f.Controls().valuesEdit->text(), QString("0-9"));
             QVERIFY(w.Dialogs.Calls.empty());
             if (escape)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             else
-                QTest::mouseClick(f.Controls().StopBtn, Qt::LeftButton);
+                QTest::mouseClick(f.Controls().stopButton, Qt::LeftButton);
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(incremental ? f.Controls().IncSolveBtn : f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(incremental ? f.Controls().incrementalButton : f.Controls().exhaustiveButton, Qt::LeftButton);
         QVERIFY(checked);
         if (incremental)
             QVERIFY(f.Session().TotalTries + f.Session().TriesSinceUpdate < 11 * selections);
@@ -342,13 +346,13 @@ private slots:
         QVERIFY(w.Dialogs.Calls.back().Text.endsWith(" seconds\rThe run was stopped before the search was complete."));
         if (!incremental) {
             const QString left = QString::number(selections - f.Session().SelectionsTried) + " possible solutions remaining";
-            QCOMPARE(f.Controls().Label3->text().remove(','), left);
+            QCOMPARE(f.Controls().progressLabel->text().remove(','), left);
         }
         QCOMPARE(w.Dialogs.Calls.back().At, f.frameGeometry().topLeft() + QPoint(5, 5));
         QVERIFY(!f.Session().Running());
-        QVERIFY(!f.Controls().StopBtn->isVisible());
+        QVERIFY(!f.Controls().stopButton->isVisible());
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        for (const QAction* action : f.Controls().ActionList1) QVERIFY(action->isEnabled());
+        for (const QAction* action : f.Controls().problemActions) QVERIFY(action->isEnabled());
     }
 
     void closingDuringARunStopsIt_data() {
@@ -361,13 +365,13 @@ private slots:
         QFETCH(int, answer);
         QFETCH(bool, closed);
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         TypeLongProblem(f);
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer(answer));
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTimer::singleShot(0, &f, [&f] { f.close(); });
-        QTest::mouseClick(f.Controls().IncSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().incrementalButton, Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls[0].Text, QString("Save new file?"));
         QVERIFY(w.Dialogs.Calls[1].Text.startsWith("0 solutions found"));
         QVERIFY(f.Session().TotalTries < kLongProblemSelections);
@@ -377,50 +381,50 @@ private slots:
 
     void postfixWindowShowsTheLatestListing() {
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        f.Controls().Digitsedt->setText("1-5");
-        FocusOn(f.Controls().EquEdt);
-        QTest::keyClicks(f.Controls().EquEdt, "A+B*C=D");
-        FocusOn(f.Controls().Digitsedt);
-        f.Controls().Postfix->trigger();
-        QVERIFY(w.PostFix.isVisible());
-        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B C * + D ="));
-        w.PostFix.close();
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().valuesEdit->setText("1-5");
+        FocusOn(f.Controls().equationsEdit);
+        QTest::keyClicks(f.Controls().equationsEdit, "A+B*C=D");
+        FocusOn(f.Controls().valuesEdit);
+        f.Controls().showPostfixAction->trigger();
+        QVERIFY(w.Postfix.isVisible());
+        QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B C * + D ="));
+        w.Postfix.close();
         f.activateWindow();
-        FocusOn(f.Controls().EquEdt);
-        f.Controls().EquEdt->moveCursor(QTextCursor::End);
-        QTest::keyClick(f.Controls().EquEdt, Qt::Key_Return);
-        QTest::keyClicks(f.Controls().EquEdt, "A-B-C=D");
-        FocusOn(f.Controls().Digitsedt);
+        FocusOn(f.Controls().equationsEdit);
+        f.Controls().equationsEdit->moveCursor(QTextCursor::End);
+        QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(f.Controls().equationsEdit, "A-B-C=D");
+        FocusOn(f.Controls().valuesEdit);
         f.findChild<QAction*>("ShowPostFix1")->trigger();
-        QVERIFY(w.PostFix.isVisible());
-        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
+        QVERIFY(w.Postfix.isVisible());
+        QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
     }
 
     void postfixWindowNotesEquationsThatMayWrapUnderTheListing() {
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        f.Controls().Digitsedt->setText("0-9");
-        FocusOn(f.Controls().EquEdt);
-        QTest::keyClicks(f.Controls().EquEdt, "A+B=C");
-        QTest::keyClick(f.Controls().EquEdt, Qt::Key_Return);
-        QTest::keyClicks(f.Controls().EquEdt, "A**B**C=D");
-        FocusOn(f.Controls().Digitsedt);
-        f.Controls().Postfix->trigger();
-        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(),
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().valuesEdit->setText("0-9");
+        FocusOn(f.Controls().equationsEdit);
+        QTest::keyClicks(f.Controls().equationsEdit, "A+B=C");
+        QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(f.Controls().equationsEdit, "A**B**C=D");
+        FocusOn(f.Controls().valuesEdit);
+        f.Controls().showPostfixAction->trigger();
+        QCOMPARE(w.Postfix.listingText->toPlainText(),
                  QString(" A B + C =\n A B C ** ** D =\n\n"
                          "Equation 2 (A**B**C=D) may wrap around: a value can leave the signed 64-bit range."));
-        w.PostFix.close();
+        w.Postfix.close();
         f.activateWindow();
-        FocusOn(f.Controls().EquEdt);
-        f.Controls().EquEdt->selectAll();
-        QTest::keyClicks(f.Controls().EquEdt, "A+B=C");
-        QTest::keyClick(f.Controls().EquEdt, Qt::Key_Return);
-        QTest::keyClicks(f.Controls().EquEdt, "A**B=D");
-        FocusOn(f.Controls().Digitsedt);
-        QCOMPARE(w.PostFix.PostFixMemo->toPlainText(), QString(" A B + C =\n A B ** D ="));
+        FocusOn(f.Controls().equationsEdit);
+        f.Controls().equationsEdit->selectAll();
+        QTest::keyClicks(f.Controls().equationsEdit, "A+B=C");
+        QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(f.Controls().equationsEdit, "A**B=D");
+        FocusOn(f.Controls().valuesEdit);
+        QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B + C =\n A B ** D ="));
     }
 
     void messageBoxText_data() {
@@ -446,7 +450,7 @@ private slots:
         WindowFixture w;
         w.Dialogs.AddressesOpen = browser;
         if (!browser) w.Dialogs.Expect(DialogKind::Message);
-        QTest::mouseClick(w.Form.Controls().StaticText1, Qt::LeftButton);
+        QTest::mouseClick(w.Window.Controls().guideLink, Qt::LeftButton);
         QCOMPARE(w.Dialogs.OpenedAddresses.size(), std::size_t(1));
         const QUrl address = w.Dialogs.OpenedAddresses.front();
         QVERIFY(address.isLocalFile());
@@ -466,15 +470,18 @@ private slots:
     void tabMovesTheFocus() {
         QFETCH(QString, control);
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().EquEdt->setPlainText("; a comment\nA+B=C");
-        f.Controls().SolutionGrid->setRowCount(4);
-        f.Controls().SolutionGrid->setColumnCount(4);
-        f.Controls().SolutionGrid->setCurrentCell(1, 1);
+        MainWindow& f = w.Window;
+        f.Controls().equationsEdit->setPlainText("; a comment\nA+B=C");
+        f.Controls().solutionTable->setRowCount(4);
+        f.Controls().solutionTable->setColumnCount(4);
+        f.Controls().solutionTable->setCurrentCell(1, 1);
         auto* widget = f.findChild<QWidget*>(control);
         QVERIFY(widget != nullptr);
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        const auto texts = [&f] { return QStringList({f.Controls().Memo1->toPlainText(), f.Controls().EquEdt->toPlainText()}); };
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        const auto texts = [&f] {
+            return QStringList(
+                {f.Controls().descriptionEdit->toPlainText(), f.Controls().equationsEdit->toPlainText()});
+        };
         const QStringList before = texts();
         FocusOn(widget);
         QTest::keyClick(widget, Qt::Key_Tab);
@@ -496,10 +503,10 @@ private slots:
     void runDisablesWhatItRefuses() {
         QFETCH(bool, setupShown);
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         TypeLongProblem(f);
-        f.Controls().ShowSetupBtn->setEnabled(setupShown);
+        f.Controls().showSetupButton->setEnabled(setupShown);
         const QStringList refused({"New1", "Load1", "Save1", "SaveAs1", "ChangeTitle1", "AddImage2", "AddImage1"});
         const QStringList available({"ShowPostFix1", "Exit1"});
         const auto enabledOf = [&f](const QStringList& names) {
@@ -513,14 +520,14 @@ private slots:
             QVERIFY(f.Session().Running());
             QCOMPARE(enabledOf(refused), QList<bool>(refused.size(), false));
             QCOMPARE(enabledOf(available), QList<bool>(available.size(), true));
-            QVERIFY(!f.Controls().ShowSetupBtn->isEnabled());
-            f.StopBtnClick();
+            QVERIFY(!f.Controls().showSetupButton->isEnabled());
+            f.StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
         QVERIFY(checked);
         QCOMPARE(enabledOf(refused + available), QList<bool>(refused.size() + available.size(), true));
-        QCOMPARE(f.Controls().ShowSetupBtn->isEnabled(), setupShown);
+        QCOMPARE(f.Controls().showSetupButton->isEnabled(), setupShown);
     }
 
     // The widest texts the run writes fit their labels.
@@ -535,8 +542,8 @@ private slots:
         QFETCH(QString, label);
         QFETCH(QString, text);
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         const std::string shown = text.toStdString();
         if (label == "Label3")
             f.Host().SetProgressText(shown);
@@ -544,8 +551,8 @@ private slots:
             f.Host().SetFirstSolutionText(shown);
         const auto* widget = f.findChild<QLabel*>(label);
         QVERIFY2(ShowsWholeText(widget), qPrintable(widget->text()));
-        QVERIFY(f.Controls().Label3->geometry().bottom() < f.Controls().ProgressBar1->geometry().top());
-        QCOMPARE(f.Controls().Label3->pos(), QPoint(577, 524));
+        QVERIFY(f.Controls().progressLabel->geometry().bottom() < f.Controls().progressBar->geometry().top());
+        QCOMPARE(f.Controls().progressLabel->pos(), QPoint(577, 524));
     }
 };
 

@@ -204,14 +204,22 @@ struct WindowProblem {
     QStringList Grid;
 
     explicit WindowProblem(const MainWindow& f)
-        : Title(f.Title()), Description(f.Controls().Memo1->document()->toRawText()), Values(f.Controls().Digitsedt->text()),
-          Equations(f.Controls().EquEdt->document()->toRawText()), FileLabel(f.Controls().FileNameLbl->text()), ProblemFileName(f.Document().ProblemFileName),
-          SaveTargetName(f.Document().SaveTargetName), PictureFileName(f.Document().PictureFileName), Single(f.Controls().VarSingle->isChecked()),
-          Repeat(f.Controls().RepeatBox->isChecked()), Divide(f.Controls().DivideBox->isChecked()),
-          PictureShown(!f.Controls().Image1->pixmap().isNull()), Modified(f.Document().Modified) {
-        for (int col = 0; col < f.Controls().SolutionGrid->columnCount(); ++col)
-            for (int row = 0; row < f.Controls().SolutionGrid->rowCount(); ++row) {
-                const QTableWidgetItem* item = f.Controls().SolutionGrid->item(row, col);
+        : Title(f.Title()),
+          Description(f.Controls().descriptionEdit->document()->toRawText()),
+          Values(f.Controls().valuesEdit->text()),
+          Equations(f.Controls().equationsEdit->document()->toRawText()),
+          FileLabel(f.Controls().fileNameLabel->text()),
+          ProblemFileName(f.Document().ProblemFileName),
+          SaveTargetName(f.Document().SaveTargetName),
+          PictureFileName(f.Document().PictureFileName),
+          Single(f.Controls().singleLetterBox->isChecked()),
+          Repeat(f.Controls().repeatsBox->isChecked()),
+          Divide(f.Controls().exactDivisionBox->isChecked()),
+          PictureShown(!f.Controls().pictureLabel->pixmap().isNull()),
+          Modified(f.Document().Modified) {
+        for (int col = 0; col < f.Controls().solutionTable->columnCount(); ++col)
+            for (int row = 0; row < f.Controls().solutionTable->rowCount(); ++row) {
+                const QTableWidgetItem* item = f.Controls().solutionTable->item(row, col);
                 Grid << (item != nullptr ? item->text() : QString());
             }
     }
@@ -257,12 +265,12 @@ private slots:
         WriteBytes(problem, kKnights);
         WriteBytes(picture, pictureBytes);
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(problem);
-        QVERIFY(!f.Controls().Image1->pixmap().isNull());
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        QTest::keyClicks(f.Controls().Digitsedt, ",7");
+        QVERIFY(!f.Controls().pictureLabel->pixmap().isNull());
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        QTest::keyClicks(f.Controls().valuesEdit, ",7");
         QVERIFY(f.Document().Modified);
         const WindowProblem before(f);
         const QStringList names = folder.Names();
@@ -276,7 +284,7 @@ private slots:
         if (byClosing)
             closed = f.close();
         else
-            f.Controls().SaveAction->trigger();
+            f.Controls().saveAction->trigger();
         broken.AfterCommand();
 
         const DialogCall& shown = w.Dialogs.Calls.back();
@@ -291,7 +299,7 @@ private slots:
         QCOMPARE(folder.Names(), names);  // no temporary file left behind
 
         // Nothing was lost: once the folder is sound again the same save goes through.
-        f.Controls().SaveAction->trigger();
+        f.Controls().saveAction->trigger();
         QVERIFY(!f.Document().Modified);
         QVERIFY(ReadBytes(problem).contains("\x03Numbers\r\n1-4,7\r\n"));
     }
@@ -304,13 +312,13 @@ private slots:
         const QByteArray oldCsv = "Earlier\r\n,A=,\r\n#1,5,\r\n";
         WriteBytes(csv, oldCsv);
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
-        f.Controls().EquEdt->setPlainText("A+B=C");
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
+        f.Controls().equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
-        QVERIFY(f.Controls().SaveCSVBtn->isEnabled());
+        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
+        QVERIFY(f.Controls().saveCsvButton->isEnabled());
         const WindowProblem before(f);
         QVERIFY(before.Modified);
         const QStringList names = folder.Names();
@@ -320,18 +328,18 @@ private slots:
         w.Dialogs.ExpectValue(DialogKind::SaveFile, csv);
         w.Dialogs.Expect(DialogKind::Message);
         broken.BeforeCommand();
-        QTest::mouseClick(f.Controls().SaveCSVBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().saveCsvButton, Qt::LeftButton);
         broken.AfterCommand();
 
         QVERIFY2(w.Dialogs.Calls.back().Text.contains(csv), qPrintable(w.Dialogs.Calls.back().Text));
         QCOMPARE(WindowProblem(f), before);
-        QVERIFY(f.Controls().SaveCSVBtn->isEnabled());
+        QVERIFY(f.Controls().saveCsvButton->isEnabled());
         broken.Mend();
         QCOMPARE(ReadBytes(csv), oldCsv);
         QCOMPARE(folder.Names(), names);
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, csv);
-        QTest::mouseClick(f.Controls().SaveCSVBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().saveCsvButton, Qt::LeftButton);
         QCOMPARE(ReadBytes(csv), QByteArray("New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n"));
     }
 
@@ -351,16 +359,16 @@ private slots:
         const QString target = throughLink ? dir.filePath("Sums.CSV") : problem;
         if (throughLink) QVERIFY(QFile::link(problem, target));
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(problem);
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
-        QVERIFY(f.Controls().SaveCSVBtn->isEnabled());
+        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
+        QVERIFY(f.Controls().saveCsvButton->isEnabled());
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, target);
         w.Dialogs.Expect(DialogKind::Message);
-        QTest::mouseClick(f.Controls().SaveCSVBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().saveCsvButton, Qt::LeftButton);
         const QString shown = w.Dialogs.Calls.back().Text;
         QVERIFY2(shown.contains("would be written over the problem file"), qPrintable(shown));
         QCOMPARE(ReadBytes(problem), problemBytes);
@@ -410,16 +418,16 @@ private slots:
         WriteBytes(original, file);
 
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(original);
         QVERIFY(!f.Document().Modified);
         QCOMPARE(f.Title(), title);
-        QVERIFY(!f.Controls().Memo1->toPlainText().contains(QChar::ReplacementCharacter));
+        QVERIFY(!f.Controls().descriptionEdit->toPlainText().contains(QChar::ReplacementCharacter));
         const WindowProblem opened(f);
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, first);
-        f.Controls().SaveAsAction->trigger();
+        f.Controls().saveAsAction->trigger();
         QVERIFY(!f.Document().Modified);
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(first);
@@ -433,7 +441,7 @@ private slots:
         QCOMPARE(reopened.Divide, opened.Divide);
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, second);
-        f.Controls().SaveAsAction->trigger();
+        f.Controls().saveAsAction->trigger();
         QCOMPARE(ReadBytes(second), ReadBytes(first));
     }
 };

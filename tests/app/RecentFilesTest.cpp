@@ -48,55 +48,55 @@ private slots:
         for (int i = 1; i <= 9; ++i) WriteBytes(dir.filePath(QString("P%1.prb").arg(i)), Problem(QString("P%1").arg(i)));
         {
             WindowFixture w;
-            QMenu* menu = w.Form.Controls().RecentFilesMenu;
+            QMenu* menu = w.Window.Controls().recentFilesMenu;
             QCOMPARE(Items(menu), QStringList({"No recent files"}));
             for (int i = 1; i <= 9; ++i) {
                 w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
-                w.Form.Documents().LoadProblemFile(dir.filePath(QString("P%1.prb").arg(i)));
+                w.Window.Documents().LoadProblemFile(dir.filePath(QString("P%1.prb").arg(i)));
             }
             QCOMPARE(Items(menu), QStringList({"1 P9.prb", "2 P8.prb", "3 P7.prb", "4 P6.prb", "5 P5.prb", "6 P4.prb",
                                                "7 P3.prb", "8 P2.prb"}));
             QCOMPARE(menu->actions().first()->toolTip(), QDir::toNativeSeparators(dir.filePath("P9.prb")));
             // Opened again, a file moves to the top; a file saved joins the list.
             w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
-            w.Form.Documents().LoadProblemFile(dir.filePath("P4.prb"));
+            w.Window.Documents().LoadProblemFile(dir.filePath("P4.prb"));
             w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Saved.prb"));
-            w.Form.Controls().SaveAsAction->trigger();
+            w.Window.Controls().saveAsAction->trigger();
             QCOMPARE(Items(menu).mid(0, 3), QStringList({"1 Saved.prb", "2 P4.prb", "3 P9.prb"}));
         }
         // The next start of the program offers the same files; one deleted
         // meanwhile is left out; choosing one opens it as File > Open does.
         QVERIFY(QFile::remove(dir.filePath("P9.prb")));
         WindowFixture w;
-        QMenu* menu = w.Form.Controls().RecentFilesMenu;
+        QMenu* menu = w.Window.Controls().recentFilesMenu;
         QCOMPARE(Items(menu), QStringList({"1 Saved.prb", "2 P4.prb", "3 P8.prb", "4 P7.prb", "5 P6.prb", "6 P5.prb",
                                            "7 P3.prb"}));
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         menu->actions().at(2)->trigger();
-        QCOMPARE(w.Form.Title(), QString("P8"));
-        QCOMPARE(w.Form.Document().ProblemFileName, dir.filePath("P8.prb"));
-        QCOMPARE(w.Form.Controls().Digitsedt->text(), QString("1-3"));
+        QCOMPARE(w.Window.Title(), QString("P8"));
+        QCOMPARE(w.Window.Document().ProblemFileName, dir.filePath("P8.prb"));
+        QCOMPARE(w.Window.Controls().valuesEdit->text(), QString("1-3"));
         QCOMPARE(Items(menu).first(), QString("1 P8.prb"));
     }
 
     // A run reads the problem: the menu that would replace it waits.
     void unavailableDuringARun() {
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        f.Controls().PruneSearch->setChecked(false);
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().pruneSearchAction->setChecked(false);
         f.Session().Search.Threads = 1;  // split, the run may end before the first pump
-        f.Controls().Digitsedt->setText("0-9");
-        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        f.Controls().valuesEdit->setText("0-9");
+        f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         bool during = true;
         QTimer::singleShot(0, &f, [&] {
-            during = f.Controls().RecentFilesMenu->menuAction()->isEnabled();
-            f.StopBtnClick();
+            during = f.Controls().recentFilesMenu->menuAction()->isEnabled();
+            f.StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
         QVERIFY(!during);
-        QVERIFY(f.Controls().RecentFilesMenu->menuAction()->isEnabled());
+        QVERIFY(f.Controls().recentFilesMenu->menuAction()->isEnabled());
     }
 };
 

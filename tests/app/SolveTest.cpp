@@ -51,9 +51,9 @@ private:
 };
 
 // The main window with that host.
-class ClockedForm final : public MainWindow {
+class ClockedWindow final : public MainWindow {
 public:
-    explicit ClockedForm(Dialogs& dialogs)
+    explicit ClockedWindow(Dialogs& dialogs)
         : MainWindow(dialogs, [](QWidget& window, const ::MainWindowControls& controls, Dialogs& answers) {
               return std::make_unique<ClockedHost>(window, controls, answers);
           }) {}
@@ -80,12 +80,12 @@ private slots:
         QTemporaryDir dir;
         const QString csv = dir.filePath("sums.csv");
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        QTest::mouseClick(f.Controls().Digitsedt, Qt::LeftButton);
-        QTest::keyClicks(f.Controls().Digitsedt, "1-3");
-        QTest::mouseClick(f.Controls().EquEdt, Qt::LeftButton);
-        QTest::keyClicks(f.Controls().EquEdt, "A+B=C");
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        QTest::mouseClick(f.Controls().valuesEdit, Qt::LeftButton);
+        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
+        QTest::mouseClick(f.Controls().equationsEdit, Qt::LeftButton);
+        QTest::keyClicks(f.Controls().equationsEdit, "A+B=C");
 
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
@@ -93,13 +93,13 @@ private slots:
         QVERIFY2(summary.Text.startsWith("2 solutions found\r Run time was "), qPrintable(summary.Text));
         QVERIFY(summary.Text.endsWith(" seconds"));
         QCOMPARE(summary.At, f.frameGeometry().topLeft() + QPoint(5, 5));
-        QCOMPARE(HeaderRow(f.Controls().SolutionGrid), QStringList({"", "#1", "#2"}));
-        QVERIFY(f.Controls().FirstSoltimeLbl->text().startsWith(" 1st solution found in "));
-        QVERIFY(f.Controls().SaveCSVBtn->isEnabled());
-        QVERIFY(!f.Controls().StopBtn->isVisible());
+        QCOMPARE(HeaderRow(f.Controls().solutionTable), QStringList({"", "#1", "#2"}));
+        QVERIFY(f.Controls().firstSolutionLabel->text().startsWith(" 1st solution found in "));
+        QVERIFY(f.Controls().saveCsvButton->isEnabled());
+        QVERIFY(!f.Controls().stopButton->isVisible());
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, csv);
-        QTest::mouseClick(f.Controls().SaveCSVBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().saveCsvButton, Qt::LeftButton);
         const FileDialogRequest& request = w.Dialogs.Calls.back().File;
         QCOMPARE(request.Title, QString("Save solutions as (comma separated) CSV file "));
         QCOMPARE(request.Filters.size(), 2);
@@ -123,13 +123,13 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(double, seconds);
         QFETCH(QString, summary);
-        WindowFixtureOf<ClockedForm> w;
-        w.Form.Host().SetLocale(LocaleNamed(locale));
-        w.Form.Clocked().RunSeconds = seconds;
-        w.Form.Controls().Digitsedt->setText("1-3");
-        w.Form.Controls().EquEdt->setPlainText("A+B=9");
+        WindowFixtureOf<ClockedWindow> w;
+        w.Window.Host().SetLocale(LocaleNamed(locale));
+        w.Window.Clocked().RunSeconds = seconds;
+        w.Window.Controls().valuesEdit->setText("1-3");
+        w.Window.Controls().equationsEdit->setPlainText("A+B=9");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(w.Form.Controls().IncSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(w.Window.Controls().incrementalButton, Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls.back().Text, summary);
     }
 
@@ -143,35 +143,35 @@ private slots:
     void progressGroupsDigits() {
         QFETCH(QString, locale);
         QFETCH(QString, progress);
-        WindowFixtureOf<ClockedForm> w;
-        ClockedForm& f = w.Form;
+        WindowFixtureOf<ClockedWindow> w;
+        ClockedWindow& f = w.Window;
         f.Host().SetLocale(LocaleNamed(locale));
-        f.Controls().PruneSearch->setChecked(false);  // the plain run's counts, on one thread
+        f.Controls().pruneSearchAction->setChecked(false);  // the plain run's counts, on one thread
         f.Session().Search.Threads = 1;
-        f.Controls().Digitsedt->setText("0-9");
-        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        f.Controls().valuesEdit->setText("0-9");
+        f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString shown;
         f.Clocked().OnPump = [&f, &shown] {
             if (!shown.isEmpty()) return;
-            shown = f.Controls().Label3->text();
-            f.StopBtnClick();
+            shown = f.Controls().progressLabel->text();
+            f.StopSolving();
         };
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
         QCOMPARE(shown, progress);
     }
 
     void rowsSortedByLabelIgnoringCase() {
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().VarSingle->setChecked(false);
-        f.Controls().Digitsedt->setText("1-3");
-        f.Controls().EquEdt->setPlainText("B+a=C\nB<a");
+        MainWindow& f = w.Window;
+        f.Controls().singleLetterBox->setChecked(false);
+        f.Controls().valuesEdit->setText("1-3");
+        f.Controls().equationsEdit->setPlainText("B+a=C\nB<a");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().ZentrixSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
         QStringList rows;
-        for (int row = 0; row < f.Controls().SolutionGrid->rowCount(); ++row)
-            rows << f.Controls().SolutionGrid->item(row, 0)->text() + f.Controls().SolutionGrid->item(row, 1)->text();
+        for (int row = 0; row < f.Controls().solutionTable->rowCount(); ++row)
+            rows << f.Controls().solutionTable->item(row, 0)->text() + f.Controls().solutionTable->item(row, 1)->text();
         QCOMPARE(rows, QStringList({"#1", "a=2", "B=1", "C=3"}));
     }
 
@@ -204,28 +204,28 @@ private slots:
             QList<std::int64_t> tries;
             for (const Way way : {Way{false, false}, Way{true, false}, Way{false, true}, Way{true, true}}) {
                 WindowFixture w;
-                MainWindow& f = w.Form;
-                f.Controls().PruneSearch->setChecked(way.Prune);
+                MainWindow& f = w.Window;
+                f.Controls().pruneSearchAction->setChecked(way.Prune);
                 if (way.Split) {
                     f.Session().Search.Threads = 3;
                     f.Session().Search.ForceSplit = true;  // far too small to be split otherwise
                 }
-                f.Controls().Digitsedt->setText(values);
-                f.Controls().EquEdt->setPlainText(equations);
-                f.Controls().RepeatBox->setChecked(repeat);
-                f.Controls().DivideBox->setChecked(exact);
+                f.Controls().valuesEdit->setText(values);
+                f.Controls().equationsEdit->setPlainText(equations);
+                f.Controls().repeatsBox->setChecked(repeat);
+                f.Controls().exactDivisionBox->setChecked(exact);
                 w.Dialogs.Expect(DialogKind::ConfirmAt);
                 QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
                 QVERIFY(w.Dialogs.ScriptUsedUp());
-                QVERIFY(f.Controls().SolutionGrid->columnCount() > 1);  // something to compare
+                QVERIFY(f.Controls().solutionTable->columnCount() > 1);  // something to compare
                 QStringList cells;
-                for (int row = 0; row < f.Controls().SolutionGrid->rowCount(); ++row)
-                    for (int column = 0; column < f.Controls().SolutionGrid->columnCount(); ++column) {
-                        const QTableWidgetItem* item = f.Controls().SolutionGrid->item(row, column);
+                for (int row = 0; row < f.Controls().solutionTable->rowCount(); ++row)
+                    for (int column = 0; column < f.Controls().solutionTable->columnCount(); ++column) {
+                        const QTableWidgetItem* item = f.Controls().solutionTable->item(row, column);
                         cells << (item != nullptr ? item->text() : QString());
                     }
                 tables << cells;
-                progress << f.Controls().Label3->text();
+                progress << f.Controls().progressLabel->text();
                 tries << f.Session().TotalTries + f.Session().TriesSinceUpdate;
             }
             for (int way = 1; way < tables.size(); ++way) QCOMPARE(tables[way], tables[0]);
@@ -248,27 +248,27 @@ private slots:
     // the run before it left.
     void progressMovesDuringALongRun() {
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().PageControl1->setCurrentWidget(f.Controls().ProbSheet);
-        f.Controls().PruneSearch->setChecked(false);
-        f.Controls().Digitsedt->setText("1-30");
-        f.Controls().EquEdt->setPlainText("A+B=1000");
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().pruneSearchAction->setChecked(false);
+        f.Controls().valuesEdit->setText("1-30");
+        f.Controls().equationsEdit->setPlainText("A+B=1000");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().IncSolveBtn, Qt::LeftButton);
-        const QString before = f.Controls().Label3->text();
-        f.Controls().EquEdt->setPlainText("A+B+C+D+E+F+G+H+I=1000");
+        QTest::mouseClick(f.Controls().incrementalButton, Qt::LeftButton);
+        const QString before = f.Controls().progressLabel->text();
+        f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I=1000");
         QStringList seen;  // the text every half second of the run
         QElapsedTimer clock;
         QTimer look;
         look.setInterval(500);
         connect(&look, &QTimer::timeout, &f, [&] {
-            seen << f.Controls().Label3->text();
-            if (clock.elapsed() >= 2900) f.StopBtnClick();
+            seen << f.Controls().progressLabel->text();
+            if (clock.elapsed() >= 2900) f.StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         clock.start();
         look.start();
-        QTest::mouseClick(f.Controls().IncSolveBtn, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().incrementalButton, Qt::LeftButton);
         look.stop();
         QVERIFY2(seen.size() >= 5, qPrintable(seen.join(" | ")));
         for (int i = 1; i < seen.size(); ++i) QVERIFY2(seen[i] != before, qPrintable(seen[i]));
@@ -285,16 +285,16 @@ private slots:
         QFETCH(QString, button);
         QFETCH(bool, summary);
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().Digitsedt->setText("0-9");
-        f.Controls().EquEdt->setPlainText("A+B+C>=0");
-        f.Controls().RepeatBox->setChecked(true);
+        MainWindow& f = w.Window;
+        f.Controls().valuesEdit->setText("0-9");
+        f.Controls().equationsEdit->setPlainText("A+B+C>=0");
+        f.Controls().repeatsBox->setChecked(true);
         w.Dialogs.Expect(DialogKind::Message);
         if (summary) w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls[0].Text, QString("Max of 100 solutons found"));
         if (summary) QVERIFY(w.Dialogs.Calls[1].Text.startsWith("100 solutions found\r"));
-        QCOMPARE(f.Controls().SolutionGrid->columnCount(), 101);
+        QCOMPARE(f.Controls().solutionTable->columnCount(), 101);
         QVERIFY(!f.Session().Running());
     }
 
@@ -303,39 +303,39 @@ private slots:
     // command is off while its run goes on.
     void countAllSolutions() {
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().Digitsedt->setText("1-32");
-        f.Controls().EquEdt->setPlainText("A<B");
+        MainWindow& f = w.Window;
+        f.Controls().valuesEdit->setText("1-32");
+        f.Controls().equationsEdit->setPlainText("A<B");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         w.Dialogs.Expect(DialogKind::Message);
         bool offDuringRun = false;
         w.Dialogs.OnCall = [&](const DialogCall& call) {
             if (call.Kind == DialogKind::ConfirmAt)
-                offDuringRun = f.Session().Running() && !f.Controls().CountAllAction->isEnabled();
+                offDuringRun = f.Session().Running() && !f.Controls().countAllAction->isEnabled();
         };
-        f.Controls().CountAllAction->trigger();
+        f.Controls().countAllAction->trigger();
         QVERIFY(w.Dialogs.Calls[0].Text.startsWith("100 solutions found\r"));
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: 496 (not unique)"));
-        QCOMPARE(f.Controls().SolutionGrid->columnCount(), 101);
+        QCOMPARE(f.Controls().solutionTable->columnCount(), 101);
         QVERIFY(offDuringRun);
-        QVERIFY(f.Controls().CountAllAction->isEnabled());
+        QVERIFY(f.Controls().countAllAction->isEnabled());
         QVERIFY(!f.Session().Running());
     }
 
     // Stop during a count: the count so far, marked stopped.
     void countAllSolutionsStopped() {
-        WindowFixtureOf<ClockedForm> w;
-        ClockedForm& f = w.Form;
-        f.Controls().Digitsedt->setText("1-32");
-        f.Controls().EquEdt->setPlainText("A<B");
+        WindowFixtureOf<ClockedWindow> w;
+        ClockedWindow& f = w.Window;
+        f.Controls().valuesEdit->setText("1-32");
+        f.Controls().equationsEdit->setPlainText("A<B");
         int pumps = 0;
         f.Clocked().OnPump = [&] {
-            if (++pumps == 30) QTest::mouseClick(f.Controls().StopBtn, Qt::LeftButton);
+            if (++pumps == 30) QTest::mouseClick(f.Controls().stopButton, Qt::LeftButton);
         };
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         w.Dialogs.Expect(DialogKind::Message);
-        f.Controls().CountAllAction->trigger();
-        const int table = f.Controls().SolutionGrid->columnCount() - 1;
+        f.Controls().countAllAction->trigger();
+        const int table = f.Controls().solutionTable->columnCount() - 1;
         QVERIFY(table > 0 && table < 100);
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: at least %1 (stopped)").arg(table));
     }
@@ -343,11 +343,11 @@ private slots:
     // A problem the compiler refuses shows its message and no count.
     void countAllSolutionsRefused() {
         WindowFixture w;
-        MainWindow& f = w.Form;
-        f.Controls().Digitsedt->setText("1-3");
-        f.Controls().EquEdt->setPlainText("A+B");
+        MainWindow& f = w.Window;
+        f.Controls().valuesEdit->setText("1-3");
+        f.Controls().equationsEdit->setPlainText("A+B");
         w.Dialogs.Expect(DialogKind::Message);
-        f.Controls().CountAllAction->trigger();
+        f.Controls().countAllAction->trigger();
         QCOMPARE(w.Dialogs.Texts(), QStringList({"Equation must contain one = or < or > sign\rA+B"}));
     }
 
@@ -356,17 +356,17 @@ private slots:
     void sampleProblemEndToEnd() {
         QTemporaryDir dir;
         WindowFixture w;
-        MainWindow& f = w.Form;
+        MainWindow& f = w.Window;
         w.Dialogs.ExpectValue(DialogKind::OpenFile, QString(ZENTRIX_EXAMPLES "/Coins.prb"));
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
-        f.Controls().LoadAction->trigger();
+        f.Controls().openAction->trigger();
         QCOMPARE(f.Title(), QString("Fifteen coins"));
-        QVERIFY(!f.Controls().Image1->pixmap().isNull());
+        QVERIFY(!f.Controls().pictureLabel->pixmap().isNull());
         QVERIFY(QFileInfo::exists(f.Document().PictureFileName));
-        QCOMPARE(f.Controls().Digitsedt->text(), QString("1-15"));
-        QVERIFY(f.Controls().RepeatBox->isChecked());
+        QCOMPARE(f.Controls().valuesEdit->text(), QString("1-15"));
+        QVERIFY(f.Controls().repeatsBox->isChecked());
         QVERIFY(!f.Document().Modified);
-        const QString description = f.Controls().Memo1->toPlainText();
+        const QString description = f.Controls().descriptionEdit->toPlainText();
 
         for (const char* button : {"ZentrixSolveBtn", "IncSolveBtn"}) {
             w.Dialogs.Expect(DialogKind::ConfirmAt);
@@ -376,19 +376,19 @@ private slots:
 
         const QString purse = dir.filePath("Purse.prb");
         w.Dialogs.ExpectValue(DialogKind::SaveFile, purse);
-        f.Controls().SaveAsAction->trigger();
+        f.Controls().saveAsAction->trigger();
         QVERIFY(QFileInfo::exists(dir.filePath("Purse.bmp")));
 
-        f.Controls().NewAction->trigger();
-        QCOMPARE(f.Controls().EquEdt->toPlainText(), QString());
+        f.Controls().newAction->trigger();
+        QCOMPARE(f.Controls().equationsEdit->toPlainText(), QString());
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(purse);
         QCOMPARE(f.Title(), QString("Fifteen coins"));
-        QCOMPARE(f.Controls().EquEdt->toPlainText(), QString("P+N+D+Q=15\nP+5*N+10*D+25*Q=100"));
-        QVERIFY(!f.Controls().Image1->pixmap().isNull());
+        QCOMPARE(f.Controls().equationsEdit->toPlainText(), QString("P+N+D+Q=15\nP+5*N+10*D+25*Q=100"));
+        QVERIFY(!f.Controls().pictureLabel->pixmap().isNull());
         QCOMPARE(f.Document().PictureFileName, dir.filePath("Purse.bmp"));
         // Saved as the wrapped lines on screen, read back and reflowed: the same paragraphs.
-        QCOMPARE(f.Controls().Memo1->toPlainText(), description);
+        QCOMPARE(f.Controls().descriptionEdit->toPlainText(), description);
     }
 };
 

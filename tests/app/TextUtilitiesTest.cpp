@@ -35,50 +35,48 @@ private slots:
     void reflow() {
         QFETCH(QString, text);
         QFETCH(QString, expected);
-        MarginTextEdit memo;
-        memo.setLineWrapMode(QPlainTextEdit::NoWrap);
-        memo.setPlainText(text);
-        ReflowMemo(&memo);
-        QCOMPARE(memo.toPlainText(), expected);
-        QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
-        ReflowMemo(&memo);
-        QCOMPARE(memo.toPlainText(), expected);  // a second reflow changes nothing
+        PaddedTextEdit edit;
+        edit.setLineWrapMode(QPlainTextEdit::NoWrap);
+        edit.setPlainText(text);
+        ReflowParagraphs(&edit);
+        QCOMPARE(edit.toPlainText(), expected);
+        QCOMPARE(edit.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+        ReflowParagraphs(&edit);
+        QCOMPARE(edit.toPlainText(), expected);  // a second reflow changes nothing
     }
 
-    void reflowTextWorksOnCarriageReturnLineFeeds() {
-        QCOMPARE(ReflowText("alpha\r\nbeta\r\n\r\ngamma"), QString("alpha beta\r\n\r\ngamma"));
+    void joinParagraphLinesWorksOnCarriageReturnLineFeeds() {
+        QCOMPARE(JoinParagraphLines("alpha\r\nbeta\r\n\r\ngamma"), QString("alpha beta\r\n\r\ngamma"));
     }
 
-    void marginsSetTheFormattingRectangleAndReflow() {
-        MarginTextEdit memo;
-        memo.setPlainText("one\ntwo");
-        SetMemoMargins(&memo, 16, 16, 16, 16);
-        QCOMPARE(memo.FormattingMargins(), QMargins(16, 16, 16, 16));
-        QCOMPARE(memo.toPlainText(), QString("one two"));
-        SetMemoMargins(&memo, -1, -1, -1, -1);
-        QCOMPARE(memo.FormattingMargins(), QMargins(0, 0, 0, 0));
-        SetMemoMargins(&memo, 3, -1, 7, -1);
-        QCOMPARE(memo.FormattingMargins(), QMargins(3, 0, 7, 0));
+    void marginsSetTheTextAreaAndReflow() {
+        PaddedTextEdit edit;
+        edit.setPlainText("one\ntwo");
+        SetMarginsAndReflow(&edit, 16, 16, 16, 16);
+        QCOMPARE(edit.TextMargins(), QMargins(16, 16, 16, 16));
+        QCOMPARE(edit.toPlainText(), QString("one two"));
+        SetMarginsAndReflow(&edit, -1, -1, -1, -1);
+        QCOMPARE(edit.TextMargins(), QMargins(0, 0, 0, 0));
+        SetMarginsAndReflow(&edit, 3, -1, 7, -1);
+        QCOMPARE(edit.TextMargins(), QMargins(3, 0, 7, 0));
     }
 
-    void scrollToTopPutsTheCaretFirstWithNothingSelected() {
-        MarginTextEdit memo;
-        memo.resize(200, 60);
-        memo.show();
+    void scrollToStartPutsTheCaretFirstWithNothingSelected() {
+        PaddedTextEdit edit;
+        edit.resize(200, 60);
+        edit.show();
         QStringList lines;
         for (int i = 0; i < 100; ++i) lines << QString("line %1").arg(i);
-        memo.setPlainText(lines.join('\n'));
-        QTextCursor cursor = memo.textCursor();
+        edit.setPlainText(lines.join('\n'));
+        QTextCursor cursor = edit.textCursor();
         cursor.setPosition(30);
         cursor.setPosition(200, QTextCursor::KeepAnchor);
-        memo.setTextCursor(cursor);
-        memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum());
-        for (auto scroll : {&ScrollMemoToTop, &MemoScrollToTop}) {
-            scroll(&memo);
-            QCOMPARE(memo.textCursor().position(), 0);
-            QVERIFY(!memo.textCursor().hasSelection());
-            QCOMPARE(memo.verticalScrollBar()->value(), 0);
-        }
+        edit.setTextCursor(cursor);
+        edit.verticalScrollBar()->setValue(edit.verticalScrollBar()->maximum());
+        ScrollToStart(&edit);
+        QCOMPARE(edit.textCursor().position(), 0);
+        QVERIFY(!edit.textCursor().hasSelection());
+        QCOMPARE(edit.verticalScrollBar()->value(), 0);
     }
 
     void displayedLinesFollowTheWrapAndReflowBack_data() {
@@ -89,18 +87,18 @@ private slots:
     }
     void displayedLinesFollowTheWrapAndReflowBack() {
         QFETCH(QString, paragraph);
-        MarginTextEdit memo;
-        memo.resize(160, 200);
-        memo.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&memo));
-        memo.setPlainText(paragraph + "\n\nlast");
-        const QStringList lines = DisplayedLines(&memo);
+        PaddedTextEdit edit;
+        edit.resize(160, 200);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
+        edit.setPlainText(paragraph + "\n\nlast");
+        const QStringList lines = DisplayedLines(&edit);
         QVERIFY2(lines.size() > 3, qPrintable(lines.join('|')));
         QCOMPARE(lines.last(), QString("last"));
         // What a save writes and a read reflows gives the paragraph back unchanged.
-        MarginTextEdit reread;
+        PaddedTextEdit reread;
         reread.setPlainText(lines.join('\n'));
-        ReflowMemo(&reread);
+        ReflowParagraphs(&reread);
         QCOMPARE(reread.toPlainText(), paragraph + "\n\nlast");
     }
 
@@ -117,7 +115,7 @@ private slots:
     }
 };
 
-QObject* CreateMorrowUtilsTest() {
+QObject* CreateTextUtilitiesTest() {
     return new TextUtilitiesTest;
 }
 

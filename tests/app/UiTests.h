@@ -4,7 +4,7 @@
 #include <QObject>
 
 // Each test file offers one factory; the test main runs them in this order.
-QObject* CreateMorrowUtilsTest();
+QObject* CreateTextUtilitiesTest();
 QObject* CreateMainWindowTest();
 QObject* CreateDocumentCommandsTest();
 QObject* CreateSolveTest();
@@ -18,7 +18,7 @@ QObject* CreateEquationEditingTest();
 QObject* CreateRecentFilesTest();
 
 inline QList<QObject*> CreateUiTests() {
-    return {CreateMorrowUtilsTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
+    return {CreateTextUtilitiesTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
             CreateCommandLineOpenTest(), CreateFormatsTest(), CreateGridCopyTest(), CreateGrowingPageTest(),
             CreateAppearanceTest(), CreateEquationEditingTest(),
             CreateRecentFilesTest()};

@@ -14,18 +14,18 @@
 // scripted dialogs and its postfix window. Leaving a scripted answer unused
 // fails the test. Numbers and labels follow the classic locale, whatever the
 // user's, unless a test sets another.
-template <typename FormType>
+template <typename WindowType>
 struct WindowFixtureOf {
     ScriptedDialogs Dialogs;
-    FormType Form{Dialogs};
-    PostfixWindow PostFix;
+    WindowType Window{Dialogs};
+    PostfixWindow Postfix;
 
     WindowFixtureOf() {
-        Form.Host().SetLocale(std::locale::classic());
-        Form.AttachPostFixForm(&PostFix);
-        Form.show();
-        Form.activateWindow();
-        if (!QTest::qWaitForWindowActive(&Form)) QTest::qFail("the window did not become active", __FILE__, __LINE__);
+        Window.Host().SetLocale(std::locale::classic());
+        Window.AttachPostfixWindow(&Postfix);
+        Window.show();
+        Window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&Window)) QTest::qFail("the window did not become active", __FILE__, __LINE__);
     }
     ~WindowFixtureOf() {
         if (!Dialogs.ScriptUsedUp()) QTest::qFail("scripted dialog answers left unused", __FILE__, __LINE__);
