@@ -104,13 +104,9 @@ void RunControl::EnableSaveCsv() {
     observer_.SetSaveCsvEnabled(true);
 }
 
-// The selections are those of the exhaustive engine: R = V positions over the
-// values, distinct or with repeats as the option says now. A count that
-// cannot be represented is said, and the set then yields nothing.
-void RunControl::ConfigureSelections() {
-    const std::uint8_t kind = repeatsAllowed_ ? kindOrderedRepeat : kindOrderedDistinct;
-    if (!selections_.Configure(static_cast<std::uint16_t>(variables_), static_cast<std::uint16_t>(Values().Count), kind))
-        observer_.ShowMessage(kMsgSelectionLimit);
+bool ConfigureSelections(ComboSet& set, int variables, int values, bool repeats) {
+    const std::uint8_t kind = repeats ? kindOrderedRepeat : kindOrderedDistinct;
+    return set.Configure(static_cast<std::uint16_t>(variables), static_cast<std::uint16_t>(values), kind);
 }
 
 void RunControl::Start() {
@@ -118,7 +114,10 @@ void RunControl::Start() {
     variables_ = std::min(Compiled().Equations.Variables.Count(), kMaxValues);
     table_.SetLabels(Compiled().Equations.Variables);
     ReadRunOptions();
-    ConfigureSelections();
+    // The exhaustive engine's: R = V positions over the values, distinct or
+    // with repeats as the option says now.
+    if (!ConfigureSelections(selections_, variables_, Values().Count, repeatsAllowed_))
+        observer_.ShowMessage(kMsgSelectionLimit);
     startTime_ = observer_.Now();
     runTime_ = 0;
     lastPumpTime_ = startTime_;

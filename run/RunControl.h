@@ -17,6 +17,11 @@
 
 class RunObserver;
 
+// Configures the exhaustive engine's selections: `variables` positions over
+// `values` items, distinct or with repeats. False when the set's count cannot
+// be represented: it then yields nothing, and the run says so.
+bool ConfigureSelections(ComboSet& set, int variables, int values, bool repeats);
+
 // What recording a solution answers: the run goes on, or it ends.
 enum class RecordOutcome : std::uint8_t { GoOn, Stop };
 
@@ -103,7 +108,6 @@ public:
 
 private:
     void ReadRunOptions();
-    void ConfigureSelections();
     void ShowRunTime();
     RecordOutcome RecordPastFullTable(bool firstPath);
 

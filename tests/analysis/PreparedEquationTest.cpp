@@ -105,6 +105,7 @@ TEST(PreparedEquation, BoundSumsAgreeWithTheWholeSum) {
     SolveBench bench({.single = false, .repeat = true});
     ASSERT_TRUE(bench.Compile({"A*3+B-C*7=D+2-A", "A+B<>C", "0x7FFFFFFFFFFFFFFF*A+B*0=C+E*2"}, "1"));
     const EquationSet& equations = bench.Equations().Equations;
+    OperandStack stack;
     std::mt19937_64 random(5);
     for (int k = 1; k <= equations.EquationCount; ++k) {
         const PostfixList& list = equations.Lists[static_cast<std::size_t>(k)];
@@ -126,7 +127,7 @@ TEST(PreparedEquation, BoundSumsAgreeWithTheWholeSum) {
             }
             PreparedEquation::BoundSum bound;
             prepared.Bind(a, positionOf, bound);
-            ASSERT_EQ(bound.Holds(values, choice.data()), EvaluateEquation(list, a, true, s.OperandStack)) << k;
+            ASSERT_EQ(bound.Holds(values, choice.data()), EvaluateEquation(list, a, true, stack)) << k;
         }
     }
 }

@@ -11,10 +11,6 @@
 
 namespace {
 
-SolveEngine CountEngine(Engine engine) {
-    return engine == Engine::Exhaustive ? SolveEngine::Exhaustive : SolveEngine::Incremental;
-}
-
 struct CountCase {
     const char* name;
     const char* values;
@@ -55,22 +51,21 @@ TEST_P(CountCases, CountEveryDistinctSolutionBesideTheUsualTable) {
     for (const auto& c : kCountCases) {
         SCOPED_TRACE(c.name);
         SolveBench plain;
-        plain.host.SetOption(SolveOption::RepeatBox, c.repeat);
+        plain.host.SetOption(SolveOption::RepeatsAllowed, c.repeat);
         plain.Solve(GetParam(), c.values, c.lines);
 
         for (const SearchSettings& settings : {SearchSettings{}, split, splitPlain}) {
             SCOPED_TRACE(settings.Threads > 1 ? (settings.Prune ? "split" : "split, plain") : "one thread");
             SolveBench counted;
-            counted.session->Search = settings;
-            counted.host.SetOption(SolveOption::RepeatBox, c.repeat);
-            const CountResult result = counted.session->CountSolutions(CountEngine(GetParam()), c.values, c.lines);
+            counted.search = settings;
+            counted.host.SetOption(SolveOption::RepeatsAllowed, c.repeat);
+            const CountResult result = counted.Count(GetParam(), c.values, c.lines);
             EXPECT_TRUE(result.Ran);
             EXPECT_FALSE(result.Stopped);
             EXPECT_EQ(result.Distinct, c.distinct);
             EXPECT_EQ(counted.Solutions(), plain.Solutions());
             EXPECT_EQ(counted.Solutions().size(), std::min<std::uint64_t>(c.distinct, 100));
             EXPECT_EQ(counted.host.Messages(), std::vector<std::string>{});
-            EXPECT_FALSE(counted.session->Running());
         }
     }
 }
@@ -90,8 +85,8 @@ TEST_P(CountCases, CountMatchesTheTableOnRandomProblems) {
         const bool repeat = random() % 2 == 0;
         SCOPED_TRACE(values + " " + lines[0] + (repeat ? " repeats" : ""));
         SolveBench bench;
-        bench.host.SetOption(SolveOption::RepeatBox, repeat);
-        const CountResult result = bench.session->CountSolutions(CountEngine(GetParam()), values, lines);
+        bench.host.SetOption(SolveOption::RepeatsAllowed, repeat);
+        const CountResult result = bench.Count(GetParam(), values, lines);
         if (!result.Ran) continue;  // more variables than values
         ASSERT_LE(result.Distinct, 100u);
         EXPECT_EQ(result.Distinct, bench.Solutions().size());
@@ -100,7 +95,7 @@ TEST_P(CountCases, CountMatchesTheTableOnRandomProblems) {
 
 TEST_P(CountCases, SummaryReportsTheTable) {
     SolveBench bench;
-    const CountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "1-32", {"A<B"});
+    const CountResult result = bench.Count(GetParam(), "1-32", {"A<B"});
     EXPECT_EQ(result.Distinct, 496u);
     EXPECT_EQ(bench.host.TextsOf("ShowSummary"),
               std::vector<std::string>{"100 solutions found\r Run time was   0.00 seconds"});
@@ -112,9 +107,9 @@ TEST_P(CountCases, SummaryReportsTheTable) {
 TEST_P(CountCases, StopWhileTheTableFillsGivesTheCountSoFar) {
     SolveBench bench;
     bench.host.OnPump = [&bench](int pump) {
-        if (pump == 40) bench.session->RequestStop();
+        if (pump == 40) bench.signals.RequestStop();
     };
-    const CountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "1-32", {"A<B"});
+    const CountResult result = bench.Count(GetParam(), "1-32", {"A<B"});
     EXPECT_TRUE(result.Ran);
     EXPECT_TRUE(result.Stopped);
     EXPECT_EQ(result.Distinct, static_cast<std::uint64_t>(bench.Solutions().size()));
@@ -128,14 +123,14 @@ TEST_P(CountCases, StopPastTheFullTable) {
     double now = 0;
     bench.host.Clock = [&now] { return now += 1.0 / 86400; };  // a second per look: every due pump runs
     bench.host.OnPump = [&bench](int) {
-        if (bench.session->SolutionGrid.ColCount() > 100) bench.session->RequestStop();
+        if (bench.host.Table.Solutions() >= 100) bench.signals.RequestStop();
     };
-    const CountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "1-32", {"A<B"});
+    const CountResult result = bench.Count(GetParam(), "1-32", {"A<B"});
     EXPECT_TRUE(result.Stopped);
     EXPECT_GE(result.Distinct, 100u);
     EXPECT_LT(result.Distinct, 496u);
     EXPECT_EQ(bench.Solutions().size(), 100u);
-    EXPECT_EQ(bench.session->StopRequested, 0);
+    EXPECT_FALSE(bench.signals.StopRequested());
     EXPECT_EQ(bench.host.TextsOf("ShowSummary").size(), 1u);
 }
 
@@ -143,23 +138,22 @@ TEST_P(CountCases, StopPastTheFullTable) {
 // of the count is search time: all of it is in the run time.
 TEST_P(CountCases, TimePastTheFullTableIsRunTime) {
     SolveBench bench;
-    const SolveSession& s = *bench.session;
     double now = 0;
     double fullAt = -1;
     bench.host.Clock = [&] {
         now += 1;  // a second per look
-        if (fullAt < 0 && s.SolutionGrid.ColCount() > 100) fullAt = now;
+        if (fullAt < 0 && bench.host.Table.Solutions() >= 100) fullAt = now;
         return now / 86400;
     };
-    const CountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "1-32", {"A<B"});
+    const CountResult result = bench.Count(GetParam(), "1-32", {"A<B"});
     ASSERT_EQ(result.Distinct, 496u);
     ASSERT_GT(fullAt, 0);
-    EXPECT_GE(s.RunTime * 86400, now - fullAt);
+    EXPECT_GE(bench.result.RunSeconds, now - fullAt);
 }
 
 TEST_P(CountCases, RefusedProblemDoesNotRun) {
     SolveBench bench;
-    const CountResult result = bench.session->CountSolutions(CountEngine(GetParam()), "", {"A<B"});
+    const CountResult result = bench.Count(GetParam(), "", {"A<B"});
     EXPECT_FALSE(result.Ran);
     EXPECT_EQ(result.Distinct, 0u);
     EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Fill valid digits first"});

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "combo/ComboSet.h"
 #include "fixtures/RandomProblems.h"
 #include "tests/support/SolveBench.h"
 
@@ -64,7 +65,7 @@ class EngineCases : public testing::TestWithParam<EngineMode> {
 protected:
     Engine EngineUnderTest() const { return GetParam().Which; }
     bool Pruned() const { return GetParam().Prune; }
-    void SetMode(SolveBench& bench) const { bench.session->Search.Prune = Pruned(); }
+    void SetMode(SolveBench& bench) const { bench.search.Prune = Pruned(); }
 };
 
 TEST_P(EngineCases, RecordTheSolutionsInSearchOrder) {
@@ -76,7 +77,6 @@ TEST_P(EngineCases, RecordTheSolutionsInSearchOrder) {
         EXPECT_EQ(bench.Solutions(), c.solutions);
         EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(static_cast<int>(c.solutions.size()))});
         EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{});
-        EXPECT_FALSE(bench.session->Running());
         // Export is offered exactly when something was found.
         EXPECT_EQ(bench.host.Calls.end() != std::find_if(bench.host.Calls.begin(), bench.host.Calls.end(),
                                                          [](const RecordedCall& call) {
@@ -97,12 +97,10 @@ TEST_P(EngineCases, SendMoreMoney) {
     EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(25)});
 }
 
-// With no values at all, a variable has nothing to take (the selection set
-// would still hand out slot 1 of the values, left from an earlier parse).
+// With no values at all, a variable has nothing to take.
 TEST_P(EngineCases, NoValuesGiveNoAssignment) {
     SolveBench bench({.repeat = true});
     SetMode(bench);
-    ASSERT_TRUE(bench.session->ParseDigits("5"));
     bench.Solve(EngineUnderTest(), ",", {"A+1>0"});
     EXPECT_EQ(bench.Solutions(), std::vector<std::string>{});
     EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
@@ -113,11 +111,11 @@ TEST_P(EngineCases, NoValuesGiveNoAssignment) {
 TEST_P(EngineCases, StopDuringRecording) {
     SolveBench bench;
     SetMode(bench);
-    bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
+    bench.host.OnPump = [&bench](int) { bench.signals.RequestStop(); };
     bench.Solve(EngineUnderTest(), "1,2,3", {"A+B=C"});
     EXPECT_EQ(bench.Solutions(), std::vector<std::string>{"A=1 B=2 C=3"});
     EXPECT_EQ(bench.host.CountOf("ShowSummary"), EngineUnderTest() == Engine::Incremental ? 1 : 0);
-    EXPECT_EQ(bench.session->StopRequested, 0);
+    EXPECT_FALSE(bench.signals.StopRequested());
 }
 
 // 380 ordered pairs satisfy b+A>0; the run stops at the 101st.
@@ -125,24 +123,26 @@ TEST_P(EngineCases, SolutionLimit) {
     SolveBench bench({.single = false});
     SetMode(bench);
     bench.Solve(EngineUnderTest(), "1-20", {"b+A>0"});
-    const StringGrid& grid = bench.session->SolutionGrid;
-    EXPECT_EQ(grid.ColCount(), 101);
-    EXPECT_EQ(grid.Cell(100, 0), "#100");
+    const SolutionTable& table = bench.result.Table;
+    EXPECT_EQ(table.Solutions(), 100);
+    EXPECT_EQ(bench.result.Outcome, RunOutcome::Limit);
     EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Max of 100 solutons found"});
     if (EngineUnderTest() == Engine::Exhaustive) {
         EXPECT_EQ(bench.host.CountOf("ShowSummary"), 0);
-        EXPECT_EQ(grid.Cell(0, 1), "b=");  // not sorted
-        EXPECT_EQ(grid.Cell(100, 1), "6");  // b=6, A=5 is the 100th pair
+        EXPECT_EQ(table.Label(0), "b=");  // not sorted
+        EXPECT_EQ(table.Value(99, 0), 6);  // b=6, A=5 is the 100th pair
     } else {
         EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(100)});
-        EXPECT_EQ(grid.Cell(0, 1), "A=");
-        EXPECT_EQ(grid.Cell(100, 2), "6");
+        EXPECT_EQ(table.Label(0), "A=");
+        EXPECT_EQ(table.Value(99, 1), 6);
     }
-    EXPECT_EQ(bench.session->StopRequested, 0);
+    EXPECT_FALSE(bench.signals.StopRequested());
 }
 
 // Eight variables over 0-9 with no solution: more than 2^20 evaluations.
 const std::string kHopelessSum = "A+B+C+D+E+F+G+H=100";
+// The ordered selections of eight of ten values.
+constexpr std::int64_t kEightOfTen = 1814400;
 
 // A+B+C+D+E written out four hundred times: about 4,000 tokens.
 std::string LongSum() {
@@ -177,28 +177,30 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
     struct Case {
         const char* name;
         std::string equation;
+        std::int64_t selections;  // ordered selections of its variables over the ten values
     };
-    const Case plain[] = {{"short equation", kHopelessSum}, {"long equation", LongSum()}};
-    const Case pruned[] = {{"short equation", kUnprunable}, {"long equation", LongUnprunable()}};
+    const Case plain[] = {{"short equation", kHopelessSum, kEightOfTen}, {"long equation", LongSum(), 30240}};
+    const Case pruned[] = {{"short equation", kUnprunable, kEightOfTen}, {"long equation", LongUnprunable(), kEightOfTen}};
     for (const auto& c : Pruned() ? pruned : plain) {
         SCOPED_TRACE(c.name);
         SolveBench bench;
         SetMode(bench);
-        bench.host.SetOption(SolveOption::VarSingle, false);
-        const SolveSession& s = *bench.session;
-        bench.ClockRunsWithTheWork(EngineUnderTest(), [&s] { return 100e-9 * static_cast<double>(s.EquationSet.Lists[1].Size()); });
+        bench.host.SetOption(SolveOption::SingleLetterVariables, false);
+        ASSERT_TRUE(bench.Compile({c.equation}));
+        const auto tokens = static_cast<double>(bench.Equations().Equations.Lists[1].Size());
+        bench.ClockRunsWithTheWork([tokens] { return 100e-9 * tokens; });
         constexpr double kPress = 0.3;
         bench.host.OnPump = [&bench](int) {
-            if (bench.Seconds() >= kPress) bench.session->RequestStop();
+            if (bench.Seconds() >= kPress) bench.signals.RequestStop();
         };
         bench.Solve(EngineUnderTest(), Pruned() ? kNoZero : "0-9", {c.equation});
         EXPECT_GE(bench.Seconds(), kPress);
         EXPECT_LE(bench.Seconds() - kPress, 0.5);
         // The exhaustive figure after the stop: what was left untried.
-        const std::string left = bench.host.FormatGrouped(s.MainSet.SelectionCount - s.SelectionsTried) +
-                                 " possible solutions remaining";
+        const auto passed = static_cast<std::int64_t>(bench.result.Work);
+        const std::string left = bench.host.FormatGrouped(c.selections - passed) + " possible solutions remaining";
         if (EngineUnderTest() == Engine::Exhaustive) {
-            EXPECT_GT(s.SelectionsTried, 0);
+            EXPECT_GT(passed, 0);
         }
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
                   EngineUnderTest() == Engine::Exhaustive ? std::vector<std::string>{left} : std::vector<std::string>{});
@@ -215,10 +217,10 @@ TEST_P(EngineCases, AStopIsNoticedWithinHalfASecondOfThePress) {
 TEST_P(EngineCases, ProgressMovesAtLeastTwiceASecond) {
     SolveBench bench;
     SetMode(bench);
-    bench.host.SetOption(SolveOption::VarSingle, false);
-    bench.ClockRunsWithTheWork(EngineUnderTest(), [] { return 1e-6; });
+    bench.host.SetOption(SolveOption::SingleLetterVariables, false);
+    bench.ClockRunsWithTheWork([] { return 1e-6; });
     bench.host.OnPump = [&bench](int) {
-        if (bench.Seconds() >= 1.2) bench.session->RequestStop();
+        if (bench.Seconds() >= 1.2) bench.signals.RequestStop();
     };
     bench.Solve(EngineUnderTest(), Pruned() ? kNoZero : "0-9", {Pruned() ? kUnprunable : kHopelessSum});
     // Stopped, the exhaustive run's last text is what it left untried.
@@ -270,10 +272,10 @@ TEST_P(EngineCases, DivisionOptionReadAfterEachPump) {
         SCOPED_TRACE(c.name);
         SolveBench bench;
         SetMode(bench);
-        if (c.clockRuns) bench.ClockRunsWithTheWork(EngineUnderTest(), [] { return 1e-6; });
+        if (c.clockRuns) bench.ClockRunsWithTheWork([] { return 1e-6; });
         bench.host.OnPump = [&bench](int pump) {
-            if (pump == 1) bench.host.SetOption(SolveOption::DivideBox, false);
-            if (pump == 2) bench.session->RequestStop();
+            if (pump == 1) bench.host.SetOption(SolveOption::ExactDivision, false);
+            if (pump == 2) bench.signals.RequestStop();
         };
         // A pruned run leaves out the even values of A at once and does less
         // work per selection: a ninth variable makes sure it meets a pump.
@@ -304,9 +306,9 @@ const std::vector<std::string> kHopeless = {"A+B+C+D+E+F+G+H=100"};
 
 TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
     SolveBench bench;
-    bench.session->Search.Prune = false;  // counts of the plain run
+    bench.search.Prune = false;  // counts of the plain run
     bench.host.Clock = [] { return 0.0; };
-    bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
+    bench.host.OnPump = [&bench](int) { bench.signals.RequestStop(); };
     bench.Solve(Engine::Exhaustive, "0-9", kHopeless);
     // After the stop the figure stays at what was left untried.
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
@@ -320,7 +322,8 @@ TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
             EXPECT_EQ(call.Number, 1048576);
         }
     }
-    EXPECT_EQ(bench.session->SelectionsTried, 1048576);
+    EXPECT_EQ(bench.result.Work, 1048576u);
+    EXPECT_EQ(bench.result.Outcome, RunOutcome::Stopped);
     EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(0)});
     // The busy pointer goes back to normal before the summary.
     const auto names = bench.host.NamesExcept();
@@ -328,23 +331,21 @@ TEST(ExhaustiveEngine, ProgressAndAStopNoticedInsideTheSearch) {
     EXPECT_LT(pointer - names.begin(), std::find(names.begin(), names.end(), "ShowSummary") - names.begin());
 }
 
-// The search may test a selection before writing it out; whatever way it
-// ends, Assignment holds the last selection tried.
-TEST(ExhaustiveEngine, AssignmentHoldsTheLastSelectionTried) {
+// Whatever way the search ends, the run's work is the selections it passed:
+// all of them when it ran out, those up to the stop otherwise.
+TEST(ExhaustiveEngine, TheWorkIsTheSelectionsPassed) {
     SolveBench exhausted;
-    exhausted.session->Search.Prune = false;  // counts of the plain run
+    exhausted.search.Prune = false;  // counts of the plain run
     exhausted.Solve(Engine::Exhaustive, "1-3", {"A+B=10"});
-    EXPECT_EQ(exhausted.session->Assignment[1], 3);
-    EXPECT_EQ(exhausted.session->Assignment[2], 2);
+    EXPECT_EQ(exhausted.result.Work, 6u);
+    EXPECT_EQ(exhausted.result.Outcome, RunOutcome::Exhausted);
 
     SolveBench stopped;
-    stopped.session->Search.Prune = false;  // counts of the plain run
-    stopped.host.OnPump = [&stopped](int) { stopped.session->RequestStop(); };
+    stopped.search.Prune = false;  // counts of the plain run
+    stopped.host.OnPump = [&stopped](int) { stopped.signals.RequestStop(); };
     stopped.Solve(Engine::Exhaustive, "0-9", kHopeless);
-    ComboSet reference;
-    reference.Configure(8, 10, kindOrderedDistinct);
-    for (int i = 0; i < 1048576; ++i) ASSERT_TRUE(reference.NextSelection());
-    for (std::size_t v = 1; v <= 8; ++v) EXPECT_EQ(stopped.session->Assignment[v], reference.Choice[v] - 1);
+    EXPECT_EQ(stopped.result.Work, 1048576u);
+    EXPECT_EQ(stopped.signals.Work(), 1048576);
 }
 
 // The remaining count is the selection count less the selections tried, as
@@ -370,9 +371,9 @@ TEST(ExhaustiveEngine, ProgressCountsAndBarScale) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         SolveBench bench;
-        bench.session->Search.Prune = false;  // counts of the plain run
+        bench.search.Prune = false;  // counts of the plain run
         bench.host.Clock = [] { return 0.0; };
-        bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
+        bench.host.OnPump = [&bench](int) { bench.signals.RequestStop(); };
         bench.Solve(Engine::Exhaustive, c.values, {c.equation});
         EXPECT_EQ(bench.host.TextsOf("SetProgressText"), (std::vector<std::string>{c.text, c.text}));
         for (const auto& call : bench.host.Calls) {
@@ -398,17 +399,17 @@ TEST(ExhaustiveEngine, StopPendingWhileASolutionIsTested) {
     for (std::size_t v = 1; v <= 8; ++v) number += std::to_string(reference.Choice[v] - 1);
 
     SolveBench bench;
-    bench.session->Search.Prune = false;  // counts of the plain run
+    bench.search.Prune = false;  // counts of the plain run
     bench.host.OnPump = [&bench](int pump) {
-        if (pump == 1) bench.session->RequestStop();
+        if (pump == 1) bench.signals.RequestStop();
     };
     bench.Solve(Engine::Exhaustive, "0-9", {"HGFEDCBA=" + number});
     ASSERT_EQ(bench.Solutions().size(), 1u);
-    EXPECT_EQ(bench.session->SolutionGrid.Cell(1, 8), number.substr(7));
+    EXPECT_EQ(std::to_string(bench.result.Table.Value(0, 7)), number.substr(7));
     EXPECT_EQ(bench.host.CountOf("ShowSummary"), 0);
-    EXPECT_EQ(bench.session->SolutionGrid.Cell(0, 1), "H=");  // not sorted
+    EXPECT_EQ(bench.result.Table.Label(0), "H=");  // not sorted
     EXPECT_EQ(bench.host.Calls.back().Name, "SetSolvingState");
-    EXPECT_EQ(bench.session->StopRequested, 0);
+    EXPECT_FALSE(bench.signals.StopRequested());
 }
 
 // Pruned, the count of selections passed takes in the branches left out, so
@@ -417,10 +418,10 @@ TEST(ExhaustiveEngine, StopPendingWhileASolutionIsTested) {
 // selection was tried at all.
 TEST(ExhaustiveEngine, PrunedProgressCountsTheBranchesLeftOut) {
     SolveBench stopped;
-    stopped.host.SetOption(SolveOption::VarSingle, false);
-    stopped.host.OnPump = [&stopped](int) { stopped.session->RequestStop(); };
+    stopped.host.SetOption(SolveOption::SingleLetterVariables, false);
+    stopped.host.OnPump = [&stopped](int) { stopped.signals.RequestStop(); };
     stopped.Solve(Engine::Exhaustive, "1-9,11,0", {kUnprunable});  // the branches of a factor 0 are left out
-    const std::int64_t passed = stopped.session->SelectionsTried;
+    const auto passed = static_cast<std::int64_t>(stopped.result.Work);
     EXPECT_GT(passed, 0);
     EXPECT_LT(passed, 6652800);  // P(11, 8)
     EXPECT_EQ(stopped.host.TextsOf("SetProgressText"),
@@ -428,7 +429,7 @@ TEST(ExhaustiveEngine, PrunedProgressCountsTheBranchesLeftOut) {
 
     SolveBench finished;
     finished.Solve(Engine::Exhaustive, "0-9", kHopeless);  // refuted before any variable is placed
-    EXPECT_EQ(finished.session->SelectionsTried, 1814400);
+    EXPECT_EQ(finished.result.Work, 1814400u);
     EXPECT_EQ(finished.host.TextsOf("ShowSummary"), std::vector<std::string>{Summary(0)});
 }
 
@@ -439,10 +440,10 @@ TEST(Engines, ProgressTimeShowsElapsedWithTheTimeLeftOrTheRate) {
     for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
         SCOPED_TRACE(engine == Engine::Exhaustive ? "exhaustive" : "incremental");
         SolveBench bench;
-        bench.session->Search.Prune = false;  // counts of the plain run
-        bench.ClockRunsWithTheWork(engine, [] { return 1e-5; });
+        bench.search.Prune = false;  // counts of the plain run
+        bench.ClockRunsWithTheWork([] { return 1e-5; });
         bench.host.OnPump = [&bench](int) {  // stopped at the first update, 2^20 selections in
-            if (bench.Seconds() >= 10.48) bench.session->RequestStop();
+            if (bench.Seconds() >= 10.48) bench.signals.RequestStop();
         };
         bench.Solve(engine, "0-9", kHopeless);
         const std::vector<std::string> texts = bench.host.TextsOf("SetProgressTime");
@@ -478,9 +479,9 @@ TEST(ExhaustiveEngine, ProgressAfterASolutionReadsZeroUntilTheNextUpdate) {
 
 TEST(IncrementalEngine, StopDuringAProgressUpdate) {
     SolveBench bench;
-    bench.session->Search.Prune = false;  // counts of the plain run
+    bench.search.Prune = false;  // counts of the plain run
     bench.host.Clock = [] { return 0.0; };
-    bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
+    bench.host.OnPump = [&bench](int) { bench.signals.RequestStop(); };
     bench.Solve(Engine::Incremental, "0-9", kHopeless);
     EXPECT_EQ(bench.host.TextsOf("SetProgressText"),
               std::vector<std::string>{"Trying solution 1048576\r Current equation 1"});
@@ -496,40 +497,38 @@ TEST(IncrementalEngine, SplitRunStopsAtTheFirstPumpAfterTheRequest) {
     for (const bool prune : {false, true}) {
         SCOPED_TRACE(prune ? "pruned" : "plain");
         SolveBench bench({.single = false});
-        bench.session->Search.Prune = prune;
-        bench.session->Search.Threads = 3;
-        bench.host.OnPump = [&bench](int) { bench.session->RequestStop(); };
+        bench.search.Prune = prune;
+        bench.search.Threads = 3;
+        bench.host.OnPump = [&bench](int) { bench.signals.RequestStop(); };
         bench.Solve(Engine::Incremental, "1-9,11,12,13", lines);
         EXPECT_EQ(bench.host.PumpCount, 1);
-        EXPECT_LT(bench.session->TotalTries + bench.session->TriesSinceUpdate, 12 * 6652800);
+        EXPECT_LT(bench.signals.Work(), 12 * 6652800);
         EXPECT_EQ(bench.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(0)});
-        EXPECT_FALSE(bench.session->Running());
 
         SolveBench recording;
-        recording.session->Search.Prune = prune;
-        recording.session->Search.Threads = 3;
-        recording.session->Search.ForceSplit = true;
+        recording.search.Prune = prune;
+        recording.search.Threads = 3;
+        recording.search.ForceSplit = true;
         recording.host.OnPump = [&recording](int) {
-            if (recording.session->SolutionGrid.ColCount() > 1) recording.session->RequestStop();
+            if (recording.host.Table.Solutions() > 0) recording.signals.RequestStop();
         };
         recording.Solve(Engine::Incremental, "1-5", {"A+B=C", "C*D=10"});
         EXPECT_EQ(recording.Solutions(), std::vector<std::string>{"A=1 B=4 C=5 D=2"});
         EXPECT_EQ(recording.host.TextsOf("ShowSummary"), std::vector<std::string>{StoppedSummary(1)});
-        EXPECT_EQ(recording.session->StopRequested, 0);
+        EXPECT_FALSE(recording.signals.StopRequested());
     }
 }
 
-// Assignment is the levels' scratch space: once level 1 runs out it holds
-// that level's last choice, with the count 0, however the equation is tested.
-TEST(IncrementalEngine, ScratchHoldsTheLastChoiceOfTheLevel) {
+// The plain incremental run's work is its passes: each selection of the
+// level, and the pass that finds the level used up, however the equation is
+// tested.
+TEST(IncrementalEngine, TheWorkIsThePasses) {
     for (const char* equation : {"A+B=10", "A*B=10", "A+B=4"}) {
         SCOPED_TRACE(equation);
         SolveBench bench;
-        bench.session->Search.Prune = false;  // counts of the plain run
+        bench.search.Prune = false;  // counts of the plain run
         bench.Solve(Engine::Incremental, "1-3", {equation});
-        EXPECT_EQ(bench.session->Assignment[0], 0);
-        EXPECT_EQ(bench.session->Assignment[1], 3);
-        EXPECT_EQ(bench.session->Assignment[2], 2);
+        EXPECT_EQ(bench.result.Work, 7u);
     }
 }
 
@@ -538,7 +537,7 @@ TEST(IncrementalEngine, ScratchHoldsTheLastChoiceOfTheLevel) {
 TEST(IncrementalEngine, RepeatOptionReadAtEachLevel) {
     SolveBench bench({.repeat = true});
     bench.host.OnPump = [&bench](int pump) {
-        if (pump == 1) bench.host.SetOption(SolveOption::RepeatBox, false);
+        if (pump == 1) bench.host.SetOption(SolveOption::RepeatsAllowed, false);
     };
     bench.Solve(Engine::Incremental, "1-2", {"A>0", "B>0"});
     EXPECT_EQ(bench.Solutions(), (std::vector<std::string>{"A=1 B=1", "A=1 B=2", "A=2 B=1"}));
@@ -561,18 +560,17 @@ TEST(BothEngines, AStopIsAnsweredAtOnceInEveryPhase) {
                              (prune ? " pruned" : " plain") + ", pressed after " + std::to_string(press) + " s");
                 SolveBench bench;
                 bench.host.Clock = nullptr;
-                bench.session->Search.Prune = prune;
-                bench.session->Search.Threads = 4;
+                bench.search.Prune = prune;
+                bench.search.Threads = 4;
                 const Clock::time_point start = Clock::now();
                 const Clock::time_point pressed = start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(press));
                 bench.host.OnPump = [&](int) {
-                    if (Clock::now() >= pressed) bench.session->RequestStop();
+                    if (Clock::now() >= pressed) bench.signals.RequestStop();
                 };
                 bench.Solve(engine, "0-9", {equation});
                 const double answered = std::chrono::duration<double>(Clock::now() - std::max(pressed, start)).count();
                 EXPECT_LT(answered, 1.5);
                 EXPECT_EQ(bench.host.TextsOf("ShowSummary").size(), 1u);
-                EXPECT_FALSE(bench.session->Running());
             }
         }
     }
@@ -592,10 +590,10 @@ TEST(BothEngines, APlainRunIsSplitWhenATrialDoesNotFinishIt) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(engine == Engine::Exhaustive ? "exhaustive " : "incremental ") + c.values);
             SolveBench bench;
-            bench.session->Search.Prune = false;
-            bench.session->Search.Threads = 4;
+            bench.search.Prune = false;
+            bench.search.Threads = 4;
             auto asked = std::make_shared<int>(0);
-            bench.session->Search.StartThread = [asked](std::thread& thread, std::function<void()> body) {
+            bench.search.StartThread = [asked](std::thread& thread, std::function<void()> body) {
                 ++*asked;
                 return StartSystemThread(thread, std::move(body));
             };

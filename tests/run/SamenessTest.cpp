@@ -40,10 +40,13 @@ void PrintTo(const Seen& seen, std::ostream* out) {
 
 Seen SeenOf(const SolveBench& bench) {
     Seen seen;
-    const StringGrid& grid = bench.session->SolutionGrid;
-    for (int r = 0; r < grid.RowCount(); ++r) {
-        seen.Table.emplace_back();
-        for (int c = 0; c < grid.ColCount(); ++c) seen.Table.back().push_back(grid.Cell(c, r));
+    // The table as the window lays it out: the "#n" headers, then a row per variable.
+    const SolutionTable& table = bench.result.Table;
+    seen.Table.emplace_back(1, "");
+    for (int c = 0; c < table.Solutions(); ++c) seen.Table.back().push_back("#" + std::to_string(c + 1));
+    for (int r = 0; r < table.Rows(); ++r) {
+        seen.Table.emplace_back(1, table.Label(r));
+        for (int c = 0; c < table.Solutions(); ++c) seen.Table.back().push_back(std::to_string(table.Value(c, r)));
     }
     seen.Messages = bench.host.Messages();
     seen.Summaries = bench.host.TextsOf("ShowSummary");
@@ -57,10 +60,10 @@ Seen SeenOf(const SolveBench& bench) {
 
 Seen Solve(const RandomProblem& problem, Engine engine, const SearchSettings& settings) {
     SolveBench bench;
-    bench.session->Search = settings;
-    bench.host.SetOption(SolveOption::VarSingle, false);
-    bench.host.SetOption(SolveOption::RepeatBox, problem.Repeat);
-    bench.host.SetOption(SolveOption::DivideBox, problem.Exact);
+    bench.search = settings;
+    bench.host.SetOption(SolveOption::SingleLetterVariables, false);
+    bench.host.SetOption(SolveOption::RepeatsAllowed, problem.Repeat);
+    bench.host.SetOption(SolveOption::ExactDivision, problem.Exact);
     bench.Solve(engine, problem.Values, problem.Lines);
     Seen seen = SeenOf(bench);
     if (settings.Threads > 1) seen.LastProgress.clear();
@@ -179,11 +182,9 @@ TEST(Sameness, RunsSplitAfterTheirFirstStretchRecordWhatOneThreadRecords) {
                 SolveBench bench;
                 settings.Prune = false;
                 settings.Threads = threads;
-                bench.session->Search = settings;
+                bench.search = settings;
                 if (count)
-                    result = bench.session->CountSolutions(engine == Engine::Exhaustive ? SolveEngine::Exhaustive
-                                                                                         : SolveEngine::Incremental,
-                                                           "0-10", lines);
+                    result = bench.Count(engine, "0-10", lines);
                 else
                     bench.Solve(engine, "0-10", lines);
                 Seen seen = SeenOf(bench);
@@ -241,30 +242,30 @@ TEST(Sameness, SplitIncrementalRunsEndShowingTheWholeRunsWork) {
         for (const bool prune : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (prune ? ", pruned" : ", plain"));
             SolveBench one;
-            one.session->Search = Settings(prune, 1);
-            one.host.SetOption(SolveOption::RepeatBox, c.repeat);
+            one.search = Settings(prune, 1);
+            one.host.SetOption(SolveOption::RepeatsAllowed, c.repeat);
             one.Solve(Engine::Incremental, c.values, c.lines);
             Seen expected = SeenOf(one);
             ASSERT_FALSE(expected.LastProgress.empty());  // the case passes the interval
-            const std::int64_t tries = one.session->TotalTries + one.session->TriesSinceUpdate;
+            const std::int64_t tries = one.signals.Work();
 
             SolveBench split;
-            split.session->Search = Settings(prune, 3);
-            split.host.SetOption(SolveOption::RepeatBox, c.repeat);
+            split.search = Settings(prune, 3);
+            split.host.SetOption(SolveOption::RepeatsAllowed, c.repeat);
             split.Solve(Engine::Incremental, c.values, c.lines);
             Seen seen = SeenOf(split);
             const std::string shown = seen.LastProgress;
             seen.LastProgress = expected.LastProgress = "";
             EXPECT_EQ(seen, expected);
-            EXPECT_EQ(split.session->TriesSinceUpdate, 0);
+            EXPECT_EQ(split.signals.Work(), static_cast<std::int64_t>(split.result.Work));
             // A pruned search chooses how closely to check by what it has
             // met, so its tries depend on how the run was split.
             if (!prune && c.limit) {
-                EXPECT_GE(split.session->TotalTries, tries);
+                EXPECT_GE(split.signals.Work(), tries);
             } else if (!prune) {
-                EXPECT_EQ(split.session->TotalTries, tries);
+                EXPECT_EQ(split.signals.Work(), tries);
             }
-            EXPECT_EQ(shown.rfind("Trying solution " + std::to_string(split.session->TotalTries) + "\r Current equation ", 0), 0u)
+            EXPECT_EQ(shown.rfind("Trying solution " + std::to_string(split.signals.Work()) + "\r Current equation ", 0), 0u)
                 << shown;
         }
     }

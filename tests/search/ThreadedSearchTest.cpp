@@ -50,7 +50,8 @@ void PrintTo(const WalkRun& run, std::ostream* out) {
     *out << testing::PrintToString(run.Finds) << ", tried " << run.Tried << ", passed " << run.Passed;
 }
 
-// A problem compiled by a session, and the walk plan of either engine over it.
+// A problem compiled as a solve command compiles it, and the walk plan of
+// either engine over it.
 struct WalkCase {
     RandomProblem Problem;
     bool Incremental = false;
@@ -60,17 +61,18 @@ struct WalkCase {
     WalkStart Start;
 
     bool Prepare() {
-        SolveSession& s = *Bench.session;
-        Bench.host.SetOption(SolveOption::VarSingle, false);
-        Bench.host.SetOption(SolveOption::RepeatBox, Problem.Repeat);
-        if (!s.ParseDigits(Problem.Values) || !s.CompileEquations(Problem.Lines, Problem.Values)) return false;
-        const int variables = s.VariableTable.Count();
+        Bench.host.SetOption(SolveOption::SingleLetterVariables, false);
+        Bench.host.SetOption(SolveOption::RepeatsAllowed, Problem.Repeat);
+        if (!Bench.Compile(Problem.Lines, Problem.Values.c_str(), Problem.Values)) return false;
+        const EquationSet& equations = Bench.Equations().Equations;
+        const int variables = Bench.Equations().Variables.Count();
         if (Incremental)
-            Plan.SetIncremental(s.EquationSet, variables, Mode);
+            Plan.SetIncremental(equations, variables, Mode);
         else
-            Plan.SetExhaustive(s.EquationSet, variables, Problem.Repeat, Mode);
-        Start.Values = s.Digits;
-        Start.Values[0] = s.DigitCount;
+            Plan.SetExhaustive(equations, variables, Problem.Repeat, Mode);
+        const CandidateValues& values = Bench.compiled.Compiled.Values;
+        Start.Values = values.Values;
+        Start.Values[0] = values.Count;
         Start.Repeat = Problem.Repeat;
         Plan.SetDigits(Start.Values);
         return true;
