@@ -8,19 +8,16 @@
 #include "run/RunControl.h"
 #include "run/RunObserver.h"
 
-ExhaustiveEngine::ExhaustiveEngine(RunControl& run) : run_(run) {}
-ExhaustiveEngine::~ExhaustiveEngine() = default;
-
 std::uint64_t ExhaustiveEngine::Run() {
     RunObserver& observer = run_.Observer();
-    NotePassed(0);
+    NoteWork(0);
     StartSearch();
     RecordOutcome outcome = RecordOutcome::GoOn;
     bool summarized = false;
     do {
         if (SearchNextSolution()) {
             outcome = run_.RecordSolution(runner_->Assignment(), runner_->FirstPath());
-            runner_->Recorded(run_.ExactDivision(), run_.RepeatsAllowed(), run_.TableFull());
+            runner_->Recorded(run_.TableFull());
         } else {
             observer.SetBusyPointer(false);
             run_.ShowRunSummary(!stopped_);
@@ -37,7 +34,7 @@ std::uint64_t ExhaustiveEngine::Run() {
         observer.SetBusyPointer(false);
         run_.ShowRunSummary(!run_.StopRequested());
     }
-    return static_cast<std::uint64_t>(passed_);
+    return static_cast<std::uint64_t>(Work());
 }
 
 // The selections are the run's: R = V positions, variable r at position r,
@@ -58,60 +55,22 @@ void ExhaustiveEngine::StartSearch() {
     start.Values[0] = std::clamp(variables == 0 ? std::max(values.Count, 1) : values.Count, 0, kMaxValues);
     start.Repeat = run_.RepeatsAllowed();
     plan_->SetDigits(start.Values);
-    runner_ = std::make_unique<WalkRunner>();
-    runner_->Start(*plan_, start, run_.ExactDivision(), run_.Counting(), run_.Counter().NeedsPaths(), search, *this);
-}
-
-void ExhaustiveEngine::NotePassed(std::int64_t passed) {
-    passed_ = passed;
-    run_.PublishWork(passed);
+    StartWalk(start);
 }
 
 // The selections not yet tried, with the thousands separators of the locale.
 std::string ExhaustiveEngine::RemainingText() const {
     const auto remaining = static_cast<std::int64_t>(static_cast<std::uint64_t>(run_.Selections().SelectionCount) -
-                                                     static_cast<std::uint64_t>(passed_));
+                                                     static_cast<std::uint64_t>(Work()));
     return run_.Observer().FormatGrouped(remaining) + std::string(kMsgRemainingTail);
 }
 
-[[gnu::noinline]] void ExhaustiveEngine::ShowSearchProgress() {
+[[gnu::noinline]] void ExhaustiveEngine::ShowProgress(int) {
     const std::int64_t total = run_.Selections().SelectionCount;
     run_.SetProgressText(RemainingText());
-    run_.Observer().SetProgressPosition(ProgressBarScale(total).Position(passed_));
-    run_.NoteWork(static_cast<std::uint64_t>(std::max<std::int64_t>(passed_, 0)),
+    run_.Observer().SetProgressPosition(ProgressBarScale(total).Position(Work()));
+    run_.NoteWork(static_cast<std::uint64_t>(std::max<std::int64_t>(Work(), 0)),
                   static_cast<std::uint64_t>(std::max<std::int64_t>(total, 0)));
-}
-
-// Work is counted in equations tested (plain) or positions placed (pruned);
-// the count the search passed, skipped branches included, is what the plain
-// run would have tried at this point. Between the updates the progress is
-// shown when it has stood for a while.
-SearchTick ExhaustiveEngine::Tick(const LevelWalk&) {
-    NotePassed(static_cast<std::int64_t>(runner_->Passed()));
-    sinceUpdate_ += plan_->TickInterval();
-    if (sinceUpdate_ >= RunControl::kProgressInterval) {
-        ShowSearchProgress();
-        run_.Pump();
-        sinceUpdate_ = 0;
-    } else {
-        const double now = run_.Now();
-        if (run_.ProgressTextDue(now)) ShowSearchProgress();
-        run_.PumpIfDue(now);
-    }
-    SearchTick tick;
-    tick.Stop = run_.StopRequested();
-    tick.ExactDivision = run_.ExactDivision();
-    return tick;
-}
-
-// While the threads run ahead and none has a solution for the caller: the
-// work of all of them, and the events.
-bool ExhaustiveEngine::Waiting(const ThreadedSearch& threads) {
-    NotePassed(static_cast<std::int64_t>(threads.Passed()));
-    ShowSearchProgress();
-    run_.Pump();
-    runner_->SetExactDivision(run_.ExactDivision());
-    return run_.StopRequested();
 }
 
 // Allocates nothing; the observer is reached only at the search's
@@ -126,9 +85,9 @@ bool ExhaustiveEngine::SearchNextSolution() {
     const bool found = result == SearchResult::Found;
     if (runner.Split()) {
         const auto passed = static_cast<std::int64_t>(runner.Threads().Passed());
-        NotePassed(result == SearchResult::Done ? passed : std::max(passed_, passed));
+        NoteWork(result == SearchResult::Done ? passed : std::max(Work(), passed));
     } else {
-        NotePassed(static_cast<std::int64_t>(runner.Walk().Passed()));
+        NoteWork(static_cast<std::int64_t>(runner.Walk().Passed()));
     }
     // A stopped search says what it left untried; otherwise none is left
     // until the search goes on.

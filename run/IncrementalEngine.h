@@ -1,12 +1,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
-#include "search/WalkPlan.h"
-#include "search/WalkRunner.h"
-
-class RunControl;
+#include "run/SearchDriver.h"
 
 // The incremental search: equation by equation, it chooses values only for
 // the variables an equation is the first to use and goes one level deeper
@@ -15,12 +11,9 @@ class RunControl;
 // equation shows cannot be completed; a long run is split over threads. The
 // solutions, their order and the messages are those of the plain loop on
 // one thread. One engine serves one run.
-class IncrementalEngine final : private RunHooks {
+class IncrementalEngine final : private SearchDriver {
 public:
-    explicit IncrementalEngine(RunControl& run);
-    ~IncrementalEngine() override;
-    IncrementalEngine(const IncrementalEngine&) = delete;
-    IncrementalEngine& operator=(const IncrementalEngine&) = delete;
+    explicit IncrementalEngine(RunControl& run) : SearchDriver(run, false) {}
 
     // Searches every level of a started run, recording each solution, then
     // shows the summary; returns the tries made.
@@ -29,16 +22,6 @@ public:
 private:
     // Walks every level from the first, recording each full assignment.
     void Search();
-    // Every tick interval of work, over all levels together: the progress
-    // update every 2^20 units, a look at the clock in between.
-    SearchTick Tick(const LevelWalk& walk) override;
-    // While a split run has nothing for the caller yet; true: stop.
-    bool Waiting(const ThreadedSearch& threads) override;
-    void NoteTries(std::int64_t tries);
-
-    RunControl& run_;
-    std::unique_ptr<WalkPlan> plan_;
-    std::unique_ptr<WalkRunner> runner_;
-    std::int64_t tries_ = 0;        // tries so far, as the progress counts them
-    std::int32_t sinceUpdate_ = 0;  // units of work since the last progress update
+    // The tries so far and the level the search is at.
+    void ShowProgress(int level) override;
 };

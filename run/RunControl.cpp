@@ -51,9 +51,11 @@ RunControl::RunControl(const CompiledProblem& problem, const SearchSettings& sea
                        RunSignals& signals, RunObserver& observer)
     : problem_(problem), search_(search), signals_(signals), observer_(observer), counting_(counting) {}
 
+// The searches read the options from the signals at their ticks.
 void RunControl::ReadRunOptions() {
     exactDivision_ = observer_.OptionChecked(SolveOption::ExactDivision);
     repeatsAllowed_ = observer_.OptionChecked(SolveOption::RepeatsAllowed);
+    signals_.SetOptions(exactDivision_, repeatsAllowed_);
 }
 
 // The time beside the progress, when its text changed (it counts in whole seconds).

@@ -54,6 +54,7 @@ public:
     bool ExactDivision() const { return exactDivision_; }
     bool RepeatsAllowed() const { return repeatsAllowed_; }
     bool StopRequested() const { return signals_.StopRequested(); }
+    const RunSignals& Signals() const { return signals_; }
     RunObserver& Observer() const { return observer_; }
     // The exhaustive engine's selections; their count shows its progress.
     const ComboSet& Selections() const { return selections_; }

@@ -4,12 +4,14 @@
 
 #include "search/ItemMasks.h"
 
-void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& start, bool exactDivision,
-                       bool counting) {
+void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& start, const RunSignals& signals,
+                      bool counting, bool followRepeat) {
     plan_ = &plan;
     hooks_ = &hooks;
+    signals_ = &signals;
     counting_ = counting;
-    exact_ = exactDivision;
+    followRepeat_ = followRepeat;
+    exact_ = signals.ExactDivision();
     repeat_ = start.Repeat;
     from_ = start.From;
     depth_ = from_ - 1;
@@ -61,7 +63,15 @@ void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firs
     depth_ = k;
 }
 
+// The options as the run read them last: between two calls of Next, or at
+// a tick, after events ran.
+void LevelWalk::ReadOptions() {
+    exact_ = signals_->ExactDivision();
+    if (followRepeat_) repeat_ = signals_->RepeatsAllowed();
+}
+
 WalkEvent LevelWalk::Next() {
+    ReadOptions();
     while (depth_ >= from_) {
         LevelFrame& f = *frames_[static_cast<std::size_t>(depth_)];
         SearchResult result = SearchResult::Done;
@@ -228,11 +238,6 @@ const ValueArray& LevelWalk::Current() const {
     return frames_[static_cast<std::size_t>(depth_)]->Worker.Assignment();
 }
 
-void LevelWalk::SetOptions(bool exactDivision, bool repeat) {
-    exact_ = exactDivision;
-    repeat_ = repeat;
-}
-
 SearchTick LevelWalk::Tick(const SearchWorker&) {
     const SearchTick tick = TickHere();
     LevelFrame& f = *frames_[static_cast<std::size_t>(depth_)];
@@ -242,8 +247,11 @@ SearchTick LevelWalk::Tick(const SearchWorker&) {
 }
 
 SearchTick LevelWalk::TickHere() {
-    const SearchTick tick = hooks_->Tick(*this);
-    exact_ = tick.ExactDivision;
-    repeat_ = tick.LaterAllItems;
+    const bool pause = hooks_->Tick(*this);
+    ReadOptions();
+    SearchTick tick;
+    tick.Stop = pause || signals_->StopRequested();
+    tick.ExactDivision = exact_;
+    tick.LaterAllItems = repeat_;
     return tick;
 }

@@ -5,9 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "lang/ValueArray.h"
+#include "search/RunSignals.h"
 #include "search/SearchPlan.h"
 #include "search/SelectionSearch.h"
-#include "lang/ValueArray.h"
 #include "search/WalkPlan.h"
 
 enum class WalkEvent : std::uint8_t {
@@ -32,15 +33,16 @@ struct WalkStart {
 
 class LevelWalk;
 
-// The caller's side of a walk: a tick every TickInterval units of work
+// Whoever drives a walk, at a tick every TickInterval units of work
 // (equations tested in a plain walk, positions placed in a pruned one, and in
-// a plain incremental walk the pass that finds a level used up). It may show
-// progress, run events and change the options; LaterAllItems is the repeat
-// option.
+// a plain incremental walk the pass that finds a level used up): the runner
+// on the caller's thread, a thread of a split run. True pauses the walk
+// there (Next then returns Stopped and would go on from there). The options
+// and a stop request come from the run's signals, read right after.
 class WalkHooks {
 public:
     virtual ~WalkHooks() = default;
-    virtual SearchTick Tick(const LevelWalk& walk) = 0;
+    virtual bool Tick(const LevelWalk& walk) = 0;
 };
 
 // The one walk both engines make over the kernel: depth first through the
@@ -56,15 +58,17 @@ public:
     LevelWalk& operator=(const LevelWalk&) = delete;
 
     // counting: keep FirstPath for every Found (a count run whose values
-    // repeat); otherwise it reads true.
-    void Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& start, bool exactDivision, bool counting);
+    // repeat); otherwise it reads true. The walk follows the signals' repeat
+    // option (read as each level is entered) unless it keeps the start's.
+    void Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& start, const RunSignals& signals,
+               bool counting, bool followRepeat = true);
     WalkEvent Next();
     // Who hears the walk's ticks from now on.
     WalkHooks& Hooks() const { return *hooks_; }
     void SetHooks(WalkHooks& hooks) { hooks_ = &hooks; }
-    // Between two calls of Next, the options now in force (events ran).
-    void SetOptions(bool exactDivision, bool repeat);
-    bool ExactDivision() const { return exact_; }
+    // From now on the repeat option stays as it is (a split run's threads
+    // keep the one it was split with).
+    void KeepRepeat() { followRepeat_ = false; }
     bool Repeat() const { return repeat_; }
 
     // At Found: every variable's value, slot 0 their count.
@@ -122,10 +126,13 @@ private:
     bool TakesFirstEntries(const LevelFrame& f) const;
     SearchTick Tick(const SearchWorker& worker) override;
     SearchTick TickHere();
+    void ReadOptions();
 
     const WalkPlan* plan_ = nullptr;
     WalkHooks* hooks_ = nullptr;
+    const RunSignals* signals_ = nullptr;
     bool counting_ = false;
+    bool followRepeat_ = true;
     bool exact_ = true;
     bool repeat_ = false;
     int from_ = 1;

@@ -10,10 +10,12 @@ enum class StopReason : std::uint8_t {
     Interrupt,  // Ctrl-C (SIGINT) in zentrix-solve
 };
 
-// What a run and whoever started it share while it lasts: one stop request,
-// set from any thread (a signal handler too: the stores are lock-free), and
-// the run's work so far as its progress last showed it, for the caller to
-// read between pumps.
+// What a run, its searches and whoever started it share while it lasts: one
+// stop request, set from any thread (a signal handler too: the stores are
+// lock-free); the options as the run last read them, which every walk of the
+// run polls at its ticks; and the run's work so far as its progress last
+// showed it, for the caller to read between pumps. The run writes the
+// options and the work, on the caller's thread; the searches only read.
 class RunSignals {
 public:
     // Asks the run in progress to end at its next look (safe while idle: the
@@ -28,6 +30,15 @@ public:
     // The run's own: at its start and end.
     void ClearStop() { reason_.store(0, std::memory_order_relaxed); }
 
+    // The exact-division and repeat options as the run read them last (at
+    // its start and after each pump).
+    void SetOptions(bool exactDivision, bool repeatsAllowed) {
+        exactDivision_.store(exactDivision, std::memory_order_relaxed);
+        repeatsAllowed_.store(repeatsAllowed, std::memory_order_relaxed);
+    }
+    bool ExactDivision() const { return exactDivision_.load(std::memory_order_relaxed); }
+    bool RepeatsAllowed() const { return repeatsAllowed_.load(std::memory_order_relaxed); }
+
     // Work done so far: selections passed (the exhaustive engine) or tried
     // (the incremental engine), as the progress counts them.
     void PublishWork(std::int64_t done) { work_.store(done, std::memory_order_relaxed); }
@@ -35,5 +46,7 @@ public:
 
 private:
     std::atomic<std::uint8_t> reason_{0};
+    std::atomic<bool> exactDivision_{true};
+    std::atomic<bool> repeatsAllowed_{false};
     std::atomic<std::int64_t> work_{0};
 };

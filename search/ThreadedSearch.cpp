@@ -15,9 +15,8 @@ constexpr std::size_t kWindowPerThread = 256;
 
 }  // namespace
 
-// The caller's walk: its work into the run's figures, the options of the
-// split run at its ticks, and, while a thread waits for work, the later part
-// of its own for it.
+// The caller's walk: its work into the run's figures at its ticks, and,
+// while a thread waits for work, the later part of its own for it.
 class ThreadedSearch::FirstHooks final : public WalkHooks {
 public:
     FirstHooks(ThreadedSearch& search, WalkHooks& inner, Boxes::iterator box) : search_(search), inner_(inner), box_(box) {}
@@ -30,17 +29,13 @@ public:
         walk.GiveLater(given_, false, wanted);
         search_.AddGiven(box_, given_, 0, wanted);
     }
-    SearchTick Tick(const LevelWalk& walk) override {
+    bool Tick(const LevelWalk& walk) override {
         Report(walk);
-        SearchTick tick = inner_.Tick(walk);
-        // The threads' walks follow the division option; the repeat option
-        // stays as it was when the run was split.
-        tick.LaterAllItems = search_.repeat_;
-        if (search_.exact_.load(std::memory_order_relaxed) != tick.ExactDivision)
-            search_.exact_.store(tick.ExactDivision, std::memory_order_relaxed);
+        const bool pause = inner_.Tick(walk);
         const int hungry = search_.Hungry();
-        if (!tick.Stop && hungry > 0) search_.GiveFrom(box_, *search_.first_, true, nullptr, 0, hungry, given_);
-        return tick;
+        if (!pause && hungry > 0 && !search_.signals_->StopRequested())
+            search_.GiveFrom(box_, *search_.first_, true, nullptr, 0, hungry, given_);
+        return pause;
     }
 
 private:
@@ -86,15 +81,12 @@ public:
         counted_ = 0;
         return search_.Push(box_, pending_, slot_);
     }
-    SearchTick Tick(const LevelWalk& walk) override {
+    bool Tick(const LevelWalk& walk) override {
         Report(walk);
-        SearchTick tick;
-        tick.Stop = !Flush();
-        tick.ExactDivision = search_.exact_.load(std::memory_order_relaxed);
-        tick.LaterAllItems = search_.repeat_;
+        const bool pause = !Flush();
         const int hungry = search_.Hungry();
-        if (!tick.Stop && hungry > 0) search_.GiveFrom(box_, walk_, true, chunk_, node_, hungry, given_);
-        return tick;
+        if (!pause && hungry > 0) search_.GiveFrom(box_, walk_, true, chunk_, node_, hungry, given_);
+        return pause;
     }
 
 private:
@@ -114,10 +106,12 @@ private:
 ThreadedSearch::ThreadedSearch() = default;
 ThreadedSearch::~ThreadedSearch() { Finish(); }
 
-bool ThreadedSearch::Start(const WalkPlan& plan, LevelWalk& walk, const ThreadOptions& options) {
+bool ThreadedSearch::Start(const WalkPlan& plan, LevelWalk& walk, const RunSignals& signals,
+                           const ThreadOptions& options) {
     Finish();
     state_ = State::Idle;
     plan_ = &plan;
+    signals_ = &signals;
     repeat_ = walk.Repeat();
     counting_ = options.Counting;
     firstPaths_ = options.FirstPaths;
@@ -128,7 +122,6 @@ bool ThreadedSearch::Start(const WalkPlan& plan, LevelWalk& walk, const ThreadOp
     plan.Prepare(repeat_);
 
     stop_.store(false);
-    exact_.store(walk.ExactDivision());
     countOnly_.store(options.Counting && options.CountFromStart);
     hungry_.store(0);
     given_.store(0);
@@ -159,6 +152,7 @@ bool ThreadedSearch::Start(const WalkPlan& plan, LevelWalk& walk, const ThreadOp
         return false;
     }
     first_ = &walk;
+    first_->KeepRepeat();
     firstDone_ = false;
     firstHooks_ = std::make_unique<FirstHooks>(*this, walk.Hooks(), boxes_.begin());
     walk.SetHooks(*firstHooks_);
@@ -296,7 +290,7 @@ SearchResult ThreadedSearch::Next(ThreadedHooks* hooks, int waitMilliseconds) {
     if (takenNext_ < taken_.size() && !stop_.load(std::memory_order_relaxed)) return TakeFound();
     std::unique_lock lock(mutex_);
     for (;;) {
-        if (stop_.load(std::memory_order_relaxed)) {
+        if (stop_.load(std::memory_order_relaxed) || signals_->StopRequested()) {
             lock.unlock();
             return End(State::Stopped);
         }
@@ -320,8 +314,10 @@ SearchResult ThreadedSearch::Next(ThreadedHooks* hooks, int waitMilliseconds) {
             room_.notify_all();  // one more chunk fits in the window; the next box is read
             continue;
         }
-        if (WaitByClock(lock, resultsReady_, waitMilliseconds, lastWaiting_,
-                        [&] { return hooks != nullptr && hooks->Waiting(*this); }))
+        if (WaitByClock(lock, resultsReady_, waitMilliseconds, lastWaiting_, [&] {
+                if (hooks != nullptr) hooks->Waiting(*this);
+                return signals_->StopRequested();
+            }))
             stop_.store(true);
     }
 }
@@ -372,7 +368,7 @@ void ThreadedSearch::RunThread(WorkSlot& slot) {
         // The chunk's later nodes may be given away while one is walked.
         for (std::size_t node = 0; node < chunk.Nodes.size() && !stopped; ++node) {
             hooks.BeginNode(node);
-            walk->Start(*plan_, hooks, chunk.Nodes[node], exact_.load(std::memory_order_relaxed), firstPaths_);
+            walk->Start(*plan_, hooks, chunk.Nodes[node], *signals_, firstPaths_, false);
             WalkEvent event = WalkEvent::Found;
             while ((event = walk->Next()) == WalkEvent::Found && hooks.Found(*walk)) {
             }

@@ -15,16 +15,18 @@
 #include "search/SelectionSearch.h"
 #include "search/ThreadStarter.h"
 #include "lang/ValueArray.h"
+#include "search/RunSignals.h"
 #include "search/WalkPlan.h"
 
 class ThreadedSearch;
 
 // The caller's side while it waits for results: called on its thread once
-// every waitMilliseconds of waiting; true asks to stop.
+// every waitMilliseconds of waiting, where it may show the run's progress and
+// run events; a stop asked for meanwhile is read from the run's signals.
 class ThreadedHooks {
 public:
     virtual ~ThreadedHooks() = default;
-    virtual bool Waiting(const ThreadedSearch& search) = 0;
+    virtual void Waiting(const ThreadedSearch& search) = 0;
 };
 
 // How a walk is spread over threads.
@@ -61,13 +63,14 @@ public:
 
     // Spreads walk, a walk of plan from level 1 paused between two calls of
     // Next (or not yet begun), over threads; from now on Next drives it, and
-    // its ticks reach its hooks as before. The plan must stay alive and
+    // its ticks reach its hooks as before. Every walk reads the run's
+    // signals. The plan and the signals must stay alive and the plan
     // unchanged until the search is finished; the walk's repeat option stays
     // as it is now. False when no thread could start: nothing changed.
-    bool Start(const WalkPlan& plan, LevelWalk& walk, const ThreadOptions& options);
+    bool Start(const WalkPlan& plan, LevelWalk& walk, const RunSignals& signals, const ThreadOptions& options);
     // The next solution in walk order, the end, or Stopped (by RequestStop,
-    // a hook, or a tick of the caller's walk); after Done or Stopped every
-    // thread has ended.
+    // the run's signals, or a tick of the caller's walk); after Done or
+    // Stopped every thread has ended.
     SearchResult Next(ThreadedHooks* hooks, int waitMilliseconds);
     // The last Found solution, and whether it lies on its first path.
     const ValueArray& Assignment() const { return found_.Assignment; }
@@ -75,8 +78,6 @@ public:
 
     // Any thread: the threads stop at their next tick; Next returns Stopped.
     void RequestStop();
-    // Any thread: the division option from the threads' next tick on.
-    void SetExactDivision(bool exact) { exact_.store(exact, std::memory_order_relaxed); }
     // A count run whose table is full: from now on the threads count the
     // solutions on their first paths instead of handing them on.
     void CountOnly();
@@ -149,6 +150,7 @@ private:
     bool CountingOnly() const { return counting_ && countOnly_.load(std::memory_order_relaxed); }
 
     const WalkPlan* plan_ = nullptr;
+    const RunSignals* signals_ = nullptr;
     bool repeat_ = false;
     bool counting_ = false;
     bool firstPaths_ = false;
@@ -156,7 +158,6 @@ private:
     std::size_t window_ = 1;
 
     std::atomic<bool> stop_{false};
-    std::atomic<bool> exact_{true};
     std::atomic<bool> countOnly_{false};
     // Threads waiting for work that only a running walk can give; read at
     // every tick of every walk, written when it changes.

@@ -22,9 +22,10 @@ constexpr int kWaitMilliseconds = 50;
 
 }  // namespace
 
-void WalkRunner::Start(const WalkPlan& plan, const WalkStart& start, bool exactDivision, bool counting,
-                        bool firstPaths, const SearchSettings& settings, RunHooks& hooks) {
-    hooks_ = &hooks;
+void WalkRunner::Start(const WalkPlan& plan, const WalkStart& start, const RunSignals& signals, bool counting,
+                       bool firstPaths, const SearchSettings& settings, RunCheckpoint& checkpoint) {
+    checkpoint_ = &checkpoint;
+    signals_ = &signals;
     plan_ = &plan;
     counting_ = counting;
     firstPaths_ = counting && firstPaths;
@@ -35,7 +36,7 @@ void WalkRunner::Start(const WalkPlan& plan, const WalkStart& start, bool exactD
     tableFull_ = false;
     mayTrySplit_ = settings.Threads > 1;
     started_ = Clock::now();
-    walk_->Start(plan, *this, start, exactDivision, firstPaths_);
+    walk_->Start(plan, *this, start, signals, firstPaths_);
     if (mayTrySplit_ && settings.ForceSplit) {
         mayTrySplit_ = false;
         SplitNow();
@@ -44,14 +45,12 @@ void WalkRunner::Start(const WalkPlan& plan, const WalkStart& start, bool exactD
 
 // A run is first walked on the caller's thread; one that its trial does not
 // finish is split: the walk pauses at a tick and goes on with threads.
-SearchTick WalkRunner::Tick(const LevelWalk& walk) {
-    SearchTick tick = hooks_->Tick(walk);
-    if (!tick.Stop && mayTrySplit_ && TrialOver(walk)) {
-        mayTrySplit_ = false;
-        switching_ = true;
-        tick.Stop = true;
-    }
-    return tick;
+bool WalkRunner::Tick(const LevelWalk& walk) {
+    checkpoint_->Tick(walk);
+    if (signals_->StopRequested() || !mayTrySplit_ || !TrialOver(walk)) return false;
+    mayTrySplit_ = false;
+    switching_ = true;
+    return true;
 }
 
 bool WalkRunner::TrialOver(const LevelWalk& walk) const {
@@ -73,7 +72,7 @@ bool WalkRunner::SplitNow() {
     options.CountFromStart = tableFull_;
     options.Starter = starter_;
     splitLevel_ = std::max(walk_->Depth(), 1);
-    split_ = threadedSearch_.Start(*plan_, *walk_, options);
+    split_ = threadedSearch_.Start(*plan_, *walk_, *signals_, options);
     return split_;
 }
 
@@ -96,20 +95,9 @@ const ValueArray& WalkRunner::Assignment() const { return split_ ? threadedSearc
 
 bool WalkRunner::FirstPath() const { return split_ ? threadedSearch_.FirstPath() : walk_->FirstPath(); }
 
-// Split, the walk on the caller's thread keeps the repeat option it had.
-void WalkRunner::Recorded(bool exactDivision, bool repeat, bool tableFull) {
+void WalkRunner::Recorded(bool tableFull) {
     tableFull_ = tableFull;
-    if (!split_) {
-        walk_->SetOptions(exactDivision, repeat);
-        return;
-    }
-    walk_->SetOptions(exactDivision, walk_->Repeat());
-    threadedSearch_.SetExactDivision(exactDivision);
-    if (tableFull) threadedSearch_.CountOnly();
-}
-
-void WalkRunner::SetExactDivision(bool exactDivision) {
-    if (split_) threadedSearch_.SetExactDivision(exactDivision);
+    if (split_ && tableFull) threadedSearch_.CountOnly();
 }
 
 void WalkRunner::Stop() {

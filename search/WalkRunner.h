@@ -13,14 +13,16 @@
 
 #include "search/SearchSettings.h"
 
-// How a run hears from its walk: at the ticks of the walk on the caller's
-// thread, and while it waits for the threads of a split one.
-class RunHooks {
+// Where the run meets its search, on the caller's thread: at every tick of
+// the walk there, and about every 50 ms while it waits for the threads of a
+// split run. The run shows its progress and runs events there; a stop asked
+// for and the options changed meanwhile reach the search through the run's
+// signals, nothing comes back from here.
+class RunCheckpoint {
 public:
-    virtual ~RunHooks() = default;
-    virtual SearchTick Tick(const LevelWalk& walk) = 0;
-    // True: stop.
-    virtual bool Waiting(const ThreadedSearch& threads) = 0;
+    virtual ~RunCheckpoint() = default;
+    virtual void Tick(const LevelWalk& walk) = 0;
+    virtual void Waiting(const ThreadedSearch& threads) = 0;
 };
 
 // One run's walk, on the caller's thread or, once it has gone on for a short
@@ -30,21 +32,18 @@ class WalkRunner final : private WalkHooks, private ThreadedHooks {
 public:
     // counting: a count run (see ThreadOptions::Counting); firstPaths: its
     // values repeat, so solutions on other paths are told apart.
-    void Start(const WalkPlan& plan, const WalkStart& start, bool exactDivision, bool counting, bool firstPaths,
-               const SearchSettings& settings, RunHooks& hooks);
+    void Start(const WalkPlan& plan, const WalkStart& start, const RunSignals& signals, bool counting,
+               bool firstPaths, const SearchSettings& settings, RunCheckpoint& checkpoint);
     SearchResult Next();
     // The last Found solution, and whether it lies on its first path.
     const ValueArray& Assignment() const;
     bool FirstPath() const;
-    // After a solution was recorded: the options now (events ran), and
-    // whether a count run's table is full.
-    void Recorded(bool exactDivision, bool repeat, bool tableFull);
+    // After a solution was recorded: whether a count run's table is full.
+    void Recorded(bool tableFull);
     // The work toward the next tick starts again (on one thread).
     void RestartWork() {
         if (!split_) walk_->SetWork(0);
     }
-    // While a split run is waited for: the division option now.
-    void SetExactDivision(bool exactDivision);
     // Ends a split run's threads (a stop, or the limit).
     void Stop();
 
@@ -65,10 +64,11 @@ private:
 
     bool TrialOver(const LevelWalk& walk) const;
     bool SplitNow();
-    SearchTick Tick(const LevelWalk& walk) override;
-    bool Waiting(const ThreadedSearch& threads) override { return hooks_->Waiting(threads); }
+    bool Tick(const LevelWalk& walk) override;
+    void Waiting(const ThreadedSearch& threads) override { checkpoint_->Waiting(threads); }
 
-    RunHooks* hooks_ = nullptr;
+    RunCheckpoint* checkpoint_ = nullptr;
+    const RunSignals* signals_ = nullptr;
     const WalkPlan* plan_ = nullptr;
     bool counting_ = false;    // a count run
     bool firstPaths_ = false;  // solutions off their first paths are told apart

@@ -14,20 +14,14 @@
 
 namespace {
 
+// A walk's driver that never pauses it, or pauses it at one tick.
 class QuietWalkHooks final : public WalkHooks {
 public:
-    // stopAtTick > 0: that tick asks to stop.
-    explicit QuietWalkHooks(bool repeat, int stopAtTick = 0) : repeat_(repeat), stopAtTick_(stopAtTick) {}
-    SearchTick Tick(const LevelWalk& walk) override {
-        SearchTick tick;
-        tick.ExactDivision = walk.ExactDivision();
-        tick.LaterAllItems = repeat_;
-        tick.Stop = ++ticks_ == stopAtTick_;
-        return tick;
-    }
+    // stopAtTick > 0: that tick pauses the walk.
+    explicit QuietWalkHooks(int stopAtTick = 0) : stopAtTick_(stopAtTick) {}
+    bool Tick(const LevelWalk&) override { return ++ticks_ == stopAtTick_; }
 
 private:
-    bool repeat_;
     int stopAtTick_;
     int ticks_ = 0;
 };
@@ -59,6 +53,7 @@ struct WalkCase {
     SolveBench Bench;
     WalkPlan Plan;
     WalkStart Start;
+    RunSignals Signals;  // the problem's options, as its run would read them
 
     bool Prepare() {
         Bench.host.SetOption(SolveOption::SingleLetterVariables, false);
@@ -75,6 +70,7 @@ struct WalkCase {
         Start.Values[0] = values.Count;
         Start.Repeat = Problem.Repeat;
         Plan.SetDigits(Start.Values);
+        Signals.SetOptions(Problem.Exact, Problem.Repeat);
         return true;
     }
     static Find FindOf(const ValueArray& values, bool firstPath) {
@@ -87,9 +83,9 @@ struct WalkCase {
 
 // counting: only the solutions on their first paths, as a count run's threads hand them on.
 WalkRun OneWalk(WalkCase& c, bool counting = false) {
-    QuietWalkHooks hooks(c.Problem.Repeat);
+    QuietWalkHooks hooks;
     LevelWalk walk;
-    walk.Start(c.Plan, hooks, c.Start, c.Problem.Exact, counting);
+    walk.Start(c.Plan, hooks, c.Start, c.Signals, counting);
     WalkRun run;
     while (walk.Next() == WalkEvent::Found)
         if (walk.FirstPath()) run.Finds.push_back(WalkCase::FindOf(walk.Assignment(), true));
@@ -101,16 +97,16 @@ WalkRun OneWalk(WalkCase& c, bool counting = false) {
 // The walk of the whole run, `before` of its solutions met on the caller's
 // thread, then spread over threads from where it stands.
 WalkRun Threaded(WalkCase& c, const ThreadOptions& options, ThreadedSearch& search, int before = 0) {
-    QuietWalkHooks hooks(c.Problem.Repeat);
+    QuietWalkHooks hooks;
     LevelWalk walk;
-    walk.Start(c.Plan, hooks, c.Start, c.Problem.Exact, options.FirstPaths);
+    walk.Start(c.Plan, hooks, c.Start, c.Signals, options.FirstPaths);
     WalkRun run;
     for (int found = 0; found < before && walk.Next() == WalkEvent::Found;)
         if (!options.FirstPaths || walk.FirstPath()) {
             run.Finds.push_back(WalkCase::FindOf(walk.Assignment(), walk.FirstPath()));
             ++found;
         }
-    EXPECT_TRUE(search.Start(c.Plan, walk, options));
+    EXPECT_TRUE(search.Start(c.Plan, walk, c.Signals, options));
     while (search.Next(nullptr, 1) == SearchResult::Found)
         run.Finds.push_back(WalkCase::FindOf(search.Assignment(), search.FirstPath()));
     run.Tried = search.Tried();
@@ -178,8 +174,8 @@ void EverySelection(WalkCase& c, int positions) {
 struct FirstWalk {
     QuietWalkHooks Hooks;
     LevelWalk Walk;
-    explicit FirstWalk(WalkCase& c, int stopAtTick = 0) : Hooks(c.Problem.Repeat, stopAtTick) {
-        Walk.Start(c.Plan, Hooks, c.Start, c.Problem.Exact, false);
+    explicit FirstWalk(WalkCase& c, int stopAtTick = 0) : Hooks(stopAtTick) {
+        Walk.Start(c.Plan, Hooks, c.Start, c.Signals, false);
     }
 };
 
@@ -195,7 +191,7 @@ TEST(ThreadedSearch, StopsBetweenResultsAndAtATickOfTheCallersWalk) {
     options.MostHeld = 2;
     ThreadedSearch search;
     FirstWalk first(every);
-    ASSERT_TRUE(search.Start(every.Plan, first.Walk, options));
+    ASSERT_TRUE(search.Start(every.Plan, first.Walk, every.Signals, options));
     std::vector<Find> read;
     while (read.size() < 10 && search.Next(nullptr, 50) == SearchResult::Found)
         read.push_back(WalkCase::FindOf(search.Assignment(), true));
@@ -214,7 +210,7 @@ TEST(ThreadedSearch, StopsBetweenResultsAndAtATickOfTheCallersWalk) {
     ASSERT_TRUE(none.Prepare());
     // The caller walks on with its own part, which meets no result either.
     FirstWalk noneFirst(none, 3);
-    ASSERT_TRUE(search.Start(none.Plan, noneFirst.Walk, options));
+    ASSERT_TRUE(search.Start(none.Plan, noneFirst.Walk, none.Signals, options));
     EXPECT_EQ(search.Next(nullptr, 1), SearchResult::Stopped);
     EXPECT_EQ(search.Next(nullptr, 1), SearchResult::Stopped);
     EXPECT_LT(search.Passed(), 1000000000u);
@@ -241,7 +237,7 @@ TEST(ThreadedSearch, GoesOnWithTheThreadsItGets) {
         ThreadedSearch search;
         if (allowed == 0) {
             FirstWalk first(c);
-            EXPECT_FALSE(search.Start(c.Plan, first.Walk, options));
+            EXPECT_FALSE(search.Start(c.Plan, first.Walk, c.Signals, options));
             EXPECT_EQ(search.Next(nullptr, 1), SearchResult::Done);
             WalkRun alone;
             while (first.Walk.Next() == WalkEvent::Found) alone.Finds.push_back(WalkCase::FindOf(first.Walk.Assignment(), true));
@@ -276,10 +272,10 @@ TEST(ThreadedSearch, CountsPastTheTableOnTheThreads) {
     options.Counting = options.FirstPaths = true;
     options.MostHeld = 8;
     ThreadedSearch search;
-    QuietWalkHooks hooks(false);
+    QuietWalkHooks hooks;
     LevelWalk walk;
-    walk.Start(c.Plan, hooks, c.Start, true, true);
-    ASSERT_TRUE(search.Start(c.Plan, walk, options));
+    walk.Start(c.Plan, hooks, c.Start, c.Signals, true);
+    ASSERT_TRUE(search.Start(c.Plan, walk, c.Signals, options));
     std::uint64_t read = 0;
     std::vector<Find> before;
     for (SearchResult result; (result = search.Next(nullptr, 1)) == SearchResult::Found;) {

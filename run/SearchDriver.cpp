@@ -1,0 +1,40 @@
+#include "run/SearchDriver.h"
+
+#include "run/RunControl.h"
+
+SearchDriver::SearchDriver(RunControl& run, bool countsPassed) : run_(run), countsPassed_(countsPassed) {}
+SearchDriver::~SearchDriver() = default;
+
+void SearchDriver::StartWalk(const WalkStart& start) {
+    runner_ = std::make_unique<WalkRunner>();
+    runner_->Start(*plan_, start, run_.Signals(), run_.Counting(), run_.Counter().NeedsPaths(), run_.Search(), *this);
+}
+
+void SearchDriver::NoteWork(std::int64_t work) {
+    work_ = work;
+    run_.PublishWork(work);
+}
+
+// Work is counted in equations tested or passes (plain) or positions placed
+// (pruned); the work noted is the selections the run passed or tried.
+void SearchDriver::Tick(const LevelWalk& walk) {
+    NoteWork(static_cast<std::int64_t>(countsPassed_ ? runner_->Passed() : runner_->Tried()));
+    sinceUpdate_ += plan_->TickInterval();
+    if (sinceUpdate_ >= RunControl::kProgressInterval) {
+        sinceUpdate_ = 0;
+        ShowProgress(walk.Depth());
+        run_.Pump();
+    } else {
+        const double now = run_.Now();
+        if (run_.ProgressTextDue(now)) ShowProgress(walk.Depth());
+        run_.PumpIfDue(now);
+    }
+}
+
+// While the threads run ahead and none has a solution for the caller: the
+// work of all of them, at the level where the run was split, and the events.
+void SearchDriver::Waiting(const ThreadedSearch& threads) {
+    NoteWork(static_cast<std::int64_t>(countsPassed_ ? threads.Passed() : threads.Tried()));
+    ShowProgress(runner_->SplitLevel());
+    run_.Pump();
+}

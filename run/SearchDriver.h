@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "search/WalkPlan.h"
+#include "search/WalkRunner.h"
+
+class RunControl;
+
+// What the two engines share: a run's walk (the plan and the runner that
+// walks it on the caller's thread or split over threads) and its
+// checkpoints. At every tick of the caller's walk the work so far is noted
+// and published, the progress is shown every 2^20 units of work and
+// whenever it has stood for a while, and events run when due; while a split
+// run is waited for, the whole run's work is shown and events run. The
+// engines say what their work is and how their progress reads.
+class SearchDriver : private RunCheckpoint {
+public:
+    SearchDriver(const SearchDriver&) = delete;
+    SearchDriver& operator=(const SearchDriver&) = delete;
+
+protected:
+    // countsPassed: the work is the selections passed (the exhaustive
+    // engine's remaining figure), else the selections tried.
+    SearchDriver(RunControl& run, bool countsPassed);
+    ~SearchDriver() override;
+
+    // Makes the runner and starts the walk of plan_ there.
+    void StartWalk(const WalkStart& start);
+    // The work so far, as the progress counts it; published to the run's signals.
+    void NoteWork(std::int64_t work);
+    std::int64_t Work() const { return work_; }
+    // The progress of the engine at `level` (the walk's depth, or where a
+    // split run was split), from Work().
+    virtual void ShowProgress(int level) = 0;
+
+    RunControl& run_;
+    std::unique_ptr<WalkPlan> plan_;
+    std::unique_ptr<WalkRunner> runner_;
+    std::int32_t sinceUpdate_ = 0;  // units of work since the last progress update
+
+private:
+    void Tick(const LevelWalk& walk) final;
+    void Waiting(const ThreadedSearch& threads) final;
+
+    const bool countsPassed_;
+    std::int64_t work_ = 0;
+};
