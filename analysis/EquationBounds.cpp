@@ -103,39 +103,20 @@ bool RelationRefuted(std::uint8_t op, const WideRange& l, const WideRange& r) {
     }
 }
 
-bool IsRelationOp(std::uint8_t op) {
-    return op == opEq || op == opNe || op == opLt || op == opGt || op == opLe || op == opGe;
-}
-
 }  // namespace
 
 bool EquationBounds::RefutesOverIntervals(const BoundsBox& box) const {
     RangeStack stack{};
     int depth = 0;
-    for (auto it = list_->begin(); it != list_->end();) {
-        const OpObj obj = *it++;
-        if (obj.Kind == okVariable || obj.Kind == okConstant) {
-            if (depth == kOperandSlots) return false;
-            if (obj.Kind == okConstant) {
-                stack[static_cast<std::size_t>(++depth)] = {obj.Value, obj.Value};
-                continue;
-            }
-            if (static_cast<std::uint64_t>(obj.Value) >= kMaxValues) return false;
-            const auto slot = static_cast<std::size_t>(obj.Value) + 1;
-            if (box.Low[slot] > box.High[slot]) return false;
-            stack[static_cast<std::size_t>(++depth)] = {box.Low[slot], box.High[slot]};
-            continue;
-        }
-        if (obj.Kind != okOperator) return false;
-        if (IsRelationOp(obj.Op)) {
-            return it == list_->end() && depth >= 2 &&
-                   RelationRefuted(obj.Op, stack[static_cast<std::size_t>(depth - 1)],
-                                   stack[static_cast<std::size_t>(depth)]);
-        }
-        // Points wrap as the evaluator wraps them; a range that may leave
-        // the signed 64-bit range gives up, since the evaluator wraps there.
-        const RangeStep step = RangeOperatorStep(obj.Op, stack, depth, true);
-        if (step != RangeStep::Inside) return step == RangeStep::Stops;
-    }
-    return false;
+    // Points wrap as the evaluator wraps them; a range that may leave the
+    // signed 64-bit range gives up, since the evaluator wraps there.
+    const RangeRun run = RunOverRanges(*list_, true, stack, depth, [&box](std::int64_t index, WideRange& range) {
+        const auto slot = static_cast<std::size_t>(index) + 1;
+        if (box.Low[slot] > box.High[slot]) return false;
+        range = {box.Low[slot], box.High[slot]};
+        return true;
+    });
+    if (run.End == RangeRun::Ending::Step) return run.Step == RangeStep::Stops;
+    return run.End == RangeRun::Ending::Relation && run.RelationLast && depth >= 2 &&
+           RelationRefuted(run.Relation, stack[static_cast<std::size_t>(depth - 1)], stack[static_cast<std::size_t>(depth)]);
 }

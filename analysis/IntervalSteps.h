@@ -40,3 +40,46 @@ using RangeStack = std::array<WideRange, kOperandSlots + 1>;
 // absolute value of one) takes the evaluator's own wrapped value, so it is
 // Inside unless the evaluator stops there.
 RangeStep RangeOperatorStep(std::uint8_t op, RangeStack& stack, int& depth, bool pointsWrap);
+
+// How a run of a postfix list over ranges ended (see RunOverRanges).
+struct RangeRun {
+    enum class Ending : std::uint8_t {
+        Relation,  // at a relation: its operands' ranges are on top of the stack
+        Step,      // at an operator step that is not Inside
+        Refused,   // at an operand outside the evaluator's limits, or one refused
+        Finished,  // at the end of a list without a relation
+    };
+    Ending End = Ending::Finished;
+    RangeStep Step = RangeStep::Inside;  // End == Step: how the step ended
+    std::uint8_t Relation = opNone;      // End == Relation: the relation
+    bool RelationLast = false;           // and whether it ends the list
+};
+
+// Runs a postfix list over a stack of exact ranges as the evaluator runs it
+// over values: a constant pushes its point, a variable (table position
+// index) the range variableRange(index, range) writes (false refuses it),
+// each operator steps by RangeOperatorStep, up to the relation, the first
+// step that is not Inside, or an operand past the evaluator's limits (50
+// pending, a variable past slot 50).
+template <class VariableRange>
+RangeRun RunOverRanges(const PostfixList& list, bool pointsWrap, RangeStack& stack, int& depth,
+                       VariableRange&& variableRange) {
+    using Ending = RangeRun::Ending;
+    for (auto it = list.begin(); it != list.end();) {
+        const OpObj obj = *it++;
+        if (obj.Kind == okVariable || obj.Kind == okConstant) {
+            if (depth == kOperandSlots) return {Ending::Refused};
+            WideRange range{obj.Value, obj.Value};
+            if (obj.Kind == okVariable &&
+                (static_cast<std::uint64_t>(obj.Value) >= kMaxValues || !variableRange(obj.Value, range)))
+                return {Ending::Refused};
+            stack[static_cast<std::size_t>(++depth)] = range;
+            continue;
+        }
+        if (obj.Kind != okOperator) return {Ending::Refused};
+        if (IsRelationOperator(obj.Op)) return {Ending::Relation, RangeStep::Inside, obj.Op, it == list.end()};
+        const RangeStep step = RangeOperatorStep(obj.Op, stack, depth, pointsWrap);
+        if (step != RangeStep::Inside) return {Ending::Step, step};
+    }
+    return {Ending::Finished};
+}

@@ -31,10 +31,6 @@ struct Symbol {
     }
 };
 
-bool IsRelation(std::uint8_t op) {
-    return op == opEq || op == opNe || op == opLt || op == opGt || op == opLe || op == opGe;
-}
-
 }  // namespace
 
 // Runs the postfix list once over symbols instead of numbers, the way the
@@ -51,7 +47,7 @@ public:
                 if (!PushOperand(obj)) return false;
             } else if (obj.Kind != okOperator) {
                 return false;
-            } else if (IsRelation(obj.Op)) {
+            } else if (IsRelationOperator(obj.Op)) {
                 return std::next(it) == list.end() && Relation(obj.Op);
             } else if (!Operator(obj.Op)) {
                 return false;

@@ -13,22 +13,12 @@ constexpr std::size_t kLongestQuotedText = 60;
 bool MayWrap(const PostfixList& list, const ValueSpan& span) {
     RangeStack stack{};
     int depth = 0;
-    for (const OpObj obj : list) {
-        RangeStep step = RangeStep::Inside;
-        if (obj.Kind == okVariable || obj.Kind == okConstant) {
-            // The evaluator's own limits: past them it stops.
-            if (depth == kOperandSlots) return false;
-            if (obj.Kind == okVariable && static_cast<std::uint64_t>(obj.Value) >= kMaxValues) return false;
-            stack[static_cast<std::size_t>(++depth)] =
-                obj.Kind == okConstant ? WideRange{obj.Value, obj.Value} : WideRange{span.Low, span.High};
-        } else {
-            // A relation has no arithmetic: a clean list ends there.
-            step = obj.Kind == okOperator ? RangeOperatorStep(obj.Op, stack, depth, false) : RangeStep::Outside;
-        }
-        if (step == RangeStep::Wraps) return true;
-        if (step != RangeStep::Inside) return false;
-    }
-    return false;
+    const RangeRun run = RunOverRanges(list, false, stack, depth, [&span](std::int64_t, WideRange& range) {
+        range = {span.Low, span.High};
+        return true;
+    });
+    // A relation has no arithmetic: a clean list ends there.
+    return run.End == RangeRun::Ending::Step && run.Step == RangeStep::Wraps;
 }
 
 std::string WrapNotice(int equation, std::string_view text) {

@@ -90,6 +90,11 @@ std::string NextToken(std::string& text, Diagnostics& diagnostics);
 // The text of an operator code ("**" for opDoubleStar); empty for opBad and opNone.
 std::string_view OperatorText(std::uint8_t op);
 
+// Whether an operator code is one of the six relations.
+inline bool IsRelationOperator(std::uint8_t op) {
+    return op == opEq || op == opNe || op == opLt || op == opGt || op == opLe || op == opGe;
+}
+
 // Classifies one non-empty token; may append to the variable table; reports
 // classification errors to diagnostics and marks the object okError.
 OpObj MakeOpObj(std::string_view token, VariableTable& variables, Diagnostics& diagnostics);
