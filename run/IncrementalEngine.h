@@ -9,7 +9,7 @@
 // for each choice that satisfies it, by a walk with a level per equation.
 // Pruned, each level's search also leaves out the choices that a later
 // equation shows cannot be completed; a long run is split over threads. The
-// solutions, their order and the messages are those of the plain loop on
+// solutions, their order and the messages are those of the plain search on
 // one thread. One engine serves one run.
 class IncrementalEngine final : private SearchDriver {
 public:

@@ -35,7 +35,7 @@ LevelWalk::LevelFrame& LevelWalk::Frame(int k) {
 }
 
 // Level k is entered with the assignment and values the level above hands
-// on; the repeat option is read here, as the level loop reads it. A chunk's
+// on, with the repeat option as it stands now. A chunk's
 // first level starts at its prefix, with the repeat option of its entry.
 void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firstPath, const WalkStart* chunk) {
     LevelFrame& f = Frame(k);

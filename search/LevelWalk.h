@@ -47,8 +47,8 @@ public:
 
 // The one walk both engines make over the kernel: depth first through the
 // levels of a plan, each level's choices from a kernel search over the values
-// it is handed, reporting every full assignment in the order the plain loops
-// meet them. One thread runs a walk from level 1; in a split run it gives
+// it is handed, reporting every full assignment in the order a plain search
+// meets them. One thread runs a walk from level 1; in a split run it gives
 // later parts of itself to other walks as chunks, which may give on in turn.
 // Every piece of mutable state is the walk's own; the plan is only read.
 class LevelWalk final : private SearchHooks {

@@ -51,7 +51,7 @@ public:
     std::int32_t TickInterval() const { return tickInterval_; }
     bool Incremental() const { return incremental_; }
     // A plain incremental level also counts the pass that finds its
-    // selections used up, as the level loop does.
+    // selections used up, as the plain incremental search counts it.
     bool CountsExhaustedPasses() const { return incremental_ && mode_ == SearchMode::Plain; }
 
     // Level k's kernel plan for the repeat option, built on first use: while
