@@ -75,12 +75,17 @@ std::string ExhaustiveEngine::RemainingText() const {
 
 // Allocates nothing; the observer is reached only at the search's
 // checkpoints. The count of work starts again at each call, so the progress
-// update comes 2^20 units after the last recorded solution.
+// update comes 2^20 units after the last recorded solution; past a count's
+// full table nothing is recorded, and the work runs on, so the ticks (and
+// with them the split of a long run over the threads) come as in a run
+// without solutions.
 bool ExhaustiveEngine::SearchNextSolution() {
-    sinceUpdate_ = 0;
     run_.Observer().SetProgressMaximum(ProgressBarScale(run_.Selections().SelectionCount).Maximum());
     WalkRunner& runner = *runner_;
-    runner.RestartWork();
+    if (!run_.TableFull()) {
+        sinceUpdate_ = 0;
+        runner.RestartWork();
+    }
     const SearchResult result = runner.Next();
     const bool found = result == SearchResult::Found;
     if (runner.Split()) {

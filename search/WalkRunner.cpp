@@ -76,7 +76,13 @@ bool WalkRunner::SplitNow() {
     return split_;
 }
 
+// A tick that paused the walk to split it may fall on a solution, which the
+// walk hands out first: it is split then, between two calls, before it goes on.
 SearchResult WalkRunner::Next() {
+    if (switching_) {
+        switching_ = false;
+        SplitNow();
+    }
     if (split_) return threadedSearch_.Next(this, kWaitMilliseconds);
     switch (walk_->Next()) {
         case WalkEvent::Found:

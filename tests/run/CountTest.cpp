@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "run/SolutionCounter.h"
@@ -149,6 +152,23 @@ TEST_P(CountCases, TimePastTheFullTableIsRunTime) {
     ASSERT_EQ(result.Distinct, 496u);
     ASSERT_GT(fullAt, 0);
     EXPECT_GE(bench.result.RunSeconds, now - fullAt);
+}
+
+// A count is split over the threads as a plain run of the same problem
+// would be, with the same count: past the full table its solutions are only
+// counted, however close together they come (here every selection is one,
+// so the tick that ends the trial falls on a solution).
+TEST_P(CountCases, ALongCountIsSplitOverTheThreads) {
+    SolveBench bench({.single = false});
+    bench.search.Threads = 4;
+    auto asked = std::make_shared<int>(0);
+    bench.search.StartThread = [asked](std::thread& thread, std::function<void()> body) {
+        ++*asked;
+        return StartSystemThread(thread, std::move(body));
+    };
+    const CountResult result = bench.Count(GetParam(), "1-14", {"A+B+C+D+E+F>0"});
+    EXPECT_EQ(result.Distinct, 2162160u);  // P(14, 6)
+    EXPECT_GT(*asked, 0);
 }
 
 TEST_P(CountCases, RefusedProblemDoesNotRun) {
