@@ -8,7 +8,7 @@
 // on assignments taken from the input bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    SilentObserver options;
+    SilentObserver options;  // the option bits as a run would read them
     options.SetOptionsFromBits(data[0]);
     const std::string_view text = AsText(data + 1, size - 1);
     CandidateValues values;

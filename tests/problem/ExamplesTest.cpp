@@ -74,7 +74,8 @@ Solutions Solve(const ProblemSetup& doc, bool incremental, std::vector<std::stri
     Solutions solutions;
     for (int s = 0; s < table.Solutions(); ++s) {
         std::vector<std::string> cells;
-        for (int row = 0; row < table.Rows(); ++row) cells.push_back(table.Label(row) + std::to_string(table.Value(s, row)));
+        for (int row = 0; row < table.Rows(); ++row)
+            cells.push_back(table.Label(row) + std::to_string(table.Value(s, row)));
         solutions.insert(cells);
     }
     return solutions;
