@@ -11,13 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "fixtures/SilentObserver.h"
-#include "run/SolveSession.h"
+#include "run/Solve.h"
 
 namespace {
 
@@ -35,17 +34,29 @@ struct CountProblem {
     std::vector<std::string> Empty;    // the same selections, none satisfied
 };
 
+// A count run of the lines with the engine: a whole solve command.
+SolveRequest CountRequest(const CountProblem& problem, SolveEngine engine, const std::vector<std::string>& lines) {
+    SolveRequest request;
+    request.ValuesText = problem.Values;
+    request.Lines = lines;
+    request.Engine = engine;
+    request.Count = true;
+    return request;
+}
+
 void Compare(const CountProblem& problem, SolveEngine engine) {
-    SilentHost host;
-    host.RepeatBox = problem.Repeat;
-    auto session = std::make_unique<SolveSession>(host);
+    SilentObserver observer;
+    observer.RepeatsAllowed = problem.Repeat;
+    RunSignals signals;
+    const SolveRequest counting = CountRequest(problem, engine, problem.Counted);
+    const SolveRequest empty = CountRequest(problem, engine, problem.Empty);
     CountResult count;
-    const double counted = BestTime(3, [&] { count = session->CountSolutions(engine, problem.Values, problem.Counted); });
-    const double empty = BestTime(3, [&] { session->CountSolutions(engine, problem.Values, problem.Empty); });
+    const double countedTime = BestTime(3, [&] { count = SolveCommand(counting, signals, observer).Count; });
+    const double emptyTime = BestTime(3, [&] { SolveCommand(empty, signals, observer); });
     std::printf("%-34s %-11s %9llu %8.3f s %8.3f s %6.2f %7.2f M/s %7ld kB\n", problem.Name,
                 engine == SolveEngine::Exhaustive ? "exhaustive" : "incremental",
-                static_cast<unsigned long long>(count.Distinct), counted, empty, counted / empty,
-                static_cast<double>(count.Distinct) / counted / 1e6, PeakKilobytes());
+                static_cast<unsigned long long>(count.Distinct), countedTime, emptyTime, countedTime / emptyTime,
+                static_cast<double>(count.Distinct) / countedTime / 1e6, PeakKilobytes());
 }
 
 }  // namespace

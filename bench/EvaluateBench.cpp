@@ -4,14 +4,15 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <memory>
 #include <numeric>
 #include <random>
 #include <vector>
 
-#include "fixtures/SilentObserver.h"
-#include "run/SolveSession.h"
+#include "analysis/Evaluator.h"
+#include "lang/CandidateValues.h"
+#include "lang/Compiler.h"
 
 namespace {
 
@@ -31,19 +32,21 @@ std::vector<ValueArray> AssignmentStream() {
 }
 
 void BM_EvaluateSendMoreMoney(benchmark::State& state) {
-    SilentHost host;
-    auto session = std::make_unique<SolveSession>(host);
-    session->ParseDigits("0-9");
-    if (!session->CompileEquations({"SEND+MORE=MONEY"}, "")) {
+    CandidateValues values;
+    Diagnostics messages;
+    ParseValues("0-9", values, messages);
+    const Compilation compiled = Compile({"SEND+MORE=MONEY"}, CompileOptions{}, "", values);
+    if (compiled.Outcome != CompileOutcome::Compiled) {
         state.SkipWithError("compile failed");
         return;
     }
-    const PostfixList& list = session->EquationSet.Lists[1];
+    const PostfixList& list = compiled.Equations.Equations.Lists[1];
+    OperandStack stack;
     const std::vector<ValueArray> stream = AssignmentStream();
     std::size_t i = 0;
     std::int64_t holds = 0;
     for (auto _ : state) {
-        holds += EvaluateEquation(list, stream[i], false, session->OperandStack) ? 1 : 0;
+        holds += EvaluateEquation(list, stream[i], false, stack) ? 1 : 0;
         i = (i + 1) & (stream.size() - 1);
     }
     benchmark::DoNotOptimize(holds);

@@ -14,15 +14,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
-#include "problem/ProblemDocument.h"
 #include "fixtures/FileBytes.h"
-#include "fixtures/SilentObserver.h"
-#include "run/SolveSession.h"
+#include "problem/ProblemDocument.h"
+#include "run/CompiledProblem.h"
 
 namespace {
 
@@ -94,17 +92,11 @@ struct CompileShape {
     std::function<std::vector<std::string>(std::size_t)> Lines;
 };
 
-class NullSink final : public MessageSink {
-public:
-    void ShowMessage(std::string_view) override {}
-};
-
 Measure MeasureRead(const FileShape& shape, std::size_t bytes, const std::filesystem::path& file) {
     const std::string content = shape.Bytes(bytes);
     WriteBytes(file, content);
-    NullSink sink;
     return MeasureOf(content.size(), [&] {
-        const ReadResult result = ReadProblemFile(file, sink);
+        const ReadResult result = ReadProblemFile(file);
         if (result.Outcome != ReadOutcome::Complete) std::printf("  (reading stopped)\n");
     });
 }
@@ -113,13 +105,15 @@ Measure MeasureCompile(const CompileShape& shape, std::size_t bytes) {
     const std::vector<std::string> vector = shape.Lines(bytes);
     std::size_t size = 0;
     for (const auto& line : vector) size += line.size() + 1;
-    SilentHost host;
-    host.VarSingle = shape.VarSingle;
-    host.RepeatBox = true;
-    auto session = std::make_unique<SolveSession>(host);
-    session->ParseDigits("0-9");
+    CompileOptions options;
+    options.SingleLetterVariables = shape.VarSingle;
+    options.RepeatsAllowed = true;
+    CandidateValues values;
+    Diagnostics messages;
+    ParseValues("0-9", values, messages);
     const LineList lines(vector);
-    return MeasureOf(size, [&] { session->CompileEquations(lines, ""); });
+    // The compile with its wrap-around notices, as a solve command compiles.
+    return MeasureOf(size, [&] { CompileProblem(lines, options, "", values); });
 }
 
 void PrintRow(const char* what, const char* name, const Measure& small, const Measure& large) {

@@ -18,15 +18,14 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
-#include "run/SolveSession.h"
 #include "fixtures/RandomProblems.h"
 #include "fixtures/SilentObserver.h"
+#include "run/Solve.h"
 
 namespace {
 
@@ -39,18 +38,18 @@ struct ProblemSet {
 // that the clock's grain does not show.
 class TimedSide {
 public:
-    TimedSide(const RandomProblem& problem, SolveEngine engine, bool prune) : problem_(problem), engine_(engine) {
-        host_.VarSingle = false;
-        host_.RepeatBox = problem.Repeat;
-        host_.DivideBox = problem.Exact;
-        session_ = std::make_unique<SolveSession>(host_);
-        session_->Search.Prune = prune;
-        session_->Search.Threads = 1;
+    TimedSide(const RandomProblem& problem, SolveEngine engine, bool prune) {
+        observer_.SingleLetterVariables = false;
+        observer_.RepeatsAllowed = problem.Repeat;
+        observer_.ExactDivision = problem.Exact;
+        request_.ValuesText = problem.Values;
+        request_.Lines = problem.Lines;
+        request_.Engine = engine;
+        request_.Count = true;
+        request_.Search.Prune = prune;
+        request_.Search.Threads = 1;
     }
-    std::uint64_t Count() {
-        const CountResult result = session_->CountSolutions(engine_, problem_.Values, problem_.Lines);
-        return result.Distinct;
-    }
+    std::uint64_t Count() { return SolveCommand(request_, signals_, observer_).Count.Distinct; }
     double Time(int repeats) {
         return Seconds([&] {
                    for (int i = 0; i < repeats; ++i) Count();
@@ -59,10 +58,9 @@ public:
     }
 
 private:
-    const RandomProblem& problem_;
-    SolveEngine engine_;
-    SilentHost host_;
-    std::unique_ptr<SolveSession> session_;
+    SilentObserver observer_;
+    RunSignals signals_;
+    SolveRequest request_;
 };
 
 struct Pair {

@@ -22,39 +22,50 @@
 #include <thread>
 #include <vector>
 
-#include "search/SelectionSearch.h"
-#include "run/SolveSession.h"
-#include "problem/ProblemDocument.h"
 #include "bench/BenchSupport.h"
 #include "fixtures/QuietHooks.h"
 #include "fixtures/SilentObserver.h"
+#include "problem/ProblemDocument.h"
+#include "run/Solve.h"
+#include "search/SelectionSearch.h"
 
 namespace {
 
-class QuietSink final : public MessageSink {
-public:
-    void ShowMessage(std::string_view) override {}
-};
-
-// A puzzle read and compiled, ready for kernel runs over all its variables.
+// A puzzle read and compiled, ready for kernel runs over all its variables
+// and for whole solve commands with its options.
 struct LoadedPuzzle {
-    SilentHost host;
-    std::unique_ptr<SolveSession> session = std::make_unique<SolveSession>(host);
+    SilentObserver observer;
+    RunSignals signals;
     ProblemSetup document;
+    Compilation compiled;
     SearchEquations equations;
 
     bool Load(const std::string& path) {
-        QuietSink quiet;
-        const ReadResult read = ReadProblemFile(path, quiet);
+        const ReadResult read = ReadProblemFile(path);
         if (read.Outcome != ReadOutcome::Complete) return false;
         document = read.Setup;
-        host.VarSingle = document.SingleCharacterVariables;
-        host.RepeatBox = document.DuplicateVarValuesOK;
-        host.DivideBox = document.DividesMustBeExact;
-        if (!session->ParseDigits(document.NumbersText)) return false;
-        if (!session->CompileEquations(document.EquationLines, document.NumbersText)) return false;
-        equations.Prepare(session->EquationSet);
+        observer.SingleLetterVariables = document.SingleCharacterVariables;
+        observer.RepeatsAllowed = document.DuplicateVarValuesOK;
+        observer.ExactDivision = document.DividesMustBeExact;
+        Diagnostics messages;
+        CandidateValues values;
+        if (!ParseValues(document.NumbersText, values, messages)) return false;
+        const CompileOptions options{document.SingleCharacterVariables, document.DuplicateVarValuesOK};
+        compiled = Compile(document.EquationLines, options, document.NumbersText, values);
+        if (compiled.Outcome != CompileOutcome::Compiled) return false;
+        equations.Prepare(compiled.Equations.Equations);
         return true;
+    }
+
+    // A solve command of the document as it stands, with these settings.
+    RunResult Solve(SolveEngine engine, bool count, const SearchSettings& search) {
+        SolveRequest request;
+        request.ValuesText = document.NumbersText;
+        request.Lines = document.EquationLines;
+        request.Engine = engine;
+        request.Count = count;
+        request.Search = search;
+        return SolveCommand(request, signals, observer);
     }
 };
 
@@ -64,21 +75,21 @@ struct KernelCount {
 };
 
 SearchShape ShapeOf(const LoadedPuzzle& puzzle, SearchMode mode) {
-    const SolveSession& s = *puzzle.session;
+    const CompiledEquations& compiled = puzzle.compiled.Equations;
     SearchShape shape;
-    shape.Positions = s.VariableTable.Count();
+    shape.Positions = compiled.Variables.Count();
     for (int r = 1; r <= shape.Positions; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
     shape.Repeat = puzzle.document.DuplicateVarValuesOK;
     shape.Mode = mode;
-    for (int k = 1; k <= s.EquationSet.EquationCount; ++k) shape.Required.push_back(k);
+    for (int k = 1; k <= compiled.Equations.EquationCount; ++k) shape.Required.push_back(k);
     return shape;
 }
 
 SearchStart StartOf(const LoadedPuzzle& puzzle, SearchMode mode) {
-    const SolveSession& s = *puzzle.session;
+    const CandidateValues& values = puzzle.compiled.Values;
     SearchStart start;
-    start.Values = s.Digits.data();
-    start.Items = s.DigitCount;
+    start.Values = values.Values.data();
+    start.Items = values.Count;
     start.ExactDivision = puzzle.document.DividesMustBeExact;
     start.TickInterval = mode == SearchMode::Plain ? 1 << 20 : 1 << 12;
     return start;
@@ -100,12 +111,13 @@ KernelCount RunKernel(LoadedPuzzle& puzzle, SearchMode mode) {
 // The exhaustive engine's whole count run, split over the threads (as its
 // trial decides) or on one.
 KernelCount RunThreaded(LoadedPuzzle& puzzle, SearchMode mode, int threads) {
-    SolveSession& s = *puzzle.session;
-    s.Search.Prune = mode == SearchMode::Pruned;
-    s.Search.Threads = threads;
+    SearchSettings search;
+    search.Prune = mode == SearchMode::Pruned;
+    search.Threads = threads;
+    const RunResult run = puzzle.Solve(SolveEngine::Exhaustive, true, search);
     KernelCount count;
-    count.Found = s.CountSolutions(SolveEngine::Exhaustive, puzzle.document.NumbersText, puzzle.document.EquationLines).Distinct;
-    count.Tried = static_cast<std::uint64_t>(s.SelectionsTried);
+    count.Found = run.Count.Distinct;
+    count.Tried = run.Work;
     return count;
 }
 
@@ -289,14 +301,12 @@ void CompareIncrementalThreads(const IncrementalPuzzle& puzzle, int cores) {
         std::printf("%s cannot be read or compiled\n", puzzle.File);
         return;
     }
-    SolveSession& s = *loaded.session;
     const auto run = [&](int threads) {
-        s.Search.Prune = puzzle.Prune;
-        s.Search.Threads = threads;
-        if (puzzle.Count)
-            return s.CountSolutions(SolveEngine::Incremental, loaded.document.NumbersText, loaded.document.EquationLines).Distinct;
-        s.RunIncremental(loaded.document.NumbersText, loaded.document.EquationLines);
-        return static_cast<std::uint64_t>(s.SolutionGrid.ColCount() - 1);
+        SearchSettings search;
+        search.Prune = puzzle.Prune;
+        search.Threads = threads;
+        const RunResult result = loaded.Solve(SolveEngine::Incremental, puzzle.Count, search);
+        return puzzle.Count ? result.Count.Distinct : static_cast<std::uint64_t>(result.Table.Solutions());
     };
     std::uint64_t one = 0;
     std::uint64_t all = 0;

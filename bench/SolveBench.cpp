@@ -9,13 +9,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/BenchSupport.h"
 #include "fixtures/SilentObserver.h"
-#include "run/SolveSession.h"
+#include "run/Solve.h"
 
 namespace {
 
@@ -25,18 +24,19 @@ struct Problem {
     std::vector<std::string> Lines;
 };
 
-// Runs a problem with one engine; returns the seconds and the session's counts.
+// Runs a problem with one engine, a whole solve command each time; returns
+// the seconds and the last run's counts.
 double RunEngine(const Problem& problem, bool incremental, std::int64_t& selections, int& solutions) {
-    SilentHost host;
-    auto session = std::make_unique<SolveSession>(host);
-    const double seconds = BestTime(3, [&] {
-        if (incremental)
-            session->RunIncremental(problem.Values, problem.Lines);
-        else
-            session->RunExhaustive(problem.Values, problem.Lines);
-    });
-    selections = session->SelectionsTried;
-    solutions = session->SolutionGrid.ColCount() - 1;
+    SilentObserver observer;
+    RunSignals signals;
+    SolveRequest request;
+    request.ValuesText = problem.Values;
+    request.Lines = problem.Lines;
+    request.Engine = incremental ? SolveEngine::Incremental : SolveEngine::Exhaustive;
+    RunResult result;
+    const double seconds = BestTime(3, [&] { result = SolveCommand(request, signals, observer); });
+    selections = static_cast<std::int64_t>(result.Work);
+    solutions = result.Table.Solutions();
     return seconds;
 }
 

@@ -1,22 +1,26 @@
-#include <memory>
-
-#include "tests/fuzz/FuzzInput.h"
+#include "analysis/Evaluator.h"
 #include "fixtures/SilentObserver.h"
-#include "run/SolveSession.h"
+#include "run/CompiledProblem.h"
+#include "tests/fuzz/FuzzInput.h"
 
-// Equation lines through the compiler, the three options from the first byte;
-// on a clean compile every equation is evaluated on assignments taken from the
-// input bytes.
+// Equation lines through the compiler and the wrap-around analysis, the three
+// options from the first byte; on a clean compile every equation is evaluated
+// on assignments taken from the input bytes.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static SilentHost host;
-    static auto session = std::make_unique<SolveSession>(host);
-    host.SetOptionsFromBits(data[0]);
+    SilentObserver options;  // the option bits as a run would read them
+    options.SetOptionsFromBits(data[0]);
     const std::string_view text = AsText(data + 1, size - 1);
-    session->ParseDigits("0-9");
-    if (!session->CompileEquations(SplitLines(text), "0-9")) return 0;
-    if (session->VariableTable.Count() > kMaxValues) __builtin_trap();
+    CandidateValues values;
+    Diagnostics messages;
+    ParseValues("0-9", values, messages);
+    const CompiledProblem problem =
+        CompileProblem(SplitLines(text), {options.SingleLetterVariables, options.RepeatsAllowed}, "0-9", values);
+    if (problem.Compiled.Outcome != CompileOutcome::Compiled) return 0;
+    const CompiledEquations& compiled = problem.Compiled.Equations;
+    if (compiled.Variables.Count() > kMaxValues) __builtin_trap();
 
+    OperandStack stack;
     ValueArray assignment{};
     for (std::size_t round = 0; round < 4; ++round) {
         for (int v = 1; v <= kMaxValues; ++v) {
@@ -26,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const std::uint64_t wide = small * (round == 3 ? UINT64_C(0x0123456789ABCDEF) : 1);
             assignment[static_cast<std::size_t>(v)] = static_cast<std::int64_t>(wide);
         }
-        for (int e = 1; e <= session->EquationSet.EquationCount; ++e)
-            EvaluateEquation(session->EquationSet.Lists[static_cast<std::size_t>(e)], assignment, host.DivideBox,
-                             session->OperandStack);
+        for (int e = 1; e <= compiled.Equations.EquationCount; ++e)
+            EvaluateEquation(compiled.Equations.Lists[static_cast<std::size_t>(e)], assignment, options.ExactDivision,
+                             stack);
     }
     return 0;
 }

@@ -1,10 +1,11 @@
-#include <memory>
+#include <vector>
 
-#include "tests/fuzz/FuzzInput.h"
 #include "fixtures/SilentObserver.h"
+#include "lang/Compiler.h"
 #include "lang/LeadingZeros.h"
 #include "lang/SolutionEquations.h"
-#include "run/SolveSession.h"
+#include "run/SolutionTable.h"
+#include "tests/fuzz/FuzzInput.h"
 
 // Equation lines, the single-letter option from bit 0 of the first byte: the
 // leading-zero lines (a second pass over the lines with them added must add
@@ -12,24 +13,27 @@
 // read back as equations.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static SilentHost host;
-    static auto session = std::make_unique<SolveSession>(host);
-    host.SetOptionsFromBits(data[0]);
+    SilentObserver options;  // the option bits as a run would read them
+    options.SetOptionsFromBits(data[0]);
+    const bool single = options.SingleLetterVariables;
     const std::vector<std::string> lines = SplitLines(AsText(data + 1, size - 1));
 
     LineList withLines(lines);
-    for (const std::string& line : LeadingZeroLines(LineList(lines), host.VarSingle)) withLines.Append(line);
-    if (!LeadingZeroLines(withLines, host.VarSingle).empty()) __builtin_trap();
+    for (const std::string& line : LeadingZeroLines(LineList(lines), single)) withLines.Append(line);
+    if (!LeadingZeroLines(withLines, single).empty()) __builtin_trap();
 
-    session->ParseDigits("0-9");
-    if (!session->CompileEquations(LineList(lines), "0-9")) return 0;
-    StringGrid table = session->SolutionGrid;
-    table.SetColCount(2);
-    for (int row = 1; row < table.RowCount(); ++row) {
-        const auto value = static_cast<std::int8_t>(data[static_cast<std::size_t>(row) % size]);
-        table.SetCell(1, row, std::to_string(value));
-    }
-    const std::string text = SolutionAsEquations(LineList(lines), host.VarSingle, SolutionValues(table, 1));
+    CandidateValues values;
+    Diagnostics messages;
+    ParseValues("0-9", values, messages);
+    const Compilation compiled = Compile(LineList(lines), {single, options.RepeatsAllowed}, "0-9", values);
+    if (compiled.Outcome != CompileOutcome::Compiled) return 0;
+    SolutionTable table;
+    table.SetLabels(compiled.Equations.Variables);
+    std::vector<std::int64_t> solution;
+    for (int row = 1; row <= table.Rows(); ++row)
+        solution.push_back(static_cast<std::int8_t>(data[static_cast<std::size_t>(row) % size]));
+    table.Add(solution);
+    const std::string text = SolutionAsEquations(LineList(lines), single, table.ValuesByName(0));
     if (text.find('\n') != std::string::npos) __builtin_trap();  // one solution, one line
     return 0;
 }

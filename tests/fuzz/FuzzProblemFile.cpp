@@ -4,16 +4,11 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/fuzz/FuzzInput.h"
-#include "problem/ProblemDocument.h"
 #include "fixtures/FileBytes.h"
+#include "problem/ProblemDocument.h"
+#include "tests/fuzz/FuzzInput.h"
 
 namespace {
-
-class NullSink final : public MessageSink {
-public:
-    void ShowMessage(std::string_view) override {}
-};
 
 std::filesystem::path ScratchFolder() {
     static const std::filesystem::path folder = [] {
@@ -32,11 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto input = ScratchFolder() / "input.prb";
     const auto copy = ScratchFolder() / "copy.prb";
     WriteBytes(input, std::string_view(reinterpret_cast<const char*>(data), size));
-    NullSink sink;
-    ReadResult first = ReadProblemFile(input, sink);
+    ReadResult first = ReadProblemFile(input);
     if (first.Outcome != ReadOutcome::Complete) return 0;
     if (!WriteProblemFile(copy, first.Setup).Ok) __builtin_trap();
-    ReadResult second = ReadProblemFile(copy, sink);
+    ReadResult second = ReadProblemFile(copy);
     if (second.Outcome != ReadOutcome::Complete) __builtin_trap();
     ProblemSetup expected = first.Setup;
     // The writer writes one Title line, so an absent title comes back empty;

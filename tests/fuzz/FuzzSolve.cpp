@@ -1,14 +1,14 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "tests/fuzz/FuzzInput.h"
+#include "analysis/Evaluator.h"
 #include "fixtures/SilentObserver.h"
-#include "run/SolveSession.h"
+#include "run/Solve.h"
+#include "tests/fuzz/FuzzInput.h"
 
 namespace {
 
@@ -29,11 +29,11 @@ double SelectionBound(int values, int variables, bool repeat) {
 using Column = std::vector<std::string>;
 using Columns = std::vector<Column>;
 
-Columns Columns(const StringGrid& grid) {
+Columns ColumnsOf(const SolutionTable& table) {
     Columns columns;
-    for (int c = 1; c < grid.ColCount(); ++c) {
+    for (int s = 0; s < table.Solutions(); ++s) {
         Column column;
-        for (int r = 1; r < grid.RowCount(); ++r) column.push_back(grid.Cell(0, r) + grid.Cell(c, r));
+        for (int r = 0; r < table.Rows(); ++r) column.push_back(table.Label(r) + std::to_string(table.Value(s, r)));
         std::sort(column.begin(), column.end());
         columns.push_back(column);
     }
@@ -47,8 +47,8 @@ Columns Columns(const StringGrid& grid) {
 // hundred-and-first satisfying assignment.
 class ReferenceSearch {
 public:
-    ReferenceSearch(SolveSession& session, bool repeat, bool exact)
-        : s_(session), repeat_(repeat), exact_(exact), variables_(session.VariableTable.Count()) {}
+    ReferenceSearch(const Compilation& compiled, bool repeat, bool exact)
+        : compiled_(compiled), repeat_(repeat), exact_(exact), variables_(compiled.Equations.Variables.Count()) {}
 
     // The table's solutions; every assignment is visited, so the distinct
     // solutions past the limit are known too.
@@ -65,23 +65,25 @@ private:
             Test();
             return;
         }
-        for (int i = 1; i <= s_.DigitCount; ++i) {
+        const CandidateValues& values = compiled_.Values;
+        for (int i = 1; i <= values.Count; ++i) {
             const auto slot = static_cast<std::size_t>(i);
             if (!repeat_ && used_[slot]) continue;
             used_[slot] = true;
-            assignment_[static_cast<std::size_t>(v)] = s_.Digits[slot];
+            assignment_[static_cast<std::size_t>(v)] = values.Values[slot];
             Choose(v + 1);
             used_[slot] = false;
         }
     }
 
     void Test() {
-        for (int e = 1; e <= s_.EquationSet.EquationCount; ++e)
-            if (!EvaluateEquation(s_.EquationSet.Lists[static_cast<std::size_t>(e)], assignment_, exact_, s_.OperandStack))
-                return;
+        const EquationSet& equations = compiled_.Equations.Equations;
+        for (int e = 1; e <= equations.EquationCount; ++e)
+            if (!EvaluateEquation(equations.Lists[static_cast<std::size_t>(e)], assignment_, exact_, stack_)) return;
         Column column;
         for (int v = 1; v <= variables_; ++v)
-            column.push_back(std::string(s_.VariableTable.Name(v - 1)) + "=" + std::to_string(assignment_[static_cast<std::size_t>(v)]));
+            column.push_back(std::string(compiled_.Equations.Variables.Name(v - 1)) + "=" +
+                             std::to_string(assignment_[static_cast<std::size_t>(v)]));
         std::sort(column.begin(), column.end());
         distinct_.insert(column);
         if (limitReached_) return;
@@ -92,7 +94,8 @@ private:
         if (std::find(columns_.begin(), columns_.end(), column) == columns_.end()) columns_.push_back(column);
     }
 
-    SolveSession& s_;
+    const Compilation& compiled_;
+    OperandStack stack_;
     bool repeat_;
     bool exact_;
     int variables_;
@@ -106,34 +109,46 @@ private:
 // Whether some value is listed twice. The incremental engine then hands the
 // later levels the values left in another order, so it may meet the
 // solutions in another order.
-bool ValueListedTwice(const SolveSession& s) {
-    std::vector<std::int64_t> values(s.Digits.begin() + 1, s.Digits.begin() + 1 + s.DigitCount);
+bool ValueListedTwice(const CandidateValues& listed) {
+    std::vector<std::int64_t> values(listed.Values.begin() + 1, listed.Values.begin() + 1 + listed.Count);
     std::sort(values.begin(), values.end());
     return std::adjacent_find(values.begin(), values.end()) != values.end();
 }
 
-// Every cell of the table, in its final order.
-std::vector<std::string> Cells(const StringGrid& grid) {
-    std::vector<std::string> cells;
-    for (int r = 0; r < grid.RowCount(); ++r)
-        for (int c = 0; c < grid.ColCount(); ++c) cells.push_back(grid.Cell(c, r));
-    return cells;
-}
-
-// A run with the search as the settings say: the table and the number of messages.
+// A run with the search as the settings say: the whole table (labels and
+// values, in their final order) and the number of messages.
 struct RunSeen {
-    std::vector<std::string> Cells;
+    SolutionTable Table;
     int Messages = 0;
     bool operator==(const RunSeen&) const = default;
 };
 
-template <typename RunFunction>
-RunSeen RunWith(SolveSession& session, SilentHost& host, const SearchSettings& settings, RunFunction run) {
-    session.Search = settings;
-    const int before = host.Messages;
-    run();
-    return {Cells(session.SolutionGrid), host.Messages - before};
-}
+// Solve commands of one problem, each with its own engine and settings.
+class ProblemRuns {
+public:
+    ProblemRuns(std::string_view values, const std::vector<std::string>& lines, SilentObserver& observer)
+        : observer_(observer) {
+        request_.ValuesText = values;
+        request_.Lines = lines;
+    }
+
+    RunResult Run(SolveEngine engine, const SearchSettings& settings, bool count = false) {
+        request_.Engine = engine;
+        request_.Search = settings;
+        request_.Count = count;
+        return SolveCommand(request_, signals_, observer_);
+    }
+    RunSeen Seen(SolveEngine engine, const SearchSettings& settings) {
+        const int before = observer_.Messages;
+        RunResult result = Run(engine, settings);
+        return {std::move(result.Table), observer_.Messages - before};
+    }
+
+private:
+    SilentObserver& observer_;
+    RunSignals signals_;
+    SolveRequest request_;
+};
 
 bool AllDistinct(Columns columns) {
     std::sort(columns.begin(), columns.end());
@@ -151,40 +166,46 @@ bool AllDistinct(Columns columns) {
 // ones when the limit was reached).
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
-    static SilentHost host;
-    static auto session = std::make_unique<SolveSession>(host);
-    host.SetOptionsFromBits(data[0]);
+    SilentObserver observer;
+    observer.SetOptionsFromBits(data[0]);
     std::vector<std::string> lines = SplitLines(AsText(data + 1, size - 1));
     const std::string values = lines.front();
     lines.erase(lines.begin());
 
-    if (!session->ParseDigits(values) || !session->CompileEquations(lines, values)) return 0;
-    if (SelectionBound(session->DigitCount, session->VariableTable.Count(), host.RepeatBox) > kMaxSelections)
-        return 0;
-    ReferenceSearch reference(*session, host.RepeatBox, host.DivideBox);
+    CandidateValues listed;
+    Diagnostics messages;
+    if (!ParseValues(values, listed, messages)) return 0;
+    const Compilation compiled =
+        Compile(lines, {observer.SingleLetterVariables, observer.RepeatsAllowed}, values, listed);
+    if (compiled.Outcome != CompileOutcome::Compiled) return 0;
+    const bool repeat = observer.RepeatsAllowed;
+    if (SelectionBound(compiled.Values.Count, compiled.Equations.Variables.Count(), repeat) > kMaxSelections) return 0;
+    ReferenceSearch reference(compiled, repeat, observer.ExactDivision);
     const Columns expected = reference.Run();
-    const bool sameOrder = host.RepeatBox || !ValueListedTwice(*session);
+    const bool sameOrder = repeat || !ValueListedTwice(compiled.Values);
 
     SearchSettings plain;
     plain.Prune = false;
     const SearchSettings pruned;
-    const auto exhaustive = [&] { session->RunExhaustive(values, lines); };
-    const auto incrementalRun = [&] { session->RunIncremental(values, lines); };
+    constexpr SolveEngine kExhaustive = SolveEngine::Exhaustive;
+    constexpr SolveEngine kIncremental = SolveEngine::Incremental;
 
     SearchSettings split = pruned;
     split.Threads = 3;
     split.ForceSplit = true;
     SearchSettings splitPlain = split;
     splitPlain.Prune = false;
-    const RunSeen plainExhaustive = RunWith(*session, host, plain, exhaustive);
-    if (RunWith(*session, host, split, exhaustive) != plainExhaustive) __builtin_trap();
-    if (RunWith(*session, host, pruned, exhaustive) != plainExhaustive) __builtin_trap();
-    if (Columns(session->SolutionGrid) != expected) __builtin_trap();
+    ProblemRuns runs(values, lines, observer);
+    const RunSeen plainExhaustive = runs.Seen(kExhaustive, plain);
+    if (runs.Seen(kExhaustive, split) != plainExhaustive) __builtin_trap();
+    const RunSeen prunedExhaustive = runs.Seen(kExhaustive, pruned);
+    if (prunedExhaustive != plainExhaustive) __builtin_trap();
+    if (ColumnsOf(prunedExhaustive.Table) != expected) __builtin_trap();
 
-    const RunSeen plainIncremental = RunWith(*session, host, plain, incrementalRun);
+    const RunSeen plainIncremental = runs.Seen(kIncremental, plain);
     for (const SearchSettings& settings : {split, splitPlain, pruned})
-        if (RunWith(*session, host, settings, incrementalRun) != plainIncremental) __builtin_trap();
-    const Columns incrementalTable = Columns(session->SolutionGrid);
+        if (runs.Seen(kIncremental, settings) != plainIncremental) __builtin_trap();
+    const Columns incrementalTable = ColumnsOf(plainIncremental.Table);
     Columns incremental = incrementalTable;
     if (sameOrder) {
         if (incremental != expected) __builtin_trap();
@@ -201,12 +222,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // A count run keeps the plain run's table and counts every distinct
     // solution, on one thread and split.
     for (const SearchSettings& settings : {pruned, split}) {
-        session->Search = settings;
-        for (const SolveEngine engine : {SolveEngine::Exhaustive, SolveEngine::Incremental}) {
-            const CountResult count = session->CountSolutions(engine, values, lines);
+        for (const SolveEngine engine : {kExhaustive, kIncremental}) {
+            const RunResult run = runs.Run(engine, settings, true);
+            const CountResult& count = run.Count;
             if (!count.Ran || count.Stopped || count.Distinct != reference.DistinctCount()) __builtin_trap();
-            const Columns table = Columns(session->SolutionGrid);
-            if (table != (engine == SolveEngine::Exhaustive ? expected : incrementalTable)) __builtin_trap();
+            if (ColumnsOf(run.Table) != (engine == kExhaustive ? expected : incrementalTable)) __builtin_trap();
         }
     }
     return 0;

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/Evaluator.h"
+#include "lang/CandidateValues.h"
 #include "problem/ProblemDocument.h"
 #include "tests/support/SolveBench.h"
 #include "tests/support/TextFixtures.h"
@@ -19,12 +21,6 @@ std::vector<std::string> OneEquationPerVariable(int count) {
     for (int k = 1; k <= count; ++k) lines.push_back("V" + std::to_string(k) + "=1");
     return lines;
 }
-
-class NullSink final : public MessageSink {
-public:
-    std::vector<std::string> Messages;
-    void ShowMessage(std::string_view text) override { Messages.emplace_back(text); }
-};
 
 }  // namespace
 
@@ -44,22 +40,22 @@ TEST(Limits, CandidateValuesStopAtFifty) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
-        SolveBench bench;
-        EXPECT_TRUE(bench.session->ParseDigits(c.text));
-        EXPECT_EQ(bench.session->DigitCount, 50);
-        EXPECT_EQ(bench.host.Messages().size(), static_cast<std::size_t>(c.messages));
-        EXPECT_EQ(bench.session->Digits[1], c.first);
-        EXPECT_EQ(bench.session->Digits[50], c.last);
+        CandidateValues values;
+        Diagnostics messages;
+        EXPECT_TRUE(ParseValues(c.text, values, messages));
+        EXPECT_EQ(values.Count, 50);
+        EXPECT_EQ(messages.Size(), static_cast<std::size_t>(c.messages));
+        EXPECT_EQ(values.Values[1], c.first);
+        EXPECT_EQ(values.Values[50], c.last);
     }
 }
 
 TEST(Limits, FiftyEquationsCompileAndTheFiftyFirstIsRefused) {
     SolveBench bench({.single = false, .repeat = true});
-    EXPECT_TRUE(bench.session->CompileEquations(OneEquationPerVariable(50), "1-2"));
-    EXPECT_EQ(bench.session->EquationSet.EquationCount, 50);
+    EXPECT_TRUE(bench.Compile(OneEquationPerVariable(50), nullptr, "1-2"));
+    EXPECT_EQ(bench.Equations().Equations.EquationCount, 50);
 
-    bench.host.ClearCalls();
-    EXPECT_FALSE(bench.session->CompileEquations(OneEquationPerVariable(51), "1-2"));
+    EXPECT_FALSE(bench.Compile(OneEquationPerVariable(51), nullptr, "1-2"));
     EXPECT_EQ(bench.host.Messages(), (std::vector<std::string>{"No more than 50 equations can be defined",
                                                                "Error reported in equation V51=1"}));
 }
@@ -70,10 +66,10 @@ TEST(Limits, FiftyVariablesWithRepeatsSolveAndFiftyOneAreRefused) {
         // Fifty variables in one equation each; the incremental engine walks
         // them level by level, the exhaustive one over a single value.
         const std::string values = engine == Engine::Exhaustive ? "1" : "1-2";
-        bench.Solve(engine, values, OneEquationPerVariable(50));
-        EXPECT_EQ(bench.session->VariableTable.Count(), 50);
+        const RunResult& run = bench.Solve(engine, values, OneEquationPerVariable(50));
+        EXPECT_EQ(run.Table.Rows(), 50);
         ASSERT_EQ(bench.Solutions().size(), 1u);
-        EXPECT_EQ(bench.session->SolutionGrid.Cell(1, 50), "1");
+        EXPECT_EQ(run.Table.Value(0, 49), 1);
 
         bench.host.ClearCalls();
         bench.Solve(engine, values, OneEquationPerVariable(51));
@@ -83,7 +79,7 @@ TEST(Limits, FiftyVariablesWithRepeatsSolveAndFiftyOneAreRefused) {
     SolveBench bench({.single = false, .repeat = true});
     std::string sum = "V1";
     for (int k = 2; k <= 51; ++k) sum += "+V" + std::to_string(k);
-    EXPECT_FALSE(bench.session->CompileEquations({sum + "=51"}, "1"));
+    EXPECT_FALSE(bench.Compile({sum + "=51"}, nullptr, "1"));
     EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Number of variables (51) exceeds the maximum of 50"});
 }
 
@@ -91,21 +87,20 @@ TEST(Limits, OperandsPendingPastFiftyAreRefused) {
     // Each "1+(" leaves one operand waiting for the group that follows.
     auto nested = [](int depth) { return "A=" + Repeat("1+(", depth - 1) + "1" + Repeat(")", depth - 1); };
     SolveBench bench;
-    EXPECT_TRUE(bench.session->CompileEquations({nested(49)}, "0-9"));
-    bench.session->Assignment[1] = 49;
-    EXPECT_TRUE(EvaluateEquation(bench.session->EquationSet.Lists[1], bench.session->Assignment, true,
-                                 bench.session->OperandStack));
+    EXPECT_TRUE(bench.Compile({nested(49)}, nullptr, "0-9"));
+    ValueArray assignment{};
+    assignment[1] = 49;
+    OperandStack stack;
+    EXPECT_TRUE(EvaluateEquation(bench.Equations().Equations.Lists[1], assignment, true, stack));
 
     for (int depth : {51, 200}) {
-        bench.host.ClearCalls();
-        EXPECT_FALSE(bench.session->CompileEquations({nested(depth)}, "0-9"));
+        EXPECT_FALSE(bench.Compile({nested(depth)}, nullptr, "0-9"));
         EXPECT_EQ(bench.host.Messages(), (std::vector<std::string>{"More than 50 operands pending at once",
                                                                    "Error reported in equation " + nested(depth)}));
     }
 
     // Plain nesting keeps few operands pending, however deep.
-    bench.host.ClearCalls();
-    EXPECT_TRUE(bench.session->CompileEquations({"A=" + Repeat("(", 500) + "7" + Repeat(")", 500)}, "0-9"));
+    EXPECT_TRUE(bench.Compile({"A=" + Repeat("(", 500) + "7" + Repeat(")", 500)}, nullptr, "0-9"));
 }
 
 TEST(Limits, HundredThousandCharacterLine) {
@@ -118,9 +113,9 @@ TEST(Limits, HundredThousandCharacterLine) {
     EXPECT_EQ(bench.Solutions().front(), "A=50000");
 
     // And a 100,000-character variable name with single letters off.
-    bench.host.SetOption(SolveOption::VarSingle, false);
-    EXPECT_TRUE(bench.session->CompileEquations({Repeat("Q", 100'000) + "=1"}, "1"));
-    EXPECT_EQ(bench.session->VariableTable.Count(), 1);
+    bench.host.SetOption(SolveOption::SingleLetterVariables, false);
+    EXPECT_TRUE(bench.Compile({Repeat("Q", 100'000) + "=1"}, nullptr, "1"));
+    EXPECT_EQ(bench.Equations().Variables.Count(), 1);
 }
 
 TEST(Limits, TenMegabyteProblemFile) {
@@ -135,10 +130,9 @@ TEST(Limits, TenMegabyteProblemFile) {
         out << "\x03" "Numbers\r\n1-3\r\n\x04" "Equations\r\nA+B=C\r\n";
     }
     ASSERT_EQ(std::filesystem::file_size(path), 9'000'079u);
-    NullSink sink;
-    const ReadResult result = ReadProblemFile(path, sink);
+    const ReadResult result = ReadProblemFile(path);
     EXPECT_EQ(result.Outcome, ReadOutcome::Complete);
-    EXPECT_TRUE(sink.Messages.empty());
+    EXPECT_TRUE(result.Messages.Empty());
     const std::vector<std::string_view> lines(result.Setup.DescriptionLines.begin(),
                                               result.Setup.DescriptionLines.end());
     ASSERT_EQ(lines.size(), 9u);

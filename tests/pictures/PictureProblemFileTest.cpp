@@ -18,14 +18,13 @@ WriteResult WriteWithPicture(const std::filesystem::path& path, const ProblemSet
 }
 
 ReadResult ReadWithPicture(const std::filesystem::path& path, ProblemPicture& picture) {
-    RecordingSink sink;
     ReadHooks hooks;
     hooks.LoadPicture = [&picture](const std::filesystem::path& file) {
         std::string error;
         return LoadPicture(file, picture, error);
     };
-    ReadResult result = ReadProblemFile(path, sink, hooks);
-    EXPECT_EQ(sink.Messages, std::vector<std::string>{});
+    ReadResult result = ReadProblemFile(path, hooks);
+    EXPECT_EQ(result.Messages.Messages(), std::vector<std::string>{});
     return result;
 }
 
@@ -84,15 +83,14 @@ TEST(ProblemFilePicture, DamagedPictureIsReportedInvalid) {
     TempFolder folder;
     WriteBytes(folder / "broken.jpg", JpegBytes(TestImage(12, 8)).substr(0, 20));
     WriteBytes(folder / "pic.prb", std::string("\x05") + "Imagefile\r\nbroken.jpg\r\n");
-    RecordingSink sink;
     ProblemPicture picture;
     ReadHooks hooks;
     hooks.LoadPicture = [&picture](const std::filesystem::path& file) {
         std::string error;
         return LoadPicture(file, picture, error);
     };
-    const ReadResult read = ReadProblemFile(folder / "pic.prb", sink, hooks);
-    EXPECT_EQ(sink.Messages, std::vector<std::string>{"Image file broken.jpg appears to be invalid."});
+    const ReadResult read = ReadProblemFile(folder / "pic.prb", hooks);
+    EXPECT_EQ(read.Messages.Messages(), std::vector<std::string>{"Image file broken.jpg appears to be invalid."});
     EXPECT_TRUE(read.PictureFailed);
     EXPECT_FALSE(picture.IsShown());
 }

@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <regex>
 #include <set>
 
-#include "tests/problem/ProblemTestFiles.h"
 #include "problem/ProblemDocument.h"
-#include "tests/support/RecordingHost.h"
-#include "run/SolveSession.h"
+#include "run/Solve.h"
+#include "tests/problem/ProblemTestFiles.h"
+#include "tests/support/RecordingObserver.h"
 
 namespace {
 
@@ -38,11 +37,10 @@ TEST(Examples, EveryExampleReadsCompletely) {
     int withPicture = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
-        RecordingSink sink;
-        const ReadResult result = ReadProblemFile(file, sink);
+        const ReadResult result = ReadProblemFile(file);
         EXPECT_EQ(result.Outcome, ReadOutcome::Complete);
         EXPECT_FALSE(result.PictureFailed);
-        EXPECT_TRUE(sink.Messages.empty());
+        EXPECT_TRUE(result.Messages.Empty());
         const ProblemSetup& doc = result.Setup;
         ASSERT_TRUE(doc.Title.has_value());
         EXPECT_FALSE(doc.Title->empty());
@@ -60,23 +58,24 @@ using Solutions = std::set<std::vector<std::string>>;
 // sets of "label value" cells, so the two engines' tables compare whatever
 // order they were found in.
 Solutions Solve(const ProblemSetup& doc, bool incremental, std::vector<std::string>& summaries) {
-    RecordingHost host;
-    host.SetOption(SolveOption::VarSingle, doc.SingleCharacterVariables);
-    host.SetOption(SolveOption::RepeatBox, doc.DuplicateVarValuesOK);
-    host.SetOption(SolveOption::DivideBox, doc.DividesMustBeExact);
-    auto session = std::make_unique<SolveSession>(host);
-    if (incremental) {
-        session->RunIncremental(doc.NumbersText, doc.EquationLines);
-    } else {
-        session->RunExhaustive(doc.NumbersText, doc.EquationLines);
-    }
-    EXPECT_EQ(host.Messages(), std::vector<std::string>{});
-    summaries = host.TextsOf("ShowSummary");
-    const StringGrid& grid = session->SolutionGrid;
+    RecordingObserver observer;
+    observer.SetOption(SolveOption::SingleLetterVariables, doc.SingleCharacterVariables);
+    observer.SetOption(SolveOption::RepeatsAllowed, doc.DuplicateVarValuesOK);
+    observer.SetOption(SolveOption::ExactDivision, doc.DividesMustBeExact);
+    SolveRequest request;
+    request.ValuesText = doc.NumbersText;
+    request.Lines = doc.EquationLines;
+    request.Engine = incremental ? SolveEngine::Incremental : SolveEngine::Exhaustive;
+    RunSignals signals;
+    const RunResult run = SolveCommand(request, signals, observer);
+    EXPECT_EQ(observer.Messages(), std::vector<std::string>{});
+    summaries = observer.TextsOf("ShowSummary");
+    const SolutionTable& table = run.Table;
     Solutions solutions;
-    for (int col = 1; col < grid.ColCount(); ++col) {
+    for (int s = 0; s < table.Solutions(); ++s) {
         std::vector<std::string> cells;
-        for (int row = 1; row < grid.RowCount(); ++row) cells.push_back(grid.Cell(0, row) + grid.Cell(col, row));
+        for (int row = 0; row < table.Rows(); ++row)
+            cells.push_back(table.Label(row) + std::to_string(table.Value(s, row)));
         solutions.insert(cells);
     }
     return solutions;
@@ -86,8 +85,7 @@ Solutions Solve(const ProblemSetup& doc, bool incremental, std::vector<std::stri
 TEST(Examples, EveryExampleSolvesToItsStatedCount) {
     for (const auto& file : ExampleFiles()) {
         SCOPED_TRACE(file.filename().string());
-        RecordingSink sink;
-        const ProblemSetup doc = ReadProblemFile(file, sink).Setup;
+        const ProblemSetup doc = ReadProblemFile(file).Setup;
         const int stated = StatedCount(doc);
         std::vector<std::string> summaries;
         const Solutions exhaustive = Solve(doc, false, summaries);

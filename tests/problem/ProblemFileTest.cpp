@@ -99,8 +99,7 @@ TEST(ReadProblemFile, Cases) {
         SCOPED_TRACE(c.Name);
         const auto path = folder / "case.prb";
         WriteBytes(path, c.Bytes);
-        RecordingSink sink;
-        const ReadResult result = ReadProblemFile(path, sink);
+        const ReadResult result = ReadProblemFile(path);
         const ProblemSetup& doc = result.Setup;
         const Expect& e = c.Expect;
         EXPECT_EQ(result.Outcome, e.Outcome);
@@ -111,7 +110,7 @@ TEST(ReadProblemFile, Cases) {
         EXPECT_EQ(doc.SingleCharacterVariables, e.Single);
         EXPECT_EQ(doc.DuplicateVarValuesOK, e.Duplicate);
         EXPECT_EQ(doc.DividesMustBeExact, e.Divides);
-        EXPECT_EQ(sink.Messages, e.Messages);
+        EXPECT_EQ(result.Messages.Messages(), e.Messages);
         EXPECT_EQ(result.ErrorText, e.ErrorText);
     }
 }
@@ -123,8 +122,7 @@ TEST(ReadProblemFile, LineEndsOfEveryKindReadAlike) {
     for (const char* end : {"\r\n", "\n", "\r"}) {
         SCOPED_TRACE(testing::PrintToString(std::string(end)));
         WriteBytes(folder / "ends.prb", Join(lines, end));
-        RecordingSink sink;
-        const ReadResult result = ReadProblemFile(folder / "ends.prb", sink);
+        const ReadResult result = ReadProblemFile(folder / "ends.prb");
         ASSERT_EQ(result.Outcome, ReadOutcome::Complete);
         EXPECT_EQ(result.Setup.DescriptionLines, (std::vector<std::string>{"one", "", "two"}));
         EXPECT_FALSE(result.Setup.SingleCharacterVariables);
@@ -138,8 +136,7 @@ TEST(ReadProblemFile, LinesOfAnyLength) {
     TempFolder folder;
     const std::string longLine(3'000'000, 'x');
     WriteBytes(folder / "long.prb", Join({kTitle, longLine}));
-    RecordingSink sink;
-    EXPECT_EQ(ReadProblemFile(folder / "long.prb", sink).Setup.Title, longLine);
+    EXPECT_EQ(ReadProblemFile(folder / "long.prb").Setup.Title, longLine);
 }
 
 // Only a regular file of sensible size is read: a FIFO would block the
@@ -158,22 +155,20 @@ TEST(ReadProblemFile, UnopenableFileReadsNothing) {
         {folder / "pipe.prb", "Not a regular file"},
         {folder / "huge.prb", "File too large (more than 64 MB)"},
     };
-    RecordingSink sink;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        const ReadResult result = ReadProblemFile(c.path, sink);
+        const ReadResult result = ReadProblemFile(c.path);
         EXPECT_EQ(result.Outcome, ReadOutcome::OpenError);
         EXPECT_EQ(result.ErrorText, "Cannot open file \"" + c.path.string() + "\". " + c.reason);
+        EXPECT_TRUE(result.Messages.Empty());
     }
-    EXPECT_TRUE(sink.Messages.empty());
 }
 
 TEST(ReadProblemFile, DeviceIsNotRead) {
     TempFolder folder;
     const auto zeros = folder / "zeros.prb";
     if (!MakeDeviceNode(zeros, 1, 5)) GTEST_SKIP() << "this process may not make device nodes";
-    RecordingSink sink;
-    const ReadResult result = ReadProblemFile(zeros, sink);
+    const ReadResult result = ReadProblemFile(zeros);
     EXPECT_EQ(result.Outcome, ReadOutcome::OpenError);
     EXPECT_NE(result.ErrorText.find("Not a regular file"), std::string::npos) << result.ErrorText;
 }
@@ -214,7 +209,6 @@ TEST(ReadProblemFile, PictureLinesResolveBesideTheProblemAndLastGoodOneWins) {
         std::vector<std::string> lines = {kTitle, "T"};
         for (const auto& picture : c.pictureLines) lines.insert(lines.end(), {kImagefile, picture});
         WriteBytes(folder / "pic.prb", Join(lines));
-        RecordingSink sink;
         std::string loaded;
         ReadHooks hooks;
         hooks.LoadPicture = [&loaded](const std::filesystem::path& file) {
@@ -223,9 +217,9 @@ TEST(ReadProblemFile, PictureLinesResolveBesideTheProblemAndLastGoodOneWins) {
             loaded = bytes;
             return true;
         };
-        const ReadResult result = ReadProblemFile(folder / "pic.prb", sink, hooks);
+        const ReadResult result = ReadProblemFile(folder / "pic.prb", hooks);
         EXPECT_EQ(result.Outcome, ReadOutcome::Complete);
-        EXPECT_EQ(sink.Messages, c.messages);
+        EXPECT_EQ(result.Messages.Messages(), c.messages);
         EXPECT_EQ(result.PictureFailed, c.failed);
         EXPECT_EQ(loaded, c.loaded);
         EXPECT_EQ(result.Setup.ImageFileName, c.imageFileName);
@@ -245,10 +239,9 @@ TEST(ReadProblemFile, WithoutALoaderAPictureIsOnlyLookedFor) {
     TempFolder folder;
     WriteBytes(folder / "broken.jpg", "broken");
     WriteBytes(folder / "pic.prb", Join({kImagefile, "broken.jpg", kImagefile, "gone.bmp", kNumbers, "1-3"}));
-    RecordingSink sink;
-    const ReadResult result = ReadProblemFile(folder / "pic.prb", sink);
+    const ReadResult result = ReadProblemFile(folder / "pic.prb");
     EXPECT_EQ(result.Outcome, ReadOutcome::Complete);
-    EXPECT_EQ(sink.Messages, std::vector<std::string>{"Image file gone.bmp does not exist."});
+    EXPECT_EQ(result.Messages.Messages(), std::vector<std::string>{"Image file gone.bmp does not exist."});
     EXPECT_TRUE(result.PictureFailed);
     ProblemSetup expected;
     expected.NumbersText = "1-3";
@@ -287,8 +280,7 @@ TEST(WriteProblemFile, RoundTripKeepsEveryCharacter) {
     doc.DuplicateVarValuesOK = true;
     doc.DividesMustBeExact = false;
     ASSERT_TRUE(WriteProblemFile(folder / "round.prb", doc).Ok);
-    RecordingSink sink;
-    const ReadResult back = ReadProblemFile(folder / "round.prb", sink);
+    const ReadResult back = ReadProblemFile(folder / "round.prb");
     ASSERT_EQ(back.Outcome, ReadOutcome::Complete);
     EXPECT_EQ(back.Setup.Title, doc.Title);
     EXPECT_EQ(back.Setup.DescriptionLines, doc.DescriptionLines);
@@ -297,7 +289,7 @@ TEST(WriteProblemFile, RoundTripKeepsEveryCharacter) {
     EXPECT_FALSE(back.Setup.SingleCharacterVariables);
     EXPECT_TRUE(back.Setup.DuplicateVarValuesOK);
     EXPECT_FALSE(back.Setup.DividesMustBeExact);
-    EXPECT_TRUE(sink.Messages.empty());
+    EXPECT_TRUE(back.Messages.Empty());
 }
 
 TEST(WriteProblemFile, CharactersThatWouldBreakTheLinesBecomeBlanks) {
@@ -307,8 +299,7 @@ TEST(WriteProblemFile, CharactersThatWouldBreakTheLinesBecomeBlanks) {
     doc.DescriptionLines = {"\x01" "not a marker", "stop\x1Ahere"};
     doc.NumbersText = "Caf\xE9";  // not UTF-8: written as what Windows-1252 would mean
     ASSERT_TRUE(WriteProblemFile(folder / "odd.prb", doc).Ok);
-    RecordingSink sink;
-    const ReadResult back = ReadProblemFile(folder / "odd.prb", sink);
+    const ReadResult back = ReadProblemFile(folder / "odd.prb");
     ASSERT_EQ(back.Outcome, ReadOutcome::Complete);
     EXPECT_EQ(back.Setup.Title, "two  lines");
     EXPECT_EQ(back.Setup.DescriptionLines, (std::vector<std::string>{" not a marker", "stop here"}));
@@ -479,8 +470,7 @@ TEST(WriteProblemFile, SymlinkedProblemFileIsWrittenThrough) {
     EXPECT_TRUE(std::filesystem::is_symlink(folder / "Knights.prb"));
     EXPECT_NE(ReadBytes(folder / "store" / "Real.prb").find("Knights.jpg"), std::string::npos);
     EXPECT_EQ(TempFolder::NamesIn(folder / "store"), std::vector<std::string>{"Real.prb"});
-    RecordingSink sink;
-    const ReadResult back = ReadProblemFile(folder / "Knights.prb", sink);
+    const ReadResult back = ReadProblemFile(folder / "Knights.prb");
     EXPECT_EQ(back.Setup.Title, "Sums");
     EXPECT_FALSE(back.PictureFailed);
 }

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "lang/MessageSink.h"
 #include "fixtures/FileBytes.h"
 
 // A fresh folder per test, removed with everything in it afterwards.
@@ -53,9 +52,3 @@ private:
 inline bool MakeDeviceNode(const std::filesystem::path& path, unsigned major, unsigned minor) {
     return ::mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) == 0;
 }
-
-class RecordingSink final : public MessageSink {
-public:
-    void ShowMessage(std::string_view text) override { Messages.emplace_back(text); }
-    std::vector<std::string> Messages;
-};

@@ -1,40 +1,49 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "tests/problem/ProblemTestFiles.h"
 #include "problem/SolutionExport.h"
 
 namespace {
 
-StringGrid Grid(const std::vector<std::vector<std::string>>& columns) {
-    StringGrid grid(static_cast<int>(columns.size()), static_cast<int>(columns.front().size()));
-    for (std::size_t c = 0; c < columns.size(); ++c) {
-        for (std::size_t r = 0; r < columns[c].size(); ++r) {
-            grid.SetCell(static_cast<int>(c), static_cast<int>(r), columns[c][r]);
-        }
+// A solution table as the export reads it: the labels and each solution's
+// values, a value a label.
+struct Table {
+    std::vector<std::string> labels;
+    std::vector<std::int64_t> values;
+    int solutions = 0;
+
+    Table(std::vector<std::string> rowLabels, const std::vector<std::vector<std::int64_t>>& columns)
+        : labels(std::move(rowLabels)), solutions(static_cast<int>(columns.size())) {
+        for (const auto& column : columns) values.insert(values.end(), column.begin(), column.end());
     }
-    return grid;
-}
+    SolutionColumns Columns() const { return {labels, values, solutions}; }
+};
 
 TEST(SolutionsCsv, OneLinePerColumnEveryCellFollowedByAComma) {
     const struct {
         const char* name;
-        StringGrid grid;
+        Table table;
         std::string title;
         std::string expected;
     } cases[] = {
-        {"two solutions", Grid({{"", "A=", "B="}, {"#1", "1", "2"}, {"#2", "2", "1"}}), "Sums",
+        {"two solutions", Table({"A=", "B="}, {{1, 2}, {2, 1}}), "Sums",
          "Sums\r\n,A=,B=,\r\n#1,1,2,\r\n#2,2,1,\r\n"},
-        {"one solution, three variables, title with a comma", Grid({{"", "A=", "B=", "C="}, {"#1", "-3", "0", "7"}}),
+        {"one solution, three variables, title with a comma", Table({"A=", "B=", "C="}, {{-3, 0, 7}}),
          "Sums, small", "Sums, small\r\n,A=,B=,C=,\r\n#1,-3,0,7,\r\n"},
-        {"empty title, labels only", Grid({{"", "X="}}), "", "\r\n,X=,\r\n"},
+        {"empty title, labels only", Table({"X="}, {}), "", "\r\n,X=,\r\n"},
         // Only a cell that would cut or shift the line is quoted; the title line stays as it is.
         {"cells that break the line are quoted",
-         Grid({{"", "a,b=", "\"q\"=", "C\n=", "D\r=", "E=", "x;y'z="}, {"#1", "1", "2", "3", "4", "5", "6"}}), "T, \"t\"",
+         Table({"a,b=", "\"q\"=", "C\n=", "D\r=", "E=", "x;y'z="}, {{1, 2, 3, 4, 5, 6}}), "T, \"t\"",
          "T, \"t\"\r\n,\"a,b=\",\"\"\"q\"\"=\",\"C\n=\",\"D\r=\",E=,x;y'z=,\r\n#1,1,2,3,4,5,6,\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(SolutionsCsvText(c.grid, c.title), c.expected);
+        EXPECT_EQ(SolutionsCsvText(c.table.Columns(), c.title), c.expected);
     }
 }
 
@@ -54,13 +63,13 @@ TEST(SolutionsCsv, FileNameReplacesTheLastExtension) {
 
 TEST(SolutionsCsv, ExportWritesTheTextOrLeavesTheOldFile) {
     TempFolder folder;
-    const StringGrid grid = Grid({{"", "A="}, {"#1", "5"}});
+    const Table table({"A="}, {{5}});
     std::string error;
-    ASSERT_TRUE(ExportSolutionsCsv(folder / "S.CSV", grid, "T", error)) << error;
+    ASSERT_TRUE(ExportSolutionsCsv(folder / "S.CSV", table.Columns(), "T", error)) << error;
     EXPECT_EQ(ReadBytes(folder / "S.CSV"), "T\r\n,A=,\r\n#1,5,\r\n");
     std::filesystem::create_directory(folder / "Dir.CSV");
-    EXPECT_FALSE(ExportSolutionsCsv(folder / "Dir.CSV", grid, "T", error));
-    EXPECT_FALSE(ExportSolutionsCsv(folder / "none" / "S.CSV", grid, "T", error));
+    EXPECT_FALSE(ExportSolutionsCsv(folder / "Dir.CSV", table.Columns(), "T", error));
+    EXPECT_FALSE(ExportSolutionsCsv(folder / "none" / "S.CSV", table.Columns(), "T", error));
     EXPECT_NE(error.find("S.CSV"), std::string::npos) << error;
     EXPECT_EQ(folder.Names(), (std::vector<std::string>{"Dir.CSV", "S.CSV"}));
 }
