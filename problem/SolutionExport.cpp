@@ -24,7 +24,8 @@ void AppendCell(std::string& out, std::string_view cell) {
 }  // namespace
 
 std::string SolutionsCsvText(const StringGrid& table, std::string_view title) {
-    std::string out(title);
+    std::string out;
+    AppendCell(out, title);
     out += "\r\n";
     for (int col = 0; col < table.ColCount(); ++col) {
         for (int row = 0; row < table.RowCount(); ++row) {
