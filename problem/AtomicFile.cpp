@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "problem/ProblemMessages.h"
 
@@ -14,6 +15,7 @@ namespace {
 // As many links as the kernel itself follows before it gives up.
 constexpr int kMaxLinkHops = 40;
 constexpr std::size_t kDefaultNameLimit = 255;
+constexpr std::size_t kChunkBytes = 65536;
 
 std::string FileError(std::string_view head, const std::filesystem::path& path, std::string_view reason) {
     std::string text(head);
@@ -119,15 +121,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 // The whole of fd's file from its start.
 bool ReadAll(int fd, std::string& bytes) {
     bytes.clear();
-    char chunk[65536];
+    // On the heap: a stack of 64 KB (ulimit -s 64) must still serve a write.
+    std::vector<char> chunk(kChunkBytes);
     for (;;) {
-        const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+        const ssize_t got = ::pread(fd, chunk.data(), chunk.size(), static_cast<off_t>(bytes.size()));
         if (got < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         if (got == 0) return true;
-        bytes.append(chunk, static_cast<std::size_t>(got));
+        bytes.append(chunk.data(), static_cast<std::size_t>(got));
     }
 }
 

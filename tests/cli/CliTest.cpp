@@ -8,6 +8,7 @@
 #include <sys/inotify.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -123,9 +124,11 @@ protected:
         return rc == 0 ? pid : -1;
     }
 
-    // Starts the program as a user whom permission bits stop (root gives
-    // up its rights first), with its output going to files as Start does.
-    pid_t StartUnprivileged(const std::vector<std::string>& args) const {
+    // Starts the program with its output going to files as Start does and
+    // the signals as a shell leaves them, once setup (run in the new process
+    // just before the program takes it over) has changed what the test
+    // needs; status 126 when setup fails.
+    pid_t StartAfter(const std::vector<std::string>& args, const std::function<bool()>& setup) const {
         CommandLine command(args);
         std::vector<char*>& argv = command.Argv;
         const std::string out = Path("stdout").string();
@@ -139,10 +142,18 @@ protected:
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        constexpr uid_t kNobody = 65534;
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(126);
+        if (!setup()) _exit(126);
         execv(ZENTRIX_SOLVE_PATH, argv.data());
         _exit(127);
+    }
+
+    // Starts the program as a user whom permission bits stop (root gives
+    // up its rights first).
+    pid_t StartUnprivileged(const std::vector<std::string>& args) const {
+        return StartAfter(args, [] {
+            constexpr uid_t kNobody = 65534;
+            return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+        });
     }
 
     SolveRun Wait(pid_t pid) const {
@@ -403,6 +414,23 @@ TEST_F(Cli, UnusableFiles) {
     const SolveRun unwritable = Run({"--values", "1-3", "-e", "A+B=C", "--csv", Path("no/such/folder/x.csv").string()});
     EXPECT_EQ(unwritable.Status, 2);
     EXPECT_EQ(unwritable.Out, "New\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n");  // the table is still printed
+}
+
+// A problem file is read on a stack of 64 KB (ulimit -s 64), as on any stack
+// that serves a run without one.
+TEST_F(Cli, ProblemFileIsReadOnASmallStack) {
+    const auto smallStack = [] {
+        rlimit limit{};
+        getrlimit(RLIMIT_STACK, &limit);
+        limit.rlim_cur = 64 * 1024;
+        return setrlimit(RLIMIT_STACK, &limit) == 0;
+    };
+    const SolveRun typed = Wait(StartAfter({"--values", "1-3", "-e", "A<B"}, smallStack));
+    if (typed.Status != 0) GTEST_SKIP() << "this build needs a larger stack to start (status " << typed.Status << ")";
+    const fs::path file = WriteFile("sums.prb", "\x03Numbers\r\n1-3\r\n\x04" "Equations\r\nA<B\r\n");
+    const SolveRun read = Wait(StartAfter({file.string()}, smallStack));
+    EXPECT_EQ(read.Status, 0);
+    EXPECT_EQ(read.Out, typed.Out);
 }
 
 // The solutions never replace the problem they came from, by any of its names.
