@@ -42,10 +42,15 @@ struct SolveRun {
 // Where the program's standard output goes.
 enum class Output {
     File,
+    AppendedFile,  // the file as it is, standard output appending to it (">>")
     FullDisk,    // /dev/full: every write fails
     Closed,      // no standard output at all
     ReaderGone,  // a pipe whose reading end is closed
 };
+
+using Clock = std::chrono::steady_clock;
+// Long enough for a loaded machine and a sanitizer build.
+constexpr auto kPatience = std::chrono::seconds(60);
 
 // The signals a shell leaves at their default handling for the commands it starts.
 constexpr int kShellDefaults[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP};
@@ -93,6 +98,9 @@ protected:
         switch (output) {
             case Output::File:
                 posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+                break;
+            case Output::AppendedFile:
+                posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
                 break;
             case Output::FullDisk:
                 posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
@@ -378,6 +386,41 @@ TEST_F(Cli, NamesThatWouldBreakTheCsvAreQuoted) {
     EXPECT_EQ(ReadBytes(Path("out.csv")), "New\r\n,\"q\"\"t=\",\"x,y=\",z=,\r\n#1,2,1,3,\r\n#2,1,2,3,\r\n");
     const SolveRun json = Run({"--values", "1-3", "--no-single", "-e", "x,y+q\"t=z", "--format", "json"});
     EXPECT_EQ(nlohmann::json::parse(json.Out).at("variables"), nlohmann::json::parse(R"(["q\"t","x,y","z"])"));
+}
+
+// A --csv name of one of the command's own open streams (standard output or
+// error, under any of their names, or a link to one) is written through that
+// stream, after what it holds and appending where it appends: the file behind
+// it is never replaced. A name of a descriptor that is not open is refused.
+TEST_F(Cli, CsvIntoAnOpenStreamOfTheCommand) {
+    const std::string csv = "New\r\n,A=,B=,\r\n#1,1,2,\r\n#2,1,3,\r\n#3,2,3,\r\n";
+    const std::string table = "New\n,A=,B=,\n#1,1,2,\n#2,1,3,\n#3,2,3,\n";
+    const std::string summary = "3 solutions found\n Run time was (time) seconds\n";
+    const std::string link = Path("link.csv").string();
+    fs::create_symlink("/dev/stdout", link);
+    const struct {
+        std::string target;
+        Output output;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"/dev/stdout", Output::AppendedFile, "LINE 1\n" + csv + table, summary},
+        {"/dev/stdout", Output::File, csv + table, summary},
+        {"/dev/fd/1", Output::AppendedFile, "LINE 1\n" + csv + table, summary},
+        {"/proc/self/fd/1", Output::AppendedFile, "LINE 1\n" + csv + table, summary},
+        {link, Output::AppendedFile, "LINE 1\n" + csv + table, summary},
+        {"/dev/stderr", Output::AppendedFile, "LINE 1\n" + table, summary + csv},
+        {"/dev/fd/999", Output::File, table, summary + "/dev/fd/999: Cannot create file \"/dev/fd/999\". Bad file descriptor\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        WriteFile("stdout", "LINE 1\n");
+        const SolveRun run = Run({"--quiet", "--values", "1-3", "-e", "A<B", "--csv", c.target}, c.output);
+        EXPECT_EQ(run.Status, c.target == "/dev/fd/999" ? 2 : 0);
+        EXPECT_EQ(run.Out, c.out);
+        EXPECT_EQ(WithoutRunTime(run.Err), c.err);
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
 }
 
 // A NUL in the file's text is shown as a blank; the message goes on past it
@@ -935,10 +978,6 @@ struct LongNameProblem {
           File("\x03Numbers\r\n1\r\n\x04" "Equations\r\n" + Name + "=1\r\n\x06SingleCharacterVariables?\r\n0\r\n"),
           Csv("New\r\n," + Name + "=,\r\n#1,1,\r\n") {}
 };
-
-using Clock = std::chrono::steady_clock;
-// Long enough for a loaded machine and a sanitizer build.
-constexpr auto kPatience = std::chrono::seconds(60);
 
 // Reads from a FIFO opened not blocking until at least one byte came
 // (untilClosed false) or until its writer closed it; false past the patience.
