@@ -14,7 +14,8 @@ class SolveSession;
 extern volatile std::sig_atomic_t gInterruptRequested;
 
 // Asks for the first Ctrl-C to stop the run; a second one ends the program
-// at once, in case a run never reaches a pump.
+// at once, in case a run never reaches a pump. A Ctrl-C ignored at start
+// stays ignored.
 void InstallInterruptHandler();
 
 // The host of zentrix-solve: every message on standard error, one per

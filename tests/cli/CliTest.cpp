@@ -674,12 +674,29 @@ TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
     }
 }
 
-// Whether the process has a handler for SIGINT yet (bit 2 of SigCgt).
-bool CatchesInterrupt(pid_t pid) {
+// Whether SIGINT is in the process's set of signals of that kind ("SigCgt:"
+// with a handler, "SigIgn:" ignored): bit 2 of its line in the status.
+bool InterruptIn(pid_t pid, const std::string& kind) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) & 2) != 0;
+        if (line.rfind(kind, 0) == 0) return (std::stoull(line.substr(kind.size()), nullptr, 16) & 2) != 0;
     return false;
+}
+
+// Whether the process has a handler for SIGINT yet.
+bool CatchesInterrupt(pid_t pid) { return InterruptIn(pid, "SigCgt:"); }
+
+// The processor time the process has taken so far, in seconds.
+double ProcessorSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the name, which may hold blanks: state is the first, utime the 12th, stime the 13th.
+    std::istringstream fields(text.substr(text.rfind(')') + 1 < text.size() ? text.rfind(')') + 1 : text.size()));
+    std::string field;
+    unsigned long long ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12) ticks += std::stoull(field);
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Runs the program with standard error on a terminal of the given width, as
@@ -821,6 +838,30 @@ TEST_F(Cli, InterruptIsAnsweredAtOnceOnEveryCore) {
         EXPECT_EQ(run.Status, 130);
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(), 2.0);
     }
+}
+
+// A Ctrl-C that the command's parent set to be ignored (a background job of
+// a script, nohup) stays ignored: no handler is put in and the run goes on.
+// Ctrl-C is sent until the run has taken half a second of processor time.
+TEST_F(Cli, InterruptIgnoredAtStartStaysIgnored) {
+    const pid_t pid = StartAfter(
+        {"--values", "0-9", "--repeat", "--no-prune", "--threads", "1", "-e", "A+B+C+D+E+F+G+H+I+J=1000"},
+        [] { return ::signal(SIGINT, SIG_IGN) != SIG_ERR; });
+    ASSERT_GT(pid, 0);
+    const auto deadline = Clock::now() + kPatience;
+    while (!InterruptIn(pid, "SigIgn:") && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int status = 0;
+    bool ended = false;
+    while (!ended && ProcessorSeconds(pid) < 0.5 && Clock::now() < deadline) {
+        kill(pid, SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    EXPECT_FALSE(ended) << "ended with status " << Collected(status).Status << ": " << Collected(status).Err;
+    if (ended) return;
+    EXPECT_FALSE(CatchesInterrupt(pid));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid).Status, 128 + SIGTERM);
 }
 
 TEST_F(Cli, JsonFormatAfterInterrupt) {
@@ -1002,40 +1043,41 @@ bool ReadFifo(int fd, std::string& got, bool untilClosed) {
     return false;
 }
 
-// A signal that comes while the --csv file is written waits for the write to
-// end, so the file is written whole: after Ctrl-C the command ends with
-// status 130 and its JSON says so too; SIGTERM and SIGHUP then end it as they
-// would have. A FIFO that is read only once the signal came holds the write.
-TEST_F(Cli, SignalsWhileTheCsvFileIsWrittenWaitForIt) {
+// Whether the program ends within the patience; status then holds its wait
+// status. One that has not is killed.
+bool EndsInTime(pid_t pid, int& status) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
+// A --csv write into a FIFO whose reader has stalled leaves nothing half
+// made that a signal should wait for: Ctrl-C, SIGTERM and SIGHUP each end the
+// command there at once, as they end it while the table is written.
+TEST_F(Cli, SignalsEndAWriteIntoAStalledFifo) {
     const LongNameProblem problem(300'000);  // more than the FIFO holds
     const fs::path file = WriteFile("long.prb", problem.File);
     const fs::path fifo = Path("out.csv");
-    const struct {
-        int signal;
-        int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(strsignal(c.signal));
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
         fs::remove(fifo);
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
-        const pid_t pid = Start({file.string(), "--csv", fifo.string(), "--format", "json", "--quiet"});
+        const pid_t pid = Start({file.string(), "--csv", fifo.string(), "--quiet"});
         ASSERT_GT(pid, 0);
         std::string got;
-        EXPECT_TRUE(ReadFifo(reader, got, false));  // the write has begun and cannot end until the FIFO is read
-        kill(pid, c.signal);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time for a signal to end the command at once
-        EXPECT_TRUE(ReadFifo(reader, got, true));
+        EXPECT_TRUE(ReadFifo(reader, got, false));  // the write has begun; nothing more is read
+        kill(pid, signal);
+        int status = 0;
+        EXPECT_TRUE(EndsInTime(pid, status)) << "the write held the signal";
         close(reader);
-        const SolveRun run = Wait(pid);
-        EXPECT_EQ(run.Status, c.status);
-        EXPECT_TRUE(got == problem.Csv) << got.size() << " of " << problem.Csv.size() << " bytes";
-        if (c.signal == SIGINT) {
-            const auto summary = nlohmann::json::parse(run.Out).at("summary");
-            EXPECT_EQ(summary.at("stopped_by"), "interrupt");
-            EXPECT_EQ(summary.at("complete"), false);
-        }
+        EXPECT_EQ(Collected(status).Status, 128 + signal);
     }
 }
 
