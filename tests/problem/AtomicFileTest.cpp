@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -339,6 +340,26 @@ TEST(AtomicFile, RewritesOfOneFileTakeTurns) {
                                        << ", ending " << static_cast<int>(written.empty() ? -1 : written.back());
     }
     if (!caught) GTEST_SKIP() << "no commit was caught half way";
+}
+
+// A rewrite in place does not wait for ever on a program that holds the file
+// locked and never lets go: it gives up with a clear message, the file as
+// it was.
+TEST(AtomicFile, RewriteGivesUpOnAFileThatStaysLocked) {
+    const std::string old = "the old problem text";
+    const LockedFolder folder(old);
+    const int holder = ::open(folder.file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const std::optional<bool> refused = AsUnprivileged([&] {
+        std::string error;
+        return !Write(folder.file, "new", &error) &&
+               error == "Cannot create file \"" + folder.file.string() + "\". Another program is writing to this file";
+    });
+    ::close(holder);
+    ASSERT_TRUE(refused.has_value()) << "no unprivileged user could run the write";
+    EXPECT_TRUE(*refused);
+    EXPECT_EQ(ReadBytes(folder.file), old);
 }
 
 TEST(AtomicFile, RevertPutsThePreviousFileBack) {
