@@ -46,6 +46,11 @@ std::string FirstColumns(std::string_view text, std::size_t columns) {
 
 void InstallInterruptHandler(RunSignals& signals) {
     gInterruptedRun = &signals;
+    // Ignored by the parent (a background job of a script, nohup): left so.
+    struct sigaction current {};
+    if (sigaction(SIGINT, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+        current.sa_handler == SIG_IGN)
+        return;
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);

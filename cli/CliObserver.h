@@ -15,7 +15,8 @@ extern volatile std::sig_atomic_t gInterruptRequested;
 
 // Asks for the first Ctrl-C to stop the run through signals (and notes it
 // in gInterruptRequested); a second one ends the program at once, in case a
-// run never reaches a look at its signals.
+// run never reaches a look at its signals. A Ctrl-C ignored at start stays
+// ignored.
 void InstallInterruptHandler(RunSignals& signals);
 
 // What zentrix-solve shows of a run: every message on standard error, one

@@ -22,6 +22,7 @@
 #include "cli/SignalHold.h"
 #include "cli/SolutionFormats.h"
 #include "lang/LeadingZeros.h"
+#include "problem/AtomicFile.h"
 #include "problem/ProblemDocument.h"
 #include "problem/SolutionExport.h"
 #include "run/Solve.h"
@@ -212,10 +213,20 @@ std::string OutputText(const Command& command, const ProblemSetup& problem, cons
 
 // Writes the --csv file with the signals that stop or end the command held,
 // so that the file is left as it was or written whole, with no temporary
-// file beside it.
-bool WriteCsvFile(const std::string& path, const SolutionTable& table, const std::string& title, std::string& error) {
+// file beside it. Bytes sent into a stream (a pipe, a FIFO, a device) leave
+// nothing half made, and a reader that stalls must not make the command
+// deaf: there the signals are answered as while the table is written, Ctrl-C
+// with its starting handling.
+bool WriteCsvFile(const std::string& path, const SolutionTable& table, const std::string& title,
+                  const struct sigaction& startingInterrupt, std::string& error) {
     SignalHold hold;
-    return ExportSolutionsCsv(path, ColumnsOf(table), title, error);
+    AtomicFile file(path);
+    if (!file.Stage(SolutionsCsvText(ColumnsOf(table), title), error)) return false;
+    if (file.WritesToStream()) {
+        hold.Release();
+        sigaction(SIGINT, &startingInterrupt, nullptr);
+    }
+    return file.Commit(error);
 }
 
 // Writes text to standard output and flushes it; false, with the reason,
@@ -284,7 +295,8 @@ int Solve(const Command& command) {
     std::string error;
     // The file before the table, so a reader of the table that stops early
     // cannot keep it from being written.
-    if (!command.CsvFile.empty() && !WriteCsvFile(command.CsvFile, run.Table, *problem.Title, error)) {
+    if (!command.CsvFile.empty() &&
+        !WriteCsvFile(command.CsvFile, run.Table, *problem.Title, startingInterrupt, error)) {
         observer.ShowMessage(command.CsvFile + ": " + error);
         failed = true;
     }

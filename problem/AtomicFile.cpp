@@ -1,11 +1,18 @@
 #include "problem/AtomicFile.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <random>
+#include <thread>
+#include <vector>
 
 #include "problem/ProblemMessages.h"
 
@@ -14,6 +21,12 @@ namespace {
 // As many links as the kernel itself follows before it gives up.
 constexpr int kMaxLinkHops = 40;
 constexpr std::size_t kDefaultNameLimit = 255;
+constexpr std::size_t kChunkBytes = 65536;
+// How long a rewrite waits for another writer of the file to finish: far
+// longer than any write of ours takes, short of hanging on a program that
+// holds the file locked and never lets go.
+constexpr auto kLockPatience = std::chrono::seconds(10);
+constexpr auto kLockRetry = std::chrono::milliseconds(10);
 
 std::string FileError(std::string_view head, const std::filesystem::path& path, std::string_view reason) {
     std::string text(head);
@@ -45,6 +58,40 @@ bool FollowLinks(const std::filesystem::path& path, std::filesystem::path& real,
     }
     errorNumber = ELOOP;
     return false;
+}
+
+// Whether folder is this process's own folder of descriptors (/proc/self/fd
+// under any of its names, or the calling thread's).
+bool IsOwnDescriptorFolder(const std::filesystem::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0) return false;
+    for (const char* own : {"/proc/self/fd", "/proc/thread-self/fd"}) {
+        struct stat ownSt {};
+        if (::stat(own, &ownSt) == 0 && ownSt.st_dev == st.st_dev && ownSt.st_ino == st.st_ino) return true;
+    }
+    return false;
+}
+
+// The descriptor of this process that path names, itself or through a link
+// along it (/dev/stdout leads to /proc/self/fd/1), open or not; nothing for
+// any other name. The descriptor's own entry is a link to what it has open,
+// which a write must not follow: it would replace or start afresh the file
+// behind the stream.
+std::optional<int> OwnDescriptorNamed(const std::filesystem::path& path) {
+    std::filesystem::path hop = path;
+    for (int i = 0; i <= kMaxLinkHops; ++i) {
+        const std::string name = hop.filename().string();
+        const bool number = !name.empty() && name.size() <= 9 &&
+                            std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+        if (number && IsOwnDescriptorFolder(FolderOf(hop))) return std::stoi(name);
+        struct stat link {};
+        if (::lstat(hop.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return std::nullopt;
+        std::error_code ec;
+        const std::filesystem::path next = std::filesystem::read_symlink(hop, ec);
+        if (ec) return std::nullopt;
+        hop = next.is_absolute() ? next : FolderOf(hop) / next;
+    }
+    return std::nullopt;
 }
 
 std::string RandomSuffix() {
@@ -105,6 +152,9 @@ bool WriteAll(int fd, std::string_view bytes) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
+            // A stream shared with others may have been set not to block.
+            pollfd ready{fd, POLLOUT, 0};
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) && (::poll(&ready, 1, -1) >= 0 || errno == EINTR)) continue;
             return false;
         }
         if (written == 0) {
@@ -119,15 +169,16 @@ bool WriteAll(int fd, std::string_view bytes) {
 // The whole of fd's file from its start.
 bool ReadAll(int fd, std::string& bytes) {
     bytes.clear();
-    char chunk[65536];
+    // On the heap: a stack of 64 KB (ulimit -s 64) must still serve a write.
+    std::vector<char> chunk(kChunkBytes);
     for (;;) {
-        const ssize_t got = ::pread(fd, chunk, sizeof chunk, static_cast<off_t>(bytes.size()));
+        const ssize_t got = ::pread(fd, chunk.data(), chunk.size(), static_cast<off_t>(bytes.size()));
         if (got < 0) {
             if (errno == EINTR) continue;
             return false;
         }
         if (got == 0) return true;
-        bytes.append(chunk, static_cast<std::size_t>(got));
+        bytes.append(chunk.data(), static_cast<std::size_t>(got));
     }
 }
 
@@ -135,6 +186,25 @@ bool ReadAll(int fd, std::string& bytes) {
 bool OverwriteWhole(int fd, std::string_view bytes) {
     return ::lseek(fd, 0, SEEK_SET) == 0 && WriteAll(fd, bytes) &&
            ::ftruncate(fd, static_cast<off_t>(bytes.size())) == 0 && ::fsync(fd) == 0;
+}
+
+// Takes the advisory lock on fd's file that writers rewriting it in place
+// share, waiting for another's last byte; false (errno EWOULDBLOCK) when it
+// is not let go within the patience. A file system without such locks is
+// written as before.
+bool LockForRewrite(int fd, bool& locked) {
+    locked = false;
+    const auto deadline = std::chrono::steady_clock::now() + kLockPatience;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            locked = true;
+            return true;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return true;
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(kLockRetry);
+    }
 }
 
 // Owner first: a change of owner clears the set-user and set-group bits.
@@ -190,6 +260,7 @@ void AtomicFile::Discard() {
     keepOnDisk_ = false;
     fd_ = -1;
     folder_ = -1;
+    stream_ = -1;
     bytes_.clear();
     oldBytes_.clear();
     mode_ = Mode::Nothing;
@@ -199,6 +270,14 @@ void AtomicFile::Discard() {
 
 bool AtomicFile::Stage(std::string_view bytes, std::string& error) {
     Discard();
+    if (const std::optional<int> stream = OwnDescriptorNamed(target_)) {
+        const int flags = ::fcntl(*stream, F_GETFL);
+        if (flags == -1 || (flags & O_ACCMODE) == O_RDONLY) return Refuse(error, target_, EBADF);
+        stream_ = *stream;
+        mode_ = Mode::Stream;
+        bytes_.assign(bytes);
+        return true;
+    }
     if (::stat(target_.c_str(), &old_) == 0) {
         if (S_ISDIR(old_.st_mode)) return Refuse(error, target_, EISDIR);
         if (!S_ISREG(old_.st_mode)) {
@@ -260,6 +339,7 @@ bool AtomicFile::PrepareRewrite(std::string_view bytes, int stagingError, std::s
 bool AtomicFile::Commit(std::string& error) {
     switch (mode_) {
         case Mode::Staged: return CommitStaged(false, error);
+        case Mode::Stream: return CommitToStream(error);
         case Mode::InPlace: return CommitInPlace(error);
         case Mode::Rewrite: return CommitRewrite(error);
         case Mode::Nothing: break;
@@ -313,6 +393,13 @@ bool AtomicFile::KeepCopyOfPrevious(std::string& error) {
     return ok || Refuse(error, target_, errorNumber);
 }
 
+// The stream's own descriptor, so its offset and its append flag hold.
+bool AtomicFile::CommitToStream(std::string& error) {
+    if (!WriteAll(stream_, bytes_)) return Refuse(error, target_, errno);
+    committed_ = true;
+    return true;
+}
+
 bool AtomicFile::CommitInPlace(std::string& error) {
     // Not blocking in open: a FIFO that nobody reads is an error, not a hang.
     const int fd = ::open(target_.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -337,11 +424,20 @@ bool AtomicFile::CommitInPlace(std::string& error) {
 }
 
 bool AtomicFile::CommitRewrite(std::string& error) {
-    const bool ok = OverwriteWhole(fd_, bytes_);
+    bool locked = false;
+    if (!LockForRewrite(fd_, locked)) {
+        Discard();
+        error = CreateFileError(target_, kMsgFileBusy);
+        return false;
+    }
+    // Read again under the lock: another writer may have rewritten it since Stage.
+    const bool read = ReadAll(fd_, oldBytes_);
+    const bool ok = read && OverwriteWhole(fd_, bytes_);
     const int errorNumber = errno;
-    if (!ok) (void)OverwriteWhole(fd_, oldBytes_);
+    if (read && !ok) (void)OverwriteWhole(fd_, oldBytes_);
     // The write may have cleared the set-user and set-group bits.
     (void)::fchmod(fd_, old_.st_mode & 07777);
+    if (locked) (void)::flock(fd_, LOCK_UN);
     if (!ok) {
         Discard();
         return Refuse(error, target_, errorNumber);
@@ -367,7 +463,13 @@ bool AtomicFile::Revert() {
             }
             SyncFolder(folder_);
             break;
-        case Mode::Rewrite: ok = OverwriteWhole(fd_, oldBytes_); break;
+        case Mode::Rewrite: {
+            bool locked = false;
+            ok = LockForRewrite(fd_, locked) && OverwriteWhole(fd_, oldBytes_);
+            if (locked) (void)::flock(fd_, LOCK_UN);
+            break;
+        }
+        case Mode::Stream:
         case Mode::InPlace:
         case Mode::Nothing: break;
     }

@@ -14,11 +14,16 @@
 // old bytes; a staged file that is never committed is removed when the
 // object goes.
 //
-// Two kinds of target are written in place instead, at Commit:
+// Three kinds of target are written in place instead, at Commit:
+// - a name of one of the process's own open descriptors (/dev/stdout,
+//   /dev/stderr, /dev/fd/N, /proc/self/fd/N, or a link to one), written
+//   through that descriptor: where it stands, or at the end where it
+//   appends. A name of one that is not open is refused;
 // - a FIFO or a device, which a rename would replace by a regular file;
-// - an existing file in a folder where no new file may be created. Its old
-//   bytes are read first and written back if the new ones cannot be
-//   written whole.
+// - an existing file in a folder where no new file may be created. Its
+//   bytes at the time are written back if the new ones cannot be written
+//   whole. Writers of one such file take turns (an advisory lock on it,
+//   held while it is rewritten), so it is never left mixed.
 class AtomicFile {
 public:
     explicit AtomicFile(std::filesystem::path target);
@@ -44,13 +49,18 @@ public:
     const std::filesystem::path& KeptCopy() const { return kept_; }
     // Removes the staged file and any kept copy; the target stays as it is.
     void Discard();
+    // After Stage: whether Commit sends the bytes into a stream (an open
+    // descriptor, a FIFO, a device), where a write stopped part way leaves
+    // nothing half made that the caller must wait for.
+    bool WritesToStream() const { return mode_ == Mode::Stream || mode_ == Mode::InPlace; }
 
 private:
-    enum class Mode { Nothing, Staged, InPlace, Rewrite };
+    enum class Mode { Nothing, Staged, Stream, InPlace, Rewrite };
 
     bool StageBeside(std::string_view bytes, std::string& error);
     bool PrepareRewrite(std::string_view bytes, int stagingError, std::string& error);
     bool CommitStaged(bool keepPrevious, std::string& error);
+    bool CommitToStream(std::string& error);
     bool CommitInPlace(std::string& error);
     bool CommitRewrite(std::string& error);
     bool KeepCopyOfPrevious(std::string& error);
@@ -72,6 +82,7 @@ private:
     std::string bytes_;             // in-place modes: the new bytes
     std::string oldBytes_;          // Rewrite: what the file held
     int fd_ = -1;                   // Rewrite: the file, open since Stage
+    int stream_ = -1;               // Stream: the process's descriptor, not ours to close
 };
 
 // Stage and Commit in one call.

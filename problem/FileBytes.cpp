@@ -6,11 +6,14 @@
 
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "problem/AtomicFile.h"
 #include "problem/ProblemMessages.h"
 
 namespace {
+
+constexpr std::size_t kChunkBytes = 65536;
 
 std::string TooLargeText(std::uintmax_t maxBytes) {
     return std::string(kMsgFileTooLarge) + std::to_string(maxBytes / (1024 * 1024)) + std::string(kMsgFileTooLargeTail);
@@ -34,9 +37,10 @@ bool Readable(const struct stat& st, const std::filesystem::path& path, std::uin
 }
 
 bool ReadUpTo(int fd, std::uintmax_t maxBytes, std::string& bytes) {
-    char chunk[65536];
+    // On the heap: a stack of 64 KB (ulimit -s 64) must still serve a read.
+    std::vector<char> chunk(kChunkBytes);
     for (;;) {
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        const ssize_t got = ::read(fd, chunk.data(), chunk.size());
         if (got < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -46,7 +50,7 @@ bool ReadUpTo(int fd, std::uintmax_t maxBytes, std::string& bytes) {
             errno = EFBIG;
             return false;
         }
-        bytes.append(chunk, static_cast<std::size_t>(got));
+        bytes.append(chunk.data(), static_cast<std::size_t>(got));
     }
 }
 

@@ -39,6 +39,7 @@ inline constexpr std::string_view kMsgExportOverProblem = "The solutions would b
 // After a failed save whose old picture could not be put back, then its path.
 inline constexpr std::string_view kMsgPreviousPictureKept = " The previous picture is kept as ";
 inline constexpr std::string_view kMsgFifoWithoutReader = "No program is reading from this pipe";
+inline constexpr std::string_view kMsgFileBusy = "Another program is writing to this file";
 
 // ---- Pictures
 inline constexpr std::string_view kMsgUnknownPictureKind = "Unknown picture file extension (";

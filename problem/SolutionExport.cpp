@@ -26,7 +26,8 @@ void AppendCell(std::string& out, std::string_view cell) {
 }  // namespace
 
 std::string SolutionsCsvText(const SolutionColumns& table, std::string_view title) {
-    std::string out(title);
+    std::string out;
+    AppendCell(out, title);
     out += "\r\n";
     out += ',';  // the corner
     for (const std::string& label : table.Labels) {

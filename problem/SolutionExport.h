@@ -15,11 +15,11 @@ struct SolutionColumns {
     int Solutions = 0;
 };
 
-// The CSV export's bytes: the title line as it is, then one line per column
-// of the table as the window shows it (the labels under an empty corner,
-// then each solution under its "#n"), every cell followed by ",", CR LF line
-// ends. A cell holding a comma, a quote or a line break is quoted, its quotes
-// doubled (as RFC 4180 has it); every other cell is written as it is.
+// The CSV export's bytes: the title line, then one line per column of the
+// table as the window shows it (the labels under an empty corner, then each
+// solution under its "#n"), every cell followed by ",", CR LF line ends. A
+// title or a cell holding a comma, a quote or a line break is quoted, its
+// quotes doubled (as RFC 4180 has it); every other one is written as it is.
 std::string SolutionsCsvText(const SolutionColumns& table, std::string_view title);
 
 // The proposed export file name: saveTargetName with its extension replaced

@@ -8,6 +8,7 @@
 #include <sys/inotify.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,10 +42,15 @@ struct SolveRun {
 // Where the program's standard output goes.
 enum class Output {
     File,
+    AppendedFile,  // the file as it is, standard output appending to it (">>")
     FullDisk,    // /dev/full: every write fails
     Closed,      // no standard output at all
     ReaderGone,  // a pipe whose reading end is closed
 };
+
+using Clock = std::chrono::steady_clock;
+// Long enough for a loaded machine and a sanitizer build.
+constexpr auto kPatience = std::chrono::seconds(60);
 
 // The signals a shell leaves at their default handling for the commands it starts.
 constexpr int kShellDefaults[] = {SIGPIPE, SIGINT, SIGTERM, SIGHUP};
@@ -93,6 +99,9 @@ protected:
             case Output::File:
                 posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
                 break;
+            case Output::AppendedFile:
+                posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+                break;
             case Output::FullDisk:
                 posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/full", O_WRONLY, 0);
                 break;
@@ -123,9 +132,11 @@ protected:
         return rc == 0 ? pid : -1;
     }
 
-    // Starts the program as a user whom permission bits stop (root gives
-    // up its rights first), with its output going to files as Start does.
-    pid_t StartUnprivileged(const std::vector<std::string>& args) const {
+    // Starts the program with its output going to files as Start does and
+    // the signals as a shell leaves them, once setup (run in the new process
+    // just before the program takes it over) has changed what the test
+    // needs; status 126 when setup fails.
+    pid_t StartAfter(const std::vector<std::string>& args, const std::function<bool()>& setup) const {
         CommandLine command(args);
         std::vector<char*>& argv = command.Argv;
         const std::string out = Path("stdout").string();
@@ -139,10 +150,18 @@ protected:
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);
-        constexpr uid_t kNobody = 65534;
-        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)) _exit(126);
+        if (!setup()) _exit(126);
         execv(ZENTRIX_SOLVE_PATH, argv.data());
         _exit(127);
+    }
+
+    // Starts the program as a user whom permission bits stop (root gives
+    // up its rights first).
+    pid_t StartUnprivileged(const std::vector<std::string>& args) const {
+        return StartAfter(args, [] {
+            constexpr uid_t kNobody = 65534;
+            return geteuid() != 0 || (setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0);
+        });
     }
 
     SolveRun Wait(pid_t pid) const {
@@ -369,6 +388,41 @@ TEST_F(Cli, NamesThatWouldBreakTheCsvAreQuoted) {
     EXPECT_EQ(nlohmann::json::parse(json.Out).at("variables"), nlohmann::json::parse(R"(["q\"t","x,y","z"])"));
 }
 
+// A --csv name of one of the command's own open streams (standard output or
+// error, under any of their names, or a link to one) is written through that
+// stream, after what it holds and appending where it appends: the file behind
+// it is never replaced. A name of a descriptor that is not open is refused.
+TEST_F(Cli, CsvIntoAnOpenStreamOfTheCommand) {
+    const std::string csv = "New\r\n,A=,B=,\r\n#1,1,2,\r\n#2,1,3,\r\n#3,2,3,\r\n";
+    const std::string table = "New\n,A=,B=,\n#1,1,2,\n#2,1,3,\n#3,2,3,\n";
+    const std::string summary = "3 solutions found\n Run time was (time) seconds\n";
+    const std::string link = Path("link.csv").string();
+    fs::create_symlink("/dev/stdout", link);
+    const struct {
+        std::string target;
+        Output output;
+        std::string out;
+        std::string err;
+    } cases[] = {
+        {"/dev/stdout", Output::AppendedFile, "LINE 1\n" + csv + table, summary},
+        {"/dev/stdout", Output::File, csv + table, summary},
+        {"/dev/fd/1", Output::AppendedFile, "LINE 1\n" + csv + table, summary},
+        {"/proc/self/fd/1", Output::AppendedFile, "LINE 1\n" + csv + table, summary},
+        {link, Output::AppendedFile, "LINE 1\n" + csv + table, summary},
+        {"/dev/stderr", Output::AppendedFile, "LINE 1\n" + table, summary + csv},
+        {"/dev/fd/999", Output::File, table, summary + "/dev/fd/999: Cannot create file \"/dev/fd/999\". Bad file descriptor\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        WriteFile("stdout", "LINE 1\n");
+        const SolveRun run = Run({"--quiet", "--values", "1-3", "-e", "A<B", "--csv", c.target}, c.output);
+        EXPECT_EQ(run.Status, c.target == "/dev/fd/999" ? 2 : 0);
+        EXPECT_EQ(run.Out, c.out);
+        EXPECT_EQ(WithoutRunTime(run.Err), c.err);
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+}
+
 // A NUL in the file's text is shown as a blank; the message goes on past it
 // and ends its own line.
 TEST_F(Cli, MessagesKeepTheirWholeText) {
@@ -403,6 +457,23 @@ TEST_F(Cli, UnusableFiles) {
     const SolveRun unwritable = Run({"--values", "1-3", "-e", "A+B=C", "--csv", Path("no/such/folder/x.csv").string()});
     EXPECT_EQ(unwritable.Status, 2);
     EXPECT_EQ(unwritable.Out, "New\n,A=,B=,C=,\n#1,1,2,3,\n#2,2,1,3,\n");  // the table is still printed
+}
+
+// A problem file is read on a stack of 64 KB (ulimit -s 64), as on any stack
+// that serves a run without one.
+TEST_F(Cli, ProblemFileIsReadOnASmallStack) {
+    const auto smallStack = [] {
+        rlimit limit{};
+        getrlimit(RLIMIT_STACK, &limit);
+        limit.rlim_cur = 64 * 1024;
+        return setrlimit(RLIMIT_STACK, &limit) == 0;
+    };
+    const SolveRun typed = Wait(StartAfter({"--values", "1-3", "-e", "A<B"}, smallStack));
+    if (typed.Status != 0) GTEST_SKIP() << "this build needs a larger stack to start (status " << typed.Status << ")";
+    const fs::path file = WriteFile("sums.prb", "\x03Numbers\r\n1-3\r\n\x04" "Equations\r\nA<B\r\n");
+    const SolveRun read = Wait(StartAfter({file.string()}, smallStack));
+    EXPECT_EQ(read.Status, 0);
+    EXPECT_EQ(read.Out, typed.Out);
 }
 
 // The solutions never replace the problem they came from, by any of its names.
@@ -603,12 +674,29 @@ TEST_F(Cli, EveryWayOfSearchingPrintsTheSame) {
     }
 }
 
-// Whether the process has a handler for SIGINT yet (bit 2 of SigCgt).
-bool CatchesInterrupt(pid_t pid) {
+// Whether SIGINT is in the process's set of signals of that kind ("SigCgt:"
+// with a handler, "SigIgn:" ignored): bit 2 of its line in the status.
+bool InterruptIn(pid_t pid, const std::string& kind) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);)
-        if (line.rfind("SigCgt:", 0) == 0) return (std::stoull(line.substr(7), nullptr, 16) & 2) != 0;
+        if (line.rfind(kind, 0) == 0) return (std::stoull(line.substr(kind.size()), nullptr, 16) & 2) != 0;
     return false;
+}
+
+// Whether the process has a handler for SIGINT yet.
+bool CatchesInterrupt(pid_t pid) { return InterruptIn(pid, "SigCgt:"); }
+
+// The processor time the process has taken so far, in seconds.
+double ProcessorSeconds(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The fields after the name, which may hold blanks: state is the first, utime the 12th, stime the 13th.
+    std::istringstream fields(text.substr(text.rfind(')') + 1 < text.size() ? text.rfind(')') + 1 : text.size()));
+    std::string field;
+    unsigned long long ticks = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i)
+        if (i >= 12) ticks += std::stoull(field);
+    return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 // Runs the program with standard error on a terminal of the given width, as
@@ -750,6 +838,30 @@ TEST_F(Cli, InterruptIsAnsweredAtOnceOnEveryCore) {
         EXPECT_EQ(run.Status, 130);
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count(), 2.0);
     }
+}
+
+// A Ctrl-C that the command's parent set to be ignored (a background job of
+// a script, nohup) stays ignored: no handler is put in and the run goes on.
+// Ctrl-C is sent until the run has taken half a second of processor time.
+TEST_F(Cli, InterruptIgnoredAtStartStaysIgnored) {
+    const pid_t pid = StartAfter(
+        {"--values", "0-9", "--repeat", "--no-prune", "--threads", "1", "-e", "A+B+C+D+E+F+G+H+I+J=1000"},
+        [] { return ::signal(SIGINT, SIG_IGN) != SIG_ERR; });
+    ASSERT_GT(pid, 0);
+    const auto deadline = Clock::now() + kPatience;
+    while (!InterruptIn(pid, "SigIgn:") && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    int status = 0;
+    bool ended = false;
+    while (!ended && ProcessorSeconds(pid) < 0.5 && Clock::now() < deadline) {
+        kill(pid, SIGINT);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ended = waitpid(pid, &status, WNOHANG) == pid;
+    }
+    EXPECT_FALSE(ended) << "ended with status " << Collected(status).Status << ": " << Collected(status).Err;
+    if (ended) return;
+    EXPECT_FALSE(CatchesInterrupt(pid));
+    kill(pid, SIGTERM);
+    EXPECT_EQ(Wait(pid).Status, 128 + SIGTERM);
 }
 
 TEST_F(Cli, JsonFormatAfterInterrupt) {
@@ -908,10 +1020,6 @@ struct LongNameProblem {
           Csv("New\r\n," + Name + "=,\r\n#1,1,\r\n") {}
 };
 
-using Clock = std::chrono::steady_clock;
-// Long enough for a loaded machine and a sanitizer build.
-constexpr auto kPatience = std::chrono::seconds(60);
-
 // Reads from a FIFO opened not blocking until at least one byte came
 // (untilClosed false) or until its writer closed it; false past the patience.
 bool ReadFifo(int fd, std::string& got, bool untilClosed) {
@@ -935,40 +1043,41 @@ bool ReadFifo(int fd, std::string& got, bool untilClosed) {
     return false;
 }
 
-// A signal that comes while the --csv file is written waits for the write to
-// end, so the file is written whole: after Ctrl-C the command ends with
-// status 130 and its JSON says so too; SIGTERM and SIGHUP then end it as they
-// would have. A FIFO that is read only once the signal came holds the write.
-TEST_F(Cli, SignalsWhileTheCsvFileIsWrittenWaitForIt) {
+// Whether the program ends within the patience; status then holds its wait
+// status. One that has not is killed.
+bool EndsInTime(pid_t pid, int& status) {
+    const auto deadline = Clock::now() + kPatience;
+    while (Clock::now() < deadline) {
+        if (waitpid(pid, &status, WNOHANG) == pid) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    return false;
+}
+
+// A --csv write into a FIFO whose reader has stalled leaves nothing half
+// made that a signal should wait for: Ctrl-C, SIGTERM and SIGHUP each end the
+// command there at once, as they end it while the table is written.
+TEST_F(Cli, SignalsEndAWriteIntoAStalledFifo) {
     const LongNameProblem problem(300'000);  // more than the FIFO holds
     const fs::path file = WriteFile("long.prb", problem.File);
     const fs::path fifo = Path("out.csv");
-    const struct {
-        int signal;
-        int status;
-    } cases[] = {{SIGINT, 130}, {SIGTERM, 128 + SIGTERM}, {SIGHUP, 128 + SIGHUP}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(strsignal(c.signal));
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
         fs::remove(fifo);
         ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
         const int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         ASSERT_GE(reader, 0);
-        const pid_t pid = Start({file.string(), "--csv", fifo.string(), "--format", "json", "--quiet"});
+        const pid_t pid = Start({file.string(), "--csv", fifo.string(), "--quiet"});
         ASSERT_GT(pid, 0);
         std::string got;
-        EXPECT_TRUE(ReadFifo(reader, got, false));  // the write has begun and cannot end until the FIFO is read
-        kill(pid, c.signal);
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));  // time for a signal to end the command at once
-        EXPECT_TRUE(ReadFifo(reader, got, true));
+        EXPECT_TRUE(ReadFifo(reader, got, false));  // the write has begun; nothing more is read
+        kill(pid, signal);
+        int status = 0;
+        EXPECT_TRUE(EndsInTime(pid, status)) << "the write held the signal";
         close(reader);
-        const SolveRun run = Wait(pid);
-        EXPECT_EQ(run.Status, c.status);
-        EXPECT_TRUE(got == problem.Csv) << got.size() << " of " << problem.Csv.size() << " bytes";
-        if (c.signal == SIGINT) {
-            const auto summary = nlohmann::json::parse(run.Out).at("summary");
-            EXPECT_EQ(summary.at("stopped_by"), "interrupt");
-            EXPECT_EQ(summary.at("complete"), false);
-        }
+        EXPECT_EQ(Collected(status).Status, 128 + signal);
     }
 }
 

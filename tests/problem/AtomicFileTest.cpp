@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <thread>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -98,6 +101,41 @@ TEST(AtomicFile, FifoIsWrittenInPlace) {
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"pipe.csv"});
 }
 
+// A name of one of the process's own open descriptors (/dev/fd/N,
+// /proc/self/fd/N, a link to one) is written through that descriptor: where
+// it stands, or at the end where it appends, never by replacing the file
+// behind it. A name of a descriptor that is not open is refused.
+TEST(AtomicFile, NameOfAnOpenDescriptorIsWrittenThroughIt) {
+    for (const bool appends : {true, false}) {
+        SCOPED_TRACE(appends ? "appending" : "at its offset");
+        TempFolder folder;
+        const fs::path log = folder / "log";
+        WriteBytes(log, "LINE 1\n");
+        const ino_t inode = StatOf(log).st_ino;
+        const int fd = ::open(log.c_str(), O_WRONLY | O_CLOEXEC | (appends ? O_APPEND : 0));
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "ab", 2), 2);  // over "LI" unless it appends
+        const std::string number = std::to_string(fd);
+        fs::create_symlink("/dev/fd/" + number, folder / "link.csv");
+        for (const fs::path& name : {fs::path("/dev/fd/" + number), fs::path("/proc/self/fd/" + number), folder / "link.csv"}) {
+            std::string error;
+            EXPECT_TRUE(Write(name, "[" + name.string() + "]", &error)) << error;
+        }
+        ASSERT_EQ(::write(fd, "!", 1), 1);  // the descriptor goes on after what was written through it
+        ::close(fd);
+        EXPECT_EQ(ReadBytes(log), std::string(appends ? "LINE 1\nab" : "ab") + "[/dev/fd/" + number + "][/proc/self/fd/" +
+                                      number + "][" + (folder / "link.csv").string() + "]!");
+        EXPECT_EQ(StatOf(log).st_ino, inode);
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link.csv", "log"}));
+
+        std::string error;
+        EXPECT_FALSE(Write("/dev/fd/" + number, "x", &error));
+        EXPECT_EQ(error, "Cannot create file \"/dev/fd/" + number + "\". Bad file descriptor");
+        EXPECT_FALSE(Write(folder / "link.csv", "x", &error));
+        EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link.csv", "log"}));
+    }
+}
+
 TEST(AtomicFile, DeviceNodeIsWrittenInPlace) {
     TempFolder folder;
     const fs::path node = folder / "mynull";
@@ -179,21 +217,52 @@ TEST(AtomicFile, ReplacedFileKeepsItsPermissionsAndOwner) {
     }
 }
 
-// Runs write in a child process (so its limits stay there) as a user whom
-// permission bits stop: root gives up its rights first. Whether write
-// succeeded; nothing when it could not be run so.
-std::optional<bool> AsUnprivileged(const std::function<bool()>& write) {
+// Starts write in a child process (so its limits stay there) as a user whom
+// permission bits stop: root gives up its rights first.
+pid_t StartUnprivileged(const std::function<bool()>& write) {
     const pid_t child = ::fork();
     if (child == 0) {
         const bool dropped = ::geteuid() != 0 ||
                              (::setgroups(0, nullptr) == 0 && ::setgid(kNobody) == 0 && ::setuid(kNobody) == 0);
         ::_exit(!dropped ? 2 : write() ? 0 : 1);
     }
+    return child;
+}
+
+// Whether the write of a child started so succeeded; nothing when it could
+// not be run so.
+std::optional<bool> Outcome(pid_t child) {
     int status = 0;
     if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) > 1)
         return std::nullopt;
     return WEXITSTATUS(status) == 0;
 }
+
+// Whether the child has ended, leaving it to be waited for.
+bool Ended(pid_t child) {
+    siginfo_t info {};
+    return ::waitid(P_PID, static_cast<id_t>(child), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == child;
+}
+
+std::optional<bool> AsUnprivileged(const std::function<bool()>& write) { return Outcome(StartUnprivileged(write)); }
+
+// A folder that the unprivileged user may not make files in, holding one
+// file of the given bytes that the user may write.
+struct LockedFolder {
+    TempFolder folder;
+    fs::path locked = folder / "locked";
+    fs::path file = locked / "P.prb";
+    explicit LockedFolder(const std::string& bytes) {
+        fs::create_directory(locked);
+        WriteBytes(file, bytes);
+        if (::geteuid() == 0) {
+            EXPECT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
+        }
+        EXPECT_EQ(::chmod(file.c_str(), 0640), 0);
+        EXPECT_EQ(::chmod(locked.c_str(), 0555), 0);
+    }
+    ~LockedFolder() { ::chmod(locked.c_str(), 0755); }
+};
 
 // No temporary file can be made beside it, so the file is rewritten in place;
 // a write that fails half way puts the old bytes back.
@@ -209,33 +278,88 @@ TEST(AtomicFile, FileInAFolderClosedToNewFilesIsRewrittenInPlace) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        TempFolder folder;
-        const fs::path locked = folder / "locked";
-        fs::create_directory(locked);
-        const fs::path file = locked / "P.prb";
         const std::string old = "the old problem text";
-        WriteBytes(file, old);
-        if (::geteuid() == 0) {
-            ASSERT_EQ(::chown(file.c_str(), kNobody, kNobody), 0);
-        }
-        ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-        ASSERT_EQ(::chmod(locked.c_str(), 0555), 0);
-
+        const LockedFolder folder(old);
         const std::optional<bool> written = AsUnprivileged([&] {
             if (c.fails) {
                 std::signal(SIGXFSZ, SIG_IGN);
                 const rlimit tight{64 * 1024, 64 * 1024};
                 ::setrlimit(RLIMIT_FSIZE, &tight);
             }
-            return Write(file, c.bytes);
+            return Write(folder.file, c.bytes);
         });
-        ::chmod(locked.c_str(), 0755);
         ASSERT_TRUE(written.has_value()) << "no unprivileged user could run the write";
         EXPECT_EQ(*written, !c.fails);
-        EXPECT_EQ(ReadBytes(file), c.fails ? old : c.bytes);
-        EXPECT_EQ(StatOf(file).st_mode & 07777, 0640u);
-        EXPECT_EQ(TempFolder::NamesIn(locked), std::vector<std::string>{"P.prb"});
+        EXPECT_EQ(ReadBytes(folder.file), c.fails ? old : c.bytes);
+        EXPECT_EQ(StatOf(folder.file).st_mode & 07777, 0640u);
+        EXPECT_EQ(TempFolder::NamesIn(folder.locked), std::vector<std::string>{"P.prb"});
     }
+}
+
+// Two writers that rewrite one file in place take turns: the second writes
+// only once the first has written its last byte and cut the file to length,
+// so the file ends as one of them wrote it, never one's bytes over the
+// other's tail (or a run of NULs where a late cut made it longer again). The
+// first is stopped in its commit, its bytes in and the file not yet cut, and
+// the second started then.
+TEST(AtomicFile, RewritesOfOneFileTakeTurns) {
+    const std::string first(8'000'000, 'a');
+    const std::string second(4'000'000, 'b');
+    const std::string old(16'000'000, 'o');
+    bool caught = false;
+    for (int attempt = 0; attempt < 8 && !caught; ++attempt) {
+        const LockedFolder folder(old);
+        const int watched = ::open(folder.file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(watched, 0);
+        const pid_t writer = StartUnprivileged([&] { return Write(folder.file, first); });
+        ASSERT_GT(writer, 0);
+        char start = 'o';
+        int status = 0;
+        bool ended = false;
+        while (!ended && !(::pread(watched, &start, 1, 0) == 1 && start == 'a'))
+            ended = ::waitpid(writer, &status, WNOHANG) == writer;
+        ::kill(writer, SIGSTOP);
+        const bool stopped = !ended && ::waitpid(writer, &status, WUNTRACED) == writer && WIFSTOPPED(status);
+        struct stat now {};
+        caught = stopped && ::fstat(watched, &now) == 0 && static_cast<std::size_t>(now.st_size) == old.size();
+        ::close(watched);
+        if (stopped && !caught) ::kill(writer, SIGCONT);
+        if (!caught) {
+            if (!ended) (void)Outcome(writer);
+            continue;
+        }
+        const pid_t later = StartUnprivileged([&] { return Write(folder.file, second); });
+        ASSERT_GT(later, 0);
+        // Time for the second to run its whole write, unless it waits its turn.
+        for (int i = 0; i < 100 && !Ended(later); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::kill(writer, SIGCONT);
+        EXPECT_EQ(Outcome(writer), std::optional<bool>(true));
+        EXPECT_EQ(Outcome(later), std::optional<bool>(true));
+        const std::string written = ReadBytes(folder.file);
+        EXPECT_TRUE(written == second) << written.size() << " bytes, starting " << written.substr(0, 1)
+                                       << ", ending " << static_cast<int>(written.empty() ? -1 : written.back());
+    }
+    if (!caught) GTEST_SKIP() << "no commit was caught half way";
+}
+
+// A rewrite in place does not wait for ever on a program that holds the file
+// locked and never lets go: it gives up with a clear message, the file as
+// it was.
+TEST(AtomicFile, RewriteGivesUpOnAFileThatStaysLocked) {
+    const std::string old = "the old problem text";
+    const LockedFolder folder(old);
+    const int holder = ::open(folder.file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    const std::optional<bool> refused = AsUnprivileged([&] {
+        std::string error;
+        return !Write(folder.file, "new", &error) &&
+               error == "Cannot create file \"" + folder.file.string() + "\". Another program is writing to this file";
+    });
+    ::close(holder);
+    ASSERT_TRUE(refused.has_value()) << "no unprivileged user could run the write";
+    EXPECT_TRUE(*refused);
+    EXPECT_EQ(ReadBytes(folder.file), old);
 }
 
 TEST(AtomicFile, RevertPutsThePreviousFileBack) {

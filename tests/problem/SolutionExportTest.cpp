@@ -33,17 +33,41 @@ TEST(SolutionsCsv, OneLinePerColumnEveryCellFollowedByAComma) {
     } cases[] = {
         {"two solutions", Table({"A=", "B="}, {{1, 2}, {2, 1}}), "Sums",
          "Sums\r\n,A=,B=,\r\n#1,1,2,\r\n#2,2,1,\r\n"},
-        {"one solution, three variables, title with a comma", Table({"A=", "B=", "C="}, {{-3, 0, 7}}),
-         "Sums, small", "Sums, small\r\n,A=,B=,C=,\r\n#1,-3,0,7,\r\n"},
+        {"one solution, three variables", Table({"A=", "B=", "C="}, {{-3, 0, 7}}), "Sums; small",
+         "Sums; small\r\n,A=,B=,C=,\r\n#1,-3,0,7,\r\n"},
         {"empty title, labels only", Table({"X="}, {}), "", "\r\n,X=,\r\n"},
-        // Only a cell that would cut or shift the line is quoted; the title line stays as it is.
+        // Only a cell that would cut or shift the line is quoted.
         {"cells that break the line are quoted",
-         Table({"a,b=", "\"q\"=", "C\n=", "D\r=", "E=", "x;y'z="}, {{1, 2, 3, 4, 5, 6}}), "T, \"t\"",
-         "T, \"t\"\r\n,\"a,b=\",\"\"\"q\"\"=\",\"C\n=\",\"D\r=\",E=,x;y'z=,\r\n#1,1,2,3,4,5,6,\r\n"},
+         Table({"a,b=", "\"q\"=", "C\n=", "D\r=", "E=", "x;y'z="}, {{1, 2, 3, 4, 5, 6}}), "T",
+         "T\r\n,\"a,b=\",\"\"\"q\"\"=\",\"C\n=\",\"D\r=\",E=,x;y'z=,\r\n#1,1,2,3,4,5,6,\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(SolutionsCsvText(c.table.Columns(), c.title), c.expected);
+    }
+}
+
+// The title line is quoted as a cell is, where it would merge or split the
+// header; any other title, odd bytes and all, stands as it is.
+TEST(SolutionsCsv, TitleIsQuotedOnlyWhereItWouldBreakTheLine) {
+    const auto table = Table({"A="}, {{5}});
+    const struct {
+        std::string title;
+        std::string line;  // the first line, without its CR LF
+    } cases[] = {
+        {"Sums, small", "\"Sums, small\""},
+        {"Say \"hi\"", "\"Say \"\"hi\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"lf\nonly", "\"lf\nonly\""},
+        {"cr\ronly", "\"cr\ronly\""},
+        {"plain title", "plain title"},
+        {" 'single'; tab\there ", " 'single'; tab\there "},
+        {"caf\xE9 \xC3\xA9", "caf\xE9 \xC3\xA9"},
+        {"", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        EXPECT_EQ(SolutionsCsvText(table.Columns(), c.title), c.line + "\r\n,A=,\r\n#1,5,\r\n");
     }
 }
 
