@@ -20,7 +20,7 @@ class SolutionTable;
 class SolutionTableModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    SolutionTableModel(const SolutionTable& table, QObject* parent = nullptr);
+    explicit SolutionTableModel(const SolutionTable& table, QObject* parent = nullptr);
 
     // The table as it now stands, in the palette's colours: rows and columns
     // the table gained or lost are inserted or removed (so a view keeps its
