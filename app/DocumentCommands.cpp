@@ -4,9 +4,8 @@
 
 #include <QFileInfo>
 
-#include "run/SolveSession.h"
 #include "problem/SolutionExport.h"
-#include "app/WindowSolveHost.h"
+#include "app/SolveController.h"
 
 namespace {
 
@@ -39,12 +38,8 @@ QString FromUtf8(const std::string& text) {
 
 }  // namespace
 
-DocumentCommands::DocumentCommands(DocumentView& view, Dialogs& dialogs, SolveSession& session)
-    : view_(view), dialogs_(dialogs), session_(session) {}
-
-void DocumentCommands::ShowMessage(std::string_view text) {
-    dialogs_.Message(view_.DialogParent(), QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-}
+DocumentCommands::DocumentCommands(DocumentView& view, Dialogs& dialogs, SolveController& solving)
+    : view_(view), dialogs_(dialogs), solving_(solving) {}
 
 void DocumentCommands::SetCurrentFile(const QString& path, bool modified) {
     state_.ProblemFileName = path;
@@ -103,12 +98,12 @@ void DocumentCommands::NewProblem() {
     state_.PictureFileName.clear();
     ClearPicture();
     view_.SetValuesText(QString());
-    session_.ClearSolutionTable();
+    solving_.ClearLabels();
     view_.ForgetCompiledEquations();
     view_.SetTitle(kNewTitle);
-    view_.SetOption(SolveOption::VarSingle, true);
-    view_.SetOption(SolveOption::RepeatBox, false);
-    view_.SetOption(SolveOption::DivideBox, true);
+    view_.SetOption(SolveOption::SingleLetterVariables, true);
+    view_.SetOption(SolveOption::RepeatsAllowed, false);
+    view_.SetOption(SolveOption::ExactDivision, true);
     view_.EnableShowSetup(false);
     view_.ShowProblemsPage();
     SetCurrentFile(QString());
@@ -138,7 +133,8 @@ void DocumentCommands::LoadProblemFile(const QString& path) {
         std::string error;
         return ::LoadPicture(file, picture, error);
     };
-    ReadResult result = ReadProblemFile(FsPath(path), *this, hooks);
+    ReadResult result = ReadProblemFile(FsPath(path), hooks);
+    for (const std::string& message : result.Messages) dialogs_.Message(view_.DialogParent(), FromUtf8(message));
     if (result.Outcome == ReadOutcome::OpenError) {
         dialogs_.Message(view_.DialogParent(), QString::fromStdString(result.ErrorText));
         return;
@@ -164,16 +160,15 @@ void DocumentCommands::LoadProblemFile(const QString& path) {
 
 void DocumentCommands::ResetForRead() {
     state_.SavedSetup = ProblemSetup{};
-    session_.VariableTable.Clear();
     view_.SetEquations(QString());
     view_.SetDescription(QString());
-    session_.CutSolutionTableToLabels();
+    solving_.ClearSolutions();
     view_.ForgetCompiledEquations();
     ClearPicture();
     state_.PictureFileName.clear();
-    view_.SetOption(SolveOption::VarSingle, true);
-    view_.SetOption(SolveOption::RepeatBox, false);
-    view_.SetOption(SolveOption::DivideBox, true);
+    view_.SetOption(SolveOption::SingleLetterVariables, true);
+    view_.SetOption(SolveOption::RepeatsAllowed, false);
+    view_.SetOption(SolveOption::ExactDivision, true);
 }
 
 void DocumentCommands::ApplyReadSetup(ProblemSetup setup, const ProblemPicture& picture) {
@@ -190,13 +185,13 @@ void DocumentCommands::ApplyReadSetup(ProblemSetup setup, const ProblemPicture& 
 }
 
 void DocumentCommands::ShowSavedSetup() {
-    if (RefuseDuringRun(session_)) return;
+    if (RefuseDuringRun(solving_)) return;
     const ProblemSetup& saved = state_.SavedSetup;
     view_.SetValuesText(QString::fromStdString(saved.NumbersText));
     view_.SetEquations(FromUtf8(saved.EquationLines.Joined('\n')));
-    view_.SetOption(SolveOption::VarSingle, saved.SingleCharacterVariables);
-    view_.SetOption(SolveOption::RepeatBox, saved.DuplicateVarValuesOK);
-    view_.SetOption(SolveOption::DivideBox, saved.DividesMustBeExact);
+    view_.SetOption(SolveOption::SingleLetterVariables, saved.SingleCharacterVariables);
+    view_.SetOption(SolveOption::RepeatsAllowed, saved.DuplicateVarValuesOK);
+    view_.SetOption(SolveOption::ExactDivision, saved.DividesMustBeExact);
     // The flag stays as it was, and the caption's marker shows it.
     SetModified(state_.Modified);
 }
@@ -271,9 +266,9 @@ ProblemSetup DocumentCommands::SetupFromWindow() const {
     document.NumbersText = view_.ValuesText().toStdString();
     document.EquationLines = WithoutEmptyLastLine(view_.EquationLines());
     if (state_.ShownPicture.IsShown()) document.ImageFileName = state_.PictureFileName.toStdString();
-    document.SingleCharacterVariables = view_.Option(SolveOption::VarSingle);
-    document.DuplicateVarValuesOK = view_.Option(SolveOption::RepeatBox);
-    document.DividesMustBeExact = view_.Option(SolveOption::DivideBox);
+    document.SingleCharacterVariables = view_.Option(SolveOption::SingleLetterVariables);
+    document.DuplicateVarValuesOK = view_.Option(SolveOption::RepeatsAllowed);
+    document.DividesMustBeExact = view_.Option(SolveOption::ExactDivision);
     return document;
 }
 
@@ -285,7 +280,7 @@ void DocumentCommands::ChangeTitle() {
 }
 
 void DocumentCommands::ChangePicture() {
-    if (RefuseDuringRun(session_)) return;
+    if (RefuseDuringRun(solving_)) return;
     QString preset =
         !state_.PictureFileName.isEmpty() ? state_.PictureFileName : WithExtension(state_.ProblemFileName, ".jpg");
     if (!FileExists(preset)) {
@@ -335,7 +330,9 @@ void DocumentCommands::ExportSolutionsCsv() {
     const auto chosen = dialogs_.SaveFile(view_.DialogParent(), request);
     if (!chosen) return;
     std::string error;
+    const SolutionTable& table = solving_.Table();
+    const SolutionColumns columns{table.Labels(), table.Values(), table.Solutions()};
     if (!CheckExportTarget(FsPath(*chosen), FsPath(state_.ProblemFileName), error) ||
-        !::ExportSolutionsCsv(FsPath(*chosen), session_.SolutionGrid, view_.Title().toStdString(), error))
+        !::ExportSolutionsCsv(FsPath(*chosen), columns, view_.Title().toStdString(), error))
         dialogs_.Message(view_.DialogParent(), QString::fromStdString(error));
 }

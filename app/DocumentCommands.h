@@ -4,14 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-#include "lang/MessageSink.h"
-#include "run/SolveHost.h"
+#include "run/RunObserver.h"
 #include "problem/ProblemDocument.h"
 #include "problem/pictures/Pictures.h"
 #include "app/Dialogs.h"
 
 class QWidget;
-class SolveSession;
+class SolveController;
 
 // The document commands of the main window, and the view of the window
 // they work through.
@@ -77,11 +76,11 @@ enum class SaveOutcome { Written, NotWritten, Failed };
 // Open, Save, Save As, the question before discarding changes, the saved
 // setup, the title, the picture and the CSV export. They hold the document
 // state, reach the window through its view and ask everything through the
-// dialogs; the session gives the solution table and tells whether a run is
-// in progress.
-class DocumentCommands final : private MessageSink {
+// dialogs; the solve controller holds the solution table and tells whether a
+// run is in progress.
+class DocumentCommands final {
 public:
-    DocumentCommands(DocumentView& view, Dialogs& dialogs, SolveSession& session);
+    DocumentCommands(DocumentView& view, Dialogs& dialogs, SolveController& solving);
 
     const DocumentState& State() const { return state_; }
     void SetInitialFolder(const QString& folder) { state_.InitialFolder = folder; }
@@ -114,7 +113,6 @@ public:
     void ExportSolutionsCsv();
 
 private:
-    void ShowMessage(std::string_view text) override;
     void ClearPicture();
     void ResetForRead();
     void ApplyReadSetup(ProblemSetup setup, const ProblemPicture& picture);
@@ -128,6 +126,6 @@ private:
 
     DocumentView& view_;
     Dialogs& dialogs_;
-    SolveSession& session_;
+    SolveController& solving_;
     DocumentState state_;
 };

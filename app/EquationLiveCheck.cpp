@@ -39,7 +39,7 @@ void EquationLiveCheck::CheckNow() {
         }
     }
     faults_.clear();
-    for (const LineFault& fault : check_.Check(lines, singleLetters_())) {
+    for (const LineFault& fault : CheckEquationLines(lines, singleLetters_())) {
         const int block = blockOfLine[static_cast<std::size_t>(fault.Line)];
         // A block of several lines shows the first of its faults.
         if (!faults_.empty() && faults_.back().Block == block) continue;

@@ -13,7 +13,7 @@ class QPlainTextEdit;
 class QWidget;
 
 // Checks the equations editor as the user types, a short while after the
-// last change, each line by the compiler's own rules (EquationCheck): a
+// last change, each line by the compiler's own rules (CheckEquationLines): a
 // line that would not compile gets a wavy underline and its message as the
 // tooltip over it, and the message of the line with the caret goes to the
 // status area. No dialog, and nothing of the document, the problem or the
@@ -52,7 +52,6 @@ private:
     QPlainTextEdit& editor_;
     QWidget* viewport_;  // the editor's, which shows the tooltips
     std::function<bool()> singleLetters_;
-    EquationCheck check_;
     QTimer pause_;
     std::vector<BlockFault> faults_;
     QString status_;

@@ -8,16 +8,15 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace {
 
-QString CellText(const QTableWidget& grid, int row, int col) {
-    const QTableWidgetItem* item = grid.item(row, col);
-    return item != nullptr ? item->text() : QString();
+QString CellText(const QTableView& grid, int row, int col) {
+    return grid.model()->index(row, col).data(Qt::DisplayRole).toString();
 }
 
-void CopySelection(const QTableWidget& grid) {
+void CopySelection(const QTableView& grid) {
     const QString text = SelectionAsTabText(grid);
     if (!text.isEmpty()) QGuiApplication::clipboard()->setText(text);
 }
@@ -26,7 +25,7 @@ void CopySelection(const QTableWidget& grid) {
 // item view would by itself.
 class CopyKey final : public QObject {
 public:
-    explicit CopyKey(QTableWidget& grid) : QObject(&grid), grid_(grid) {}
+    explicit CopyKey(QTableView& grid) : QObject(&grid), grid_(grid) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -40,12 +39,12 @@ protected:
     }
 
 private:
-    QTableWidget& grid_;
+    QTableView& grid_;
 };
 
 }  // namespace
 
-QString SelectionAsTabText(const QTableWidget& grid) {
+QString SelectionAsTabText(const QTableView& grid) {
     const QModelIndexList selected = grid.selectionModel()->selectedIndexes();
     if (selected.isEmpty()) return {};
     std::set<int> rows;
@@ -74,7 +73,7 @@ QString SelectionAsTabText(const QTableWidget& grid) {
     return text;
 }
 
-void InstallGridCopy(QTableWidget& grid, const QList<QAction*>& windowItems) {
+void InstallGridCopy(QTableView& grid, const QList<QAction*>& windowItems) {
     auto* menu = new QMenu(&grid);
     menu->setObjectName(QStringLiteral("SolutionGridMenu"));
     QAction* copy = menu->addAction(QStringLiteral("Copy"));

@@ -22,7 +22,6 @@
 #include <QUrl>
 
 #include "run/SolutionCounter.h"
-#include "run/SolveSession.h"
 #include "app/Dialogs.h"
 #include "app/DocumentCommands.h"
 #include "app/EquationEditor.h"
@@ -30,24 +29,24 @@
 #include "app/GrowingPage.h"
 #include "app/TextUtilities.h"
 #include "app/RecentFiles.h"
+#include "app/SolveController.h"
 #include "app/PostfixWindow.h"
 #include "app/WindowDocumentView.h"
 #include "app/WindowPlacement.h"
-#include "app/WindowSolveHost.h"
 
 MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent)
     : MainWindow(dialogs,
              [](QWidget& window, const MainWindowControls& controls, Dialogs& answers) {
-                 return std::make_unique<WindowSolveHost>(window, controls, answers);
+                 return std::make_unique<SolveController>(window, controls, answers);
              },
              parent) {}
 
-MainWindow::MainWindow(Dialogs& dialogs, const SolveHostMaker& makeHost, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, const SolveControllerMaker& makeController, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs) {
     Build(*this);
-    host_ = makeHost(*this, Controls(), dialogs_);
+    controller_ = makeController(*this, Controls(), dialogs_);
     view_ = std::make_unique<WindowDocumentView>(*this, Controls());
-    documents_ = std::make_unique<DocumentCommands>(*view_, dialogs_, host_->Session());
+    documents_ = std::make_unique<DocumentCommands>(*view_, dialogs_, *controller_);
     liveCheck_ = new EquationLiveCheck(*equationsEdit, [this] { return singleLetterBox->isChecked(); });
     ConnectControls();
     ConnectSearchSwitch();
@@ -110,13 +109,13 @@ void MainWindow::ConnectControls() {
 // The search switch, kept in the user's settings under the program's name;
 // a search uses every core.
 void MainWindow::ConnectSearchSwitch() {
-    SolveSession& session = Session();
+    SearchSettings& search = controller_->Search();
     const QString program = QCoreApplication::applicationName();
     pruneSearchAction->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
-    session.Search.Prune = pruneSearchAction->isChecked();
-    session.Search.Threads = std::max(1, QThread::idealThreadCount());
-    connect(pruneSearchAction, &QAction::toggled, this, [&session, program](bool on) {
-        session.Search.Prune = on;
+    search.Prune = pruneSearchAction->isChecked();
+    search.Threads = std::max(1, QThread::idealThreadCount());
+    connect(pruneSearchAction, &QAction::toggled, this, [&search, program](bool on) {
+        search.Prune = on;
         QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
     });
 }
@@ -124,11 +123,7 @@ void MainWindow::ConnectSearchSwitch() {
 MainWindow::~MainWindow() = default;
 
 void MainWindow::AttachPostfixWindow(PostfixWindow* window) {
-    host_->AttachPostFixForm(window);
-}
-
-SolveSession& MainWindow::Session() {
-    return host_->Session();
+    controller_->AttachPostfixWindow(window);
 }
 
 const DocumentState& MainWindow::Document() const {
@@ -190,15 +185,15 @@ bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) FinishFirstShow();
     // The solution table's cells and the attribution line take their colours
     // from the palette.
-    if (event->type() == QEvent::PaletteChange && host_) {
-        host_->SolutionTableChanged();
+    if (event->type() == QEvent::PaletteChange && controller_) {
+        controller_->ShowTable();
         ShowLinkColour(palette());
     }
     return QMainWindow::event(event);
 }
 
 bool MainWindow::AskToClose() {
-    Session().RequestStop();
+    controller_->RequestStop();
     QCoreApplication::processEvents();
     return documents_->AskToSave();
 }
@@ -208,13 +203,13 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (Session().Running()) {
+    if (controller_->Running()) {
         // The engine is still on the stack below this event: close once it has unwound.
         closeAfterRun_ = true;
         event->ignore();
         return;
     }
-    if (host_->PostFixForm() != nullptr) host_->PostFixForm()->close();
+    if (controller_->Postfix() != nullptr) controller_->Postfix()->close();
     event->accept();
 }
 
@@ -236,7 +231,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     } else if (watched == guideLink && event->type() == QEvent::MouseButtonRelease) {
         OpenGuide();
         return true;
-    } else if (watched == stopButton && host_ && host_->BusyPointer()) {
+    } else if (watched == stopButton && controller_ && controller_->BusyPointer()) {
         // The application-wide hourglass would hide the Stop button's own pointer.
         if (event->type() == QEvent::Enter) QApplication::changeOverrideCursor(Qt::ArrowCursor);
         if (event->type() == QEvent::Leave) QApplication::changeOverrideCursor(Qt::WaitCursor);
@@ -260,8 +255,8 @@ void MainWindow::OptionToggled() {
 // during a run would replace the equations the engine is reading; the edits
 // still count.
 void MainWindow::LeaveEquationsEditor() {
-    if (view_->EquationsChangedSinceCompile() && !Session().Running() && !valuesEdit->text().isEmpty()) {
-        Session().CompileWithValues(EquationLinesForCompile(*equationsEdit), valuesEdit->text().toStdString());
+    if (view_->EquationsChangedSinceCompile() && !controller_->Running() && !valuesEdit->text().isEmpty()) {
+        controller_->CompileOnLeave(EquationLinesForCompile(*equationsEdit), valuesEdit->text().toStdString());
         NoteCompiled();
     }
     if (equationsEdit->document()->isModified()) documents_->SetModified(true);
@@ -285,36 +280,37 @@ void MainWindow::OpenGuide() {
 }
 
 bool MainWindow::RefuseDuringRun() const {
-    return ::RefuseDuringRun(host_->Session());
+    return ::RefuseDuringRun(*controller_);
 }
 
 // ---------------------------------------------------------------- solving
 
 void MainWindow::SolveExhaustive() {
     if (RefuseDuringRun()) return;
-    NoteCompiled();
-    Session().RunExhaustive(valuesEdit->text().toStdString(), EquationLinesForCompile(*equationsEdit));
+    Solve(SolveEngine::Exhaustive, false);
     AfterRun();
 }
 
 void MainWindow::SolveIncremental() {
     if (RefuseDuringRun()) return;
-    NoteCompiled();
-    Session().RunIncremental(valuesEdit->text().toStdString(), EquationLinesForCompile(*equationsEdit));
+    Solve(SolveEngine::Incremental, false);
     AfterRun();
 }
 
 void MainWindow::CountAllSolutions() {
     if (RefuseDuringRun()) return;
-    NoteCompiled();
-    const CountResult count = Session().CountSolutions(SolveEngine::Incremental, valuesEdit->text().toStdString(),
-                                                       EquationLinesForCompile(*equationsEdit));
+    const CountResult count = Solve(SolveEngine::Incremental, true).Count;
     // A window closed during the count goes without it.
     if (count.Ran && !closeAfterRun_) {
         const std::string line = CountLine(count);
         dialogs_.Message(this, QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
     }
     AfterRun();
+}
+
+RunResult MainWindow::Solve(SolveEngine engine, bool count) {
+    NoteCompiled();
+    return controller_->Solve(engine, count, valuesEdit->text().toStdString(), EquationLinesForCompile(*equationsEdit));
 }
 
 void MainWindow::AfterRun() {
@@ -324,11 +320,11 @@ void MainWindow::AfterRun() {
 }
 
 void MainWindow::StopSolving() {
-    Session().RequestStop();
+    controller_->RequestStop();
 }
 
 void MainWindow::ShowPostfix() {
-    PostfixWindow* postfix = host_->PostFixForm();
+    PostfixWindow* postfix = controller_->Postfix();
     if (postfix == nullptr) return;
     postfix->show();
     postfix->raise();

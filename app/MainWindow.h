@@ -6,21 +6,22 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "run/RunResult.h"
 #include "app/MainWindowControls.h"
+#include "app/SolveController.h"
 
 class Dialogs;
 class DocumentCommands;
 class EquationLiveCheck;
 class PostfixWindow;
-class SolveSession;
 class WindowDocumentView;
-class WindowSolveHost;
 struct DocumentState;
 
 // The main window: its controls laid out (app/MainWindowControls), and the
 // handlers of its controls and commands, each a short forward to the part
-// that does the work: the solve host (app/WindowSolveHost), which owns the
-// solver session and shows its runs, and the document commands
+// that does the work: the solve controller (app/SolveController), which
+// starts the runs and compiles, shows them and holds the solution table, and
+// the document commands
 // (app/DocumentCommands), which move the problem between the window and its
 // files through the window's document view (app/WindowDocumentView). Its
 // controls are its own (a private base, so its code names them directly);
@@ -28,19 +29,18 @@ struct DocumentState;
 class MainWindow : public QMainWindow, private MainWindowControls {
     Q_OBJECT
 public:
-    // Makes the window's solve host: a test may make one of its own kind.
-    using SolveHostMaker =
-        std::function<std::unique_ptr<WindowSolveHost>(QWidget& window, const MainWindowControls&, Dialogs&)>;
+    // Makes the window's solve controller: a test may make one of its own kind.
+    using SolveControllerMaker =
+        std::function<std::unique_ptr<SolveController>(QWidget& window, const MainWindowControls&, Dialogs&)>;
 
     explicit MainWindow(Dialogs& dialogs, QWidget* parent = nullptr);
-    MainWindow(Dialogs& dialogs, const SolveHostMaker& makeHost, QWidget* parent = nullptr);
+    MainWindow(Dialogs& dialogs, const SolveControllerMaker& makeController, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The postfix window is created after the main window; it receives every
     // listing from then on.
     void AttachPostfixWindow(PostfixWindow* window);
-    SolveSession& Session();
-    WindowSolveHost& Host() { return *host_; }
+    SolveController& Controller() { return *controller_; }
     EquationLiveCheck& LiveCheck() { return *liveCheck_; }
     DocumentCommands& Documents() { return *documents_; }
     // The widgets, to drive the window as a user would.
@@ -110,10 +110,12 @@ private:
     bool RefuseDuringRun() const;
     // The equations as a run or a leave of their editor last compiled them.
     void NoteCompiled();
+    // A solve command with the values field and the editor's lines.
+    RunResult Solve(SolveEngine engine, bool count);
     void AfterRun();
 
     Dialogs& dialogs_;
-    std::unique_ptr<WindowSolveHost> host_;
+    std::unique_ptr<SolveController> controller_;
     std::unique_ptr<WindowDocumentView> view_;
     std::unique_ptr<DocumentCommands> documents_;
     EquationLiveCheck* liveCheck_ = nullptr;  // the equations editor's child

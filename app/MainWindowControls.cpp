@@ -5,7 +5,6 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -17,12 +16,13 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 #include "app/GridCopy.h"
 #include "app/GrowingPage.h"
 #include "app/IntroText.h"
+#include "app/SolutionTableView.h"
 #include "app/TextUtilities.h"
 #include "app/RecentFiles.h"
 
@@ -160,15 +160,8 @@ void MainWindowControls::BuildProblemPage(QMainWindow& window) {
     fileNameLabel->setTextFormat(Qt::PlainText);  // a file's name is no markup
     solutionsLabel = Place(new QLabel(QStringLiteral("Solutions"), parent), "Solution", 582, 60, 200, 22);
 
-    solutionTable = Place(new QTableWidget(1, 1, parent), "SolutionGrid", 592, 87, 281, 410);
-    solutionTable->horizontalHeader()->hide();
-    solutionTable->verticalHeader()->hide();
-    solutionTable->horizontalHeader()->setDefaultSectionSize(32);
-    solutionTable->verticalHeader()->setDefaultSectionSize(22);
-    solutionTable->setColumnWidth(0, 38);
-    solutionTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // Tab leaves the grid at once instead of walking its cells.
-    solutionTable->setTabKeyNavigation(false);
+    solutionTable = Place(new QTableView(parent), "SolutionGrid", 592, 87, 281, 410);
+    SetUpSolutionTableView(*solutionTable);
 
     showSetupButton = Place(new QPushButton(QStringLiteral("Show previouslt saved Setup and Equations"), parent),
                             "ShowSetupBtn", 25, 217, 536, 24);

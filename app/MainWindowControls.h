@@ -12,7 +12,7 @@ class QPalette;
 class QProgressBar;
 class QPushButton;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 class QWidget;
 class PaddedTextEdit;
 class RecentFiles;
@@ -39,7 +39,8 @@ struct MainWindowControls {
     QLabel* pictureLabel = nullptr;
     QLabel* fileNameLabel = nullptr;
     QLabel* solutionsLabel = nullptr;
-    QTableWidget* solutionTable = nullptr;
+    // Shows the solve controller's table model (app/SolutionTableModel).
+    QTableView* solutionTable = nullptr;
     QPushButton* showSetupButton = nullptr;
     QLabel* valuesLabel = nullptr;
     QLineEdit* valuesEdit = nullptr;

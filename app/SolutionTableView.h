@@ -1,34 +1,16 @@
 #pragma once
 
-#include <QString>
+class QTableView;
+class SolutionTableModel;
 
-#include "lang/LineList.h"
+// The solution table's view: a plain grid whose first row and column are
+// the model's own headers.
 
-class QTableWidget;
-class QTableWidgetItem;
-class StringGrid;
+// Lays the view out as the window shows the table: no header sections of
+// the view's own, cells 32 by 22 pixels, nothing editable, and Tab leaving
+// the grid at once instead of walking its cells.
+void SetUpSolutionTableView(QTableView& view);
 
-// The solution table on screen: the session's table shown in the window's
-// grid, fixed cells shaded, and each solution's header telling, as its
-// tooltip, the equations of the run with that solution's values put in.
-class SolutionTableView {
-public:
-    SolutionTableView(QTableWidget& grid, const StringGrid& table) : grid_(grid), table_(table) {}
-
-    // Shows the table as it now stands.
-    void Show();
-    // The equations and the single-letter option the solutions of the coming
-    // run satisfy.
-    void KeepSolvedEquations(LineList lines, bool singleLetters);
-    // A solution of the table as its equations read with the values put in;
-    // empty for a column that holds none.
-    QString SolutionTooltip(int column) const;
-
-private:
-    QTableWidgetItem* NewItem(int row);
-
-    QTableWidget& grid_;
-    const StringGrid& table_;
-    LineList solvedLines_;
-    bool solvedSingle_ = true;
-};
+// Shows the model's table as it now stands, in the colours of the view's
+// palette, with the label column 38 pixels wide.
+void ShowSolutionTable(QTableView& view, SolutionTableModel& model);

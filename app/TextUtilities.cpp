@@ -4,8 +4,6 @@
 #include <QTextCursor>
 #include <QTextLayout>
 
-#include "run/GridSort.h"
-
 QString JoinParagraphLines(const QString& crlfText) {
     const QString crlf = QStringLiteral("\r\n");
     const QString crcr = QStringLiteral("\r\r");
@@ -65,13 +63,4 @@ QStringList DisplayedLines(const QPlainTextEdit* edit) {
         }
     }
     return lines;
-}
-
-void SortGridRows(StringGrid& grid, int column, bool ascending) {
-    if (column < 0 || column >= grid.ColCount()) return;
-    ::SortGridRows(grid, column, ascending, LocaleTextCompare());
-}
-
-void SortGridAscending(StringGrid& grid, int column) {
-    SortGridRows(grid, column, true);
 }

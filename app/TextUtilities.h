@@ -1,14 +1,9 @@
 #pragma once
 
-#include <functional>
-#include <string_view>
-
 #include <QMargins>
 #include <QPlainTextEdit>
 #include <QString>
 #include <QStringList>
-
-#include "run/StringGrid.h"
 
 // A plain-text editor whose text area (where it lays out and wraps its text)
 // can be inset from its client area.
@@ -45,10 +40,3 @@ void ScrollToStart(QPlainTextEdit* edit);
 // hyphen) stays on one entry with what follows, so reading the lines back and
 // reflowing them restores the paragraph exactly.
 QStringList DisplayedLines(const QPlainTextEdit* edit);
-
-// Exchange sort of the grid's non-fixed rows by the text in one column,
-// compared case-insensitively by the user's locale (LocaleTextCompare, as the
-// session sorts its table); rows move whole, two rows
-// with equal keys are never exchanged. A column outside the grid sorts nothing.
-void SortGridRows(StringGrid& grid, int column, bool ascending);
-void SortGridAscending(StringGrid& grid, int column);

@@ -18,9 +18,9 @@ namespace {
 
 QCheckBox* BoxOf(const MainWindowControls& controls, SolveOption option) {
     switch (option) {
-    case SolveOption::VarSingle: return controls.singleLetterBox;
-    case SolveOption::RepeatBox: return controls.repeatsBox;
-    case SolveOption::DivideBox: return controls.exactDivisionBox;
+    case SolveOption::SingleLetterVariables: return controls.singleLetterBox;
+    case SolveOption::RepeatsAllowed: return controls.repeatsBox;
+    case SolveOption::ExactDivision: return controls.exactDivisionBox;
     }
     return controls.singleLetterBox;
 }

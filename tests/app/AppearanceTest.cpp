@@ -17,11 +17,10 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QTimer>
 
-#include "run/SolveSession.h"
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
 #include "app/TextUtilities.h"
@@ -110,7 +109,7 @@ private slots:
         c.equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(c.exhaustiveButton, Qt::LeftButton);
-        QCOMPARE(c.solutionTable->columnCount(), 3);
+        QCOMPARE(ColumnCount(c.solutionTable), 3);
         if (!darkFromTheStart) QApplication::setPalette(DarkPalette());
         QCoreApplication::processEvents();
 
@@ -120,10 +119,11 @@ private slots:
         };
         readable("description", Shot(c.descriptionEdit->viewport()));
         readable("attribution line", Shot(c.guideLink));
-        QTableWidget* grid = c.solutionTable;
-        readable("table label cell", Shot(grid->viewport(), grid->visualItemRect(grid->item(1, 0))));
-        readable("table header cell", Shot(grid->viewport(), grid->visualItemRect(grid->item(0, 1))));
-        readable("table value cell", Shot(grid->viewport(), grid->visualItemRect(grid->item(1, 1))));
+        QTableView* grid = c.solutionTable;
+        const auto cell = [grid](int row, int column) { return grid->visualRect(grid->model()->index(row, column)); };
+        readable("table label cell", Shot(grid->viewport(), cell(1, 0)));
+        readable("table header cell", Shot(grid->viewport(), cell(0, 1)));
+        readable("table value cell", Shot(grid->viewport(), cell(1, 1)));
         c.pages->setCurrentWidget(c.introPage);
         QCoreApplication::processEvents();
         readable("introduction", Shot(c.introText->viewport()));
@@ -183,7 +183,7 @@ private slots:
             if (c.progressTimeLabel->text().isEmpty() && since.elapsed() < 10000) return;
             during = c.progressTimeLabel->text();
             barPart = double(c.progressBar->value()) / c.progressBar->maximum();
-            const double done = double(f.Session().SelectionsTried) / 1e11;
+            const double done = double(f.Controller().Signals().Work()) / 1e11;
             QVERIFY2(std::abs(barPart - done) < 0.01, qPrintable(QString("%1 against %2").arg(barPart).arg(done)));
             poll.stop();
             f.StopSolving();

@@ -10,11 +10,9 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTextBlock>
 #include <QToolTip>
 
-#include "run/SolveSession.h"
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
 #include "app/EquationLiveCheck.h"
@@ -24,13 +22,8 @@ namespace {
 
 const QString kSendMoreMoney = QStringLiteral(ZENTRIX_EXAMPLES "/SendMoreMoney.prb");
 
-QStringList LabelColumn(const QTableWidget* grid) {
-    QStringList labels;
-    for (int row = 0; row < grid->rowCount(); ++row) {
-        const QTableWidgetItem* item = grid->item(row, 0);
-        labels << (item != nullptr ? item->text() : QString());
-    }
-    return labels;
+QStringList LabelColumn(const QTableView* grid) {
+    return ColumnTexts(grid, 0);
 }
 
 }  // namespace
@@ -49,14 +42,14 @@ private slots:
         f.Documents().LoadProblemFile(kSendMoreMoney);
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(c.incrementalButton, Qt::LeftButton);
-        const int columns = c.solutionTable->columnCount();
+        const int columns = ColumnCount(c.solutionTable);
         QVERIFY(columns > 1);
         QVERIFY(c.saveCsvButton->isEnabled());
         QVERIFY(!f.isWindowModified());
 
         FocusOn(c.equationsEdit);
         FocusOn(c.valuesEdit);
-        QCOMPARE(c.solutionTable->columnCount(), columns);
+        QCOMPARE(ColumnCount(c.solutionTable), columns);
         QVERIFY(c.saveCsvButton->isEnabled());
         QVERIFY(!f.isWindowModified() && !f.Document().Modified);
         QVERIFY(w.Dialogs.ScriptUsedUp() && w.Dialogs.Calls.size() == 2);
@@ -66,7 +59,7 @@ private slots:
         QTest::keyClick(c.equationsEdit, Qt::Key_Return);
         QTest::keyClicks(c.equationsEdit, "S>M");
         FocusOn(c.valuesEdit);
-        QCOMPARE(c.solutionTable->columnCount(), 1);
+        QCOMPARE(ColumnCount(c.solutionTable), 1);
         QVERIFY(!c.saveCsvButton->isEnabled());
         QVERIFY(f.isWindowModified() && f.Document().Modified);
 
@@ -202,7 +195,7 @@ private slots:
         QVERIFY(w.Dialogs.Calls.empty());
         QVERIFY(!f.Document().Modified && !f.isWindowModified());
         QCOMPARE(w.Postfix.listingText->toPlainText(), listingBefore);
-        QCOMPARE(c.solutionTable->columnCount(), 1);
+        QCOMPARE(ColumnCount(c.solutionTable), 1);
         QCOMPARE(LabelColumn(c.solutionTable), QStringList({""}));
     }
 };

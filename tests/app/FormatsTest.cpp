@@ -3,9 +3,8 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
-#include "run/SolveSession.h"
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
 #include "app/TextUtilities.h"
@@ -18,20 +17,21 @@ struct Controls {
         : Equations(form.findChild<PaddedTextEdit*>("EquEdt")),
           Values(form.findChild<QLineEdit*>("Digitsedt")),
           Single(form.findChild<QCheckBox*>("VarSingle")),
-          Grid(form.findChild<QTableWidget*>("SolutionGrid")),
+          Grid(form.findChild<QTableView*>("SolutionGrid")),
           Incremental(form.findChild<QPushButton*>("IncSolveBtn")),
           Forbid(form.findChild<QAction*>("ForbidLeadingZeros")) {}
     PaddedTextEdit* Equations;
     QLineEdit* Values;
     QCheckBox* Single;
-    QTableWidget* Grid;
+    QTableView* Grid;
     QPushButton* Incremental;
     QAction* Forbid;
 };
 
-QStringList HeaderTooltips(const QTableWidget* grid) {
+QStringList HeaderTooltips(const QTableView* grid) {
     QStringList tips;
-    for (int col = 0; col < grid->columnCount(); ++col) tips << grid->item(0, col)->toolTip();
+    for (int col = 0; col < ColumnCount(grid); ++col)
+        tips << grid->model()->index(0, col).data(Qt::ToolTipRole).toString();
     return tips;
 }
 
@@ -61,7 +61,7 @@ private slots:
         QCOMPARE(c.Equations->toPlainText(), after);
         QVERIFY(w.Window.Document().Modified);
         QVERIFY(w.Window.isWindowModified());  // and the caption says so
-        QCOMPARE(w.Window.Session().VariableTable.Count(), 0);  // nothing compiled
+        QCOMPARE(w.Window.Controller().Table().Rows(), 0);  // nothing compiled
         QVERIFY(w.Dialogs.Calls.empty());
 
         // Every word has its line now: a second time adds nothing.
@@ -101,11 +101,11 @@ private slots:
         QCOMPARE(HeaderTooltips(c.Grid), QStringList({"", "9567+1085=10652; 1=1"}));
 
         c.Equations->setPlainText("A+B=C");
-        QCOMPARE(w.Window.Host().SolutionTable().SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
-        QCOMPARE(w.Window.Host().SolutionTable().SolutionTooltip(2), QString());
+        QCOMPARE(w.Window.Controller().TableModel().SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
+        QCOMPARE(w.Window.Controller().TableModel().SolutionTooltip(2), QString());
 
         c.Single->setChecked(false);  // read at the next run, not now
-        QCOMPARE(w.Window.Host().SolutionTable().SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
+        QCOMPARE(w.Window.Controller().TableModel().SolutionTooltip(1), QString("9567+1085=10652; 1=1"));
         c.Values->setText("1-3");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(c.Incremental, Qt::LeftButton);

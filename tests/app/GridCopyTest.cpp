@@ -5,31 +5,24 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
-#include "run/SolveSession.h"
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
 #include "app/GridCopy.h"
+#include "app/SolutionTableModel.h"
 #include "app/TextUtilities.h"
 
 namespace {
 
-// A solution table as a run leaves it: empty corner, "#n" headers, "X=" labels.
-void FillGrid(QTableWidget& grid, const QList<QStringList>& rows) {
-    grid.setRowCount(int(rows.size()));
-    grid.setColumnCount(int(rows.front().size()));
-    for (int row = 0; row < rows.size(); ++row)
-        for (int col = 0; col < rows[row].size(); ++col) grid.setItem(row, col, new QTableWidgetItem(rows[row][col]));
-}
-
 // Each rectangle is (column, row, width, height) of a selected block.
-void Select(QTableWidget& grid, const QList<QRect>& blocks) {
-    grid.clearSelection();
+void Select(QTableView& grid, const QList<QRect>& blocks) {
+    QItemSelection selection;
     for (const QRect& block : blocks)
-        grid.setRangeSelected(
-            QTableWidgetSelectionRange(block.top(), block.left(), block.bottom(), block.right()), true);
+        selection.select(grid.model()->index(block.top(), block.left()),
+                         grid.model()->index(block.bottom(), block.right()));
+    grid.selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
 }
 
 const QString kUntouched = QStringLiteral("clipboard before the copy");
@@ -59,8 +52,11 @@ private slots:
     void selectionAsTabText() {
         QFETCH(QList<QRect>, blocks);
         QFETCH(QString, text);
-        QTableWidget grid;
-        FillGrid(grid, {{"", "#1", "#2", "#3"}, {"A=", "1", "4", "7"}, {"B=", "2", "-3", "8"}, {"C=", "3", "6", "9"}});
+        // As a run leaves it: empty corner, "#n" headers, "X=" labels.
+        const SolutionTable table = SolutionTableOf({"A", "B", "C"}, {{1, 2, 3}, {4, -3, 6}, {7, 8, 9}});
+        SolutionTableModel model(table);
+        QTableView grid;
+        grid.setModel(&model);
         Select(grid, blocks);
         QCOMPARE(SelectionAsTabText(grid), text);
     }
@@ -84,10 +80,11 @@ private slots:
         f.Controls().equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
-        QCOMPARE(f.Controls().solutionTable->columnCount(), 5);
+        QCOMPARE(ColumnCount(f.Controls().solutionTable), 5);
         QGuiApplication::clipboard()->setText(kUntouched);
         // A current cell without a selection: the item view alone would copy it.
-        f.Controls().solutionTable->setCurrentCell(1, 1, QItemSelectionModel::NoUpdate);
+        QTableView* table = f.Controls().solutionTable;
+        table->selectionModel()->setCurrentIndex(table->model()->index(1, 1), QItemSelectionModel::NoUpdate);
         f.Controls().solutionTable->clearSelection();
         if (selected) Select(*f.Controls().solutionTable, {{2, 1, 2, 1}});
         FocusOn(f.Controls().solutionTable);
@@ -131,13 +128,13 @@ private slots:
         WindowFixture w;
         MainWindow& f = w.Window;
         f.Controls().pruneSearchAction->setChecked(false);  // a run long enough to copy during
-        f.Session().Search.Threads = 1;
+        f.Controller().Search().Threads = 1;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         f.Controls().valuesEdit->setText("0-9");
         f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString copied;
         QTimer::singleShot(0, &f, [&] {
-            QVERIFY(f.Session().Running());
+            QVERIFY(f.Controller().Running());
             Select(*f.Controls().solutionTable, {{0, 1, 1, 2}});
             FocusOn(f.Controls().solutionTable);
             QTest::keySequence(f.Controls().solutionTable, QKeySequence::Copy);

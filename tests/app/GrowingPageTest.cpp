@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"

@@ -14,13 +14,11 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "app/Dialogs.h"
 #include "app/TextUtilities.h"
-#include "run/SolveSession.h"
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
 
@@ -37,7 +35,7 @@ QStringList TextsOf(const QList<QAction*>& actions) {
 // A problem that lasts through several pumps on one thread, whatever the
 // machine (split, it could end before the first).
 void TypeLongProblem(MainWindow& form) {
-    form.Session().Search.Threads = 1;
+    form.Controller().Search().Threads = 1;
     form.Controls().pruneSearchAction->setChecked(false);
     QTest::keyClicks(form.Controls().valuesEdit, "0-9");
     QTest::keyClicks(form.Controls().equationsEdit, "A+B+C+D+E+F+G+H+I+J=1000");
@@ -191,7 +189,7 @@ private slots:
     }
 
     // The search switch starts checked and keeps the user's last choice from
-    // one window (one start of the program) to the next; the session follows it.
+    // one window (one start of the program) to the next; the runs' search follows it.
     void pruneSearchRemembered() {
         const QString program = QCoreApplication::applicationName();
         QSettings(program, program).clear();
@@ -199,20 +197,20 @@ private slots:
             WindowFixture w;
             QVERIFY(w.Window.Controls().pruneSearchAction->isCheckable());
             QVERIFY(w.Window.Controls().pruneSearchAction->isChecked());
-            QVERIFY(w.Window.Session().Search.Prune);
-            QVERIFY(w.Window.Session().Search.Threads >= 1);
+            QVERIFY(w.Window.Controller().Search().Prune);
+            QVERIFY(w.Window.Controller().Search().Threads >= 1);
             w.Window.Controls().pruneSearchAction->trigger();
-            QVERIFY(!w.Window.Session().Search.Prune);
+            QVERIFY(!w.Window.Controller().Search().Prune);
         }
         {
             WindowFixture w;
             QVERIFY(!w.Window.Controls().pruneSearchAction->isChecked());
-            QVERIFY(!w.Window.Session().Search.Prune);
+            QVERIFY(!w.Window.Controller().Search().Prune);
             w.Window.Controls().pruneSearchAction->trigger();
         }
         WindowFixture w;
         QVERIFY(w.Window.Controls().pruneSearchAction->isChecked());
-        QVERIFY(w.Window.Session().Search.Prune);
+        QVERIFY(w.Window.Controller().Search().Prune);
     }
 
     void shortcutsWorkFromAnyControl_data() {
@@ -273,12 +271,7 @@ private slots:
         QCOMPARE(w.Dialogs.Texts(), messages);
         QVERIFY(f.Document().Modified);
         QCOMPARE(w.Postfix.listingText->toPlainText(), listing);
-        QStringList shown;
-        for (int row = 0; row < f.Controls().solutionTable->rowCount(); ++row) {
-            const QTableWidgetItem* item = f.Controls().solutionTable->item(row, 0);
-            shown << (item != nullptr ? item->text() : QString());
-        }
-        QCOMPARE(shown, labels);
+        QCOMPARE(ColumnTexts(f.Controls().solutionTable, 0), labels);
 
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Cancel);
         QVERIFY(!f.close());
@@ -308,8 +301,8 @@ private slots:
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         TypeLongProblem(f);
         if (split) {
-            f.Session().Search.Threads = 2;
-            f.Session().Search.ForceSplit = true;
+            f.Controller().Search().Threads = 2;
+            f.Controller().Search().ForceSplit = true;
         }
         if (incremental) f.Controls().equationsEdit->setPlainText("K>=0\nA+B+C+D+E+F+G+H+I+J=1000");
         f.Controls().repeatsBox->setChecked(split);
@@ -317,7 +310,7 @@ private slots:
         bool checked = false;
         QTimer::singleShot(0, &f, [&] {
             checked = true;
-            QVERIFY(f.Session().Running());
+            QVERIFY(f.Controller().Running());
             QVERIFY(f.Controls().stopButton->isVisible());
             for (const QAction* action : f.Controls().problemActions)
                 QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
@@ -336,20 +329,21 @@ private slots:
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(incremental ? f.Controls().incrementalButton : f.Controls().exhaustiveButton, Qt::LeftButton);
         QVERIFY(checked);
+        const std::int64_t work = f.Controller().Signals().Work();
         if (incremental)
-            QVERIFY(f.Session().TotalTries + f.Session().TriesSinceUpdate < 11 * selections);
+            QVERIFY(work < 11 * selections);
         else
-            QVERIFY(f.Session().SelectionsTried < selections);
+            QVERIFY(work < selections);
         // The summary says the search was cut short, and the exhaustive
         // figure is what was left untried.
         QVERIFY(w.Dialogs.Calls.back().Text.startsWith("0 solutions found\r Run time was "));
         QVERIFY(w.Dialogs.Calls.back().Text.endsWith(" seconds\rThe run was stopped before the search was complete."));
         if (!incremental) {
-            const QString left = QString::number(selections - f.Session().SelectionsTried) + " possible solutions remaining";
+            const QString left = QString::number(selections - work) + " possible solutions remaining";
             QCOMPARE(f.Controls().progressLabel->text().remove(','), left);
         }
         QCOMPARE(w.Dialogs.Calls.back().At, f.frameGeometry().topLeft() + QPoint(5, 5));
-        QVERIFY(!f.Session().Running());
+        QVERIFY(!f.Controller().Running());
         QVERIFY(!f.Controls().stopButton->isVisible());
         QVERIFY(QApplication::overrideCursor() == nullptr);
         for (const QAction* action : f.Controls().problemActions) QVERIFY(action->isEnabled());
@@ -374,8 +368,8 @@ private slots:
         QTest::mouseClick(f.Controls().incrementalButton, Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls[0].Text, QString("Save new file?"));
         QVERIFY(w.Dialogs.Calls[1].Text.startsWith("0 solutions found"));
-        QVERIFY(f.Session().TotalTries < kLongProblemSelections);
-        QVERIFY(!f.Session().Running());
+        QVERIFY(f.Controller().Signals().Work() < kLongProblemSelections);
+        QVERIFY(!f.Controller().Running());
         QCOMPARE(f.isVisible(), !closed);
     }
 
@@ -471,10 +465,13 @@ private slots:
         QFETCH(QString, control);
         WindowFixture w;
         MainWindow& f = w.Window;
+        f.Controls().valuesEdit->setText("1-3");
         f.Controls().equationsEdit->setPlainText("; a comment\nA+B=C");
-        f.Controls().solutionTable->setRowCount(4);
-        f.Controls().solutionTable->setColumnCount(4);
-        f.Controls().solutionTable->setCurrentCell(1, 1);
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        f.SolveIncremental();  // cells to walk: 4 rows, 3 columns
+        QTableView* table = f.Controls().solutionTable;
+        QCOMPARE(ColumnCount(table), 3);
+        table->setCurrentIndex(table->model()->index(1, 1));
         auto* widget = f.findChild<QWidget*>(control);
         QVERIFY(widget != nullptr);
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
@@ -517,7 +514,7 @@ private slots:
         bool checked = false;
         QTimer::singleShot(0, &f, [&] {
             checked = true;
-            QVERIFY(f.Session().Running());
+            QVERIFY(f.Controller().Running());
             QCOMPARE(enabledOf(refused), QList<bool>(refused.size(), false));
             QCOMPARE(enabledOf(available), QList<bool>(available.size(), true));
             QVERIFY(!f.Controls().showSetupButton->isEnabled());
@@ -546,9 +543,9 @@ private slots:
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         const std::string shown = text.toStdString();
         if (label == "Label3")
-            f.Host().SetProgressText(shown);
+            f.Controller().SetProgressText(shown);
         else
-            f.Host().SetFirstSolutionText(shown);
+            f.Controller().SetFirstSolutionText(shown);
         const auto* widget = f.findChild<QLabel*>(label);
         QVERIFY2(ShowsWholeText(widget), qPrintable(widget->text()));
         QVERIFY(f.Controls().progressLabel->geometry().bottom() < f.Controls().progressBar->geometry().top());

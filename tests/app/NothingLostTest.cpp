@@ -21,7 +21,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include "app/TextUtilities.h"
@@ -217,11 +216,8 @@ struct WindowProblem {
           Divide(f.Controls().exactDivisionBox->isChecked()),
           PictureShown(!f.Controls().pictureLabel->pixmap().isNull()),
           Modified(f.Document().Modified) {
-        for (int col = 0; col < f.Controls().solutionTable->columnCount(); ++col)
-            for (int row = 0; row < f.Controls().solutionTable->rowCount(); ++row) {
-                const QTableWidgetItem* item = f.Controls().solutionTable->item(row, col);
-                Grid << (item != nullptr ? item->text() : QString());
-            }
+        for (int col = 0; col < ColumnCount(f.Controls().solutionTable); ++col)
+            Grid << ColumnTexts(f.Controls().solutionTable, col);
     }
     bool operator==(const WindowProblem&) const = default;
 };

@@ -13,7 +13,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "run/SolveSession.h"
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
 #include "app/TextUtilities.h"
@@ -85,7 +84,7 @@ private slots:
         MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
         f.Controls().pruneSearchAction->setChecked(false);
-        f.Session().Search.Threads = 1;  // split, the run may end before the first pump
+        f.Controller().Search().Threads = 1;  // split, the run may end before the first pump
         f.Controls().valuesEdit->setText("0-9");
         f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         bool during = true;

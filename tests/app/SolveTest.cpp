@@ -6,43 +6,32 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include "app/TextUtilities.h"
-#include "run/SolveSession.h"
 #include "tests/support/TestLocales.h"
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
-#include "app/WindowSolveHost.h"
+#include "app/SolveController.h"
 
 namespace {
 
-QStringList HeaderRow(const QTableWidget* grid) {
-    QStringList cells;
-    for (int col = 0; col < grid->columnCount(); ++col) {
-        const QTableWidgetItem* item = grid->item(0, col);
-        cells << (item != nullptr ? item->text() : QString());
-    }
-    return cells;
-}
-
-// The window's solve host with a clock the test sets and a look at each
-// event pump.
-class ClockedHost final : public WindowSolveHost {
+// The window's solve controller with a clock the test sets and a look at
+// each event pump.
+class ClockedController final : public SolveController {
 public:
-    using WindowSolveHost::WindowSolveHost;
+    using SolveController::SolveController;
     double RunSeconds = 0;  // the clock's jump once the run has started
     std::function<void()> OnPump;
 
     double Now() const override { return clockDays_; }
     void SetSolvingState(bool solving) override {
-        WindowSolveHost::SetSolvingState(solving);
+        SolveController::SetSolvingState(solving);
         if (solving) clockDays_ += RunSeconds / 86400.0;
     }
     void PumpEvents() override {
-        WindowSolveHost::PumpEvents();
+        SolveController::PumpEvents();
         if (OnPump) OnPump();
     }
 
@@ -50,14 +39,14 @@ private:
     double clockDays_ = 1.0;
 };
 
-// The main window with that host.
+// The main window with that controller.
 class ClockedWindow final : public MainWindow {
 public:
     explicit ClockedWindow(Dialogs& dialogs)
         : MainWindow(dialogs, [](QWidget& window, const ::MainWindowControls& controls, Dialogs& answers) {
-              return std::make_unique<ClockedHost>(window, controls, answers);
+              return std::make_unique<ClockedController>(window, controls, answers);
           }) {}
-    ClockedHost& Clocked() { return static_cast<ClockedHost&>(Host()); }
+    ClockedController& Clocked() { return static_cast<ClockedController&>(Controller()); }
 };
 
 // The locale a data row names.
@@ -93,7 +82,7 @@ private slots:
         QVERIFY2(summary.Text.startsWith("2 solutions found\r Run time was "), qPrintable(summary.Text));
         QVERIFY(summary.Text.endsWith(" seconds"));
         QCOMPARE(summary.At, f.frameGeometry().topLeft() + QPoint(5, 5));
-        QCOMPARE(HeaderRow(f.Controls().solutionTable), QStringList({"", "#1", "#2"}));
+        QCOMPARE(RowTexts(f.Controls().solutionTable, 0), QStringList({"", "#1", "#2"}));
         QVERIFY(f.Controls().firstSolutionLabel->text().startsWith(" 1st solution found in "));
         QVERIFY(f.Controls().saveCsvButton->isEnabled());
         QVERIFY(!f.Controls().stopButton->isVisible());
@@ -124,7 +113,7 @@ private slots:
         QFETCH(double, seconds);
         QFETCH(QString, summary);
         WindowFixtureOf<ClockedWindow> w;
-        w.Window.Host().SetLocale(LocaleNamed(locale));
+        w.Window.Controller().SetLocale(LocaleNamed(locale));
         w.Window.Clocked().RunSeconds = seconds;
         w.Window.Controls().valuesEdit->setText("1-3");
         w.Window.Controls().equationsEdit->setPlainText("A+B=9");
@@ -145,9 +134,9 @@ private slots:
         QFETCH(QString, progress);
         WindowFixtureOf<ClockedWindow> w;
         ClockedWindow& f = w.Window;
-        f.Host().SetLocale(LocaleNamed(locale));
+        f.Controller().SetLocale(LocaleNamed(locale));
         f.Controls().pruneSearchAction->setChecked(false);  // the plain run's counts, on one thread
-        f.Session().Search.Threads = 1;
+        f.Controller().Search().Threads = 1;
         f.Controls().valuesEdit->setText("0-9");
         f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString shown;
@@ -170,8 +159,8 @@ private slots:
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
         QStringList rows;
-        for (int row = 0; row < f.Controls().solutionTable->rowCount(); ++row)
-            rows << f.Controls().solutionTable->item(row, 0)->text() + f.Controls().solutionTable->item(row, 1)->text();
+        for (int row = 0; row < RowCount(f.Controls().solutionTable); ++row)
+            rows << CellText(f.Controls().solutionTable, row, 0) + CellText(f.Controls().solutionTable, row, 1);
         QCOMPARE(rows, QStringList({"#1", "a=2", "B=1", "C=3"}));
     }
 
@@ -207,8 +196,8 @@ private slots:
                 MainWindow& f = w.Window;
                 f.Controls().pruneSearchAction->setChecked(way.Prune);
                 if (way.Split) {
-                    f.Session().Search.Threads = 3;
-                    f.Session().Search.ForceSplit = true;  // far too small to be split otherwise
+                    f.Controller().Search().Threads = 3;
+                    f.Controller().Search().ForceSplit = true;  // far too small to be split otherwise
                 }
                 f.Controls().valuesEdit->setText(values);
                 f.Controls().equationsEdit->setPlainText(equations);
@@ -217,16 +206,13 @@ private slots:
                 w.Dialogs.Expect(DialogKind::ConfirmAt);
                 QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
                 QVERIFY(w.Dialogs.ScriptUsedUp());
-                QVERIFY(f.Controls().solutionTable->columnCount() > 1);  // something to compare
+                QVERIFY(ColumnCount(f.Controls().solutionTable) > 1);  // something to compare
                 QStringList cells;
-                for (int row = 0; row < f.Controls().solutionTable->rowCount(); ++row)
-                    for (int column = 0; column < f.Controls().solutionTable->columnCount(); ++column) {
-                        const QTableWidgetItem* item = f.Controls().solutionTable->item(row, column);
-                        cells << (item != nullptr ? item->text() : QString());
-                    }
+                for (int row = 0; row < RowCount(f.Controls().solutionTable); ++row)
+                    cells << RowTexts(f.Controls().solutionTable, row);
                 tables << cells;
                 progress << f.Controls().progressLabel->text();
-                tries << f.Session().TotalTries + f.Session().TriesSinceUpdate;
+                tries << f.Controller().Signals().Work();
             }
             for (int way = 1; way < tables.size(); ++way) QCOMPARE(tables[way], tables[0]);
             if (QString(button) == "ZentrixSolveBtn") {
@@ -294,8 +280,8 @@ private slots:
         QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls[0].Text, QString("Max of 100 solutons found"));
         if (summary) QVERIFY(w.Dialogs.Calls[1].Text.startsWith("100 solutions found\r"));
-        QCOMPARE(f.Controls().solutionTable->columnCount(), 101);
-        QVERIFY(!f.Session().Running());
+        QCOMPARE(ColumnCount(f.Controls().solutionTable), 101);
+        QVERIFY(!f.Controller().Running());
     }
 
     // Options > Count All Solutions: the incremental run past the table's
@@ -311,15 +297,15 @@ private slots:
         bool offDuringRun = false;
         w.Dialogs.OnCall = [&](const DialogCall& call) {
             if (call.Kind == DialogKind::ConfirmAt)
-                offDuringRun = f.Session().Running() && !f.Controls().countAllAction->isEnabled();
+                offDuringRun = f.Controller().Running() && !f.Controls().countAllAction->isEnabled();
         };
         f.Controls().countAllAction->trigger();
         QVERIFY(w.Dialogs.Calls[0].Text.startsWith("100 solutions found\r"));
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: 496 (not unique)"));
-        QCOMPARE(f.Controls().solutionTable->columnCount(), 101);
+        QCOMPARE(ColumnCount(f.Controls().solutionTable), 101);
         QVERIFY(offDuringRun);
         QVERIFY(f.Controls().countAllAction->isEnabled());
-        QVERIFY(!f.Session().Running());
+        QVERIFY(!f.Controller().Running());
     }
 
     // Stop during a count: the count so far, marked stopped.
@@ -335,7 +321,7 @@ private slots:
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         w.Dialogs.Expect(DialogKind::Message);
         f.Controls().countAllAction->trigger();
-        const int table = f.Controls().solutionTable->columnCount() - 1;
+        const int table = ColumnCount(f.Controls().solutionTable) - 1;
         QVERIFY(table > 0 && table < 100);
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: at least %1 (stopped)").arg(table));
     }

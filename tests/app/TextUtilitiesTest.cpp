@@ -4,22 +4,6 @@
 #include "app/TextUtilities.h"
 #include "tests/app/UiTests.h"
 
-namespace {
-
-StringGrid GridOf(const std::vector<std::vector<std::string>>& rows) {
-    StringGrid grid(static_cast<int>(rows.front().size()), static_cast<int>(rows.size()));
-    for (int r = 0; r < grid.RowCount(); ++r) grid.SetRow(r, rows[static_cast<std::size_t>(r)]);
-    return grid;
-}
-
-std::vector<std::vector<std::string>> RowsOf(const StringGrid& grid) {
-    std::vector<std::vector<std::string>> rows;
-    for (int r = 0; r < grid.RowCount(); ++r) rows.push_back(grid.Row(r));
-    return rows;
-}
-
-}  // namespace
-
 class TextUtilitiesTest : public QObject {
     Q_OBJECT
 private slots:
@@ -100,18 +84,6 @@ private slots:
         reread.setPlainText(lines.join('\n'));
         ReflowParagraphs(&reread);
         QCOMPARE(reread.toPlainText(), paragraph + "\n\nlast");
-    }
-
-    void sortGridRows() {
-        const StringGrid start = GridOf({{"", "#1", "#2"}, {"b=", "1", "4"}, {"A=", "2", "5"}, {"c=", "3", "6"}});
-        StringGrid grid = start;
-        SortGridAscending(grid, 0);
-        QVERIFY(RowsOf(grid) == RowsOf(GridOf({{"", "#1", "#2"}, {"A=", "2", "5"}, {"b=", "1", "4"}, {"c=", "3", "6"}})));
-        SortGridRows(grid, 0, false);
-        QVERIFY(RowsOf(grid) == RowsOf(GridOf({{"", "#1", "#2"}, {"c=", "3", "6"}, {"b=", "1", "4"}, {"A=", "2", "5"}})));
-        grid = start;
-        SortGridRows(grid, 7, true);  // no such column: nothing moves
-        QVERIFY(RowsOf(grid) == RowsOf(start));
     }
 };
 

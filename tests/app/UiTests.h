@@ -12,6 +12,7 @@ QObject* CreateNothingLostTest();
 QObject* CreateCommandLineOpenTest();
 QObject* CreateFormatsTest();
 QObject* CreateGridCopyTest();
+QObject* CreateSolutionTableModelTest();
 QObject* CreateGrowingPageTest();
 QObject* CreateAppearanceTest();
 QObject* CreateEquationEditingTest();
@@ -19,7 +20,7 @@ QObject* CreateRecentFilesTest();
 
 inline QList<QObject*> CreateUiTests() {
     return {CreateTextUtilitiesTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
-            CreateCommandLineOpenTest(), CreateFormatsTest(), CreateGridCopyTest(), CreateGrowingPageTest(),
+            CreateCommandLineOpenTest(), CreateFormatsTest(), CreateGridCopyTest(), CreateSolutionTableModelTest(), CreateGrowingPageTest(),
             CreateAppearanceTest(), CreateEquationEditingTest(),
             CreateRecentFilesTest()};
 }

@@ -1,14 +1,23 @@
 #pragma once
 
+#include <initializer_list>
+#include <string_view>
+#include <vector>
+
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QStringList>
+#include <QTableView>
 #include <QTest>
 
 #include "fixtures/FileBytes.h"
+#include "lang/Tokens.h"
+#include "run/SolutionTable.h"
 #include "tests/app/ScriptedDialogs.h"
 #include "app/DocumentCommands.h"
 #include "app/PostfixWindow.h"
 #include "app/MainWindow.h"
-#include "app/WindowSolveHost.h"
+#include "app/SolveController.h"
 
 // A shown, active main window (a MainWindow or a test's variant of it) with
 // scripted dialogs and its postfix window. Leaving a scripted answer unused
@@ -21,7 +30,7 @@ struct WindowFixtureOf {
     PostfixWindow Postfix;
 
     WindowFixtureOf() {
-        Window.Host().SetLocale(std::locale::classic());
+        Window.Controller().SetLocale(std::locale::classic());
         Window.AttachPostfixWindow(&Postfix);
         Window.show();
         Window.activateWindow();
@@ -50,4 +59,43 @@ inline QByteArray ReadBytes(const QString& path) {
 inline void FocusOn(QWidget* widget) {
     widget->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
+}
+
+// The solution table as its view shows it: rows and columns, and each
+// cell's text, as the model gives them.
+inline int RowCount(const QTableView* table) {
+    return table->model()->rowCount();
+}
+
+inline int ColumnCount(const QTableView* table) {
+    return table->model()->columnCount();
+}
+
+inline QString CellText(const QTableView* table, int row, int column) {
+    return table->model()->index(row, column).data().toString();
+}
+
+// One column's texts, top to bottom; one row's, left to right.
+inline QStringList ColumnTexts(const QTableView* table, int column) {
+    QStringList texts;
+    for (int row = 0; row < RowCount(table); ++row) texts << CellText(table, row, column);
+    return texts;
+}
+
+inline QStringList RowTexts(const QTableView* table, int row) {
+    QStringList texts;
+    for (int column = 0; column < ColumnCount(table); ++column) texts << CellText(table, row, column);
+    return texts;
+}
+
+// A solution table of these variables with these solutions, one value per
+// variable each, as a run records them.
+inline SolutionTable SolutionTableOf(std::initializer_list<std::string_view> names,
+                                     const std::vector<std::vector<std::int64_t>>& solutions) {
+    VariableTable variables;
+    for (const std::string_view name : names) variables.Add(name);
+    SolutionTable table;
+    table.SetLabels(variables);
+    for (const auto& solution : solutions) table.Add(solution);
+    return table;
 }

@@ -1,0 +1,210 @@
+#include "app/SolveController.h"
+
+#include <utility>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStringList>
+#include <QTableView>
+
+#include "run/CompiledProblem.h"
+#include "app/Dialogs.h"
+#include "app/EquationEditor.h"
+#include "app/MainWindowControls.h"
+#include "app/PostfixWindow.h"
+#include "app/SolutionTableView.h"
+#include "app/TextUtilities.h"
+
+namespace {
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Labels do not break lines at the lone carriage returns the run's texts use.
+QString LabelText(std::string_view text) {
+    QString shown = FromUtf8(text);
+    shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return shown;
+}
+
+QStringList ListOf(const std::vector<std::string>& lines) {
+    QStringList list;
+    for (const std::string& line : lines) list << QString::fromStdString(line);
+    return list;
+}
+
+}  // namespace
+
+SolveController::SolveController(QWidget& window, const MainWindowControls& controls, Dialogs& dialogs)
+    : window_(window), controls_(controls), dialogs_(dialogs) {
+    controls_.solutionTable->setModel(&model_);
+    ShowTable();
+}
+
+SolveController::~SolveController() {
+    if (busyPointer_) QApplication::restoreOverrideCursor();
+}
+
+bool RefuseDuringRun(const SolveController& controller) {
+    if (!controller.Running()) return false;
+    QApplication::beep();
+    return true;
+}
+
+// ---------------------------------------------------------------- commands
+
+RunResult SolveController::Solve(SolveEngine engine, bool count, std::string_view valuesText, LineList lines) {
+    if (running_) return {};  // a run never starts under another
+    SolveRequest request;
+    request.ValuesText = valuesText;
+    request.Lines = std::move(lines);
+    request.Engine = engine;
+    request.Count = count;
+    request.Search = search_;
+    RunResult result = SolveCommand(request, signals_, *this);
+    if (result.Outcome != RunOutcome::NotStarted) {
+        table_ = result.Table;
+        ShowTable();
+    }
+    return result;
+}
+
+void SolveController::CompileOnLeave(const LineList& lines, std::string_view valuesText) {
+    // The engines read what a compile replaces: never under a run.
+    if (running_) return;
+    CompileOptions options;
+    options.SingleLetterVariables = OptionChecked(SolveOption::SingleLetterVariables);
+    options.RepeatsAllowed = OptionChecked(SolveOption::RepeatsAllowed);
+    const CompiledProblem problem = CompileProblem(lines, options, valuesText);
+    for (const std::string& message : problem.Compiled.Messages) ShowMessage(message);
+    if (problem.Compiled.Outcome == CompileOutcome::Aborted) return;
+    PostfixListingChanged(problem.Compiled.Equations.Listing, problem.WrapNotices);
+    if (problem.Compiled.Outcome != CompileOutcome::Compiled) return;
+    table_.SetLabels(problem.Compiled.Equations.Variables);
+    ShowTable();
+    SetSaveCsvEnabled(false);
+}
+
+void SolveController::ClearLabels() {
+    table_.ClearLabels();
+    ShowTable();
+    SetSaveCsvEnabled(false);
+}
+
+void SolveController::ClearSolutions() {
+    table_.ClearSolutions();
+    ShowTable();
+    SetSaveCsvEnabled(false);
+}
+
+void SolveController::ShowTable() {
+    ShowSolutionTable(*controls_.solutionTable, model_);
+}
+
+void SolveController::AttachPostfixWindow(PostfixWindow* window) {
+    postfix_ = window;
+    ShowListing();
+}
+
+void SolveController::ShowListing() {
+    if (postfix_ != nullptr) postfix_->SetListing(ListOf(listing_), ListOf(wrapNotices_));
+}
+
+// ---------------------------------------------------------------- the observer of a run
+
+void SolveController::ShowMessage(std::string_view text) {
+    dialogs_.Message(&window_, FromUtf8(text));
+}
+
+void SolveController::ShowSummary(std::string_view text) {
+    dialogs_.ConfirmAt(&window_, FromUtf8(text), window_.frameGeometry().topLeft() + QPoint(5, 5));
+}
+
+void SolveController::SetProgressText(std::string_view text) {
+    controls_.progressLabel->setText(LabelText(text));
+}
+
+void SolveController::SetProgressMaximum(std::int32_t maximum) {
+    controls_.progressBar->setMaximum(maximum);
+}
+
+void SolveController::SetProgressPosition(std::int32_t position) {
+    controls_.progressBar->setValue(position);
+}
+
+void SolveController::SetFirstSolutionText(std::string_view text) {
+    controls_.firstSolutionLabel->setText(LabelText(text));
+}
+
+void SolveController::SetProgressTime(std::string_view text) {
+    controls_.progressTimeLabel->setText(FromUtf8(text));
+}
+
+void SolveController::PumpEvents() {
+    QCoreApplication::processEvents();
+}
+
+bool SolveController::OptionChecked(SolveOption which) const {
+    // Read live: the engines look at the options at their points of use, so a
+    // box changed during a run takes effect from then on.
+    const auto index = static_cast<std::size_t>(which);
+    const QCheckBox* boxes[] = {controls_.singleLetterBox, controls_.repeatsBox, controls_.exactDivisionBox};
+    return boxes[index]->isChecked();
+}
+
+void SolveController::SetSolvingState(bool solving) {
+    running_ = solving;
+    QPushButton* stop = controls_.stopButton;
+    if (solving) {
+        // A run starts right after its compile, with no chance to edit in
+        // between: the editor and the box hold what was compiled.
+        model_.KeepSolvedEquations(EquationLinesForCompile(*controls_.equationsEdit),
+                                   controls_.singleLetterBox->isChecked());
+        stop->show();
+        stop->raise();
+        SetBusyPointer(true);
+        stop->setCursor(Qt::ArrowCursor);
+    } else {
+        stop->hide();
+        SetBusyPointer(false);
+    }
+    for (QAction* action : controls_.problemActions) action->setEnabled(!solving);
+    for (QAction* action : controls_.refusedDuringRun) action->setEnabled(!solving);
+    if (solving == solvingShown_) return;
+    solvingShown_ = solving;
+    // The saved-setup button is enabled only once a problem was read, so it
+    // gets back the state it had.
+    if (solving) showSetupBeforeRun_ = controls_.showSetupButton->isEnabled();
+    controls_.showSetupButton->setEnabled(!solving && showSetupBeforeRun_);
+}
+
+void SolveController::SetBusyPointer(bool busy) {
+    if (busy == busyPointer_) return;
+    busyPointer_ = busy;
+    if (busy)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void SolveController::PostfixListingChanged(const std::vector<std::string>& listing,
+                                            const std::vector<std::string>& wrapNotices) {
+    listing_ = listing;
+    wrapNotices_ = wrapNotices;
+    ShowListing();
+}
+
+void SolveController::SolutionTableChanged(const SolutionTable& table) {
+    table_ = table;
+    ShowTable();
+}
+
+void SolveController::SetSaveCsvEnabled(bool enabled) {
+    controls_.saveCsvButton->setEnabled(enabled);
+}

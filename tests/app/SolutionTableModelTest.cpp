@@ -1,0 +1,92 @@
+// The solution table's model as its view shows it: which cells are fixed,
+// and a view that keeps its place while a run grows the table.
+#include <QPalette>
+#include <QTableView>
+
+#include "app/SolutionTableModel.h"
+#include "tests/app/UiTests.h"
+#include "tests/app/WindowFixture.h"
+
+namespace {
+
+// A palette whose four colours of the table tell apart.
+QPalette TablePalette() {
+    QPalette palette;
+    palette.setColor(QPalette::Button, Qt::darkGray);
+    palette.setColor(QPalette::ButtonText, Qt::yellow);
+    palette.setColor(QPalette::Base, Qt::white);
+    palette.setColor(QPalette::Text, Qt::blue);
+    return palette;
+}
+
+// "F" for a cell in the fixed colours, "." for a plain one, row by row.
+QStringList Shading(const SolutionTableModel& model) {
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row) {
+        QString line;
+        for (int column = 0; column < model.columnCount(); ++column) {
+            const QModelIndex cell = model.index(row, column);
+            const QColor background = cell.data(Qt::BackgroundRole).value<QBrush>().color();
+            const QColor text = cell.data(Qt::ForegroundRole).value<QBrush>().color();
+            if (background == Qt::darkGray && text == Qt::yellow)
+                line += 'F';
+            else if (background == Qt::white && text == Qt::blue)
+                line += '.';
+            else
+                line += '?';
+        }
+        rows << line;
+    }
+    return rows;
+}
+
+}  // namespace
+
+class SolutionTableModelTest : public QObject {
+    Q_OBJECT
+private slots:
+    // The header row is fixed; the label column only once a solution is
+    // recorded, and no longer when the solutions are cleared.
+    void fixedCellsTakeTheButtonColours() {
+        SolutionTable table = SolutionTableOf({"A", "B"}, {});
+        SolutionTableModel model(table);
+        model.Refresh(TablePalette());
+        QCOMPARE(Shading(model), QStringList({"F", ".", "."}));
+        table.Add(std::vector<std::int64_t>{1, 2});
+        model.Refresh(TablePalette());
+        QCOMPARE(Shading(model), QStringList({"FF", "F.", "F."}));
+        table.ClearSolutions();
+        model.Refresh(TablePalette());
+        QCOMPARE(Shading(model), QStringList({"F", ".", "."}));
+    }
+
+    // A solution recorded during a run adds its column: the cell the user
+    // selected stays selected and current. A compile's reset to fewer rows
+    // takes the rows it removes with their selection.
+    void theViewKeepsItsPlaceAsTheTableGrows() {
+        SolutionTable table = SolutionTableOf({"A", "B", "C"}, {{1, 2, 3}});
+        SolutionTableModel model(table);
+        model.Refresh(TablePalette());
+        QTableView view;
+        view.setModel(&model);
+        view.setCurrentIndex(model.index(2, 1));
+        table.Add(std::vector<std::int64_t>{4, 5, 6});
+        model.Refresh(TablePalette());
+        QCOMPARE(RowTexts(&view, 0), QStringList({"", "#1", "#2"}));
+        QCOMPARE(RowTexts(&view, 2), QStringList({"B=", "2", "5"}));
+        QCOMPARE(view.currentIndex(), model.index(2, 1));
+        QVERIFY(view.selectionModel()->isSelected(model.index(2, 1)));
+
+        table = SolutionTableOf({"X"}, {});
+        model.Refresh(TablePalette());
+        QCOMPARE(ColumnTexts(&view, 0), QStringList({"", "X="}));
+        QCOMPARE(ColumnCount(&view), 1);
+        QVERIFY(!view.selectionModel()->hasSelection());
+    }
+};
+
+QObject* CreateSolutionTableModelTest() {
+    return new SolutionTableModelTest;
+}
+
+#include "SolutionTableModelTest.moc"
