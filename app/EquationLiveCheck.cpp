@@ -84,7 +84,7 @@ void EquationLiveCheck::ShowStatus() {
     }
     if (status == status_) return;
     status_ = status;
-    emit StatusChanged(status_);
+    Q_EMIT StatusChanged(status_);
 }
 
 // Compares with the viewport kept at the start: while the editor is torn

@@ -34,7 +34,7 @@ public:
     // "Line 3: ..." for the caret's line, or empty.
     QString StatusText() const;
 
-signals:
+Q_SIGNALS:
     void StatusChanged(const QString& text);
 
 protected:

@@ -61,7 +61,7 @@ void RecentFiles::Rebuild() {
         item->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));
         item->setStatusTip(QDir::toNativeSeparators(file));
         item->setToolTip(QDir::toNativeSeparators(file));
-        connect(item, &QAction::triggered, this, [this, file] { emit OpenRequested(file); });
+        connect(item, &QAction::triggered, this, [this, file] { Q_EMIT OpenRequested(file); });
     }
     if (files.isEmpty()) menu_.addAction(QStringLiteral("No recent files"))->setEnabled(false);
 }

@@ -22,7 +22,7 @@ public:
     void Add(const QString& path);
     QStringList Files() const;
 
-signals:
+Q_SIGNALS:
     void OpenRequested(const QString& path);
 
 private:

@@ -19,7 +19,7 @@ void SolutionTableModel::Refresh(const QPalette& palette) {
     plainText_ = palette.brush(QPalette::Text);
     FollowColumns(table_.Solutions() + 1);
     FollowRows(table_.Rows() + 1);
-    emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+    Q_EMIT dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
 }
 
 // Views hear of each change of shape while rows_ and columns_ still say

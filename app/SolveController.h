@@ -9,12 +9,7 @@
 #include "run/RunObserver.h"
 #include "run/RunResult.h"
 #include "run/SolutionTable.h"
-// run/Solve.h names a parameter "signals", which Qt's keyword macro of that
-// name would turn into "public": the header is read without it.
-#pragma push_macro("signals")
-#undef signals
 #include "run/Solve.h"
-#pragma pop_macro("signals")
 #include "search/RunSignals.h"
 #include "search/SearchSettings.h"
 #include "app/SolutionTableModel.h"

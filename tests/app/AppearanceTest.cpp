@@ -86,7 +86,7 @@ QImage Shot(QWidget* widget, const QRect& part = QRect()) {
 
 class AppearanceTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void cleanup() { QApplication::setPalette(QPalette()); }
 
     // Every control that sets a colour sets the one that goes with it, so its

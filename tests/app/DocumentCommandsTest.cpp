@@ -76,7 +76,7 @@ public:
 
 class DocumentCommandsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void askToSaveAnswers_data() {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("hasFile");

@@ -30,7 +30,7 @@ QStringList LabelColumn(const QTableView* grid) {
 
 class EquationEditingTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     // Open SendMoreMoney, fill it in, solve: a click into the equations
     // editor and on into the values field keeps the solutions, the export and
     // the unmodified caption. An edit then compiles and counts as one.

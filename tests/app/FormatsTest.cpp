@@ -39,7 +39,7 @@ QStringList HeaderTooltips(const QTableView* grid) {
 
 class FormatsTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void forbidLeadingZerosAppendsLines_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");

@@ -31,7 +31,7 @@ const QString kUntouched = QStringLiteral("clipboard before the copy");
 
 class GridCopyTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void selectionAsTabText_data() {
         QTest::addColumn<QList<QRect>>("blocks");
         QTest::addColumn<QString>("text");
@@ -93,7 +93,7 @@ private slots:
         } else {
             auto* menu = f.findChild<QMenu*>("SolutionGridMenu");
             QVERIFY(menu != nullptr);
-            emit menu->aboutToShow();
+            Q_EMIT menu->aboutToShow();
             QVERIFY(f.findChild<QAction*>("Copy1")->isEnabled());
             f.findChild<QAction*>("Copy1")->trigger();
         }

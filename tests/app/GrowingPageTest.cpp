@@ -51,7 +51,7 @@ bool ScrollBarsShown(MainWindow& form) {
 
 class GrowingPageTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init() {
         fixture_ = std::make_unique<WindowFixture>();
         fixture_->Window.Controls().pages->setCurrentWidget(fixture_->Window.Controls().problemPage);

@@ -56,7 +56,7 @@ bool ShowsWholeText(const QLabel* label) {
 
 class MainWindowTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void startState() {
         WindowFixture w;
         MainWindow& f = w.Window;

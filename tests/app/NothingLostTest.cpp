@@ -242,7 +242,7 @@ void AddBreakRows() {
 
 class NothingLostTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void failedSaveKeepsFileAndProblem_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("byClosing");

@@ -22,7 +22,7 @@ namespace {
 
 // The menu's items as the user reads them, the mnemonic marks left out.
 QStringList Items(QMenu* menu) {
-    emit menu->aboutToShow();
+    Q_EMIT menu->aboutToShow();
     QStringList items;
     for (const QAction* action : menu->actions()) items << QString(action->text()).remove(QLatin1Char('&'));
     return items;
@@ -36,7 +36,7 @@ QByteArray Problem(const QString& title) {
 
 class RecentFilesTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void init() {
         const QString program = QCoreApplication::applicationName();
         QSettings(program, program).remove(QStringLiteral("RecentFiles"));

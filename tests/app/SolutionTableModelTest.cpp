@@ -44,7 +44,7 @@ QStringList Shading(const SolutionTableModel& model) {
 
 class SolutionTableModelTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     // The header row is fixed; the label column only once a solution is
     // recorded, and no longer when the solutions are cleared.
     void fixedCellsTakeTheButtonColours() {

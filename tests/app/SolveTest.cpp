@@ -58,7 +58,7 @@ std::locale LocaleNamed(const QString& name) {
 
 class SolveTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void typedProblemSolvedAndExported_data() {
         QTest::addColumn<QString>("button");
         QTest::newRow("exhaustive") << "ZentrixSolveBtn";

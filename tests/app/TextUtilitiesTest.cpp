@@ -6,7 +6,7 @@
 
 class TextUtilitiesTest : public QObject {
     Q_OBJECT
-private slots:
+private Q_SLOTS:
     void reflow_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("expected");
