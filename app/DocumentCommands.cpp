@@ -187,11 +187,11 @@ void DocumentCommands::ApplyReadSetup(ProblemSetup setup, const ProblemPicture& 
 void DocumentCommands::ShowSavedSetup() {
     if (RefuseDuringRun(solving_)) return;
     const ProblemSetup& saved = state_.SavedSetup;
-    view_.SetValuesText(QString::fromStdString(saved.NumbersText));
+    view_.SetValuesText(QString::fromStdString(saved.ValuesText));
     view_.SetEquations(FromUtf8(saved.EquationLines.Joined('\n')));
-    view_.SetOption(SolveOption::SingleLetterVariables, saved.SingleCharacterVariables);
-    view_.SetOption(SolveOption::RepeatsAllowed, saved.DuplicateVarValuesOK);
-    view_.SetOption(SolveOption::ExactDivision, saved.DividesMustBeExact);
+    view_.SetOption(SolveOption::SingleLetterVariables, saved.SingleLetterVariables);
+    view_.SetOption(SolveOption::RepeatsAllowed, saved.RepeatsAllowed);
+    view_.SetOption(SolveOption::ExactDivision, saved.ExactDivision);
     // The flag stays as it was, and the caption's marker shows it.
     SetModified(state_.Modified);
 }
@@ -263,12 +263,12 @@ ProblemSetup DocumentCommands::SetupFromWindow() const {
     ProblemSetup document;
     document.Title = view_.Title().toStdString();
     document.DescriptionLines = WithoutEmptyLastLine(view_.DescriptionLines());
-    document.NumbersText = view_.ValuesText().toStdString();
+    document.ValuesText = view_.ValuesText().toStdString();
     document.EquationLines = WithoutEmptyLastLine(view_.EquationLines());
     if (state_.ShownPicture.IsShown()) document.ImageFileName = state_.PictureFileName.toStdString();
-    document.SingleCharacterVariables = view_.Option(SolveOption::SingleLetterVariables);
-    document.DuplicateVarValuesOK = view_.Option(SolveOption::RepeatsAllowed);
-    document.DividesMustBeExact = view_.Option(SolveOption::ExactDivision);
+    document.SingleLetterVariables = view_.Option(SolveOption::SingleLetterVariables);
+    document.RepeatsAllowed = view_.Option(SolveOption::RepeatsAllowed);
+    document.ExactDivision = view_.Option(SolveOption::ExactDivision);
     return document;
 }
 

@@ -47,7 +47,7 @@ MainWindow::MainWindow(Dialogs& dialogs, const SolveControllerMaker& makeControl
     controller_ = makeController(*this, Controls(), dialogs_);
     view_ = std::make_unique<WindowDocumentView>(*this, Controls());
     documents_ = std::make_unique<DocumentCommands>(*view_, dialogs_, *controller_);
-    liveCheck_ = new EquationLiveCheck(*equationsEdit, [this] { return singleLetterBox->isChecked(); });
+    liveCheck_ = new EquationLiveCheck(*equationsEdit, [this] { return singleLetterVariablesBox->isChecked(); });
     ConnectControls();
     ConnectSearchSwitch();
     PrepareFirstShow();
@@ -56,7 +56,7 @@ MainWindow::MainWindow(Dialogs& dialogs, const SolveControllerMaker& makeControl
 void MainWindow::ConnectControls() {
     connect(descriptionEdit, &QPlainTextEdit::textChanged, this, &MainWindow::TextEdited);
     connect(valuesEdit, &QLineEdit::textChanged, this, &MainWindow::TextEdited);
-    for (QCheckBox* box : {singleLetterBox, repeatsBox, exactDivisionBox})
+    for (QCheckBox* box : {singleLetterVariablesBox, repeatsAllowedBox, exactDivisionBox})
         connect(box, &QCheckBox::toggled, this, &MainWindow::OptionToggled);
     connect(showSetupButton, &QPushButton::clicked, this, &MainWindow::ShowSavedSetup);
     connect(exhaustiveButton, &QPushButton::clicked, this, &MainWindow::SolveExhaustive);
@@ -74,9 +74,9 @@ void MainWindow::ConnectControls() {
     connect(exitAction, &QAction::triggered, this, &MainWindow::Exit);
     connect(changePictureAction, &QAction::triggered, this, &MainWindow::ChangePicture);
     connect(countAllAction, &QAction::triggered, this, &MainWindow::CountAllSolutions);
-    connect(singleLetterBox, &QCheckBox::toggled, forbidLeadingZerosAction, &QAction::setEnabled);
+    connect(singleLetterVariablesBox, &QCheckBox::toggled, forbidLeadingZerosAction, &QAction::setEnabled);
     // The option changes how every line reads.
-    connect(singleLetterBox, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
+    connect(singleLetterVariablesBox, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
     connect(liveCheck_, &EquationLiveCheck::StatusChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             statusBar()->clearMessage();
@@ -267,7 +267,7 @@ void MainWindow::NoteCompiled() {
 }
 
 void MainWindow::ForbidLeadingZeros() {
-    if (singleLetterBox->isChecked() && AppendLeadingZeroLines(*equationsEdit)) documents_->SetModified(true);
+    if (singleLetterVariablesBox->isChecked() && AppendLeadingZeroLines(*equationsEdit)) documents_->SetModified(true);
 }
 
 void MainWindow::OpenGuide() {

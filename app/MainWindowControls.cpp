@@ -178,13 +178,13 @@ void MainWindowControls::BuildProblemPage(QMainWindow& window) {
     valuesEdit = Place(new QLineEdit(parent), "Digitsedt", 226, 273, 313, 25);
     valuesEdit->setToolTip(QStringLiteral("Enter allowable solution values, separated by commas"));
 
-    singleLetterBox =
+    singleLetterVariablesBox =
         Place(new QCheckBox(QStringLiteral("Variables are single letter (i.e  ABC is interpreted as a 3 digit "
                                            "integer)"),
                             parent),
               "VarSingle", 26, 327, 527, 18);
-    singleLetterBox->setChecked(true);
-    repeatsBox = Place(new QCheckBox(QStringLiteral("Multiple variables may have the same value"), parent), "RepeatBox",
+    singleLetterVariablesBox->setChecked(true);
+    repeatsAllowedBox = Place(new QCheckBox(QStringLiteral("Multiple variables may have the same value"), parent), "RepeatBox",
                        26, 356, 410, 18);
     exactDivisionBox =
         Place(new QCheckBox(QStringLiteral("Divide operations must have no remainder (remainders ignored if "
@@ -281,7 +281,7 @@ void MainWindowControls::BuildMenus(QMainWindow& window) {
     forbidLeadingZerosAction = named("ForbidLeadingZeros", QStringLiteral("Forbid Leading &Zeros"));
     // Only single-letter variables make words into numbers: otherwise there is
     // nothing to forbid, and the item says so by being unavailable.
-    forbidLeadingZerosAction->setEnabled(singleLetterBox->isChecked());
+    forbidLeadingZerosAction->setEnabled(singleLetterVariablesBox->isChecked());
 
     QMenu* file = window.menuBar()->addMenu(QStringLiteral("&File"));
     file->setObjectName(QStringLiteral("File1"));

@@ -44,8 +44,8 @@ struct MainWindowControls {
     QPushButton* showSetupButton = nullptr;
     QLabel* valuesLabel = nullptr;
     QLineEdit* valuesEdit = nullptr;
-    QCheckBox* singleLetterBox = nullptr;
-    QCheckBox* repeatsBox = nullptr;
+    QCheckBox* singleLetterVariablesBox = nullptr;
+    QCheckBox* repeatsAllowedBox = nullptr;
     QCheckBox* exactDivisionBox = nullptr;
     QLabel* equationsLabel = nullptr;
     PaddedTextEdit* equationsEdit = nullptr;

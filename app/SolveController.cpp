@@ -154,7 +154,7 @@ bool SolveController::OptionChecked(SolveOption which) const {
     // Read live: the engines look at the options at their points of use, so a
     // box changed during a run takes effect from then on.
     const auto index = static_cast<std::size_t>(which);
-    const QCheckBox* boxes[] = {controls_.singleLetterBox, controls_.repeatsBox, controls_.exactDivisionBox};
+    const QCheckBox* boxes[] = {controls_.singleLetterVariablesBox, controls_.repeatsAllowedBox, controls_.exactDivisionBox};
     return boxes[index]->isChecked();
 }
 
@@ -165,7 +165,7 @@ void SolveController::SetSolvingState(bool solving) {
         // A run starts right after its compile, with no chance to edit in
         // between: the editor and the box hold what was compiled.
         model_.KeepSolvedEquations(EquationLinesForCompile(*controls_.equationsEdit),
-                                   controls_.singleLetterBox->isChecked());
+                                   controls_.singleLetterVariablesBox->isChecked());
         stop->show();
         stop->raise();
         SetBusyPointer(true);

@@ -18,11 +18,11 @@ namespace {
 
 QCheckBox* BoxOf(const MainWindowControls& controls, SolveOption option) {
     switch (option) {
-    case SolveOption::SingleLetterVariables: return controls.singleLetterBox;
-    case SolveOption::RepeatsAllowed: return controls.repeatsBox;
+    case SolveOption::SingleLetterVariables: return controls.singleLetterVariablesBox;
+    case SolveOption::RepeatsAllowed: return controls.repeatsAllowedBox;
     case SolveOption::ExactDivision: return controls.exactDivisionBox;
     }
-    return controls.singleLetterBox;
+    return controls.singleLetterVariablesBox;
 }
 
 }  // namespace
@@ -130,5 +130,5 @@ bool WindowDocumentView::EquationsChangedSinceCompile() const {
 }
 
 WindowDocumentView::CompiledEquations WindowDocumentView::EquationsNow() const {
-    return {controls_.equationsEdit->document()->toRawText(), controls_.singleLetterBox->isChecked()};
+    return {controls_.equationsEdit->document()->toRawText(), controls_.singleLetterVariablesBox->isChecked()};
 }

@@ -44,14 +44,14 @@ struct LoadedPuzzle {
         const ReadResult read = ReadProblemFile(path);
         if (read.Outcome != ReadOutcome::Complete) return false;
         document = read.Setup;
-        observer.SingleLetterVariables = document.SingleCharacterVariables;
-        observer.RepeatsAllowed = document.DuplicateVarValuesOK;
-        observer.ExactDivision = document.DividesMustBeExact;
+        observer.SingleLetterVariables = document.SingleLetterVariables;
+        observer.RepeatsAllowed = document.RepeatsAllowed;
+        observer.ExactDivision = document.ExactDivision;
         Diagnostics messages;
         CandidateValues values;
-        if (!ParseValues(document.NumbersText, values, messages)) return false;
-        const CompileOptions options{document.SingleCharacterVariables, document.DuplicateVarValuesOK};
-        compiled = Compile(document.EquationLines, options, document.NumbersText, values);
+        if (!ParseValues(document.ValuesText, values, messages)) return false;
+        const CompileOptions options{document.SingleLetterVariables, document.RepeatsAllowed};
+        compiled = Compile(document.EquationLines, options, document.ValuesText, values);
         if (compiled.Outcome != CompileOutcome::Compiled) return false;
         equations.Prepare(compiled.Equations.Equations);
         return true;
@@ -60,7 +60,7 @@ struct LoadedPuzzle {
     // A solve command of the document as it stands, with these settings.
     RunResult Solve(SolveEngine engine, bool count, const SearchSettings& search) {
         SolveRequest request;
-        request.ValuesText = document.NumbersText;
+        request.ValuesText = document.ValuesText;
         request.Lines = document.EquationLines;
         request.Engine = engine;
         request.Count = count;
@@ -79,7 +79,7 @@ SearchShape ShapeOf(const LoadedPuzzle& puzzle, SearchMode mode) {
     SearchShape shape;
     shape.Positions = compiled.Variables.Count();
     for (int r = 1; r <= shape.Positions; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
-    shape.Repeat = puzzle.document.DuplicateVarValuesOK;
+    shape.Repeat = puzzle.document.RepeatsAllowed;
     shape.Mode = mode;
     for (int k = 1; k <= compiled.Equations.EquationCount; ++k) shape.Required.push_back(k);
     return shape;
@@ -90,7 +90,7 @@ SearchStart StartOf(const LoadedPuzzle& puzzle, SearchMode mode) {
     SearchStart start;
     start.Values = values.Values.data();
     start.Items = values.Count;
-    start.ExactDivision = puzzle.document.DividesMustBeExact;
+    start.ExactDivision = puzzle.document.ExactDivision;
     start.TickInterval = mode == SearchMode::Plain ? 1 << 20 : 1 << 12;
     return start;
 }
@@ -99,7 +99,7 @@ KernelCount RunKernel(LoadedPuzzle& puzzle, SearchMode mode) {
     SearchPlan plan;
     plan.Build(puzzle.equations, ShapeOf(puzzle, mode));
     QuietHooks hooks;
-    hooks.Exact = puzzle.document.DividesMustBeExact;
+    hooks.Exact = puzzle.document.ExactDivision;
     SearchWorker worker;
     worker.Start(plan, hooks, StartOf(puzzle, mode));
     KernelCount count;

@@ -18,12 +18,12 @@ Json ProblemJson(const ProblemSetup& problem) {
     for (std::string_view line : problem.EquationLines) equations.push_back(RepairUtf8(line));
     return {
         {"title", RepairUtf8(problem.Title.value_or(std::string()))},
-        {"values", RepairUtf8(problem.NumbersText)},
+        {"values", RepairUtf8(problem.ValuesText)},
         {"equations", std::move(equations)},
         {"options",
-         {{"single_letter_variables", problem.SingleCharacterVariables},
-          {"repeated_values", problem.DuplicateVarValuesOK},
-          {"exact_division", problem.DividesMustBeExact}}},
+         {{"single_letter_variables", problem.SingleLetterVariables},
+          {"repeated_values", problem.RepeatsAllowed},
+          {"exact_division", problem.ExactDivision}}},
     };
 }
 

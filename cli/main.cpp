@@ -42,11 +42,11 @@ int DefaultThreads() { return static_cast<int>(std::max(1u, std::thread::hardwar
 
 struct Command {
     std::string File;
-    std::optional<std::string> Values;
+    std::optional<std::string> ValuesText;
     std::vector<std::string> Equations;
-    std::optional<bool> Single;
-    std::optional<bool> Repeat;
-    std::optional<bool> Exact;
+    std::optional<bool> SingleLetterVariables;
+    std::optional<bool> RepeatsAllowed;
+    std::optional<bool> ExactDivision;
     std::string Engine = "incremental";
     std::string CsvFile;
     bool Quiet = false;
@@ -102,7 +102,7 @@ const CLI::Validator kOneLine(
 std::vector<Switch> AddOptions(CLI::App& app, Command& command) {
     app.add_option("file", command.File, "Problem file (.prb); without one a new problem's defaults apply")
         ->check(kFileName);
-    app.add_option("--values", command.Values, "Candidate values, as typed in the values field (e.g. 0-9)");
+    app.add_option("--values", command.ValuesText, "Candidate values, as typed in the values field (e.g. 0-9)");
     // One line per -e, as grep -e takes its patterns, so a problem file may
     // follow an equation.
     app.add_option("-e,--equation", command.Equations,
@@ -110,11 +110,11 @@ std::vector<Switch> AddOptions(CLI::App& app, Command& command) {
         ->allow_extra_args(false)
         ->check(kOneLine);
     std::vector<Switch> switches = {
-        AddSwitch(app, "--single", "--no-single", command.Single,
+        AddSwitch(app, "--single", "--no-single", command.SingleLetterVariables,
                   "Variables are single letters (ABC is a 3-digit number)", "Variables are whole names"),
-        AddSwitch(app, "--repeat", "--no-repeat", command.Repeat, "Several variables may have the same value",
+        AddSwitch(app, "--repeat", "--no-repeat", command.RepeatsAllowed, "Several variables may have the same value",
                   "Every variable takes its own entry of the values"),
-        AddSwitch(app, "--exact", "--inexact", command.Exact, "Divisions must leave no remainder",
+        AddSwitch(app, "--exact", "--inexact", command.ExactDivision, "Divisions must leave no remainder",
                   "Divisions truncate toward zero"),
     };
     app.add_option("--engine", command.Engine, "Search engine: exhaustive or incremental (default)")
@@ -163,13 +163,13 @@ bool LoadProblem(const Command& command, CliObserver& observer, ProblemSetup& pr
 }
 
 void ApplyOptions(const Command& command, ProblemSetup& problem) {
-    if (command.Values) problem.NumbersText = *command.Values;
+    if (command.ValuesText) problem.ValuesText = *command.ValuesText;
     if (!command.Equations.empty()) problem.EquationLines = command.Equations;
-    problem.SingleCharacterVariables = command.Single.value_or(problem.SingleCharacterVariables);
-    problem.DuplicateVarValuesOK = command.Repeat.value_or(problem.DuplicateVarValuesOK);
-    problem.DividesMustBeExact = command.Exact.value_or(problem.DividesMustBeExact);
+    problem.SingleLetterVariables = command.SingleLetterVariables.value_or(problem.SingleLetterVariables);
+    problem.RepeatsAllowed = command.RepeatsAllowed.value_or(problem.RepeatsAllowed);
+    problem.ExactDivision = command.ExactDivision.value_or(problem.ExactDivision);
     if (command.NoLeadingZeros)
-        for (const std::string& line : LeadingZeroLines(problem.EquationLines, problem.SingleCharacterVariables))
+        for (const std::string& line : LeadingZeroLines(problem.EquationLines, problem.SingleLetterVariables))
             problem.EquationLines.Append(line);
 }
 
@@ -197,7 +197,7 @@ struct Ending {
 std::string OutputText(const Command& command, const ProblemSetup& problem, const RunResult& run,
                        const Ending& ending) {
     if (command.Format == "equations")
-        return EquationsText(run.Table, problem.EquationLines, problem.SingleCharacterVariables);
+        return EquationsText(run.Table, problem.EquationLines, problem.SingleLetterVariables);
     if (command.Format == "json") {
         RunSummary summary;
         summary.Seconds = run.RunSeconds;
@@ -270,13 +270,13 @@ int Solve(const Command& command) {
         return kExitUsage;
     }
     ApplyOptions(command, problem);
-    observer.SetOption(SolveOption::SingleLetterVariables, problem.SingleCharacterVariables);
-    observer.SetOption(SolveOption::RepeatsAllowed, problem.DuplicateVarValuesOK);
-    observer.SetOption(SolveOption::ExactDivision, problem.DividesMustBeExact);
+    observer.SetOption(SolveOption::SingleLetterVariables, problem.SingleLetterVariables);
+    observer.SetOption(SolveOption::RepeatsAllowed, problem.RepeatsAllowed);
+    observer.SetOption(SolveOption::ExactDivision, problem.ExactDivision);
     if (!problem.Title) problem.Title = kNewTitle;
 
     SolveRequest request;
-    request.ValuesText = problem.NumbersText;
+    request.ValuesText = problem.ValuesText;
     request.Lines = problem.EquationLines;
     request.Engine = command.Engine == "exhaustive" ? SolveEngine::Exhaustive : SolveEngine::Incremental;
     request.Count = command.Count;

@@ -98,14 +98,14 @@ public:
         switch (section_) {
             case kTitle: doc.Title = Text(line); return true;
             case kDescription: AppendTo(doc.DescriptionLines, line); return true;
-            case kNumbers: doc.NumbersText = Text(line); return true;
+            case kNumbers: doc.ValuesText = Text(line); return true;
             case kEquations:
                 if (!line.empty()) AppendTo(doc.EquationLines, line);
                 return true;
             case kImagefile: Picture(line); return true;
-            case kSingleCharacterVariables: return Flag(line, doc.SingleCharacterVariables);
-            case kDuplicateVarValuesOK: return Flag(line, doc.DuplicateVarValuesOK);
-            case kDividesMustBeExact: return Flag(line, doc.DividesMustBeExact);
+            case kSingleCharacterVariables: return Flag(line, doc.SingleLetterVariables);
+            case kDuplicateVarValuesOK: return Flag(line, doc.RepeatsAllowed);
+            case kDividesMustBeExact: return Flag(line, doc.ExactDivision);
             default:
                 result.Messages.Add(std::string(kMsgFormatError) + "\r" + Text(line));
                 result.Outcome = ReadOutcome::FormatError;
@@ -205,16 +205,16 @@ std::string ProblemText(const ProblemSetup& doc, const std::string& imageFileNam
     AppendMarker(out, kDescription, kMarkerDescription);
     for (std::string_view line : doc.DescriptionLines) AppendLine(out, ContentLine(line));
     AppendMarker(out, kNumbers, kMarkerNumbers);
-    AppendLine(out, ContentLine(doc.NumbersText));
+    AppendLine(out, ContentLine(doc.ValuesText));
     AppendMarker(out, kEquations, kMarkerEquations);
     for (std::string_view line : doc.EquationLines) AppendLine(out, ContentLine(line));
     if (!imageFileName.empty()) {
         AppendMarker(out, kImagefile, kMarkerImagefile);
         AppendLine(out, ContentLine(imageFileName));
     }
-    AppendFlag(out, kSingleCharacterVariables, kMarkerSingleCharacterVariables, doc.SingleCharacterVariables);
-    AppendFlag(out, kDuplicateVarValuesOK, kMarkerDuplicateVarValuesOK, doc.DuplicateVarValuesOK);
-    AppendFlag(out, kDividesMustBeExact, kMarkerDividesMustBeExact, doc.DividesMustBeExact);
+    AppendFlag(out, kSingleCharacterVariables, kMarkerSingleCharacterVariables, doc.SingleLetterVariables);
+    AppendFlag(out, kDuplicateVarValuesOK, kMarkerDuplicateVarValuesOK, doc.RepeatsAllowed);
+    AppendFlag(out, kDividesMustBeExact, kMarkerDividesMustBeExact, doc.ExactDivision);
     return out;
 }
 

@@ -11,7 +11,7 @@
 struct ProblemSetup {
     std::optional<std::string> Title;  // absent unless the file has a Title line
     LineList DescriptionLines;
-    std::string NumbersText;
+    std::string ValuesText;
     LineList EquationLines;
     // The Imagefile line as written, and the file it names as the reader
     // found it (a relative name resolved against the problem file's folder).
@@ -20,9 +20,9 @@ struct ProblemSetup {
     // ImageFileName.
     std::string ImageFileName;
     std::string PicturePath;
-    bool SingleCharacterVariables = true;
-    bool DuplicateVarValuesOK = false;
-    bool DividesMustBeExact = true;
+    bool SingleLetterVariables = true;
+    bool RepeatsAllowed = false;
+    bool ExactDivision = true;
 
     friend bool operator==(const ProblemSetup&, const ProblemSetup&) = default;
 };

@@ -169,7 +169,7 @@ private Q_SLOTS:
         const MainWindowControls& c = f.Controls();
         c.pages->setCurrentWidget(c.problemPage);
         c.pruneSearchAction->setChecked(false);
-        c.repeatsBox->setChecked(true);
+        c.repeatsAllowedBox->setChecked(true);
         c.valuesEdit->setText("0-9");
         c.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J+K=1000");
         QVERIFY(c.progressTimeLabel->geometry().top() > c.progressBar->geometry().bottom());

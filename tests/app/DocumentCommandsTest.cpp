@@ -148,7 +148,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.Controls().showSetupButton, Qt::LeftButton);
         QCOMPARE(f.Controls().valuesEdit->text(), QString("1-4"));
         QCOMPARE(f.Controls().equationsEdit->toPlainText(), savedEquations);
-        QVERIFY(f.Controls().singleLetterBox->isChecked() && f.Controls().repeatsBox->isChecked() &&
+        QVERIFY(f.Controls().singleLetterVariablesBox->isChecked() && f.Controls().repeatsAllowedBox->isChecked() &&
                 !f.Controls().exactDivisionBox->isChecked());
         QCOMPARE(f.Controls().equationsEdit->textCursor().position(), 0);
         QVERIFY(!f.Document().Modified);
@@ -251,7 +251,7 @@ private Q_SLOTS:
         w.Dialogs.OnCall = [&](const DialogCall& call) {
             if (call.Kind != DialogKind::Message) return;
             seen << f.Title() << f.Controls().descriptionEdit->toPlainText()
-                 << f.Controls().equationsEdit->toPlainText() << QString::number(f.Controls().repeatsBox->isChecked())
+                 << f.Controls().equationsEdit->toPlainText() << QString::number(f.Controls().repeatsAllowedBox->isChecked())
                  << f.Controls().valuesEdit->text();
         };
         w.Dialogs.Expect(DialogKind::Message);

@@ -95,7 +95,7 @@ private Q_SLOTS:
         typeProblem();
         QCOMPARE(LabelColumn(c.solutionTable), labels);
 
-        c.singleLetterBox->setChecked(false);
+        c.singleLetterVariablesBox->setChecked(false);
         FocusOn(c.equationsEdit);
         FocusOn(c.valuesEdit);
         QCOMPARE(LabelColumn(c.solutionTable), QStringList({"", "AB=", "C="}));
@@ -187,9 +187,9 @@ private Q_SLOTS:
         c.equationsEdit->setPlainText("1x=2");
         check.CheckNow();
         QCOMPARE(check.FaultOfBlock(0), QString("Invalid constant 1X"));
-        c.singleLetterBox->setChecked(false);
+        c.singleLetterVariablesBox->setChecked(false);
         QCOMPARE(check.FaultOfBlock(0), QString("Invalid constant 1x"));
-        c.singleLetterBox->setChecked(true);
+        c.singleLetterVariablesBox->setChecked(true);
         f.Documents().SetModified(false);  // the box is the user's edit; the check is none
 
         QVERIFY(w.Dialogs.Calls.empty());

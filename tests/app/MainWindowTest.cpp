@@ -69,8 +69,8 @@ private Q_SLOTS:
         QVERIFY(!f.Controls().stopButton->isVisible());
         QVERIFY(!f.Controls().showSetupButton->isEnabled());
         QVERIFY(!f.Controls().saveCsvButton->isEnabled());
-        QVERIFY(f.Controls().singleLetterBox->isChecked() && f.Controls().exactDivisionBox->isChecked() &&
-                !f.Controls().repeatsBox->isChecked());
+        QVERIFY(f.Controls().singleLetterVariablesBox->isChecked() && f.Controls().exactDivisionBox->isChecked() &&
+                !f.Controls().repeatsAllowedBox->isChecked());
         QCOMPARE(f.Controls().descriptionEdit->toPlainText(),
                  QString("Enter new problem description  here or click File menu above to  "
                          "load a problem.\n\nRight click for additional options."));
@@ -305,7 +305,7 @@ private Q_SLOTS:
             f.Controller().Search().ForceSplit = true;
         }
         if (incremental) f.Controls().equationsEdit->setPlainText("K>=0\nA+B+C+D+E+F+G+H+I+J=1000");
-        f.Controls().repeatsBox->setChecked(split);
+        f.Controls().repeatsAllowedBox->setChecked(split);
         const std::int64_t selections = split ? 10000000000 : kLongProblemSelections;
         bool checked = false;
         QTimer::singleShot(0, &f, [&] {

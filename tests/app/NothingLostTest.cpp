@@ -211,8 +211,8 @@ struct WindowProblem {
           ProblemFileName(f.Document().ProblemFileName),
           SaveTargetName(f.Document().SaveTargetName),
           PictureFileName(f.Document().PictureFileName),
-          Single(f.Controls().singleLetterBox->isChecked()),
-          Repeat(f.Controls().repeatsBox->isChecked()),
+          Single(f.Controls().singleLetterVariablesBox->isChecked()),
+          Repeat(f.Controls().repeatsAllowedBox->isChecked()),
           Divide(f.Controls().exactDivisionBox->isChecked()),
           PictureShown(!f.Controls().pictureLabel->pixmap().isNull()),
           Modified(f.Document().Modified) {

@@ -153,7 +153,7 @@ private Q_SLOTS:
     void rowsSortedByLabelIgnoringCase() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().singleLetterBox->setChecked(false);
+        f.Controls().singleLetterVariablesBox->setChecked(false);
         f.Controls().valuesEdit->setText("1-3");
         f.Controls().equationsEdit->setPlainText("B+a=C\nB<a");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
@@ -201,7 +201,7 @@ private Q_SLOTS:
                 }
                 f.Controls().valuesEdit->setText(values);
                 f.Controls().equationsEdit->setPlainText(equations);
-                f.Controls().repeatsBox->setChecked(repeat);
+                f.Controls().repeatsAllowedBox->setChecked(repeat);
                 f.Controls().exactDivisionBox->setChecked(exact);
                 w.Dialogs.Expect(DialogKind::ConfirmAt);
                 QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
@@ -274,7 +274,7 @@ private Q_SLOTS:
         MainWindow& f = w.Window;
         f.Controls().valuesEdit->setText("0-9");
         f.Controls().equationsEdit->setPlainText("A+B+C>=0");
-        f.Controls().repeatsBox->setChecked(true);
+        f.Controls().repeatsAllowedBox->setChecked(true);
         w.Dialogs.Expect(DialogKind::Message);
         if (summary) w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
@@ -350,7 +350,7 @@ private Q_SLOTS:
         QVERIFY(!f.Controls().pictureLabel->pixmap().isNull());
         QVERIFY(QFileInfo::exists(f.Document().PictureFileName));
         QCOMPARE(f.Controls().valuesEdit->text(), QString("1-15"));
-        QVERIFY(f.Controls().repeatsBox->isChecked());
+        QVERIFY(f.Controls().repeatsAllowedBox->isChecked());
         QVERIFY(!f.Document().Modified);
         const QString description = f.Controls().descriptionEdit->toPlainText();
 

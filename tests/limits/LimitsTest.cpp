@@ -137,6 +137,6 @@ TEST(Limits, TenMegabyteProblemFile) {
                                               result.Setup.DescriptionLines.end());
     ASSERT_EQ(lines.size(), 9u);
     EXPECT_EQ(lines[8], longLine);
-    EXPECT_EQ(result.Setup.NumbersText, "1-3");
+    EXPECT_EQ(result.Setup.ValuesText, "1-3");
     std::filesystem::remove_all(folder);
 }

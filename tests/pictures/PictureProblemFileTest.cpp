@@ -31,7 +31,7 @@ ReadResult ReadWithPicture(const std::filesystem::path& path, ProblemPicture& pi
 ProblemSetup SumsSetup() {
     ProblemSetup setup;
     setup.Title = "Sums";
-    setup.NumbersText = "1-9";
+    setup.ValuesText = "1-9";
     setup.EquationLines = {"A+B=C", "C<9"};
     return setup;
 }

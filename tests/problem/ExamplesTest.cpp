@@ -44,7 +44,7 @@ TEST(Examples, EveryExampleReadsCompletely) {
         const ProblemSetup& doc = result.Setup;
         ASSERT_TRUE(doc.Title.has_value());
         EXPECT_FALSE(doc.Title->empty());
-        EXPECT_FALSE(doc.NumbersText.empty());
+        EXPECT_FALSE(doc.ValuesText.empty());
         EXPECT_FALSE(doc.EquationLines.Empty());
         EXPECT_GE(StatedCount(doc), 0) << "the description states no number of solutions";
         if (!doc.PicturePath.empty()) ++withPicture;
@@ -59,11 +59,11 @@ using Solutions = std::set<std::vector<std::string>>;
 // order they were found in.
 Solutions Solve(const ProblemSetup& doc, bool incremental, std::vector<std::string>& summaries) {
     RecordingObserver observer;
-    observer.SetOption(SolveOption::SingleLetterVariables, doc.SingleCharacterVariables);
-    observer.SetOption(SolveOption::RepeatsAllowed, doc.DuplicateVarValuesOK);
-    observer.SetOption(SolveOption::ExactDivision, doc.DividesMustBeExact);
+    observer.SetOption(SolveOption::SingleLetterVariables, doc.SingleLetterVariables);
+    observer.SetOption(SolveOption::RepeatsAllowed, doc.RepeatsAllowed);
+    observer.SetOption(SolveOption::ExactDivision, doc.ExactDivision);
     SolveRequest request;
-    request.ValuesText = doc.NumbersText;
+    request.ValuesText = doc.ValuesText;
     request.Lines = doc.EquationLines;
     request.Engine = incremental ? SolveEngine::Incremental : SolveEngine::Exhaustive;
     RunSignals signals;

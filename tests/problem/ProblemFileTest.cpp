@@ -105,11 +105,11 @@ TEST(ReadProblemFile, Cases) {
         EXPECT_EQ(result.Outcome, e.Outcome);
         EXPECT_EQ(doc.Title, e.Title);
         EXPECT_EQ(doc.DescriptionLines, e.Description);
-        EXPECT_EQ(doc.NumbersText, e.Numbers);
+        EXPECT_EQ(doc.ValuesText, e.Numbers);
         EXPECT_EQ(doc.EquationLines, e.Equations);
-        EXPECT_EQ(doc.SingleCharacterVariables, e.Single);
-        EXPECT_EQ(doc.DuplicateVarValuesOK, e.Duplicate);
-        EXPECT_EQ(doc.DividesMustBeExact, e.Divides);
+        EXPECT_EQ(doc.SingleLetterVariables, e.Single);
+        EXPECT_EQ(doc.RepeatsAllowed, e.Duplicate);
+        EXPECT_EQ(doc.ExactDivision, e.Divides);
         EXPECT_EQ(result.Messages.Messages(), e.Messages);
         EXPECT_EQ(result.ErrorText, e.ErrorText);
     }
@@ -125,10 +125,10 @@ TEST(ReadProblemFile, LineEndsOfEveryKindReadAlike) {
         const ReadResult result = ReadProblemFile(folder / "ends.prb");
         ASSERT_EQ(result.Outcome, ReadOutcome::Complete);
         EXPECT_EQ(result.Setup.DescriptionLines, (std::vector<std::string>{"one", "", "two"}));
-        EXPECT_FALSE(result.Setup.SingleCharacterVariables);
+        EXPECT_FALSE(result.Setup.SingleLetterVariables);
         if (!first) first = result.Setup;
         EXPECT_EQ(result.Setup.Title, first->Title);
-        EXPECT_EQ(result.Setup.NumbersText, first->NumbersText);
+        EXPECT_EQ(result.Setup.ValuesText, first->ValuesText);
     }
 }
 
@@ -244,7 +244,7 @@ TEST(ReadProblemFile, WithoutALoaderAPictureIsOnlyLookedFor) {
     EXPECT_EQ(result.Messages.Messages(), std::vector<std::string>{"Image file gone.bmp does not exist."});
     EXPECT_TRUE(result.PictureFailed);
     ProblemSetup expected;
-    expected.NumbersText = "1-3";
+    expected.ValuesText = "1-3";
     expected.ImageFileName = "broken.jpg";
     expected.PicturePath = (folder / "broken.jpg").string();
     EXPECT_EQ(result.Setup, expected);
@@ -254,7 +254,7 @@ ProblemSetup SumsDocument() {
     ProblemSetup doc;
     doc.Title = "Sums";
     doc.DescriptionLines = {"Two numbers and their", "sum."};
-    doc.NumbersText = "1-9";
+    doc.ValuesText = "1-9";
     doc.EquationLines = {"A+B=C", "C<9"};
     return doc;
 }
@@ -274,21 +274,21 @@ TEST(WriteProblemFile, RoundTripKeepsEveryCharacter) {
     ProblemSetup doc;
     doc.Title = "Caf\xC3\xA9, \xE2\x82\xAC and \xF0\x9F\x98\x80";
     doc.DescriptionLines = {"\xC3\x9C" "ber", "", "\tindented", "last"};
-    doc.NumbersText = "";
+    doc.ValuesText = "";
     doc.EquationLines = {"; comment", "A+B=C", "", "  \xC3\xA9=1"};
-    doc.SingleCharacterVariables = false;
-    doc.DuplicateVarValuesOK = true;
-    doc.DividesMustBeExact = false;
+    doc.SingleLetterVariables = false;
+    doc.RepeatsAllowed = true;
+    doc.ExactDivision = false;
     ASSERT_TRUE(WriteProblemFile(folder / "round.prb", doc).Ok);
     const ReadResult back = ReadProblemFile(folder / "round.prb");
     ASSERT_EQ(back.Outcome, ReadOutcome::Complete);
     EXPECT_EQ(back.Setup.Title, doc.Title);
     EXPECT_EQ(back.Setup.DescriptionLines, doc.DescriptionLines);
-    EXPECT_EQ(back.Setup.NumbersText, doc.NumbersText);
+    EXPECT_EQ(back.Setup.ValuesText, doc.ValuesText);
     EXPECT_EQ(back.Setup.EquationLines, (std::vector<std::string>{"; comment", "A+B=C", "  \xC3\xA9=1"}));
-    EXPECT_FALSE(back.Setup.SingleCharacterVariables);
-    EXPECT_TRUE(back.Setup.DuplicateVarValuesOK);
-    EXPECT_FALSE(back.Setup.DividesMustBeExact);
+    EXPECT_FALSE(back.Setup.SingleLetterVariables);
+    EXPECT_TRUE(back.Setup.RepeatsAllowed);
+    EXPECT_FALSE(back.Setup.ExactDivision);
     EXPECT_TRUE(back.Messages.Empty());
 }
 
@@ -297,13 +297,13 @@ TEST(WriteProblemFile, CharactersThatWouldBreakTheLinesBecomeBlanks) {
     ProblemSetup doc;
     doc.Title = "two\r\nlines";
     doc.DescriptionLines = {"\x01" "not a marker", "stop\x1Ahere"};
-    doc.NumbersText = "Caf\xE9";  // not UTF-8: written as what Windows-1252 would mean
+    doc.ValuesText = "Caf\xE9";  // not UTF-8: written as what Windows-1252 would mean
     ASSERT_TRUE(WriteProblemFile(folder / "odd.prb", doc).Ok);
     const ReadResult back = ReadProblemFile(folder / "odd.prb");
     ASSERT_EQ(back.Outcome, ReadOutcome::Complete);
     EXPECT_EQ(back.Setup.Title, "two  lines");
     EXPECT_EQ(back.Setup.DescriptionLines, (std::vector<std::string>{" not a marker", "stop here"}));
-    EXPECT_EQ(back.Setup.NumbersText, "Caf\xC3\xA9");
+    EXPECT_EQ(back.Setup.ValuesText, "Caf\xC3\xA9");
 }
 
 TEST(WriteProblemFile, PictureGoesBesideUnderTheProblemsName) {
