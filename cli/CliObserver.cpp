@@ -54,7 +54,8 @@ void InstallInterruptHandler(RunSignals& signals) {
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
     sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESETHAND;  // the second Ctrl-C gets the default action
+    // The second Ctrl-C gets the default action; a write it falls on goes on.
+    action.sa_flags = SA_RESETHAND | SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
 }
 

@@ -303,12 +303,15 @@ int Solve(const Command& command) {
     // Before the table, so a reader of the table that stops early cannot keep
     // it from being said; standard error still ends with it.
     if (command.Count) observer.ShowMessage(CountLine(run.Count));
-    // One answer for an interrupted command: every Ctrl-C so far shows in the
-    // status and in the output alike. One that comes later, while the table
-    // is written, ends the command at once, as it would any other.
+    // One answer for an interrupted command: an interrupt that cut the run
+    // short shows in the status and in every output alike; one that comes
+    // after the run ended (while the CSV file is written, say) changes
+    // nothing of what the run found, and the command ends as it would have.
+    // One that comes while the table is written ends the command at once, as
+    // it would any other.
     sigaction(SIGINT, &startingInterrupt, nullptr);
     Ending ending;
-    ending.Interrupted = gInterruptRequested != 0;
+    ending.Interrupted = run.Outcome == RunOutcome::Interrupted;
     if (command.Count) ending.Count = run.Count;
     brokenPipes.Restore();
     if (!WriteStandardOutput(OutputText(command, problem, run, ending), error)) {

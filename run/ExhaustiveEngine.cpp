@@ -8,19 +8,21 @@
 #include "run/RunControl.h"
 #include "run/RunObserver.h"
 
-std::uint64_t ExhaustiveEngine::Run() {
+SearchEnd ExhaustiveEngine::Run() {
     RunObserver& observer = run_.Observer();
     NoteWork(0);
     StartSearch();
     RecordOutcome outcome = RecordOutcome::GoOn;
     bool summarized = false;
+    bool searchedAll = false;
     do {
         if (SearchNextSolution()) {
             outcome = run_.RecordSolution(runner_->Assignment(), runner_->FirstPath());
             runner_->Recorded(run_.TableFull());
         } else {
+            searchedAll = !stopped_;
             observer.SetBusyPointer(false);
-            run_.ShowRunSummary(!stopped_);
+            run_.ShowRunSummary(searchedAll);
             summarized = true;
             outcome = RecordOutcome::Stop;
         }
@@ -34,7 +36,7 @@ std::uint64_t ExhaustiveEngine::Run() {
         observer.SetBusyPointer(false);
         run_.ShowRunSummary(!run_.StopRequested());
     }
-    return static_cast<std::uint64_t>(Work());
+    return {static_cast<std::uint64_t>(Work()), searchedAll};
 }
 
 // The selections are the run's: R = V positions, variable r at position r,

@@ -18,8 +18,8 @@ public:
 
     // Runs the search of a started run to its end (exhausted, stopped or at
     // the solution limit), recording each solution and showing the summary;
-    // returns the selections passed.
-    std::uint64_t Run();
+    // its work is the selections passed.
+    SearchEnd Run();
 
 private:
     // Sets up the walk over the run's selections for the compiled equations,

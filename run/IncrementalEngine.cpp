@@ -4,7 +4,7 @@
 
 #include "run/RunControl.h"
 
-std::uint64_t IncrementalEngine::Run() {
+SearchEnd IncrementalEngine::Run() {
     NoteWork(0);
     if (run_.Equations().EquationCount > 0) {
         Search();
@@ -14,8 +14,9 @@ std::uint64_t IncrementalEngine::Run() {
         run_.RecordSolution(ValueArray{});
         run_.EnableSaveCsv();
     }
-    run_.ShowRunSummary(!run_.StopRequested());
-    return static_cast<std::uint64_t>(Work());
+    const bool searchedAll = !run_.StopRequested();
+    run_.ShowRunSummary(searchedAll);
+    return {static_cast<std::uint64_t>(Work()), searchedAll};
 }
 
 void IncrementalEngine::ShowProgress(int level) { run_.ShowTries(static_cast<std::uint64_t>(Work()), level); }

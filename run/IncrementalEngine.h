@@ -16,8 +16,8 @@ public:
     explicit IncrementalEngine(RunControl& run) : SearchDriver(run, false) {}
 
     // Searches every level of a started run, recording each solution, then
-    // shows the summary; returns the tries made.
-    std::uint64_t Run();
+    // shows the summary; its work is the tries made.
+    SearchEnd Run();
 
 private:
     // Walks every level from the first, recording each full assignment.

@@ -135,14 +135,13 @@ void RunControl::Start() {
     if (counting_) counter_.Start(variables_, Values());
 }
 
-RunResult RunControl::Finish(std::uint64_t work) {
+RunResult RunControl::Finish(std::uint64_t work, bool searchedAll) {
     RunResult result;
-    const bool stopped = signals_.StopRequested();
-    result.Outcome = limitReached_                              ? RunOutcome::Limit
-                     : !stopped                                 ? RunOutcome::Exhausted
+    result.Outcome = limitReached_                                ? RunOutcome::Limit
+                     : searchedAll                                ? RunOutcome::Exhausted
                      : signals_.Reason() == StopReason::Interrupt ? RunOutcome::Interrupted
-                                                                : RunOutcome::Stopped;
-    if (counting_) result.Count = {counter_.Started(), counter_.Distinct(), counter_.Started() && stopped};
+                                                                  : RunOutcome::Stopped;
+    if (counting_) result.Count = {counter_.Started(), counter_.Distinct(), counter_.Started() && !searchedAll};
     result.Work = work;
     result.RunSeconds = runTime_ * kSecondsPerDay;
     result.FirstSolutionSeconds = firstSolutionTime_ * kSecondsPerDay;

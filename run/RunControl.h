@@ -68,9 +68,9 @@ public:
     // Configures the selections, starts the clock, reads the options and
     // shows the solving state.
     void Start();
-    // Shows the idle state again; the result holds what the run found and
-    // its work (see RunResult::Work).
-    RunResult Finish(std::uint64_t work);
+    // Shows the idle state again; the result holds what the run found, its
+    // work (see RunResult::Work) and whether the search ran to its end.
+    RunResult Finish(std::uint64_t work, bool searchedAll);
 
     // ---- Recording
     // Records the assignment (slots 1..V); GoOn or Stop. firstPath: whether

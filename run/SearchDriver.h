@@ -8,6 +8,14 @@
 
 class RunControl;
 
+// How an engine's search ended: its work (see RunResult::Work) and whether
+// it searched everything, decided as the search ended, whatever a stop asked
+// for after that (an interrupt during the summary) says.
+struct SearchEnd {
+    std::uint64_t Work = 0;
+    bool SearchedAll = false;
+};
+
 // What the two engines share: a run's walk (the plan and the runner that
 // walks it on the caller's thread or split over threads) and its
 // checkpoints. At every tick of the caller's walk the work so far is noted

@@ -41,10 +41,6 @@ RunResult Solve(const CompiledProblem& problem, SolveEngine engine, bool count, 
                 RunSignals& signals, RunObserver& observer) {
     RunControl run(problem, search, count, signals, observer);
     run.Start();
-    std::uint64_t work = 0;
-    if (engine == SolveEngine::Exhaustive)
-        work = ExhaustiveEngine(run).Run();
-    else
-        work = IncrementalEngine(run).Run();
-    return run.Finish(work);
+    const SearchEnd end = engine == SolveEngine::Exhaustive ? ExhaustiveEngine(run).Run() : IncrementalEngine(run).Run();
+    return run.Finish(end.Work, end.SearchedAll);
 }

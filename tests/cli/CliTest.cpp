@@ -977,6 +977,75 @@ TEST_F(Cli, InterruptStopsTheCount) {
     }
 }
 
+// Standard error into a pipe the test has filled: the program's first
+// message blocks until the test reads. Returns what it wrote there and its
+// status; `whileBlocked` runs once the run is over and its summary waits.
+struct BlockedRun {
+    int Status = -1;
+    std::string Out;
+    std::string Err;
+};
+BlockedRun RunWithStandardErrorHeldUp(const std::vector<std::string>& args, const std::string& outPath,
+                                      const std::function<void(pid_t)>& whileBlocked) {
+    int ends[2] = {-1, -1};
+    if (pipe2(ends, O_CLOEXEC) != 0) return {};
+    fcntl(ends[1], F_SETFL, O_NONBLOCK);
+    const std::string filler(4096, 'x');
+    while (write(ends[1], filler.data(), filler.size()) > 0) {
+    }
+    fcntl(ends[1], F_SETFL, 0);
+    CommandLine command(args);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], STDERR_FILENO);
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, ZENTRIX_SOLVE_PATH, &actions, nullptr, command.Argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    BlockedRun run;
+    if (rc != 0) {
+        close(ends[0]);
+        return run;
+    }
+    whileBlocked(pid);
+    std::string received;
+    for (char buffer[4096];;) {
+        const ssize_t n = read(ends[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(ends[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid) run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    const std::size_t start = received.find_first_not_of('x');
+    run.Err = start == std::string::npos ? std::string() : received.substr(start);
+    run.Out = ReadBytes(outPath);
+    return run;
+}
+
+// A Ctrl-C that comes once a count has finished (here while its summary is
+// still being written) changes nothing of what the count found: standard
+// error, the JSON and the status all say it is complete.
+TEST_F(Cli, AnInterruptAfterACountFinishedLeavesItComplete) {
+    const BlockedRun run = RunWithStandardErrorHeldUp(
+        {"--quiet", "--threads", "1", "--values", "1-20", "-e", "A<B", "--count", "--format", "json"},
+        Path("out.json").string(), [](pid_t pid) {
+            for (int i = 0; i < 500 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the count takes a millisecond
+            kill(pid, SIGINT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        });
+    EXPECT_EQ(run.Status, 0);
+    EXPECT_EQ(run.Err.rfind("100 solutions found\n Run time was ", 0), 0u) << run.Err;  // written whole
+    EXPECT_EQ(LastLine(run.Err), "Distinct solutions: 190 (not unique)");
+    EXPECT_EQ(run.Err.find("stopped"), std::string::npos) << run.Err;
+    const auto summary = nlohmann::json::parse(run.Out).at("summary");
+    EXPECT_EQ(summary.at("complete"), true);
+    EXPECT_EQ(summary.at("stopped_by"), nullptr);
+    EXPECT_EQ(summary.at("distinct_solutions"), 190);
+}
+
 // A table that cannot be written is reported and ends with status 2; a
 // reader that goes away ends the command as SIGPIPE ends any other. Either
 // way the CSV file asked for is written.

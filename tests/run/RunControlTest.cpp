@@ -54,7 +54,7 @@ TEST(RunControl, RecordingKeepsItsOwnTimeOutOfTheRunAndDropsDuplicates) {
     EXPECT_EQ(bench.host.TextsOf("ShowSummary"),
               (std::vector<std::string>{"2 solutions found\r Run time was 1234.50 seconds"}));
 
-    bench.result = run.Finish(7);
+    bench.result = run.Finish(7, true);
     EXPECT_EQ(bench.Solutions(), (std::vector<std::string>{"A=1 B=2 C=3", "A=2 B=1 C=3"}));
     EXPECT_NEAR(bench.result.FirstSolutionSeconds, 0.004, 1e-9);
     EXPECT_NEAR(bench.result.RunSeconds, 1234.5, 1e-6);
@@ -84,7 +84,7 @@ TEST(RunControl, TheHundredFirstSolutionEndsTheRun) {
         EXPECT_EQ(bench.host.Messages(), std::vector<std::string>{"Max of 100 solutons found"});
         EXPECT_EQ(bench.host.CountOf("PumpEvents"), 0);
         run.ShowRunSummary(false);
-        bench.result = run.Finish(0);
+        bench.result = run.Finish(0, false);
         EXPECT_EQ(bench.result.Table.Solutions(), 100);
         EXPECT_EQ(bench.result.Outcome, RunOutcome::Limit);
         EXPECT_FALSE(bench.signals.StopRequested());
