@@ -68,7 +68,7 @@ RunResult SolveController::Solve(SolveEngine engine, bool count, std::string_vie
     request.Count = count;
     request.Search = search_;
     RunResult result = SolveCommand(request, signals_, *this);
-    if (result.Outcome != RunOutcome::NotStarted) {
+    if (result.Started) {
         table_ = result.Table;
         ShowTable();
     }

@@ -50,7 +50,9 @@ struct LoadedPuzzle {
         Diagnostics messages;
         CandidateValues values;
         if (!ParseValues(document.ValuesText, values, messages)) return false;
-        const CompileOptions options{document.SingleLetterVariables, document.RepeatsAllowed};
+        CompileOptions options;
+        options.SingleLetterVariables = document.SingleLetterVariables;
+        options.RepeatsAllowed = document.RepeatsAllowed;
         compiled = Compile(document.EquationLines, options, document.ValuesText, values);
         if (compiled.Outcome != CompileOutcome::Compiled) return false;
         equations.Prepare(compiled.Equations.Equations);

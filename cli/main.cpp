@@ -289,7 +289,7 @@ int Solve(const Command& command) {
     InstallInterruptHandler(signals);
     const RunResult run = SolveCommand(request, signals, observer);
     observer.ClearProgress();
-    if (run.Outcome == RunOutcome::NotStarted) return kExitProblemRefused;
+    if (!run.Started) return run.Outcome == RunOutcome::Interrupted ? kExitInterrupted : kExitProblemRefused;
 
     bool failed = false;
     std::string error;

@@ -44,16 +44,8 @@ struct Census {
     std::size_t ListingBytes = 0;
 };
 
-Census CensusOf(std::string_view text) {
-    Diagnostics silent;
-    Census census;
-    for (std::string_view tok = NextToken(text, silent); !tok.empty(); tok = NextToken(text, silent)) {
-        if (tok == "(" || tok == ")") continue;
-        census.ListBytes += (tok[0] >= '0' && tok[0] <= '9' && tok.size() > 2) ? 9 : 1;
-        census.ListingBytes += 1 + tok.size();
-    }
-    return census;
-}
+// Tokens between two looks at the stop.
+constexpr std::uint32_t kTokensPerStopLook = 1 << 16;
 
 // One compile: the working state of its passes, and what it makes.
 class EquationCompiler {
@@ -64,9 +56,14 @@ public:
     // count; false when the compile ended at once.
     bool CompileLines(const LineList& lines);
     bool CheckVariableCount();
+    // A stop was asked for: the compile ended at once.
+    bool Stopped() const { return stopped_; }
 
 private:
     void Report(std::string_view message) { out_.Messages.Add(message); }
+    // The next token, as NextToken cuts it; none once a stop is asked for.
+    std::string_view Next(std::string_view& rest, Diagnostics& messages);
+    Census CensusOf(std::string_view text);
     bool CheckParens(std::string_view preparedText);
     bool CheckRelation(std::string_view preparedText);
 
@@ -85,6 +82,8 @@ private:
     // A line fails when a message arises after this many: set as each line
     // starts and again as its equation's pass starts.
     std::size_t lineMark_ = 0;
+    std::uint32_t tokensSinceLook_ = 0;
+    bool stopped_ = false;
 
     // The pass of one equation: the operator stack (operator codes: an
     // operator's text follows from its code), the list being built and its
@@ -100,13 +99,33 @@ private:
     int passDepth_ = 0;
 };
 
+std::string_view EquationCompiler::Next(std::string_view& rest, Diagnostics& messages) {
+    if (++tokensSinceLook_ == kTokensPerStopLook) {
+        tokensSinceLook_ = 0;
+        stopped_ = stopped_ || (options_.StopRequested && options_.StopRequested());
+    }
+    return stopped_ ? std::string_view() : NextToken(rest, messages);
+}
+
+Census EquationCompiler::CensusOf(std::string_view text) {
+    Diagnostics silent;
+    Census census;
+    for (std::string_view tok = Next(text, silent); !tok.empty(); tok = Next(text, silent)) {
+        if (tok == "(" || tok == ")") continue;
+        census.ListBytes += (tok[0] >= '0' && tok[0] <= '9' && tok.size() > 2) ? 9 : 1;
+        census.ListingBytes += 1 + tok.size();
+    }
+    return census;
+}
+
 bool EquationCompiler::CheckParens(std::string_view preparedText) {
     std::string_view rest = preparedText;
     int balance = 0;
-    for (std::string_view tok = NextToken(rest, out_.Messages); !tok.empty(); tok = NextToken(rest, out_.Messages)) {
+    for (std::string_view tok = Next(rest, out_.Messages); !tok.empty(); tok = Next(rest, out_.Messages)) {
         if (tok[0] == '(') ++balance;
         if (tok[0] == ')') --balance;
     }
+    if (stopped_) return false;
     if (balance == 0) return true;
     Report(std::string(kMsgUnbalancedParens) + "\r" + std::string(preparedText));
     return false;
@@ -114,15 +133,16 @@ bool EquationCompiler::CheckParens(std::string_view preparedText) {
 
 bool EquationCompiler::CheckRelation(std::string_view preparedText) {
     std::string_view rest = preparedText;
-    std::string_view tok = NextToken(rest, out_.Messages);
-    if (tok.empty()) return true;
+    std::string_view tok = Next(rest, out_.Messages);
+    if (tok.empty()) return !stopped_;
     int relations = 0;
-    for (; !tok.empty(); tok = NextToken(rest, out_.Messages)) {
+    for (; !tok.empty(); tok = Next(rest, out_.Messages)) {
         if (tok[0] != '<' && tok[0] != '=' && tok[0] != '>') continue;
         ++relations;
         // A ">" right after a "<" token is dropped uncounted, so <=> passes here.
         if (tok[0] == '<' && !rest.empty() && rest[0] == '>') rest.remove_prefix(1);
     }
+    if (stopped_) return false;
     if (relations == 1) return true;
     Report(std::string(kMsgOneRelation) + "\r" + std::string(preparedText));
     return false;
@@ -207,7 +227,7 @@ bool EquationCompiler::CompileEquation(std::string_view text, std::string_view l
     lineMark_ = out_.Messages.Size();
     operatorStack_.clear();
     std::string_view rest = text;
-    std::string_view tok = NextToken(rest, out_.Messages);
+    std::string_view tok = Next(rest, out_.Messages);
     const int k = ++equations.EquationCount;
     passList_ = &equations.Lists[static_cast<std::size_t>(k)];
     const Census census = CensusOf(text);
@@ -217,10 +237,11 @@ bool EquationCompiler::CompileEquation(std::string_view text, std::string_view l
     passListing_->reserve(census.ListingBytes);
     passDepth_ = 0;
     passPrevious_ = opNone;
-    for (; !tok.empty(); tok = NextToken(rest, out_.Messages)) {
+    for (; !tok.empty(); tok = Next(rest, out_.Messages)) {
         const OpObj obj = MakeOpObj(tok, out_.Equations.Variables, out_.Messages);
         if (!PassToken(tok, obj)) return false;
     }
+    if (stopped_) return false;
     while (!operatorStack_.empty()) {
         if (!EmitOperator(operatorStack_.back())) return false;
         operatorStack_.pop_back();
@@ -240,6 +261,7 @@ bool EquationCompiler::CompileLines(const LineList& lines) {
         if (CheckParens(text) && CheckRelation(text)) {
             if (!CompileEquation(text, line)) return false;
         }
+        if (stopped_) return false;
         if (out_.Messages.Size() > lineMark_) clean = false;
     }
     out_.Outcome = clean ? CompileOutcome::Compiled : CompileOutcome::Refused;
@@ -271,7 +293,7 @@ Compilation Compile(const LineList& lines, const CompileOptions& options, std::s
     out.Values = values;
     EquationCompiler compiler(options, out);
     if (!compiler.CompileLines(lines)) {
-        out.Outcome = CompileOutcome::Aborted;
+        out.Outcome = compiler.Stopped() ? CompileOutcome::Stopped : CompileOutcome::Aborted;
         return out;
     }
     if (out.Values.Count == 0) ParseValues(valuesText, out.Values, out.Messages);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@
 struct CompileOptions {
     bool SingleLetterVariables = true;  // ABC is the number 100A+10B+C
     bool RepeatsAllowed = false;        // more variables than values may run
+    // Asked every few thousand tokens, so a long equation's compile answers
+    // a stop as a search does: true ends the compile at once (Stopped).
+    std::function<bool()> StopRequested;
 };
 
 // What a compile made of the equation lines.
@@ -36,6 +40,7 @@ enum class CompileOutcome : std::uint8_t {
     Compiled,  // every line compiled cleanly and the variables fit the values
     Refused,   // some line or the variable count failed; the listing was made
     Aborted,   // an equation that cannot be compiled ended the compile at once
+    Stopped,   // a stop was asked for: the compile ended at once, nothing listed
 };
 
 struct Compilation {

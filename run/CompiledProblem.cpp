@@ -5,7 +5,8 @@
 CompiledProblem CompileProblem(const LineList& lines, const CompileOptions& options, std::string_view valuesText,
                                const CandidateValues& values) {
     CompiledProblem problem{Compile(lines, options, valuesText, values), {}};
-    if (problem.Compiled.Outcome != CompileOutcome::Aborted)
+    const CompileOutcome outcome = problem.Compiled.Outcome;
+    if (outcome == CompileOutcome::Compiled || outcome == CompileOutcome::Refused)
         problem.WrapNotices = WrapNotices(problem.Compiled.Equations, problem.Compiled.Values);
     return problem;
 }

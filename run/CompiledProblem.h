@@ -13,7 +13,7 @@ struct CompiledProblem {
     std::vector<std::string> WrapNotices;
 };
 
-// Compiles the lines (see Compile) and, unless the compile ended at once,
-// finds the wrap-around notices over the values it used.
+// Compiles the lines (see Compile) and, when the compile listed them, finds
+// the wrap-around notices over the values it used.
 CompiledProblem CompileProblem(const LineList& lines, const CompileOptions& options, std::string_view valuesText,
                                const CandidateValues& values = {});

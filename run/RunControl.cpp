@@ -137,6 +137,7 @@ void RunControl::Start() {
 
 RunResult RunControl::Finish(std::uint64_t work, bool searchedAll) {
     RunResult result;
+    result.Started = true;
     result.Outcome = limitReached_                                ? RunOutcome::Limit
                      : searchedAll                                ? RunOutcome::Exhausted
                      : signals_.Reason() == StopReason::Interrupt ? RunOutcome::Interrupted

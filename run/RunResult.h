@@ -26,6 +26,10 @@ struct CountResult {
 // (rows in label order, solutions as integers), its counts and its times.
 struct RunResult {
     RunOutcome Outcome = RunOutcome::NotStarted;
+    // Whether the run began its search (the values and the equations passed);
+    // a stop asked for during the compile ends the command before, with
+    // Outcome Stopped or Interrupted.
+    bool Started = false;
     SolutionTable Table;
     // Selections passed (the exhaustive engine: tried or in branches left
     // out, as a plain run counts them) or tried (the incremental engine).

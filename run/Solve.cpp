@@ -10,22 +10,33 @@ void ShowMessages(const Diagnostics& messages, RunObserver& observer) {
     for (const std::string& message : messages) observer.ShowMessage(message);
 }
 
-CompileOptions OptionsOf(const RunObserver& observer) {
+CompileOptions OptionsOf(const RunObserver& observer, const RunSignals& signals) {
     CompileOptions options;
     options.SingleLetterVariables = observer.OptionChecked(SolveOption::SingleLetterVariables);
     options.RepeatsAllowed = observer.OptionChecked(SolveOption::RepeatsAllowed);
+    options.StopRequested = [&signals] { return signals.StopRequested(); };
     return options;
+}
+
+// A command stopped while it compiled: it ends there, with nothing run.
+RunResult StoppedBeforeTheRun(const RunSignals& signals) {
+    RunResult result;
+    result.Outcome = signals.Reason() == StopReason::Interrupt ? RunOutcome::Interrupted : RunOutcome::Stopped;
+    return result;
 }
 
 }  // namespace
 
 RunResult SolveCommand(const SolveRequest& request, RunSignals& signals, RunObserver& observer) {
+    signals.ClearStop();  // a stale request never reaches the command
     Diagnostics valueMessages;
     CandidateValues values;
     const bool filled = ParseValues(request.ValuesText, values, valueMessages);
     ShowMessages(valueMessages, observer);
     if (!filled) return {};
-    const CompiledProblem problem = CompileProblem(request.Lines, OptionsOf(observer), request.ValuesText, values);
+    const CompiledProblem problem =
+        CompileProblem(request.Lines, OptionsOf(observer, signals), request.ValuesText, values);
+    if (problem.Compiled.Outcome == CompileOutcome::Stopped) return StoppedBeforeTheRun(signals);
     ShowMessages(problem.Compiled.Messages, observer);
     if (problem.Compiled.Outcome == CompileOutcome::Aborted) return {};
     observer.PostfixListingChanged(problem.Compiled.Equations.Listing, problem.WrapNotices);

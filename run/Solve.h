@@ -34,7 +34,8 @@ struct SolveRequest {
 // compiles the lines with the options the observer holds now, shows their
 // messages in order, the postfix listing and the table reset to its labels,
 // and when both passed, runs the engine to its end. NotStarted when the
-// values or the equations stopped it.
+// values or the equations stopped it; a stop asked for during the compile
+// ends the command there (Started false, nothing shown of the compile).
 RunResult SolveCommand(const SolveRequest& request, RunSignals& signals, RunObserver& observer);
 
 // A run of a compiled problem (Outcome Compiled) with the chosen engine.

@@ -26,6 +26,7 @@
 
 #include "fixtures/FileBytes.h"
 #include "fixtures/RandomProblems.h"
+#include "tests/support/TextFixtures.h"
 
 extern char** environ;
 
@@ -942,6 +943,26 @@ TEST_F(Cli, JsonSummaryOfACount) {
         EXPECT_EQ(summary.at("unique"), c.unique);
         EXPECT_EQ(summary.at("complete"), true);
     }
+}
+
+// Ctrl-C while a long equation compiles (30 MB, most of two seconds to
+// compile here) is answered at once, as during a search: the command ends
+// with the interrupt's status and nothing run.
+TEST_F(Cli, InterruptDuringALongCompile) {
+    const std::string equation = "A=" + Repeat("1+", 15'000'000) + "1";
+    WriteBytes(Path("long.prb"), "\x01Title\r\nLong\r\n\x03Numbers\r\n0-9\r\n\x04" "Equations\r\n" + equation + "\r\n");
+    const pid_t pid = Start({"--quiet", Path("long.prb").string()});
+    ASSERT_GT(pid, 0);
+    for (int i = 0; i < 1000 && !CatchesInterrupt(pid); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(CatchesInterrupt(pid));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    const auto pressed = std::chrono::steady_clock::now();
+    kill(pid, SIGINT);
+    const SolveRun run = Wait(pid);
+    const double answered = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
+    EXPECT_EQ(run.Status, 130);
+    EXPECT_LT(answered, 0.75);
+    EXPECT_EQ(run.Out, "");
 }
 
 // Ctrl-C during a count, with either engine: the table, the summary and the

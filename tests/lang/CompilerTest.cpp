@@ -11,7 +11,13 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // Every option off unless a case turns one on.
-constexpr CompileOptions kOptionsOff{.SingleLetterVariables = false, .RepeatsAllowed = false};
+CompileOptions Options(bool singleLetters, bool repeats = false) {
+    CompileOptions options;
+    options.SingleLetterVariables = singleLetters;
+    options.RepeatsAllowed = repeats;
+    return options;
+}
+const CompileOptions kOptionsOff = Options(false);
 
 // Reads digits (unless null: the compile then reads digitsText after the
 // equations) and compiles the lines.
@@ -46,7 +52,7 @@ TEST(CompileEquations, WorkedExamplesOfPostfixLists) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.equation);
-        const Compilation t = CompileLines({c.equation}, {.SingleLetterVariables = c.varSingle});
+        const Compilation t = CompileLines({c.equation}, Options(c.varSingle));
         EXPECT_TRUE(Compiled(t));
         EXPECT_EQ(t.Equations.Listing, Lines{c.listing});
         EXPECT_EQ(t.Messages.Messages(), Lines{});
@@ -119,7 +125,7 @@ TEST(CompileEquations, ResultsMessagesAndListings) {
 }
 
 TEST(CompileEquations, SendMoreMoneyVariables) {
-    const Compilation t = CompileLines({"SEND+MORE=MONEY"}, {.SingleLetterVariables = true});
+    const Compilation t = CompileLines({"SEND+MORE=MONEY"}, Options(true));
     ASSERT_TRUE(Compiled(t));
     const Lines names = {"S", "E", "N", "D", "M", "O", "R", "Y"};
     ASSERT_EQ(t.Equations.Variables.Count(), 8);
@@ -164,7 +170,7 @@ TEST(CompileEquations, VariablesAgainstDigits) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const Compilation t =
-            CompileLines(c.lines, {.SingleLetterVariables = false, .RepeatsAllowed = c.repeat}, c.digits, c.digitsText);
+            CompileLines(c.lines, Options(false, c.repeat), c.digits, c.digitsText);
         EXPECT_EQ(Compiled(t), c.result);
         EXPECT_EQ(t.Messages.Messages(), c.messages);
         EXPECT_EQ(t.Outcome == CompileOutcome::Aborted, false);  // listed even when the count fails
@@ -204,6 +210,20 @@ TEST(CompileEquations, MillionCharacterLine) {
     EXPECT_EQ(list.Size(), 1u + 500'000u + 499'999u + 1u);
     EXPECT_TRUE(t.Equations.Listing.front().ends_with(" 1 + ="));
     EXPECT_EQ(t.Messages.Messages(), Lines{});
+}
+
+// A stop asked for during a long equation's compile ends it within a few
+// thousand tokens: nothing is listed and no message of the cut line shows.
+TEST(CompileEquations, AStopEndsTheCompileOfALongLine) {
+    CompileOptions options = kOptionsOff;
+    int looks = 0;
+    options.StopRequested = [&looks] { return ++looks >= 2; };
+    const Compilation t = CompileLines({"A=B", "A=" + Repeat("1+", 499'999) + "1"}, options);
+    EXPECT_EQ(t.Outcome, CompileOutcome::Stopped);
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(t.Messages.Messages(), Lines{});
+    options.StopRequested = [] { return false; };
+    EXPECT_TRUE(Compiled(CompileLines({"A=" + Repeat("1+", 499'999) + "1"}, options)));
 }
 
 TEST(CompileEquations, FiftyEquationsAtMost) {
