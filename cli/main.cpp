@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -289,6 +290,7 @@ int Solve(const Command& command) {
     InstallInterruptHandler(signals);
     const RunResult run = SolveCommand(request, signals, observer);
     observer.ClearProgress();
+    if (run.Outcome == RunOutcome::OutOfMemory) return kExitUsage;  // it said so
     if (!run.Started) return run.Outcome == RunOutcome::Interrupted ? kExitInterrupted : kExitProblemRefused;
 
     bool failed = false;
@@ -340,5 +342,12 @@ int main(int argc, char** argv) {
         }
         return status;
     }
-    return Solve(command);
+    // A run answers memory it cannot have itself (see SolveCommand); this is
+    // for what comes before and after it, the problem file's read say.
+    try {
+        return Solve(command);
+    } catch (const std::bad_alloc&) {
+        std::fputs("Not enough memory to go on.\n", stderr);
+        return kExitUsage;
+    }
 }

@@ -56,6 +56,8 @@ inline constexpr std::string_view kMsgTryingSolution = "Trying solution ";
 inline constexpr std::string_view kMsgCurrentEquation = " Current equation ";
 // Our own: the summary's last line after a run that a stop request cut short.
 inline constexpr std::string_view kMsgRunStopped = "The run was stopped before the search was complete.";
+// Our own: a run (or its compile) that could not have the memory it needed.
+inline constexpr std::string_view kMsgOutOfMemory = "Not enough memory to go on: the run was ended.";
 
 // ---- Counting every solution (our own texts)
 // kMsgDistinctSolutions + count + one of the three verdicts, or, for a run

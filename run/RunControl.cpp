@@ -155,6 +155,13 @@ RunResult RunControl::Finish(std::uint64_t work, bool searchedAll) {
     return result;
 }
 
+RunResult RunControl::FinishOutOfMemory() {
+    observer_.ShowMessage(kMsgOutOfMemory);
+    RunResult result = Finish(0, false);
+    result.Outcome = RunOutcome::OutOfMemory;
+    return result;
+}
+
 RecordOutcome RunControl::RecordSolution(const ValueArray& assignment, bool firstPath) {
     if (counting_ && table_.Solutions() >= kMaxSolutions) return RecordPastFullTable(firstPath);
     const double entered = observer_.Now();

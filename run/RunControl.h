@@ -71,6 +71,9 @@ public:
     // Shows the idle state again; the result holds what the run found, its
     // work (see RunResult::Work) and whether the search ran to its end.
     RunResult Finish(std::uint64_t work, bool searchedAll);
+    // The same for a run that could not have the memory it needed: it says
+    // so, and the result holds what it found until then.
+    RunResult FinishOutOfMemory();
 
     // ---- Recording
     // Records the assignment (slots 1..V); GoOn or Stop. firstPath: whether

@@ -11,6 +11,7 @@ enum class RunOutcome : std::uint8_t {
     Stopped,      // a stop request cut it short
     Interrupted,  // an interrupt (Ctrl-C) cut it short
     Limit,        // it ended at the table's limit of 100 solutions
+    OutOfMemory,  // the memory it needed could not be had (it said so)
 };
 
 // What a count run found past the table: the number of distinct solutions

@@ -1,5 +1,8 @@
 #include "run/Solve.h"
 
+#include <new>
+
+#include "lang/Messages.h"
 #include "run/ExhaustiveEngine.h"
 #include "run/IncrementalEngine.h"
 #include "run/RunControl.h"
@@ -25,10 +28,14 @@ RunResult StoppedBeforeTheRun(const RunSignals& signals) {
     return result;
 }
 
-}  // namespace
+RunResult OutOfMemory(RunObserver& observer) {
+    observer.ShowMessage(kMsgOutOfMemory);
+    RunResult result;
+    result.Outcome = RunOutcome::OutOfMemory;
+    return result;
+}
 
-RunResult SolveCommand(const SolveRequest& request, RunSignals& signals, RunObserver& observer) {
-    signals.ClearStop();  // a stale request never reaches the command
+RunResult CompileAndSolve(const SolveRequest& request, RunSignals& signals, RunObserver& observer) {
     Diagnostics valueMessages;
     CandidateValues values;
     const bool filled = ParseValues(request.ValuesText, values, valueMessages);
@@ -48,10 +55,29 @@ RunResult SolveCommand(const SolveRequest& request, RunSignals& signals, RunObse
     return Solve(problem, request.Engine, request.Count, request.Search, signals, observer);
 }
 
+}  // namespace
+
+// Memory that cannot be had before the run ends the command with a word.
+RunResult SolveCommand(const SolveRequest& request, RunSignals& signals, RunObserver& observer) {
+    signals.ClearStop();  // a stale request never reaches the command
+    try {
+        return CompileAndSolve(request, signals, observer);
+    } catch (const std::bad_alloc&) {
+        return OutOfMemory(observer);
+    }
+}
+
 RunResult Solve(const CompiledProblem& problem, SolveEngine engine, bool count, const SearchSettings& search,
                 RunSignals& signals, RunObserver& observer) {
     RunControl run(problem, search, count, signals, observer);
-    run.Start();
-    const SearchEnd end = engine == SolveEngine::Exhaustive ? ExhaustiveEngine(run).Run() : IncrementalEngine(run).Run();
-    return run.Finish(end.Work, end.SearchedAll);
+    // A split run that cannot have its memory goes on on one thread; one that
+    // cannot go on at all ends here, its threads joined on the way.
+    try {
+        run.Start();
+        const SearchEnd end =
+            engine == SolveEngine::Exhaustive ? ExhaustiveEngine(run).Run() : IncrementalEngine(run).Run();
+        return run.Finish(end.Work, end.SearchedAll);
+    } catch (const std::bad_alloc&) {
+        return run.FinishOutOfMemory();
+    }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -14,6 +15,8 @@ inline bool StartSystemThread(std::thread& thread, std::function<void()> body) {
         thread = std::thread(std::move(body));
         return true;
     } catch (const std::system_error&) {
+        return false;
+    } catch (const std::bad_alloc&) {
         return false;
     }
 }

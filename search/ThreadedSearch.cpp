@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <new>
 
 
 namespace {
@@ -106,9 +107,13 @@ private:
 ThreadedSearch::ThreadedSearch() = default;
 ThreadedSearch::~ThreadedSearch() { Finish(); }
 
+// Memory that cannot be had before the threads start is as threads that
+// cannot start: nothing changed. Once the walk may have given work away, it
+// is a failure of the search (see Failed).
 bool ThreadedSearch::Start(const WalkPlan& plan, LevelWalk& walk, const RunSignals& signals,
                            const ThreadOptions& options) {
     Finish();
+    failed_.store(false);
     state_ = State::Idle;
     plan_ = &plan;
     signals_ = &signals;
@@ -118,39 +123,29 @@ bool ThreadedSearch::Start(const WalkPlan& plan, LevelWalk& walk, const RunSigna
     mostHeld_ = std::max<std::size_t>(options.MostHeld, 1);
     const int threads = std::clamp(options.Threads - 1, 1, 1023);  // the caller's walk is one
     window_ = options.Window > 0 ? static_cast<std::size_t>(options.Window) : kWindowPerThread * static_cast<std::size_t>(threads);
-    // Every plan the threads use is built here, before they share them.
-    plan.Prepare(repeat_);
-
     stop_.store(false);
     countOnly_.store(options.Counting && options.CountFromStart);
     hungry_.store(0);
     given_.store(0);
+    try {
+        // Every plan the threads use is built here, before they share them.
+        plan.Prepare(repeat_);
+        slots_ = std::make_unique<WorkSlot[]>(static_cast<std::size_t>(threads) + 1);
+        boxes_.clear();
+        boxes_.emplace_back();
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
     slotCount_ = static_cast<std::size_t>(threads) + 1;
-    slots_ = std::make_unique<WorkSlot[]>(slotCount_);
-    boxes_.clear();
     ready_.clear();
     held_ = 0;
     waiting_ = busy_ = claimed_ = 0;
     taken_.clear();
     takenNext_ = 0;
     found_ = FoundSolution{};
-    boxes_.emplace_back();
     firstRunning_ = true;
 
-    const ThreadStarter& starter = options.Starter ? options.Starter : ThreadStarter(StartSystemThread);
-    threads_.reserve(static_cast<std::size_t>(threads));
-    for (int t = 0; t < threads; ++t) {
-        std::thread thread;
-        WorkSlot* slot = &slots_[static_cast<std::size_t>(t) + 1];
-        if (!starter(thread, [this, slot] { RunThread(*slot); })) break;
-        threads_.push_back(std::move(thread));
-    }
-    threadsStarted_ = static_cast<int>(threads_.size());
-    if (threads_.empty()) {
-        firstRunning_ = false;
-        boxes_.clear();
-        return false;
-    }
+    if (!StartThreads(options, threads)) return false;
     first_ = &walk;
     first_->KeepRepeat();
     firstDone_ = false;
@@ -159,8 +154,39 @@ bool ThreadedSearch::Start(const WalkPlan& plan, LevelWalk& walk, const RunSigna
     firstHooks_->Report(walk);
     state_ = State::Running;
     lastWaiting_ = Clock::now();
-    firstHooks_->GiveNow(walk, static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threadsStarted_), window_)));
+    try {
+        firstHooks_->GiveNow(walk, static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threadsStarted_), window_)));
+    } catch (const std::bad_alloc&) {
+        Fail();
+        End(State::Stopped);
+    }
     return true;
+}
+
+// The threads, as many as start; false (none running) when none does.
+bool ThreadedSearch::StartThreads(const ThreadOptions& options, int threads) {
+    try {
+        const ThreadStarter& starter = options.Starter ? options.Starter : ThreadStarter(StartSystemThread);
+        threads_.reserve(static_cast<std::size_t>(threads));
+        for (int t = 0; t < threads; ++t) {
+            std::thread thread;
+            WorkSlot* slot = &slots_[static_cast<std::size_t>(t) + 1];
+            if (!starter(thread, [this, slot] { RunThread(*slot); })) break;
+            threads_.push_back(std::move(thread));
+        }
+    } catch (const std::bad_alloc&) {
+        // The threads started so far run.
+    }
+    threadsStarted_ = static_cast<int>(threads_.size());
+    if (!threads_.empty()) return true;
+    firstRunning_ = false;
+    boxes_.clear();
+    return false;
+}
+
+void ThreadedSearch::Fail() {
+    failed_.store(true);
+    RequestStop();
 }
 
 void ThreadedSearch::RequestStop() {
@@ -281,6 +307,15 @@ bool WaitByClock(std::unique_lock<std::mutex>& lock, std::condition_variable& re
 }  // namespace
 
 SearchResult ThreadedSearch::Next(ThreadedHooks* hooks, int waitMilliseconds) {
+    try {
+        return NextHere(hooks, waitMilliseconds);
+    } catch (const std::bad_alloc&) {
+        Fail();
+        return End(State::Stopped);
+    }
+}
+
+SearchResult ThreadedSearch::NextHere(ThreadedHooks* hooks, int waitMilliseconds) {
     if (state_ == State::Done || state_ == State::Idle) return SearchResult::Done;
     if (state_ == State::Stopped) return SearchResult::Stopped;
     if (!firstDone_) {
@@ -358,7 +393,19 @@ SearchResult ThreadedSearch::End(State state) {
 
 // ---- The threads' side
 
+// Memory a thread cannot have fails the whole search (see Failed): a chunk
+// it could not finish would leave a hole in the walk.
 void ThreadedSearch::RunThread(WorkSlot& slot) {
+    try {
+        WalkChunks(slot);
+    } catch (const std::bad_alloc&) {
+        Fail();
+    }
+    const std::lock_guard lock(mutex_);
+    resultsReady_.notify_all();
+}
+
+void ThreadedSearch::WalkChunks(WorkSlot& slot) {
     auto walk = std::make_unique<LevelWalk>();
     WorkHooks hooks(*this, *walk, slot);
     Chunk chunk;
@@ -378,8 +425,6 @@ void ThreadedSearch::RunThread(WorkSlot& slot) {
         if (stopped || !hooks.Flush()) break;
         EndChunk(chunk.Box);
     }
-    const std::lock_guard lock(mutex_);
-    resultsReady_.notify_all();
 }
 
 // A chunk given and not yet taken; false when none is left and no walk is

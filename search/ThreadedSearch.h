@@ -91,6 +91,11 @@ public:
     std::uint64_t Passed() const { return Sum(&WorkSlot::Passed); }
     // The threads that started.
     int Threads() const { return threadsStarted_; }
+    // Memory the search needed could not be had (on a thread or the
+    // caller's): the search stopped, and what it handed on so far stands, but
+    // the rest of the walk is not done. Nothing was lost when Start failed
+    // without this: the walk is as it was.
+    bool Failed() const { return failed_.load(std::memory_order_relaxed); }
     // Chunks one walk gave to others.
     std::uint64_t Given() const { return given_.load(std::memory_order_relaxed); }
 
@@ -132,10 +137,14 @@ private:
     enum class State : std::uint8_t { Idle, Running, Done, Stopped };
 
     void Finish();
+    void Fail();
+    bool StartThreads(const ThreadOptions& options, int threads);
+    SearchResult NextHere(ThreadedHooks* hooks, int waitMilliseconds);
     SearchResult End(State state);
     SearchResult NextOfFirst();
     SearchResult TakeFound();
     void RunThread(WorkSlot& slot);
+    void WalkChunks(WorkSlot& slot);
     bool TakeChunk(Chunk& chunk);
     void GiveFrom(Boxes::iterator box, LevelWalk& walk, bool atTick, Chunk* chunk, std::size_t node, int wanted,
                   std::vector<WalkStart>& given);
@@ -158,6 +167,7 @@ private:
     std::size_t window_ = 1;
 
     std::atomic<bool> stop_{false};
+    std::atomic<bool> failed_{false};
     std::atomic<bool> countOnly_{false};
     // Threads waiting for work that only a running walk can give; read at
     // every tick of every walk, written when it changes.

@@ -26,6 +26,10 @@ void WalkRunner::Start(const WalkPlan& plan, const WalkStart& start, const RunSi
                        bool firstPaths, const SearchSettings& settings, RunCheckpoint& checkpoint) {
     checkpoint_ = &checkpoint;
     signals_ = &signals;
+    start_ = start;
+    walkedAlone_ = 0;
+    splitDelivered_ = 0;
+    skipAlone_ = skipSplit_ = 0;
     plan_ = &plan;
     counting_ = counting;
     firstPaths_ = counting && firstPaths;
@@ -73,6 +77,7 @@ bool WalkRunner::SplitNow() {
     options.Starter = starter_;
     splitLevel_ = std::max(walk_->Depth(), 1);
     split_ = threadedSearch_.Start(*plan_, *walk_, *signals_, options);
+    if (!split_ && threadedSearch_.Failed()) WalkAgainAlone();
     return split_;
 }
 
@@ -83,18 +88,57 @@ SearchResult WalkRunner::Next() {
         switching_ = false;
         SplitNow();
     }
-    if (split_) return threadedSearch_.Next(this, kWaitMilliseconds);
+    if (split_) {
+        const SearchResult result = threadedSearch_.Next(this, kWaitMilliseconds);
+        if (result == SearchResult::Found) ++splitDelivered_;
+        if (result != SearchResult::Stopped || !threadedSearch_.Failed()) return result;
+        WalkAgainAlone();
+    }
+    for (;;) {
+        const SearchResult result = NextAlone();
+        if (result != SearchResult::Found || !Skipped()) return result;
+    }
+}
+
+SearchResult WalkRunner::NextAlone() {
     switch (walk_->Next()) {
         case WalkEvent::Found:
+            ++walkedAlone_;
             return SearchResult::Found;
         case WalkEvent::Stopped:
             if (!switching_) return SearchResult::Stopped;
             switching_ = false;
             SplitNow();
-            return Next();  // split, or the walk goes on from its pause
+            return split_ ? Next() : NextAlone();  // split, or the walk goes on from its pause
         default:
             return SearchResult::Done;
     }
+}
+
+// Memory a split run needed could not be had: its threads are gone, and what
+// they found on the way is lost. The run goes on on the caller's thread as a
+// run that was never split, from the start, leaving out the solutions the
+// caller met already: those of the walk alone, then those the split run
+// handed on (only first paths, where it dropped the others).
+void WalkRunner::WalkAgainAlone() {
+    split_ = false;
+    mayTrySplit_ = false;
+    skipAlone_ = walkedAlone_;
+    skipSplit_ = splitDelivered_;
+    walkedAlone_ = splitDelivered_ = 0;
+    walk_ = std::make_unique<LevelWalk>();
+    walk_->Start(*plan_, *this, start_, *signals_, firstPaths_);
+}
+
+// Whether the solution the walk alone just met is one the caller met before.
+bool WalkRunner::Skipped() {
+    if (skipAlone_ > 0) {
+        --skipAlone_;
+        return true;
+    }
+    if (skipSplit_ == 0) return false;
+    if (!firstPaths_ || walk_->FirstPath()) --skipSplit_;
+    return true;
 }
 
 const ValueArray& WalkRunner::Assignment() const { return split_ ? threadedSearch_.Assignment() : walk_->Assignment(); }

@@ -64,11 +64,21 @@ private:
 
     bool TrialOver(const LevelWalk& walk) const;
     bool SplitNow();
+    SearchResult NextAlone();
+    void WalkAgainAlone();
+    bool Skipped();
     bool Tick(const LevelWalk& walk) override;
     void Waiting(const ThreadedSearch& threads) override { checkpoint_->Waiting(threads); }
 
     RunCheckpoint* checkpoint_ = nullptr;
     const RunSignals* signals_ = nullptr;
+    WalkStart start_;
+    // Solutions the caller met from the walk alone and from the split run,
+    // and, once a split run failed, those the walk walked again leaves out.
+    std::uint64_t walkedAlone_ = 0;
+    std::uint64_t splitDelivered_ = 0;
+    std::uint64_t skipAlone_ = 0;
+    std::uint64_t skipSplit_ = 0;
     const WalkPlan* plan_ = nullptr;
     bool counting_ = false;    // a count run
     bool firstPaths_ = false;  // solutions off their first paths are told apart

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "run/SolutionCounter.h"
+#include "tests/run/AllocationFailures.h"
 #include "tests/support/SolveBench.h"
 #include "fixtures/RandomProblems.h"
 
@@ -140,6 +141,92 @@ TEST(Sameness, ThreadsThatCannotStartChangeNothing) {
             }
         }
     }
+}
+
+// A starter of threads whose memory runs out after `allocations` of their
+// own: the thread starts, and its allocations fail from then on.
+ThreadStarter StarvingThreads(long allocations) {
+    return [allocations](std::thread& thread, std::function<void()> body) {
+        return StartSystemThread(thread, [allocations, body = std::move(body)] {
+            FailAllocationsAfter(allocations);
+            body();
+        });
+    };
+}
+
+// Threads that cannot have the memory they need, early or late in their
+// work: the split run goes on on the caller's thread and records what one
+// thread records, a count counts what it counts.
+TEST(Sameness, MemoryThreadsCannotHaveChangesNothing) {
+    std::mt19937_64 random(20270203);
+    for (int trial = 0; trial < 60; ++trial) {
+        const RandomProblem problem = DrawRandomProblem(random, kFieldProblems);
+        SCOPED_TRACE(Describe(problem));
+        for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
+            Seen expected = Solve(problem, engine, Settings(false, 1));
+            expected.LastProgress.clear();
+            for (const long allocations : {0L, 3L, 40L}) {
+                SearchSettings settings = Settings(trial % 2 == 0, 4);
+                settings.StartThread = StarvingThreads(allocations);
+                Seen seen = Solve(problem, engine, settings);
+                seen.LastProgress.clear();
+                ASSERT_EQ(seen, expected) << "allocations " << allocations;
+            }
+        }
+    }
+    for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
+        for (const long allocations : {0L, 2L, 30L, 300L}) {
+            SCOPED_TRACE(allocations);
+            SolveBench one;
+            const CountResult expected = one.Count(engine, "1-9,1-3", {"A+B+C+D>4"});
+            SolveBench split;
+            split.search = Settings(allocations % 2 == 0, 4);
+            split.search.StartThread = StarvingThreads(allocations);
+            const CountResult counted = split.Count(engine, "1-9,1-3", {"A+B+C+D>4"});
+            EXPECT_EQ(counted.Distinct, expected.Distinct);
+            EXPECT_EQ(split.Solutions(), one.Solutions());
+            EXPECT_EQ(split.result.Outcome, RunOutcome::Exhausted);
+        }
+    }
+}
+
+// A command whose own thread cannot have some memory, at any point of its
+// road: it ends with a word and an outcome that says so (or, where the
+// memory was not needed, as it would anyway), its solving state off again;
+// nothing escapes it.
+TEST(Sameness, MemoryTheCallerCannotHaveEndsTheCommandWithAWord) {
+    SolveBench full;
+    full.Solve(Engine::Incremental, "1-9", {"A+B+C=15", "A<B"});
+    int ended = 0;
+    for (long allocations = 0; allocations < 400; allocations += 7) {
+        SCOPED_TRACE(allocations);
+        SolveBench bench;
+        SolveRequest request;
+        request.ValuesText = "1-9";
+        request.Lines = {"A+B+C=15", "A<B"};
+        bool escaped = false;
+        FailAllocationsAfter(allocations, false);
+        try {
+            bench.result = SolveCommand(request, bench.signals, bench.host);
+        } catch (...) {
+            escaped = true;
+        }
+        FailAllocationsAfter(-1);
+        ASSERT_FALSE(escaped);
+        const RunResult& result = bench.result;
+        if (result.Outcome == RunOutcome::OutOfMemory) {
+            ++ended;
+            ASSERT_FALSE(bench.host.Messages().empty());
+            EXPECT_EQ(bench.host.Messages().back(), "Not enough memory to go on: the run was ended.");
+            const auto solving = bench.host.TextsOf("SetSolvingState");
+            if (!solving.empty()) {
+                EXPECT_EQ(bench.host.Calls.back().Name, "SetSolvingState");
+            }
+        } else {
+            EXPECT_EQ(bench.Solutions(), full.Solutions());
+        }
+    }
+    EXPECT_GT(ended, 10);
 }
 
 // The same for problems of the families the pruned search narrows (sums of
