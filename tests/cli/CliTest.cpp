@@ -477,6 +477,29 @@ TEST_F(Cli, ProblemFileIsReadOnASmallStack) {
     EXPECT_EQ(read.Out, typed.Out);
 }
 
+// Little address space (ulimit -v 40000): threads that cannot start or
+// cannot have memory on the way, and the run goes on with what it has; its
+// output is the run's on one thread.
+TEST_F(Cli, ARunGoesOnWithTheMemoryItHas) {
+    const std::vector<std::string> args = {"--quiet", "--values", "1-30", "--no-single", "-e",
+                                           "A*B*C*D*E MOD 1000003 = 12347"};
+    const auto littleMemory = [] {
+        rlimit limit{};
+        limit.rlim_cur = limit.rlim_max = 40'000 * 1024;
+        return setrlimit(RLIMIT_AS, &limit) == 0;
+    };
+    std::vector<std::string> oneThread = args;
+    oneThread.insert(oneThread.end(), {"--threads", "1"});
+    const SolveRun expected = Run(oneThread);
+    const SolveRun alone = Wait(StartAfter(oneThread, littleMemory));
+    if (alone.Status != 0) GTEST_SKIP() << "this build does not start in 40 MB of address space (status " << alone.Status << ")";
+    std::vector<std::string> everyCore = args;
+    everyCore.insert(everyCore.end(), {"--threads", "15"});
+    const SolveRun run = Wait(StartAfter(everyCore, littleMemory));
+    EXPECT_EQ(run.Status, 0) << run.Err;
+    EXPECT_EQ(run.Out, expected.Out);
+}
+
 // The solutions never replace the problem they came from, by any of its names.
 // A picture line is only looked for: a missing file is reported as the
 // window reports it, one that is there is never decoded, so even a damaged
