@@ -49,7 +49,7 @@ std::int32_t PrunedCheckInterval(const EquationSet& equations) {
 
 RunControl::RunControl(const CompiledProblem& problem, const SearchSettings& search, bool counting,
                        RunSignals& signals, RunObserver& observer)
-    : problem_(problem), search_(search), signals_(signals), observer_(observer), counting_(counting) {}
+    : problem_(problem), search_(search), signals_(signals), observer_(observer), counting_(counting), recorder_(counting) {}
 
 // The searches read the options from the signals at their ticks.
 void RunControl::ReadRunOptions() {
@@ -98,8 +98,6 @@ void RunControl::SetProgressText(std::string_view text) {
 
 bool RunControl::ProgressTextDue(double now) const { return now - lastTextTime_ >= kProgressTextSpacing; }
 
-bool RunControl::TableFull() const { return counting_ && table_.Solutions() >= kMaxSolutions; }
-
 void RunControl::EnableSaveCsv() {
     if (saveCsvEnabled_) return;
     saveCsvEnabled_ = true;
@@ -114,7 +112,7 @@ bool ConfigureSelections(ComboSet& set, int variables, int values, bool repeats)
 void RunControl::Start() {
     // An assignment has 50 variable slots; the compiler refuses more variables.
     variables_ = std::min(Compiled().Equations.Variables.Count(), kMaxValues);
-    table_.SetLabels(Compiled().Equations.Variables);
+    recorder_.Start(Compiled().Equations.Variables, variables_, Values());
     ReadRunOptions();
     // The exhaustive engine's: R = V positions over the values, distinct or
     // with repeats as the option says now.
@@ -132,17 +130,17 @@ void RunControl::Start() {
     observer_.SetSolvingState(true);
     observer_.SetFirstSolutionText("");
     observer_.PostfixListingChanged(Compiled().Equations.Listing, problem_.WrapNotices);
-    if (counting_) counter_.Start(variables_, Values());
 }
 
 RunResult RunControl::Finish(std::uint64_t work, bool searchedAll) {
     RunResult result;
     result.Started = true;
-    result.Outcome = limitReached_                                ? RunOutcome::Limit
+    result.Outcome = recorder_.LimitReached()                                ? RunOutcome::Limit
                      : searchedAll                                ? RunOutcome::Exhausted
                      : signals_.Reason() == StopReason::Interrupt ? RunOutcome::Interrupted
                                                                   : RunOutcome::Stopped;
-    if (counting_) result.Count = {counter_.Started(), counter_.Distinct(), counter_.Started() && !searchedAll};
+    const SolutionCounter& counter = recorder_.Counter();
+    if (counting_) result.Count = {counter.Started(), counter.Distinct(), counter.Started() && !searchedAll};
     result.Work = work;
     result.RunSeconds = runTime_ * kSecondsPerDay;
     result.FirstSolutionSeconds = firstSolutionTime_ * kSecondsPerDay;
@@ -151,7 +149,7 @@ RunResult RunControl::Finish(std::uint64_t work, bool searchedAll) {
     if (!runTimeShown_.empty()) observer_.SetProgressTime("");
     runTimeShown_.clear();
     observer_.SetSolvingState(false);
-    result.Table = std::move(table_);
+    result.Table = std::move(recorder_.Table());
     return result;
 }
 
@@ -162,57 +160,53 @@ RunResult RunControl::FinishOutOfMemory() {
     return result;
 }
 
+// The time spent recording is kept out of the run time: the clock stops as
+// a solution comes and starts again once its events have run. A count goes
+// on past the full table without a word: the solution is only counted, and
+// events are pumped as between two progress updates, not at every solution,
+// so a puzzle with millions of them counts at search speed; nothing is
+// recorded then, so the run's clock runs on: that time is search time.
 RecordOutcome RunControl::RecordSolution(const ValueArray& assignment, bool firstPath) {
-    if (counting_ && table_.Solutions() >= kMaxSolutions) return RecordPastFullTable(firstPath);
+    const std::span<const std::int64_t> values(assignment.data() + 1, static_cast<std::size_t>(recorder_.Table().Rows()));
+    if (recorder_.TableFull()) {
+        recorder_.Admit(values, firstPath);
+        if (++countedSinceClockCheck_ >= kCountedPerClockCheck) {
+            countedSinceClockCheck_ = 0;
+            PumpIfDue();
+        }
+        return RecordOutcome::GoOn;
+    }
     const double entered = observer_.Now();
     runTime_ += entered - startTime_;
-    if (counting_) counter_.Note(firstPath);
-    if (table_.Solutions() >= kMaxSolutions) {
+    const SolutionRecorder::Admitted admitted = recorder_.Admit(values, firstPath);
+    if (admitted == SolutionRecorder::Admitted::Limit) {
         observer_.ShowMessage(kMsgSolutionLimit);
         signals_.RequestStop();
-        limitReached_ = true;
         ReadRunOptions();
         return RecordOutcome::Stop;
     }
-    const std::span<const std::int64_t> values(assignment.data() + 1, static_cast<std::size_t>(table_.Rows()));
-    const bool first = table_.Solutions() == 0;
-    if (first) {
+    if (admitted == SolutionRecorder::Admitted::First) {
         firstSolutionTime_ = entered - startTime_;
         observer_.SetFirstSolutionText(std::string(kMsgFirstSolutionHead) +
                                        observer_.FormatFixed(firstSolutionTime_ * kSecondsPerDay, 2, 0) +
                                        std::string(kMsgSecondsTail));
     }
-    if (first || !table_.Holds(values)) {
-        table_.Add(values);
-        observer_.SolutionTableChanged(table_);
-    }
+    if (admitted != SolutionRecorder::Admitted::Duplicate) observer_.SolutionTableChanged(recorder_.Table());
     Pump();
     startTime_ = observer_.Now();
     return RecordOutcome::GoOn;
 }
 
-// A count goes on past the full table without a word: the solution is only
-// counted, and events are pumped as between two progress updates, not at
-// every solution, so a puzzle with millions of them counts at search speed.
-// Nothing is recorded, so the run's clock runs on: that time is search time.
-RecordOutcome RunControl::RecordPastFullTable(bool firstPath) {
-    counter_.Note(firstPath);
-    if (++countedSinceClockCheck_ >= kCountedPerClockCheck) {
-        countedSinceClockCheck_ = 0;
-        PumpIfDue();
-    }
-    return RecordOutcome::GoOn;
-}
-
 void RunControl::ShowRunSummary(bool searchedAll) {
     runTime_ += observer_.Now() - startTime_;
-    table_.SortRowsByLabel(observer_.TextComparison());
-    observer_.SolutionTableChanged(table_);
-    std::string text = std::to_string(table_.Solutions()) + std::string(kMsgSolutionsFound) + '\r' +
+    SolutionTable& table = recorder_.Table();
+    table.SortRowsByLabel(observer_.TextComparison());
+    observer_.SolutionTableChanged(table);
+    std::string text = std::to_string(table.Solutions()) + std::string(kMsgSolutionsFound) + '\r' +
                        std::string(kMsgRunTimeWas) + observer_.FormatFixed(runTime_ * kSecondsPerDay, 2, 6) +
                        std::string(kMsgSecondsTail);
     // A count of a cut search is no answer to the puzzle: say so. The
     // solution limit said so in its own message.
-    if (!searchedAll && !limitReached_) text += '\r' + std::string(kMsgRunStopped);
+    if (!searchedAll && !recorder_.LimitReached()) text += '\r' + std::string(kMsgRunStopped);
     observer_.ShowSummary(text);
 }

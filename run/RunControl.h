@@ -10,8 +10,7 @@
 #include "run/CompiledProblem.h"
 #include "run/RunClock.h"
 #include "run/RunResult.h"
-#include "run/SolutionCounter.h"
-#include "run/SolutionTable.h"
+#include "run/SolutionRecorder.h"
 #include "search/RunSignals.h"
 #include "search/SearchSettings.h"
 
@@ -49,7 +48,7 @@ public:
     int Variables() const { return variables_; }
     const SearchSettings& Search() const { return search_; }
     bool Counting() const { return counting_; }
-    const SolutionCounter& Counter() const { return counter_; }
+    const SolutionCounter& Counter() const { return recorder_.Counter(); }
     // The options as the engines read them: at the start and after every pump.
     bool ExactDivision() const { return exactDivision_; }
     bool RepeatsAllowed() const { return repeatsAllowed_; }
@@ -80,9 +79,9 @@ public:
     // a count run counts it (see SolutionCounter).
     RecordOutcome RecordSolution(const ValueArray& assignment, bool firstPath = true);
     // Solutions on their first paths counted by a split run's threads.
-    void AddCounted(std::uint64_t count) { counter_.AddFirstPaths(count); }
+    void AddCounted(std::uint64_t count) { recorder_.AddCounted(count); }
     // A count run whose table holds its 100 solutions: the rest are only counted.
-    bool TableFull() const;
+    bool TableFull() const { return recorder_.TableFull(); }
     // Sorts the rows by label and shows the count and the run time; when a
     // stop request ended the search before it had searched all, a line more
     // says so, unless the solution limit made the stop.
@@ -113,7 +112,6 @@ public:
 private:
     void ReadRunOptions();
     void ShowRunTime();
-    RecordOutcome RecordPastFullTable(bool firstPath);
 
     const CompiledProblem& problem_;
     const SearchSettings& search_;
@@ -122,13 +120,11 @@ private:
     const bool counting_;
     int variables_ = 0;  // V, fixed for the run
     ComboSet selections_;
-    SolutionTable table_;
-    SolutionCounter counter_;
+    SolutionRecorder recorder_;
 
     bool exactDivision_ = true;
     bool repeatsAllowed_ = false;
     bool saveCsvEnabled_ = false;  // already enabled in this run
-    bool limitReached_ = false;    // the run ended at the solution limit
     std::int32_t countedSinceClockCheck_ = 0;  // solutions noted past the full table since a look
     // Between progress updates the engines look at the clock every
     // clockCheckInterval_ evaluations or passes (a power of two, smaller for
