@@ -1,5 +1,11 @@
 #pragma once
 
+// The analysis stage: compiled equations in (lang's postfix lists); out, what
+// they say before any search: the evaluator and its wrap-around arithmetic,
+// each equation's folded form (this file) and its linear form, exact interval
+// steps, bounds over intervals and the wrap-around notices. Takes values,
+// returns values; knows no run.
+
 #include <array>
 #include <cstdint>
 #include <vector>

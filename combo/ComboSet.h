@@ -1,5 +1,9 @@
 #pragma once
 
+// The selection generator: configured with R positions, N items and one of
+// twelve kinds, it counts the selections and steps through them in the
+// kind's order. Used by the run for the exhaustive engine's count.
+
 #include <algorithm>
 #include <array>
 #include <bit>

@@ -1,5 +1,11 @@
 #pragma once
 
+// The problem stage: a problem's files. The .prb reader and writer (this file
+// and ProblemFile.cpp), text encodings, safe replacement of a file
+// (AtomicFile), the CSV text and file names; pictures apart in pictures/.
+// Takes paths and setups, returns setups, bytes and messages as data; knows
+// no run and no window.
+
 #include <filesystem>
 #include <functional>
 #include <optional>

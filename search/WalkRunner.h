@@ -1,5 +1,14 @@
 #pragma once
 
+// The search stage: a run's plan (WalkPlan: its levels over the compiled
+// equations, the values, the mode) and its signals in; out, every full
+// assignment that satisfies the equations, in the order a plain one-thread
+// search meets them, one at a time (WalkRunner::Next, this file), on one
+// thread or split over several (ThreadedSearch). The kernel (SelectionSearch
+// and its parts) searches one level; LevelWalk walks the levels. The search
+// knows no observer: it polls the run's signals and calls the run's
+// checkpoint, which returns nothing.
+
 #include <chrono>
 #include <cstdint>
 #include <memory>
