@@ -69,9 +69,9 @@ std::string ExhaustiveEngine::RemainingText() const {
 
 [[gnu::noinline]] void ExhaustiveEngine::ShowProgress(int) {
     const std::int64_t total = run_.Selections().SelectionCount;
-    run_.SetProgressText(RemainingText());
+    run_.Progress().SetProgressText(RemainingText());
     run_.Observer().SetProgressPosition(ProgressBarScale(total).Position(Work()));
-    run_.NoteWork(static_cast<std::uint64_t>(std::max<std::int64_t>(Work(), 0)),
+    run_.Progress().NoteWork(static_cast<std::uint64_t>(std::max<std::int64_t>(Work(), 0)),
                   static_cast<std::uint64_t>(std::max<std::int64_t>(total, 0)));
 }
 
@@ -99,7 +99,7 @@ bool ExhaustiveEngine::SearchNextSolution() {
     // A stopped search says what it left untried; otherwise none is left
     // until the search goes on.
     stopped_ = result == SearchResult::Stopped;
-    run_.SetProgressText(stopped_ ? RemainingText() : std::string(kMsgNoneRemaining));
+    run_.Progress().SetProgressText(stopped_ ? RemainingText() : std::string(kMsgNoneRemaining));
     if (found) run_.EnableSaveCsv();
     return found;
 }

@@ -19,7 +19,7 @@ SearchEnd IncrementalEngine::Run() {
     return {static_cast<std::uint64_t>(Work()), searchedAll};
 }
 
-void IncrementalEngine::ShowProgress(int level) { run_.ShowTries(static_cast<std::uint64_t>(Work()), level); }
+void IncrementalEngine::ShowProgress(int level) { run_.Progress().ShowTries(static_cast<std::uint64_t>(Work()), level); }
 
 // Each level ends when its choices run out, when recording answers stop, or
 // when a stop is asked for, so a stop unwinds every level. Split over

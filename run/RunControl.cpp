@@ -10,10 +10,6 @@ namespace {
 
 constexpr double kSecondsPerDay = 86400.0;
 
-// Longest stretch between two event pumps that a look at the clock lets pass.
-constexpr double kPumpSpacing = 0.1 / kSecondsPerDay;
-// Longest a progress text stands while the run goes on.
-constexpr double kProgressTextSpacing = 0.5 / kSecondsPerDay;
 // Equation tokens run between two looks at the clock, about; and the most
 // evaluations or passes between two looks (a power of two, so it divides the
 // progress interval).
@@ -49,7 +45,13 @@ std::int32_t PrunedCheckInterval(const EquationSet& equations) {
 
 RunControl::RunControl(const CompiledProblem& problem, const SearchSettings& search, bool counting,
                        RunSignals& signals, RunObserver& observer)
-    : problem_(problem), search_(search), signals_(signals), observer_(observer), counting_(counting), recorder_(counting) {}
+    : problem_(problem),
+      search_(search),
+      signals_(signals),
+      observer_(observer),
+      counting_(counting),
+      recorder_(counting),
+      progress_(observer) {}
 
 // The searches read the options from the signals at their ticks.
 void RunControl::ReadRunOptions() {
@@ -58,45 +60,19 @@ void RunControl::ReadRunOptions() {
     signals_.SetOptions(exactDivision_, repeatsAllowed_);
 }
 
-// The time beside the progress, when its text changed (it counts in whole seconds).
-void RunControl::ShowRunTime() {
-    std::string text = runClock_.Text(observer_.Now() * kSecondsPerDay, observer_.Locale());
-    if (text == runTimeShown_) return;
-    runTimeShown_ = std::move(text);
-    observer_.SetProgressTime(runTimeShown_);
-}
-
-void RunControl::ShowTries(std::uint64_t tries, int level) {
-    SetProgressText(std::string(kMsgTryingSolution) + std::to_string(tries) + '\r' + std::string(kMsgCurrentEquation) +
-                    std::to_string(level));
-    NoteWork(tries, 0);
-}
-
-void RunControl::NoteWork(std::uint64_t done, std::uint64_t total) {
-    runClock_.NoteWork(observer_.Now() * kSecondsPerDay, done, total);
-}
-
 void RunControl::Pump() {
-    ShowRunTime();
-    observer_.PumpEvents();
+    progress_.PumpEvents();
     ReadRunOptions();
-    lastPumpTime_ = observer_.Now();
+    progress_.NotePumped();
 }
 
 void RunControl::PumpIfDue() { PumpIfDue(Now()); }
 
 void RunControl::PumpIfDue(double now) {
-    if (now - lastPumpTime_ >= kPumpSpacing) Pump();
+    if (progress_.PumpDue(now)) Pump();
 }
 
 double RunControl::Now() const { return observer_.Now(); }
-
-void RunControl::SetProgressText(std::string_view text) {
-    observer_.SetProgressText(text);
-    lastTextTime_ = observer_.Now();
-}
-
-bool RunControl::ProgressTextDue(double now) const { return now - lastTextTime_ >= kProgressTextSpacing; }
 
 void RunControl::EnableSaveCsv() {
     if (saveCsvEnabled_) return;
@@ -120,10 +96,7 @@ void RunControl::Start() {
         observer_.ShowMessage(kMsgSelectionLimit);
     startTime_ = observer_.Now();
     runTime_ = 0;
-    lastPumpTime_ = startTime_;
-    lastTextTime_ = startTime_;
-    runClock_.Start(startTime_ * kSecondsPerDay);
-    runTimeShown_.clear();
+    progress_.Start(startTime_);
     clockCheckInterval_ = ClockCheckInterval(Equations());
     prunedCheckInterval_ = PrunedCheckInterval(Equations());
     signals_.ClearStop();
@@ -146,8 +119,7 @@ RunResult RunControl::Finish(std::uint64_t work, bool searchedAll) {
     result.FirstSolutionSeconds = firstSolutionTime_ * kSecondsPerDay;
     signals_.ClearStop();
     // The summary holds the run time; an estimate would outlive its run.
-    if (!runTimeShown_.empty()) observer_.SetProgressTime("");
-    runTimeShown_.clear();
+    progress_.Finish();
     observer_.SetSolvingState(false);
     result.Table = std::move(recorder_.Table());
     return result;

@@ -8,7 +8,7 @@
 #include "combo/ComboSet.h"
 #include "lang/Compiler.h"
 #include "run/CompiledProblem.h"
-#include "run/RunClock.h"
+#include "run/RunProgress.h"
 #include "run/RunResult.h"
 #include "run/SolutionRecorder.h"
 #include "search/RunSignals.h"
@@ -96,22 +96,11 @@ public:
     void PumpIfDue();
     void PumpIfDue(double now);
     double Now() const;
-    // Shows a progress text, and notes when.
-    void SetProgressText(std::string_view text);
-    // Whether the progress text has stood unchanged for a while: the engines
-    // then show where they are between their updates, so that it moves at
-    // least once a second however long an update takes to come.
-    bool ProgressTextDue(double now) const;
-    // The incremental engine's progress text: the tries so far and the
-    // level the search is at; the tries give the rate beside it.
-    void ShowTries(std::uint64_t tries, int level);
-    // done of total units of the run's work, for the time left (total 0:
-    // not known in advance, the rate is shown instead).
-    void NoteWork(std::uint64_t done, std::uint64_t total);
+    // What the engines show of their progress.
+    RunProgress& Progress() { return progress_; }
 
 private:
     void ReadRunOptions();
-    void ShowRunTime();
 
     const CompiledProblem& problem_;
     const SearchSettings& search_;
@@ -139,9 +128,5 @@ private:
     double startTime_ = 0;  // days: the run's clock runs from here (moved on past each recording)
     double runTime_ = 0;    // days
     double firstSolutionTime_ = 0;
-    double lastPumpTime_ = 0;  // days
-    double lastTextTime_ = 0;  // days: the progress text was last set
-    // The run's time as the progress shows it, and the text last shown.
-    RunClock runClock_;
-    std::string runTimeShown_;
+    RunProgress progress_;
 };

@@ -26,7 +26,7 @@ void SearchDriver::Tick(const LevelWalk& walk) {
         run_.Pump();
     } else {
         const double now = run_.Now();
-        if (run_.ProgressTextDue(now)) ShowProgress(walk.Depth());
+        if (run_.Progress().ProgressTextDue(now)) ShowProgress(walk.Depth());
         run_.PumpIfDue(now);
     }
 }
