@@ -530,6 +530,12 @@ SearchResult SearchWorker::HandOverLeaves(const StepPath& path, std::uint64_t le
 
 SearchResult SearchWorker::Next() {
     if (done_) return SearchResult::Done;
+    // A stop asked at the tick that met the last find is answered now, before
+    // the search goes on: so the next call goes on from where that find was.
+    if (stop_) {
+        stop_ = false;
+        return SearchResult::Stopped;
+    }
     const SearchResult result = positions_ == 0 ? NextOfNone() : one_ ? NextOfOne() : pruned_ || tailTop_ != 0 ? Search() : PlainRun();
     // A stop asked at a tick is answered once: a later call goes on from there.
     if (result == SearchResult::Stopped) stop_ = false;

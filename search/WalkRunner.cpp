@@ -81,13 +81,7 @@ bool WalkRunner::SplitNow() {
     return split_;
 }
 
-// A tick that paused the walk to split it may fall on a solution, which the
-// walk hands out first: it is split then, between two calls, before it goes on.
 SearchResult WalkRunner::Next() {
-    if (switching_) {
-        switching_ = false;
-        SplitNow();
-    }
     if (split_) {
         const SearchResult result = threadedSearch_.Next(this, kWaitMilliseconds);
         if (result == SearchResult::Found) ++splitDelivered_;

@@ -155,20 +155,37 @@ TEST_P(CountCases, TimePastTheFullTableIsRunTime) {
 }
 
 // A count is split over the threads as a plain run of the same problem
-// would be, with the same count: past the full table its solutions are only
-// counted, however close together they come (here every selection is one,
-// so the tick that ends the trial falls on a solution).
+// would be, with the same count and table: past the full table its
+// solutions are only counted, however close together they come, and the
+// tick that ends the trial may fall on one (here about every other selection
+// is a solution, every one in the second problem).
 TEST_P(CountCases, ALongCountIsSplitOverTheThreads) {
-    SolveBench bench({.single = false});
-    bench.search.Threads = 4;
-    auto asked = std::make_shared<int>(0);
-    bench.search.StartThread = [asked](std::thread& thread, std::function<void()> body) {
-        ++*asked;
-        return StartSystemThread(thread, std::move(body));
+    struct Case {
+        const char* values;
+        const char* equation;
+        std::uint64_t distinct;
     };
-    const CountResult result = bench.Count(GetParam(), "1-14", {"A+B+C+D+E+F>0"});
-    EXPECT_EQ(result.Distinct, 2162160u);  // P(14, 6)
-    EXPECT_GT(*asked, 0);
+    const Case cases[] = {{"1-12", "A+B+C+D+E+F>30", 605520}, {"1-13", "A+B+C+D+E+F>0", 1235520}};  // P(13, 6)
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.equation);
+        SolveBench one({.single = false});
+        one.search.Threads = 1;
+        ASSERT_EQ(one.Count(GetParam(), c.values, {c.equation}).Distinct, c.distinct);
+        for (int round = 0; round < 3; ++round) {
+            SolveBench bench({.single = false});
+            bench.search.Threads = 4;
+            auto asked = std::make_shared<int>(0);
+            bench.search.StartThread = [asked](std::thread& thread, std::function<void()> body) {
+                ++*asked;
+                return StartSystemThread(thread, std::move(body));
+            };
+            const CountResult result = bench.Count(GetParam(), c.values, {c.equation});
+            EXPECT_EQ(result.Distinct, c.distinct);
+            EXPECT_FALSE(result.Stopped);
+            EXPECT_EQ(bench.Solutions(), one.Solutions());
+            EXPECT_GT(*asked, 0);
+        }
+    }
 }
 
 TEST_P(CountCases, RefusedProblemDoesNotRun) {
