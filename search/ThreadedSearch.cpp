@@ -4,7 +4,6 @@
 #include <iterator>
 #include <new>
 
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -20,7 +19,7 @@ constexpr std::size_t kWindowPerThread = 256;
 // while a thread waits for work, the later part of its own for it.
 class ThreadedSearch::FirstHooks final : public WalkHooks {
 public:
-    FirstHooks(ThreadedSearch& search, WalkHooks& inner, Boxes::iterator box) : search_(search), inner_(inner), box_(box) {}
+    FirstHooks(ThreadedSearch& search, WalkHooks& inner, BoxRef box) : search_(search), inner_(inner), box_(box) {}
     WalkHooks& Inner() const { return inner_; }
     void Report(const LevelWalk& walk) { search_.slots_[0].AddSince(walk, tried_, passed_); }
     // Between two calls of Next, for threads just started: each takes a
@@ -28,12 +27,12 @@ public:
     void GiveNow(LevelWalk& walk, int wanted) {
         given_.clear();
         walk.GiveLater(given_, false, wanted);
-        search_.AddGiven(box_, given_, 0, wanted);
+        search_.queue_.AddGiven(box_, given_, 0, wanted);
     }
     bool Tick(const LevelWalk& walk) override {
         Report(walk);
         const bool pause = inner_.Tick(walk);
-        const int hungry = search_.Hungry();
+        const int hungry = search_.queue_.Hungry();
         if (!pause && hungry > 0 && !search_.signals_->StopRequested())
             search_.GiveFrom(box_, *search_.first_, true, nullptr, 0, hungry, given_);
         return pause;
@@ -42,7 +41,7 @@ public:
 private:
     ThreadedSearch& search_;
     WalkHooks& inner_;
-    Boxes::iterator box_;
+    BoxRef box_;
     std::uint64_t tried_ = 0;
     std::uint64_t passed_ = 0;
     std::vector<WalkStart> given_;
@@ -70,7 +69,7 @@ public:
     // False when the run is stopping.
     bool Found(const LevelWalk& walk) {
         if (search_.firstPaths_ && !walk.FirstPath()) return true;  // a duplicate of one met before
-        if (search_.CountingOnly()) {
+        if (search_.queue_.CountingOnly()) {
             ++counted_;
             return true;
         }
@@ -78,14 +77,16 @@ public:
         return pending_.size() < kHandOverBatch || Flush();
     }
     bool Flush() {
-        if (counted_ != 0) slot_.Add(slot_.Counted, counted_);
+        std::uint64_t counted = counted_;
         counted_ = 0;
-        return search_.Push(box_, pending_, slot_);
+        const bool goOn = search_.queue_.Push(box_, pending_, counted);
+        if (counted != 0) slot_.Add(slot_.Counted, counted);
+        return goOn;
     }
     bool Tick(const LevelWalk& walk) override {
         Report(walk);
         const bool pause = !Flush();
-        const int hungry = search_.Hungry();
+        const int hungry = search_.queue_.Hungry();
         if (!pause && hungry > 0) search_.GiveFrom(box_, walk_, true, chunk_, node_, hungry, given_);
         return pause;
     }
@@ -94,7 +95,7 @@ private:
     ThreadedSearch& search_;
     LevelWalk& walk_;
     WorkSlot& slot_;
-    Boxes::iterator box_{};
+    BoxRef box_{};
     Chunk* chunk_ = nullptr;
     std::size_t node_ = 0;
     std::uint64_t tried_ = 0;
@@ -118,44 +119,33 @@ bool ThreadedSearch::Start(const WalkPlan& plan, LevelWalk& walk, const RunSigna
     plan_ = &plan;
     signals_ = &signals;
     repeat_ = walk.Repeat();
-    counting_ = options.Counting;
     firstPaths_ = options.FirstPaths;
-    mostHeld_ = std::max<std::size_t>(options.MostHeld, 1);
     const int threads = std::clamp(options.Threads - 1, 1, 1023);  // the caller's walk is one
-    window_ = options.Window > 0 ? static_cast<std::size_t>(options.Window) : kWindowPerThread * static_cast<std::size_t>(threads);
-    stop_.store(false);
-    countOnly_.store(options.Counting && options.CountFromStart);
-    hungry_.store(0);
-    given_.store(0);
+    const std::size_t window =
+        options.Window > 0 ? static_cast<std::size_t>(options.Window) : kWindowPerThread * static_cast<std::size_t>(threads);
     try {
         // Every plan the threads use is built here, before they share them.
         plan.Prepare(repeat_);
         slots_ = std::make_unique<WorkSlot[]>(static_cast<std::size_t>(threads) + 1);
-        boxes_.clear();
-        boxes_.emplace_back();
+        queue_.Reset(options.MostHeld, window, options.Counting, options.CountFromStart);
     } catch (const std::bad_alloc&) {
         return false;
     }
     slotCount_ = static_cast<std::size_t>(threads) + 1;
-    ready_.clear();
-    held_ = 0;
-    waiting_ = busy_ = claimed_ = 0;
     taken_.clear();
     takenNext_ = 0;
     found_ = FoundSolution{};
-    firstRunning_ = true;
-
     if (!StartThreads(options, threads)) return false;
     first_ = &walk;
     first_->KeepRepeat();
     firstDone_ = false;
-    firstHooks_ = std::make_unique<FirstHooks>(*this, walk.Hooks(), boxes_.begin());
+    firstHooks_ = std::make_unique<FirstHooks>(*this, walk.Hooks(), queue_.FirstBox());
     walk.SetHooks(*firstHooks_);
     firstHooks_->Report(walk);
     state_ = State::Running;
     lastWaiting_ = Clock::now();
     try {
-        firstHooks_->GiveNow(walk, static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threadsStarted_), window_)));
+        firstHooks_->GiveNow(walk, static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threadsStarted_), window)));
     } catch (const std::bad_alloc&) {
         Fail();
         End(State::Stopped);
@@ -179,27 +169,13 @@ bool ThreadedSearch::StartThreads(const ThreadOptions& options, int threads) {
     }
     threadsStarted_ = static_cast<int>(threads_.size());
     if (!threads_.empty()) return true;
-    firstRunning_ = false;
-    boxes_.clear();
+    queue_.Clear();
     return false;
 }
 
 void ThreadedSearch::Fail() {
     failed_.store(true);
     RequestStop();
-}
-
-void ThreadedSearch::RequestStop() {
-    stop_.store(true);
-    const std::lock_guard lock(mutex_);
-    room_.notify_all();
-    resultsReady_.notify_all();
-}
-
-void ThreadedSearch::CountOnly() {
-    countOnly_.store(true);
-    const std::lock_guard lock(mutex_);
-    room_.notify_all();
 }
 
 void ThreadedSearch::Finish() {
@@ -216,13 +192,11 @@ std::uint64_t ThreadedSearch::Sum(std::atomic<std::uint64_t> WorkSlot::*figure) 
     return sum;
 }
 
-// ---- Giving work
-
 // The later part of the chunk's nodes not yet begun, or else of the walk's
 // own work, at least `wanted` chunks where it has them.
-void ThreadedSearch::GiveFrom(Boxes::iterator box, LevelWalk& walk, bool atTick, Chunk* chunk, std::size_t node,
-                               int wanted, std::vector<WalkStart>& given) {
-    wanted = Claim(wanted);
+void ThreadedSearch::GiveFrom(BoxRef box, LevelWalk& walk, bool atTick, Chunk* chunk, std::size_t node, int wanted,
+                              std::vector<WalkStart>& given) {
+    wanted = queue_.Claim(wanted);
     if (wanted == 0) return;
     given.clear();
     const std::size_t left = chunk != nullptr ? chunk->Nodes.size() - (node + 1) : 0;
@@ -235,76 +209,10 @@ void ThreadedSearch::GiveFrom(Boxes::iterator box, LevelWalk& walk, bool atTick,
     } else {
         walk.GiveLater(given, atTick, wanted);
     }
-    AddGiven(box, given, wanted, wanted);
-}
-
-// Work is given only for threads that wait for it and that no other giver
-// serves: every chunk given is then taken at once, so the chunk the caller
-// reads next is never left lying while the threads wait for room for later
-// ones. Returns how many chunks this giver may give.
-int ThreadedSearch::Claim(int wanted) {
-    const std::lock_guard lock(mutex_);
-    const int claim = std::clamp(wanted, 0, std::max(Unserved(), 0));
-    claimed_ += claim;
-    NoteHungry();
-    return claim;
-}
-
-// Given work is read right after the giver's box: everything the giver
-// still meets comes before it, and everything after the giver's box after
-// it. It is cut into as many chunks as were wanted, in walk order.
-void ThreadedSearch::AddGiven(Boxes::iterator after, std::vector<WalkStart>& nodes, int claimed, int wanted) {
-    const std::lock_guard lock(mutex_);
-    claimed_ -= claimed;
-    const std::size_t pieces = std::min(static_cast<std::size_t>(wanted), nodes.size());
-    Boxes::iterator box = after;
-    std::size_t from = 0;
-    for (std::size_t piece = 0; piece < pieces; ++piece) {
-        const std::size_t to = nodes.size() * (piece + 1) / pieces;
-        box = boxes_.insert(std::next(box), ChunkBox{});
-        ready_.push_back({box, std::vector<WalkStart>(std::make_move_iterator(nodes.begin() + static_cast<std::ptrdiff_t>(from)),
-                                                       std::make_move_iterator(nodes.begin() + static_cast<std::ptrdiff_t>(to)))});
-        from = to;
-    }
-    nodes.clear();
-    if (pieces == 0) {
-        NoteHungry();
-        return;
-    }
-    given_.fetch_add(pieces, std::memory_order_relaxed);
-    NoteHungry();
-    room_.notify_all();
-}
-
-// How many threads wait for work that only a running walk can give.
-void ThreadedSearch::NoteHungry() {
-    const int hungry = boxes_.size() <= window_ ? std::max(Unserved(), 0) : 0;
-    if (hungry_.load(std::memory_order_relaxed) != hungry) hungry_.store(hungry, std::memory_order_relaxed);
+    queue_.AddGiven(box, given, wanted, wanted);
 }
 
 // ---- The caller's side
-
-namespace {
-
-// The caller's wait for results: it wakes when told or after the wait, and
-// runs onWaiting (the lock released) once every wait, so results that come
-// one after another cannot keep it from serving the window. Returns
-// onWaiting's answer (true: stop), false when it was not run.
-template <class OnWaiting>
-bool WaitByClock(std::unique_lock<std::mutex>& lock, std::condition_variable& ready, int waitMilliseconds,
-                 Clock::time_point& lastRun, OnWaiting&& onWaiting) {
-    const auto interval = std::chrono::milliseconds(std::max(waitMilliseconds, 1));
-    ready.wait_for(lock, interval);
-    const auto now = Clock::now();
-    if (now - lastRun < interval) return false;
-    lastRun = now;
-    lock.unlock();
-    const bool stop = onWaiting();
-    lock.lock();
-    return stop;
-}
-
-}  // namespace
 
 SearchResult ThreadedSearch::Next(ThreadedHooks* hooks, int waitMilliseconds) {
     try {
@@ -319,41 +227,24 @@ SearchResult ThreadedSearch::NextHere(ThreadedHooks* hooks, int waitMilliseconds
     if (state_ == State::Done || state_ == State::Idle) return SearchResult::Done;
     if (state_ == State::Stopped) return SearchResult::Stopped;
     if (!firstDone_) {
-        const SearchResult result = stop_.load(std::memory_order_relaxed) ? End(State::Stopped) : NextOfFirst();
+        const SearchResult result = queue_.Stopping() ? End(State::Stopped) : NextOfFirst();
         if (result != SearchResult::Done) return result;
     }
-    if (takenNext_ < taken_.size() && !stop_.load(std::memory_order_relaxed)) return TakeFound();
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        if (stop_.load(std::memory_order_relaxed) || signals_->StopRequested()) {
-            lock.unlock();
-            return End(State::Stopped);
-        }
-        if (boxes_.empty()) {
-            // Every chunk given was walked and read, and no walk is left to give.
-            lock.unlock();
-            return End(State::Done);
-        }
-        ChunkBox& box = boxes_.front();
-        if (!box.Results.empty()) {
-            held_ -= box.Results.size();
-            taken_.clear();
-            taken_.swap(box.Results);
+    if (takenNext_ < taken_.size() && !queue_.Stopping()) return TakeFound();
+    const ChunkQueue::Reading reading = queue_.Read(
+        taken_, waitMilliseconds, lastWaiting_, [this] { return signals_->StopRequested(); },
+        [this, hooks] {
+            if (hooks != nullptr) hooks->Waiting(*this);
+            return signals_->StopRequested();
+        });
+    switch (reading) {
+        case ChunkQueue::Reading::Results:
             takenNext_ = 0;
-            room_.notify_all();
-            lock.unlock();
             return TakeFound();
-        }
-        if (box.Done) {
-            boxes_.pop_front();
-            room_.notify_all();  // one more chunk fits in the window; the next box is read
-            continue;
-        }
-        if (WaitByClock(lock, resultsReady_, waitMilliseconds, lastWaiting_, [&] {
-                if (hooks != nullptr) hooks->Waiting(*this);
-                return signals_->StopRequested();
-            }))
-            stop_.store(true);
+        case ChunkQueue::Reading::Done:
+            return End(State::Done);
+        default:
+            return End(State::Stopped);
     }
 }
 
@@ -370,11 +261,7 @@ SearchResult ThreadedSearch::NextOfFirst() {
     if (event == WalkEvent::Stopped) return End(State::Stopped);
     first_->SetHooks(firstHooks_->Inner());
     firstDone_ = true;
-    const std::lock_guard lock(mutex_);
-    firstRunning_ = false;
-    boxes_.front().Done = true;
-    NoteHungry();
-    room_.notify_all();  // threads waiting for work see whether any is left
+    queue_.FirstWalkDone();
     return SearchResult::Done;
 }
 
@@ -401,15 +288,14 @@ void ThreadedSearch::RunThread(WorkSlot& slot) {
     } catch (const std::bad_alloc&) {
         Fail();
     }
-    const std::lock_guard lock(mutex_);
-    resultsReady_.notify_all();
+    queue_.WakeCaller();
 }
 
 void ThreadedSearch::WalkChunks(WorkSlot& slot) {
     auto walk = std::make_unique<LevelWalk>();
     WorkHooks hooks(*this, *walk, slot);
     Chunk chunk;
-    while (TakeChunk(chunk)) {
+    while (queue_.Take(chunk)) {
         hooks.Begin(chunk);
         bool stopped = false;
         // The chunk's later nodes may be given away while one is walked.
@@ -423,60 +309,6 @@ void ThreadedSearch::WalkChunks(WorkSlot& slot) {
             stopped = event != WalkEvent::Done;
         }
         if (stopped || !hooks.Flush()) break;
-        EndChunk(chunk.Box);
+        queue_.EndChunk(chunk.Box);
     }
-}
-
-// A chunk given and not yet taken; false when none is left and no walk is
-// left to give one, or the run is stopping.
-bool ThreadedSearch::TakeChunk(Chunk& chunk) {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        if (stop_.load(std::memory_order_relaxed)) return false;
-        if (!ready_.empty()) {
-            chunk = std::move(ready_.front());
-            ready_.pop_front();
-            ++busy_;
-            NoteHungry();
-            return true;
-        }
-        if (!firstRunning_ && busy_ == 0) return false;
-        ++waiting_;
-        NoteHungry();
-        room_.wait(lock);
-        --waiting_;
-        NoteHungry();
-    }
-}
-
-// Hands a thread's solutions to its chunk's box, waiting while the boxes
-// hold as many as they may (the box being read counts alone, so the caller
-// can always take them); false when the run is stopping.
-bool ThreadedSearch::Push(Boxes::iterator box, std::vector<FoundSolution>& found, WorkSlot& slot) {
-    if (found.empty()) return !stop_.load(std::memory_order_relaxed);
-    std::unique_lock lock(mutex_);
-    const auto hasRoom = [&] {
-        return box == boxes_.begin() ? box->Results.size() < mostHeld_ : held_ == 0 || held_ + found.size() <= mostHeld_;
-    };
-    room_.wait(lock, [&] { return stop_.load(std::memory_order_relaxed) || CountingOnly() || hasRoom(); });
-    if (stop_.load(std::memory_order_relaxed)) return false;
-    if (CountingOnly()) {
-        slot.Add(slot.Counted, static_cast<std::uint64_t>(std::count_if(found.begin(), found.end(), [](const FoundSolution& f) { return f.FirstPath; })));
-    } else {
-        box->Results.insert(box->Results.end(), found.begin(), found.end());
-        held_ += found.size();
-        if (box == boxes_.begin()) resultsReady_.notify_one();
-    }
-    found.clear();
-    return true;
-}
-
-// Once a chunk is told done its box may be read and dropped: nothing of it
-// is touched after that.
-void ThreadedSearch::EndChunk(Boxes::iterator box) {
-    const std::lock_guard lock(mutex_);
-    box->Done = true;
-    --busy_;
-    if (box == boxes_.begin()) resultsReady_.notify_one();
-    if (busy_ == 0 && ready_.empty() && !firstRunning_) room_.notify_all();  // nothing is left to give
 }

@@ -2,15 +2,12 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
+#include "search/ChunkQueue.h"
 #include "search/LevelWalk.h"
 #include "search/SelectionSearch.h"
 #include "search/ThreadStarter.h"
@@ -77,10 +74,10 @@ public:
     bool FirstPath() const { return found_.FirstPath; }
 
     // Any thread: the threads stop at their next tick; Next returns Stopped.
-    void RequestStop();
+    void RequestStop() { queue_.Stop(); }
     // A count run whose table is full: from now on the threads count the
     // solutions on their first paths instead of handing them on.
-    void CountOnly();
+    void CountOnly() { queue_.CountOnly(); }
     // Those counted so; exact once Next has returned Done or Stopped.
     std::uint64_t Counted() const { return Sum(&WorkSlot::Counted); }
 
@@ -97,24 +94,9 @@ public:
     // without this: the walk is as it was.
     bool Failed() const { return failed_.load(std::memory_order_relaxed); }
     // Chunks one walk gave to others.
-    std::uint64_t Given() const { return given_.load(std::memory_order_relaxed); }
+    std::uint64_t Given() const { return queue_.Given(); }
 
 private:
-    struct FoundSolution {
-        ValueArray Assignment{};
-        bool FirstPath = true;
-    };
-    // The solutions of one chunk on their way to the caller, in walk order;
-    // the first box is the caller's walk's, whose solutions it meets itself.
-    struct ChunkBox {
-        std::vector<FoundSolution> Results;
-        bool Done = false;
-    };
-    using Boxes = std::list<ChunkBox>;
-    struct Chunk {
-        Boxes::iterator Box;
-        std::vector<WalkStart> Nodes;
-    };
     // One walk's figures, written by one thread and read by any: on a cache
     // line of their own, so the threads' ticks do not contend for one.
     struct alignas(64) WorkSlot {
@@ -132,6 +114,8 @@ private:
             passedSeen = walk.Passed();
         }
     };
+    using Chunk = ChunkQueue::Chunk;
+    using BoxRef = ChunkQueue::BoxRef;
     class FirstHooks;
     class WorkHooks;
     enum class State : std::uint8_t { Idle, Running, Done, Stopped };
@@ -145,34 +129,16 @@ private:
     SearchResult TakeFound();
     void RunThread(WorkSlot& slot);
     void WalkChunks(WorkSlot& slot);
-    bool TakeChunk(Chunk& chunk);
-    void GiveFrom(Boxes::iterator box, LevelWalk& walk, bool atTick, Chunk* chunk, std::size_t node, int wanted,
+    void GiveFrom(BoxRef box, LevelWalk& walk, bool atTick, Chunk* chunk, std::size_t node, int wanted,
                   std::vector<WalkStart>& given);
-    int Claim(int wanted);
-    void AddGiven(Boxes::iterator after, std::vector<WalkStart>& nodes, int claimed, int wanted);
-    bool Push(Boxes::iterator box, std::vector<FoundSolution>& found, WorkSlot& slot);
-    void EndChunk(Boxes::iterator box);
-    void NoteHungry();
-    int Unserved() const { return waiting_ - static_cast<int>(ready_.size()) - claimed_; }
-    int Hungry() const { return hungry_.load(std::memory_order_relaxed); }
     std::uint64_t Sum(std::atomic<std::uint64_t> WorkSlot::*figure) const;
-    bool CountingOnly() const { return counting_ && countOnly_.load(std::memory_order_relaxed); }
 
     const WalkPlan* plan_ = nullptr;
     const RunSignals* signals_ = nullptr;
     bool repeat_ = false;
-    bool counting_ = false;
     bool firstPaths_ = false;
-    std::size_t mostHeld_ = 1;
-    std::size_t window_ = 1;
-
-    std::atomic<bool> stop_{false};
     std::atomic<bool> failed_{false};
-    std::atomic<bool> countOnly_{false};
-    // Threads waiting for work that only a running walk can give; read at
-    // every tick of every walk, written when it changes.
-    alignas(64) std::atomic<int> hungry_{0};
-    alignas(64) std::atomic<std::uint64_t> given_{0};
+    ChunkQueue queue_;
     std::unique_ptr<WorkSlot[]> slots_;  // the caller's walk's, then one a thread
     std::size_t slotCount_ = 0;
 
@@ -180,18 +146,6 @@ private:
     LevelWalk* first_ = nullptr;
     std::unique_ptr<FirstHooks> firstHooks_;
     bool firstDone_ = true;
-
-    // Guarded by mutex_.
-    std::mutex mutex_;
-    std::condition_variable resultsReady_;  // the caller waits on it
-    std::condition_variable room_;          // threads wait on it for a chunk, or room for results
-    Boxes boxes_;                          // from the one the caller reads, in walk order
-    std::deque<Chunk> ready_;              // chunks given and not yet taken
-    std::size_t held_ = 0;                  // results in the boxes
-    bool firstRunning_ = false;             // the caller's walk may still give
-    int waiting_ = 0;                       // threads waiting for a chunk
-    int busy_ = 0;                          // threads walking a chunk
-    int claimed_ = 0;                       // waiting threads a giver is making chunks for
 
     std::vector<std::thread> threads_;
     int threadsStarted_ = 0;
