@@ -339,9 +339,10 @@ TEST(SelectionSearch, TestsItsPathAgainWhenTheDivisionOptionChanges) {
     }
 }
 
-// A plain search stops as the exhaustive engine does: at the first selection
-// that fails once a tick has asked for it (one that holds is still reported).
-TEST(SelectionSearch, PlainSearchStopsAtTheFirstFailingSelectionAfterTheTick) {
+// A plain search answers a stop at the selection its tick fell on: one that
+// fails stops the search there, one that holds is still reported and the
+// next call stops before the search goes on.
+TEST(SelectionSearch, PlainSearchStopsAtTheSelectionItsTickFellOn) {
     Problem problem;
     problem.Items = {1, 2, 3, 4, 5, 6};
     problem.Variables = 3;
@@ -353,7 +354,7 @@ TEST(SelectionSearch, PlainSearchStopsAtTheFirstFailingSelectionAfterTheTick) {
         ScriptedHooks hooks;
         hooks.Script = [](int, SearchTick& answer) { answer.Stop = true; };
         const Outcome stopped = Search(problem, compiled, SearchMode::Plain, hooks, interval);
-        // The same by hand: the selection that makes the interval-th evaluation, then the first one that fails.
+        // The same by hand: up to the selection that makes the interval-th evaluation.
         ComboSet set;
         set.Configure(3, 6, kindOrderedDistinct);
         int evaluations = 0;
@@ -366,7 +367,7 @@ TEST(SelectionSearch, PlainSearchStopsAtTheFirstFailingSelectionAfterTheTick) {
             evaluations += a + b == c ? 2 : 1;
             const bool holds = a + b == c && a < b;
             if (holds) found.push_back({a, b, c});
-            if (evaluations >= interval && !holds) break;
+            if (evaluations >= interval) break;
         }
         EXPECT_TRUE(stopped.Stopped);
         EXPECT_EQ(stopped.Passed, selections);
