@@ -70,7 +70,9 @@ FileDialogRequest DocumentCommands::OpenRequest(const QString& title, int select
 }
 
 bool DocumentCommands::AskToSave() {
-    if (!state_.Modified) return true;
+    // Text typed into the equations editor and not yet left counts as well:
+    // discarding the problem leaves the editor.
+    if (!state_.Modified && !view_.EquationsEdited()) return true;
     const QString question = state_.ProblemFileName.isEmpty()
                                  ? QStringLiteral("Save new file?")
                                  : QStringLiteral("Save file ") + state_.ProblemFileName + QLatin1Char('?');

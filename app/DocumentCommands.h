@@ -47,8 +47,13 @@ public:
     virtual void ShowFileName(const QString& fileName) = 0;
     // A problem file was read or written: the window offers it again.
     virtual void RememberFile(const QString& path) = 0;
-    // The caption's modified marker.
+    // The caption's modified marker: shown while the problem is modified or
+    // the equations editor holds an edit not yet counted (EquationsEdited).
     virtual void ShowModified(bool modified) = 0;
+    // Whether the equations editor holds other text than it did when the
+    // problem last counted as unmodified: an edit that counts only once the
+    // editor is left, and a close, New or Open leaves it too.
+    virtual bool EquationsEdited() const = 0;
     virtual void EnableShowSetup(bool enabled) = 0;
     virtual void ShowProblemsPage() = 0;
     // The equations and the table their last compile filled were replaced by

@@ -56,6 +56,7 @@ MainWindow::MainWindow(Dialogs& dialogs, const SolveControllerMaker& makeControl
 void MainWindow::ConnectControls() {
     connect(descriptionEdit, &QPlainTextEdit::textChanged, this, &MainWindow::TextEdited);
     connect(valuesEdit, &QLineEdit::textChanged, this, &MainWindow::TextEdited);
+    connect(equationsEdit, &QPlainTextEdit::textChanged, this, [this] { view_->EquationsTextChanged(); });
     for (QCheckBox* box : {singleLetterVariablesBox, repeatsAllowedBox, exactDivisionBox})
         connect(box, &QCheckBox::toggled, this, &MainWindow::OptionToggled);
     connect(showSetupButton, &QPushButton::clicked, this, &MainWindow::ShowSavedSetup);
@@ -259,7 +260,7 @@ void MainWindow::LeaveEquationsEditor() {
         controller_->CompileOnLeave(EquationLinesForCompile(*equationsEdit), valuesEdit->text().toStdString());
         NoteCompiled();
     }
-    if (equationsEdit->document()->isModified()) documents_->SetModified(true);
+    if (view_->EquationsEdited()) documents_->SetModified(true);
 }
 
 void MainWindow::NoteCompiled() {

@@ -103,10 +103,19 @@ void WindowDocumentView::RememberFile(const QString& path) {
 }
 
 void WindowDocumentView::ShowModified(bool modified) {
-    window_.setWindowModified(modified);
     // A problem that counts as unmodified holds the equations as they stand:
     // an edit is what changes them from here.
-    if (!modified) controls_.equationsEdit->document()->setModified(false);
+    if (!modified) cleanEquations_ = controls_.equationsEdit->document()->toRawText();
+    modifiedShown_ = modified;
+    window_.setWindowModified(modified || EquationsEdited());
+}
+
+void WindowDocumentView::EquationsTextChanged() {
+    window_.setWindowModified(modifiedShown_ || EquationsEdited());
+}
+
+bool WindowDocumentView::EquationsEdited() const {
+    return controls_.equationsEdit->document()->toRawText() != cleanEquations_;
 }
 
 void WindowDocumentView::EnableShowSetup(bool enabled) {

@@ -44,10 +44,13 @@ public:
     void ShowFileName(const QString& fileName) override;
     void RememberFile(const QString& path) override;
     void ShowModified(bool modified) override;
+    bool EquationsEdited() const override;
     void EnableShowSetup(bool enabled) override;
     void ShowProblemsPage() override;
     void ForgetCompiledEquations() override;
 
+    // The equations editor's text changed: the caption's marker follows it.
+    void EquationsTextChanged();
     // The equations as a compile read them: the editor's text and the
     // single-letter option, which decides what the text's variables are.
     void NoteCompiled();
@@ -65,5 +68,7 @@ private:
     QMainWindow& window_;
     const MainWindowControls& controls_;
     int programChanges_ = 0;
+    bool modifiedShown_ = false;
+    QString cleanEquations_;  // the editor's text when the problem last counted as unmodified
     std::optional<CompiledEquations> compiled_;  // none before the first compile of a problem
 };
