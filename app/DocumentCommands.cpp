@@ -155,7 +155,8 @@ void DocumentCommands::LoadProblemFile(const QString& path) {
 
     view_.ReflowDescription();
     view_.EnableShowSetup(true);
-    if (dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Prefill setup and equations?")) == Answer::Yes)
+    if (dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Prefill setup and equations?"), Answer::Yes) ==
+        Answer::Yes)
         ShowSavedSetup();
     SetModified(result.PictureFailed);
 }
@@ -228,7 +229,8 @@ SaveOutcome DocumentCommands::SaveProblem() {
     if (target.isEmpty()) target = file;
     if (file.isEmpty()) file = target;
     if (target != file && QFileInfo::exists(target) &&
-        dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Overwrite ") + target + QLatin1Char('?')) != Answer::Yes)
+        dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Overwrite ") + target + QLatin1Char('?'), Answer::No) !=
+            Answer::Yes)
         return SaveOutcome::NotWritten;
     const SaveOutcome outcome = WriteTo(target);
     if (outcome == SaveOutcome::Failed) file = previousFileName;
@@ -290,7 +292,7 @@ void DocumentCommands::ChangePicture() {
         if (!FileExists(preset)) preset.clear();
     }
     if (FileExists(preset) &&
-        dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Remove current image?")) == Answer::Yes) {
+        dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Remove current image?"), Answer::No) == Answer::Yes) {
         state_.PictureFileName.clear();
         ClearPicture();
         SetModified(true);

@@ -258,7 +258,12 @@ void MainWindowControls::BuildMenus(QMainWindow& window) {
     saveAction = named("SaveAction", QStringLiteral("&Save"));
     saveAction->setShortcuts(QKeySequence::Save);
     saveAsAction = named("SaveAsAction", QStringLiteral("Save &As..."));
-    saveAsAction->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(QKeySequence::SaveAs)});
+    // Plain X11 and other desktops without a theme name no key for Save As:
+    // then Ctrl+Shift+S, as most programs have it.
+    const QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    saveAsAction->setShortcuts(QList<QKeySequence>{QKeySequence(Qt::Key_F2)} +
+                               (saveAs.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}
+                                                 : saveAs));
     showPostfixAction = named("Postfix", QStringLiteral("Show &PostFix"));
     closeTabAction = named("CloseTab", QStringLiteral("Close Tab"));
     changeTitleAction = named("TitleAction", QStringLiteral("Change &Title... "));

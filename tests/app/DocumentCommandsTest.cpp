@@ -317,6 +317,7 @@ private Q_SLOTS:
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
         f.Controls().saveAsAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, "Overwrite " + other + "?");
+        QCOMPARE(w.Dialogs.Calls.back().Default, Answer::No);
         QCOMPARE(ReadBytes(other), QByteArray("old"));
         QVERIFY(!QFileInfo::exists(mine));
         QCOMPARE(f.Document().ProblemFileName, mine);
@@ -447,25 +448,31 @@ private Q_SLOTS:
         QCOMPARE(LineAfterMarker(ReadBytes(path), '\x01'), QByteArray("Tom && Jerry"));
     }
 
-    // Enter answers a question Yes, also where the desktop lays the buttons
-    // out with No or Cancel first (the focus would start there).
-    void enterAnswersYes_data() {
+    // Enter answers a question Yes, or No where Yes throws something away,
+    // also where the desktop lays the buttons out with No or Cancel first
+    // (the focus would start there).
+    void enterAnswersTheDefault_data() {
         QTest::addColumn<bool>("withCancel");
-        QTest::newRow("Yes, No") << false;
-        QTest::newRow("Yes, No, Cancel") << true;
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::newRow("Yes, No") << false << int(Answer::Yes);
+        QTest::newRow("Yes, No, Cancel") << true << int(Answer::Yes);
+        QTest::newRow("Yes, No: No by default") << false << int(Answer::No);
     }
-    void enterAnswersYes() {
+    void enterAnswersTheDefault() {
         QFETCH(bool, withCancel);
+        QFETCH(int, defaultAnswer);
         GnomeButtonOrder style;
         QMessageBox box;
         box.findChild<QDialogButtonBox*>()->setStyle(&style);
-        PrepareBox(box, withCancel ? BoxKind::QuestionWithCancel : BoxKind::Question, QStringLiteral("Prefill setup and equations?"));
+        PrepareBox(box, withCancel ? BoxKind::QuestionWithCancel : BoxKind::Question,
+                   QStringLiteral("Prefill setup and equations?"), Answer(defaultAnswer));
         box.setWindowModality(Qt::NonModal);  // shown, never run: the test main refuses modal boxes
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));
         QVERIFY(box.button(QMessageBox::No)->x() < box.button(QMessageBox::Yes)->x());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(box.clickedButton(), box.button(QMessageBox::Yes));
+        QCOMPARE(box.clickedButton(),
+                 box.button(Answer(defaultAnswer) == Answer::No ? QMessageBox::No : QMessageBox::Yes));
     }
 
     // Each row brings a window to a start state through the commands
@@ -541,7 +548,10 @@ private Q_SLOTS:
         if (!message.isEmpty()) w.Dialogs.Expect(DialogKind::Message);
         f.Controls().changePictureAction->trigger();
         std::size_t at = first;
-        if (removeAnswer >= 0) QCOMPARE(w.Dialogs.Calls[at++].Text, QString("Remove current image?"));
+        if (removeAnswer >= 0) {
+            QCOMPARE(w.Dialogs.Calls[at].Text, QString("Remove current image?"));
+            QCOMPARE(w.Dialogs.Calls[at++].Default, Answer::No);  // Enter keeps the picture
+        }
         if (!chosen.isEmpty()) {
             const FileDialogRequest& request = w.Dialogs.Calls[at++].File;
             QCOMPARE(request.Title, QString("Select an image"));

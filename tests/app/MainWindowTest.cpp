@@ -153,8 +153,9 @@ private Q_SLOTS:
         QCOMPARE(keysOf(f.Controls().newAction), QStringList({"Ctrl+N"}));
         QCOMPARE(keysOf(f.Controls().openAction), QStringList({"F3", "Ctrl+O"}));
         QCOMPARE(keysOf(f.Controls().saveAction), QStringList({"Ctrl+S"}));
-        QCOMPARE(keysOf(f.Controls().saveAsAction).first(), QString("F2"));
-        QVERIFY(f.Controls().saveAsAction->shortcuts().contains(QKeySequence(QKeySequence::SaveAs)));
+        // The platform names no Save As key here: Ctrl+Shift+S stands in.
+        QVERIFY(QKeySequence::keyBindings(QKeySequence::SaveAs).isEmpty());
+        QCOMPARE(keysOf(f.Controls().saveAsAction), QStringList({"F2", "Ctrl+Shift+S"}));
         QCOMPARE(keysOf(f.Controls().exitAction), QStringList({"Ctrl+Q"}));
         QCOMPARE(f.Controls().openItem->shortcut().toString(), QString("F3"));
         QCOMPARE(f.Controls().saveAsItem->shortcut().toString(), QString("F2"));
@@ -167,10 +168,13 @@ private Q_SLOTS:
         w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
         // A new problem: Save asks for a name.
         QTest::keyClick(f.Controls().valuesEdit, Qt::Key_S, Qt::ControlModifier);
+        w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
+        QTest::keyClick(f.Controls().valuesEdit, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyClicks(f.Controls().valuesEdit, "1-3");
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Cancel);
         QTest::keyClick(f.Controls().valuesEdit, Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(w.Dialogs.Texts(), QStringList({"Select a problem", "Enter new problem file name", "Save new file?"}));
+        QCOMPARE(w.Dialogs.Texts(), QStringList({"Select a problem", "Enter new problem file name",
+                                                 "Enter new problem file name", "Save new file?"}));
         QCOMPARE(f.Controls().valuesEdit->text(), QString("1-3"));
     }
 
