@@ -41,14 +41,25 @@ QString FromUtf8(const std::string& text) {
 DocumentCommands::DocumentCommands(DocumentView& view, Dialogs& dialogs, SolveController& solving)
     : view_(view), dialogs_(dialogs), solving_(solving) {}
 
+void DocumentCommands::SetStartFolders(const QString& folder, const QString& samples) {
+    state_.InitialFolder = folder;
+    state_.SamplesFolder = samples;
+}
+
 void DocumentCommands::SetCurrentFile(const QString& path, bool modified) {
     state_.ProblemFileName = path;
     state_.SaveTargetName = path;
     if (!path.isEmpty()) {
         view_.ShowFileName(QFileInfo(path).fileName());
         view_.RememberFile(path);
+        UseFolderOf(path);
     }
     SetModified(modified);
+}
+
+void DocumentCommands::UseFolderOf(const QString& path) {
+    state_.InitialFolder = QFileInfo(path).absolutePath();
+    state_.SamplesFolder.clear();
 }
 
 void DocumentCommands::SetModified(bool modified) {
@@ -112,8 +123,9 @@ void DocumentCommands::NewProblem() {
 }
 
 void DocumentCommands::Open() {
-    const auto chosen =
-        dialogs_.OpenFile(view_.DialogParent(), OpenRequest(QStringLiteral("Select a problem"), 0, state_.ProblemFileName));
+    FileDialogRequest request = OpenRequest(QStringLiteral("Select a problem"), 0, state_.ProblemFileName);
+    if (!state_.SamplesFolder.isEmpty()) request.InitialFolder = state_.SamplesFolder;
+    const auto chosen = dialogs_.OpenFile(view_.DialogParent(), request);
     if (chosen) LoadProblemFile(*chosen);
 }
 
@@ -213,11 +225,13 @@ SaveOutcome DocumentCommands::SaveProblemAs() {
     request.Filters = {{QStringLiteral("Zentrix  Problems (*.prb)"), {QStringLiteral("*.prb")}}};
     request.FileName = state_.ProblemFileName;
     request.InitialFolder = state_.InitialFolder;
-    request.DefaultExtension = QStringLiteral("txt");
+    // The dialog's own filter shows problem files only: a typed name gets
+    // their extension, also from a dialog that leaves the default out.
+    request.DefaultExtension = QStringLiteral("prb");
     request.ConfirmReplace = true;
     const auto chosen = dialogs_.SaveFile(view_.DialogParent(), request);
     if (!chosen) return SaveOutcome::NotWritten;
-    state_.SaveTargetName = *chosen;
+    state_.SaveTargetName = QFileInfo(*chosen).suffix().isEmpty() ? *chosen + QStringLiteral(".prb") : *chosen;
     return SaveProblem();
 }
 
@@ -337,6 +351,10 @@ void DocumentCommands::ExportSolutionsCsv() {
     const SolutionTable& table = solving_.Table();
     const SolutionColumns columns{table.Labels(), table.Values(), table.Solutions()};
     if (!CheckExportTarget(FsPath(*chosen), FsPath(state_.ProblemFileName), error) ||
-        !::ExportSolutionsCsv(FsPath(*chosen), columns, view_.Title().toStdString(), error))
+        !::ExportSolutionsCsv(FsPath(*chosen), columns, view_.Title().toStdString(), error)) {
         dialogs_.Message(view_.DialogParent(), QString::fromStdString(error));
+        return;
+    }
+    UseFolderOf(*chosen);
+    view_.RememberFolder(state_.InitialFolder);
 }

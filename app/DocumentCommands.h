@@ -45,8 +45,11 @@ public:
     virtual void ShowPicture(const QImage& image) = 0;
     // The file label: "File: " and the file's name.
     virtual void ShowFileName(const QString& fileName) = 0;
-    // A problem file was read or written: the window offers it again.
+    // A problem file was read or written: the window offers it again, and
+    // its dialogs start in its folder from then on, also at the next start.
     virtual void RememberFile(const QString& path) = 0;
+    // A file was written there (a CSV export): the dialogs start there.
+    virtual void RememberFolder(const QString& folder) = 0;
     // The caption's modified marker: shown while the problem is modified or
     // the equations editor holds an edit not yet counted (EquationsEdited).
     virtual void ShowModified(bool modified) = 0;
@@ -71,7 +74,11 @@ struct DocumentState {
     ProblemSetup SavedSetup;
     ProblemPicture ShownPicture;
     bool Modified = false;
-    QString InitialFolder;  // where the three file dialogs start
+    // Where the file dialogs start when no file name gives them a folder:
+    // the folder of the last problem opened or saved (or of the last CSV
+    // export). Until one was, File > Open starts in SamplesFolder instead.
+    QString InitialFolder;
+    QString SamplesFolder;
 };
 
 // How a Save ended, for AskToSave.
@@ -88,7 +95,10 @@ public:
     DocumentCommands(DocumentView& view, Dialogs& dialogs, SolveController& solving);
 
     const DocumentState& State() const { return state_; }
-    void SetInitialFolder(const QString& folder) { state_.InitialFolder = folder; }
+    // Where the dialogs start at first: folder (the remembered one or the
+    // user's documents), and for File > Open the sample problems' folder
+    // (empty: folder too).
+    void SetStartFolders(const QString& folder, const QString& samples);
 
     // The problem is now the file at path, or no file when path is empty:
     // ProblemFileName and SaveTargetName name it, the file label shows its
@@ -128,6 +138,7 @@ private:
     SaveOutcome SaveProblemAs();
     SaveOutcome WriteTo(const QString& path);
     FileDialogRequest OpenRequest(const QString& title, int selectedFilter, const QString& fileName) const;
+    void UseFolderOf(const QString& path);
 
     DocumentView& view_;
     Dialogs& dialogs_;

@@ -19,6 +19,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include "run/SolutionCounter.h"
@@ -33,6 +34,7 @@
 #include "app/PostfixWindow.h"
 #include "app/WindowDocumentView.h"
 #include "app/WindowPlacement.h"
+#include "app/WindowSettings.h"
 
 MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent)
     : MainWindow(dialogs,
@@ -111,13 +113,12 @@ void MainWindow::ConnectControls() {
 // a search uses every core.
 void MainWindow::ConnectSearchSwitch() {
     SearchSettings& search = controller_->Search();
-    const QString program = QCoreApplication::applicationName();
-    pruneSearchAction->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
+    pruneSearchAction->setChecked(ProgramSettings().value(QStringLiteral("Search/Prune"), true).toBool());
     search.Prune = pruneSearchAction->isChecked();
     search.Threads = std::max(1, QThread::idealThreadCount());
-    connect(pruneSearchAction, &QAction::toggled, this, [&search, program](bool on) {
+    connect(pruneSearchAction, &QAction::toggled, this, [&search](bool on) {
         search.Prune = on;
-        QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
+        ProgramSettings().setValue(QStringLiteral("Search/Prune"), on);
     });
 }
 
@@ -155,6 +156,15 @@ QString MainWindow::AttributionPath() {
     return candidates[1];
 }
 
+QString MainWindow::SamplesFolder() {
+    // Beside the guide, installed or in a build tree; the tests' programs
+    // lie elsewhere and find the source tree's.
+    const QString besideGuide = QFileInfo(AttributionPath()).dir().filePath(QStringLiteral("examples"));
+    for (const QString& candidate : {besideGuide, QStringLiteral(ZENTRIX_EXAMPLES_IN_SOURCES)})
+        if (QFileInfo(candidate).isDir()) return QFileInfo(candidate).absoluteFilePath();
+    return {};
+}
+
 // ---------------------------------------------------------------- life cycle
 
 void MainWindow::PrepareFirstShow() {
@@ -168,22 +178,44 @@ void MainWindow::PrepareFirstShow() {
 void MainWindow::FinishFirstShow() {
     if (!firstActivation_) return;
     WindowDocumentView::ProgramChange quiet(*view_);
-    // The frames around the pages are known only now that they are laid out.
-    GrowingPage::FitWindow(*this, *pages->currentWidget());
-    FitOnScreen(*this);
+    PlaceAtFirstShow();
     SetTitle(QStringLiteral("New"));
     firstActivation_ = false;
-    documents_->SetInitialFolder(QCoreApplication::applicationDirPath());
+    documents_->SetStartFolders(StartFolder(), RememberedFolder().isEmpty() ? SamplesFolder() : QString());
     pages->setCurrentWidget(introPage);
     stopButton->raise();
     ReflowParagraphs(introText);
     documents_->SetModified(false);
 }
 
+// Where the user left the window last time, else at the size that shows the
+// base layout, centred; either way on the screen it opens on.
+void MainWindow::PlaceAtFirstShow() {
+    if (restoreGeometry(RememberedWindowGeometry())) {
+        intendedFrame_ = FitOnScreen(*this, Placement::Kept);
+    } else {
+        // The frames around the pages are known only now that they are laid out.
+        GrowingPage::FitWindow(*this, *pages->currentWidget());
+        intendedFrame_ = FitOnScreen(*this, Placement::Centred);
+    }
+    // A window manager frames the window once it is shown; then its title
+    // bar's height is known and the frame is fitted again, exactly.
+    awaitingFrame_ = !FrameKnown(*this);
+    QTimer::singleShot(kFrameWaitMilliseconds, this, [this] { awaitingFrame_ = false; });
+}
+
+void MainWindow::FitFramedWindow() {
+    if (!awaitingFrame_ || !FrameKnown(*this)) return;
+    awaitingFrame_ = false;
+    FitFramedOnScreen(*this, intendedFrame_);
+}
+
 bool MainWindow::event(QEvent* event) {
     // The one-time set-up runs when the window first becomes visible or active,
     // whichever the platform reports first.
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) FinishFirstShow();
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate)
+        FitFramedWindow();
     // The solution table's cells and the attribution line take their colours
     // from the palette.
     if (event->type() == QEvent::PaletteChange && controller_) {
@@ -211,6 +243,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     if (controller_->Postfix() != nullptr) controller_->Postfix()->close();
+    RememberWindowGeometry(saveGeometry());
     event->accept();
 }
 

@@ -54,6 +54,9 @@ public:
     void OpenFileFromCommandLine(const QString& path);
     // Where the attribution line points: the manual page shipped with the program.
     static QString AttributionPath();
+    // The sample problems' folder, where File > Open starts the first time;
+    // empty when there is none.
+    static QString SamplesFolder();
 
     // ---- What the controls and commands do
     // The one-time set-up once the window is first shown or activated: fits
@@ -106,6 +109,11 @@ private:
     void ConnectSearchSwitch();
     // Lays the texts out and arms the one-time set-up of the first show.
     void PrepareFirstShow();
+    void PlaceAtFirstShow();
+    // Once a window manager has framed the window: its frame fitted on screen.
+    void FitFramedWindow();
+    // How long a window manager may take to frame the window.
+    static constexpr int kFrameWaitMilliseconds = 3000;
 
     bool RefuseDuringRun() const;
     // The equations as a run or a leave of their editor last compiled them.
@@ -120,5 +128,7 @@ private:
     std::unique_ptr<DocumentCommands> documents_;
     EquationLiveCheck* liveCheck_ = nullptr;  // the equations editor's child
     bool firstActivation_ = false;
+    bool awaitingFrame_ = false;
+    QPoint intendedFrame_;  // where the first show meant the frame to be
     bool closeAfterRun_ = false;
 };

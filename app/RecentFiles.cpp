@@ -7,14 +7,11 @@
 #include <QMenu>
 #include <QSettings>
 
+#include "app/WindowSettings.h"
+
 namespace {
 
 const QString kKey = QStringLiteral("RecentFiles");
-
-QSettings ProgramSettings() {
-    const QString program = QCoreApplication::applicationName();
-    return QSettings(program, program);
-}
 
 }  // namespace
 

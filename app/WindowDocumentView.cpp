@@ -1,6 +1,7 @@
 #include "app/WindowDocumentView.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -13,6 +14,7 @@
 #include "app/MainWindowControls.h"
 #include "app/TextUtilities.h"
 #include "app/RecentFiles.h"
+#include "app/WindowSettings.h"
 
 namespace {
 
@@ -100,6 +102,11 @@ void WindowDocumentView::ShowFileName(const QString& fileName) {
 
 void WindowDocumentView::RememberFile(const QString& path) {
     controls_.recentFiles->Add(path);
+    ::RememberFolder(QFileInfo(path).absolutePath());
+}
+
+void WindowDocumentView::RememberFolder(const QString& folder) {
+    ::RememberFolder(folder);
 }
 
 void WindowDocumentView::ShowModified(bool modified) {

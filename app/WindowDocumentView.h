@@ -43,6 +43,7 @@ public:
     void ShowPicture(const QImage& image) override;
     void ShowFileName(const QString& fileName) override;
     void RememberFile(const QString& path) override;
+    void RememberFolder(const QString& folder) override;
     void ShowModified(bool modified) override;
     bool EquationsEdited() const override;
     void EnableShowSetup(bool enabled) override;

@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QRect>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -19,15 +21,22 @@
 
 namespace {
 
-// For the start check in the test script only: once the window is on screen,
-// ask it to close as a user would, and report whether it was really shown.
+// For the start checks of the tests only: once the window is on screen, ask
+// it to close as a user would, and report whether it was really shown (4 if
+// not) with its frame, title bar included, inside its screen's available
+// area (5 if not, with both on standard error).
 void ArmStartCheck(MainWindow& window, int& exitCode) {
     const QByteArray delay = qgetenv("ZENTRIX_START_CHECK_MS");
     if (delay.isEmpty()) return;
     exitCode = 3;
     QTimer::singleShot(delay.toInt(), &window, [&window, &exitCode] {
         const bool shown = window.isVisible() && window.windowHandle() != nullptr && window.windowHandle()->isExposed();
-        exitCode = shown ? 0 : 4;
+        const QRect frame = window.frameGeometry();
+        const QRect room = window.screen()->availableGeometry();
+        exitCode = !shown ? 4 : room.contains(frame) ? 0 : 5;
+        if (exitCode == 5)
+            std::fprintf(stderr, "zentrix: frame %d,%d %dx%d outside the screen's %d,%d %dx%d\n", frame.x(), frame.y(),
+                         frame.width(), frame.height(), room.x(), room.y(), room.width(), room.height());
         window.close();
     });
 }

@@ -139,6 +139,7 @@ private Q_SLOTS:
         for (QScreen* screen : QGuiApplication::screens())
             if (screen->geometry().height() <= 720) scaled = screen;
         QVERIFY2(scaled != nullptr, "the test runs with a screen of 1280 by 720");
+        ForgetWindowSettings();
         ScriptedDialogs dialogs;
         MainWindow form(dialogs);
         form.setScreen(scaled);
@@ -158,6 +159,43 @@ private Q_SLOTS:
         const QRect shown(form.Controls().saveCsvButton->mapTo(page->viewport(), QPoint(0, 0)),
                           form.Controls().saveCsvButton->size());
         QVERIFY(page->viewport()->rect().contains(shown));
+    }
+
+    // The window comes back at the size and place it had when it was
+    // closed, kept on its screen: a place that has since left the screen (a
+    // smaller screen, another arrangement) is brought back onto it.
+    void sizeAndPlaceRemembered() {
+        ForgetWindowSettings();
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect closedAt;
+        {
+            ScriptedDialogs dialogs;
+            MainWindow form(dialogs);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.resize(1000, 760);
+            form.move(room.topLeft() + QPoint(37, 21));
+            QCoreApplication::processEvents();
+            closedAt = form.frameGeometry();
+            QVERIFY(form.close());
+        }
+        {
+            ScriptedDialogs dialogs;
+            MainWindow form(dialogs);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(form.frameGeometry(), closedAt);
+            form.move(room.bottomRight() - QPoint(100, 100));  // mostly off the screen
+            QCoreApplication::processEvents();
+            QVERIFY(form.close());
+        }
+        ScriptedDialogs dialogs;
+        MainWindow form(dialogs);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.frameGeometry().size(), closedAt.size());
+        QVERIFY(room.contains(form.frameGeometry()));
+        ForgetWindowSettings();
     }
 
     // Beside the progress bar a run shows its elapsed time; the bar shows the
