@@ -93,6 +93,41 @@ void PrepareHelpAll(int argc, char* argv[]) {
     parser.showHelp(EXIT_SUCCESS);
 }
 
+// Where no display can be reached Qt's window system ends the program with an
+// abort. So when the user chose no window system, one that needs no display
+// stands behind the usual one, and the command line is still read (a wrong
+// one says so); the program then says that no display was found.
+enum class DisplayGuard { None, NoDisplay, Fallback };
+
+DisplayGuard GuardDisplay(int argc, char* argv[]) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || AsksFor(argc, argv, {"-platform", "--platform"}))
+        return DisplayGuard::None;
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (wayland) return DisplayGuard::None;  // Qt's own choice between its window systems
+    qputenv("QT_QPA_PLATFORM", x11 ? "xcb;offscreen" : "offscreen");
+    return x11 ? DisplayGuard::Fallback : DisplayGuard::NoDisplay;
+}
+
+// Once the command line was read: whether the window has a display, else
+// why not, on standard error. Programs started from the window get the
+// user's environment as it was.
+bool HasDisplay(DisplayGuard guard) {
+    if (guard == DisplayGuard::None) return true;
+    qunsetenv("QT_QPA_PLATFORM");
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) return true;
+    if (guard == DisplayGuard::NoDisplay)
+        std::fputs("zentrix: no display was found (DISPLAY and WAYLAND_DISPLAY are not set). The window needs a "
+                   "desktop; zentrix-solve solves problems without one.\n",
+                   stderr);
+    else
+        std::fprintf(stderr,
+                     "zentrix: the display %s could not be opened. The window needs a desktop; zentrix-solve "
+                     "solves problems without one.\n",
+                     qgetenv("DISPLAY").constData());
+    return false;
+}
+
 // The problem file named on the command line, if any. Bad options print
 // their text and end the program here.
 QString ProblemFileArgument(const QApplication& application) {
@@ -112,10 +147,12 @@ QString ProblemFileArgument(const QApplication& application) {
 int main(int argc, char* argv[]) {
     if (AsksForHelpOrVersion(argc, argv)) AnswerHelpOrVersion(argc, argv);
     PrepareHelpAll(argc, argv);
+    const DisplayGuard guard = GuardDisplay(argc, argv);
     QApplication application(argc, argv);
     NameApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zentrix/zentrix.png")));
     const QString problemFile = ProblemFileArgument(application);
+    if (!HasDisplay(guard)) return EXIT_FAILURE;
 
     QtDialogs dialogs;
     MainWindow window(dialogs);
