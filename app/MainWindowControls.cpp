@@ -2,6 +2,8 @@
 // to its handlers.
 #include "app/MainWindowControls.h"
 
+#include <iterator>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -99,6 +101,7 @@ void MainWindowControls::Build(QMainWindow& window) {
     BuildMenus(window);
     BuildContextMenu(window);
     InstallGridCopy(*solutionTable, contextMenu->actions());
+    SetTabOrder();
 
     // The status area shows what the equations check finds.
     window.statusBar()->setObjectName(QStringLiteral("StatusBar1"));
@@ -109,6 +112,15 @@ void MainWindowControls::Build(QMainWindow& window) {
     window.resize(window.sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
+// Tab follows the page as it reads: down the problem's column, from the
+// description to the solve buttons, then the solution table beside it.
+void MainWindowControls::SetTabOrder() {
+    QWidget* const order[] = {descriptionEdit, showSetupButton, valuesEdit,        singleLetterVariablesBox,
+                              repeatsAllowedBox, exactDivisionBox, equationsEdit,  exhaustiveButton,
+                              incrementalButton, stopButton,      saveCsvButton,   solutionTable};
+    for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void MainWindowControls::ShowLinkColour(const QPalette& windowPalette) {

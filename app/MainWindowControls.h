@@ -103,4 +103,5 @@ private:
     void BuildSolveControls(QMainWindow& window);
     void BuildMenus(QMainWindow& window);
     void BuildContextMenu(QMainWindow& window);
+    void SetTabOrder();
 };

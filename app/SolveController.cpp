@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTableView>
 
@@ -88,19 +89,31 @@ void SolveController::CompileOnLeave(const LineList& lines, std::string_view val
     if (problem.Compiled.Outcome != CompileOutcome::Compiled) return;
     table_.SetLabels(problem.Compiled.Equations.Variables);
     ShowTable();
+    ForgetSelection();
     SetSaveCsvEnabled(false);
 }
 
 void SolveController::ClearLabels() {
     table_.ClearLabels();
     ShowTable();
+    ForgetSelection();
     SetSaveCsvEnabled(false);
 }
 
 void SolveController::ClearSolutions() {
     table_.ClearSolutions();
     ShowTable();
+    ForgetSelection();
     SetSaveCsvEnabled(false);
+}
+
+// A table made anew starts without the selection, and at the top left, of
+// the one it replaces.
+void SolveController::ForgetSelection() {
+    QTableView& view = *controls_.solutionTable;
+    view.selectionModel()->clear();
+    view.scrollToTop();
+    view.horizontalScrollBar()->setValue(0);
 }
 
 void SolveController::ShowTable() {
@@ -166,6 +179,7 @@ void SolveController::SetSolvingState(bool solving) {
         // between: the editor and the box hold what was compiled.
         model_.KeepSolvedEquations(EquationLinesForCompile(*controls_.equationsEdit),
                                    controls_.singleLetterVariablesBox->isChecked());
+        ForgetSelection();
         stop->show();
         stop->raise();
         SetBusyPointer(true);

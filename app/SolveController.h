@@ -90,6 +90,7 @@ public:
 
 private:
     void ShowListing();
+    void ForgetSelection();
 
     QWidget& window_;
     const MainWindowControls& controls_;

@@ -495,6 +495,29 @@ private Q_SLOTS:
         QCOMPARE(texts(), before);
     }
 
+    // Tab walks the page as it reads, down the problem's column and then to
+    // the table beside it, passing over what is disabled or hidden; text
+    // typed after a Tab from the description goes into the values field.
+    void tabFollowsThePage() {
+        WindowFixture w;
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        FocusOn(f.Controls().descriptionEdit);
+        QStringList visited;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, QStringList({"Digitsedt", "VarSingle", "RepeatBox", "DivideBox", "EquEdt", "ZentrixSolveBtn",
+                                       "IncSolveBtn", "SolutionGrid"}));
+        FocusOn(f.Controls().descriptionEdit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "1-9");
+        QCOMPARE(f.Controls().valuesEdit->text(), QString("1-9"));
+        w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
+        QVERIFY(f.close());
+    }
+
     // What a run refuses is shown disabled for the run, and back as it was after.
     void runDisablesWhatItRefuses_data() {
         QTest::addColumn<bool>("setupShown");

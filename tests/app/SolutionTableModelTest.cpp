@@ -1,9 +1,12 @@
 // The solution table's model as its view shows it: which cells are fixed,
 // and a view that keeps its place while a run grows the table.
+#include <QLineEdit>
 #include <QPalette>
+#include <QTabWidget>
 #include <QTableView>
 
 #include "app/SolutionTableModel.h"
+#include "app/TextUtilities.h"
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
 
@@ -45,6 +48,44 @@ QStringList Shading(const SolutionTableModel& model) {
 class SolutionTableModelTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A table made anew (New, another problem, a compile, a new run) shows no
+    // highlight left from the one before it.
+    void aNewTableStartsUnselected_data() {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("New") << "New";
+        QTest::newRow("another run") << "run";
+        QTest::newRow("a compile") << "compile";
+    }
+    void aNewTableStartsUnselected() {
+        QFETCH(QString, then);
+        WindowFixture w;
+        MainWindow& f = w.Window;
+        QTableView* table = f.Controls().solutionTable;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().valuesEdit->setText("1-3");
+        f.Controls().equationsEdit->setPlainText("A+B=C");
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        f.SolveExhaustive();
+        table->selectAll();
+        table->setCurrentIndex(table->model()->index(1, 1));
+        QVERIFY(table->selectionModel()->hasSelection());
+        if (then == "New") {
+            w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
+            f.NewProblem();
+        } else if (then == "run") {
+            w.Dialogs.Expect(DialogKind::ConfirmAt);
+            f.SolveIncremental();
+        } else {
+            FocusOn(f.Controls().equationsEdit);
+            f.Controls().equationsEdit->moveCursor(QTextCursor::End);
+            QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Return);
+            QTest::keyClicks(f.Controls().equationsEdit, "C<4");
+            FocusOn(f.Controls().valuesEdit);
+        }
+        QVERIFY(!table->selectionModel()->hasSelection());
+        QVERIFY(!table->currentIndex().isValid());
+    }
+
     // The header row is fixed; the label column only once a solution is
     // recorded, and no longer when the solutions are cleared.
     void fixedCellsTakeTheButtonColours() {
