@@ -235,11 +235,11 @@ void MainWindowControls::BuildSolveControls(QMainWindow& window) {
     stopButton->hide();
     stopButton->installEventFilter(&window);
 
-    // Two lines above the progress bar: the largest count and its words wrap
-    // into them, and so does the incremental engine's two-line text.
+    // Two lines above the progress bar, for the incremental engine's two-line
+    // text; a line never wraps, a long one is drawn smaller (the solve
+    // controller fits it).
     progressLabel = Place(new QLabel(QStringLiteral("Possible solutions"), parent), "Label3", 577, 524, 330, 40);
     progressLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    progressLabel->setWordWrap(true);
     progressBar = Place(new QProgressBar(parent), "ProgressBar1", 572, 566, 244, 14);
     progressBar->setTextVisible(false);
     progressBar->setRange(0, 100);

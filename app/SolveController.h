@@ -12,6 +12,7 @@
 #include "run/Solve.h"
 #include "search/RunSignals.h"
 #include "search/SearchSettings.h"
+#include "app/SettledEstimate.h"
 #include "app/SolutionTableModel.h"
 
 class QWidget;
@@ -91,6 +92,14 @@ public:
 private:
     void ShowListing();
     void ForgetSelection();
+    // The progress controls at a run's start and end, and back at their
+    // first texts when the table is made anew.
+    void StartProgress(SolveEngine engine);
+    void EndProgress(RunOutcome outcome);
+    void ClearProgress();
+    QString PrunedRunTime();
+
+    static constexpr int kProgressPixels = 15;  // the progress text's size where it fits
 
     QWidget& window_;
     const MainWindowControls& controls_;
@@ -106,6 +115,9 @@ private:
     bool busyPointer_ = false;
     bool solvingShown_ = false;
     bool showSetupBeforeRun_ = false;  // showSetupButton's state when the run began
+    SolveEngine engine_ = SolveEngine::Exhaustive;  // the engine of the run in progress, or the last
+    double runStart_ = 0;               // Now() at the start of the run
+    SettledEstimate estimate_;
 };
 
 // A run reads the problem: commands that would change it wait until it ends.

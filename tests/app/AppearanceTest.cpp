@@ -23,6 +23,7 @@
 
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
+#include "app/SettledEstimate.h"
 #include "app/TextUtilities.h"
 
 namespace {
@@ -196,6 +197,39 @@ private Q_SLOTS:
         QCOMPARE(form.frameGeometry().size(), closedAt.size());
         QVERIFY(room.contains(form.frameGeometry()));
         ForgetWindowSettings();
+    }
+
+    // A pruned search passes its work unevenly: the time left it projects is
+    // told only once it holds. One that climbs all along (11 hours to 2 days
+    // in 50 seconds) is never told; a steady one is, after a few seconds; one
+    // that settles late, once it has held for a third of the run (each
+    // stretch begins at a look taken at its start).
+    void timeLeftOnlyOnceItHolds_data() {
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<int>("firstToldAt");  // -1: never
+        QTest::newRow("climbing") << "climbing" << -1;
+        QTest::newRow("steady") << "steady" << int(SettledEstimate::kMinSeconds) + 1;
+        QTest::newRow("settles at 30 s") << "late" << 45;
+    }
+    void timeLeftOnlyOnceItHolds() {
+        QFETCH(QString, course);
+        QFETCH(int, firstToldAt);
+        const auto projected = [&course](double t) {
+            if (course == "climbing") return 11 * 3600.0 * std::pow(48.0 / 11.0, t / 50);
+            if (course == "steady") return 100.0;
+            return t < 30 ? 1000.0 / t : 100.0;
+        };
+        SettledEstimate estimate;
+        estimate.Start();
+        int toldAt = -1;
+        for (int t = 1; t <= 50; ++t) {
+            const auto left = estimate.Note(t, t / projected(t));
+            if (left && toldAt < 0) {
+                toldAt = t;
+                QVERIFY(std::abs(*left - (projected(t) - t)) < 1e-6);
+            }
+        }
+        QCOMPARE(toldAt, firstToldAt);
     }
 
     // Beside the progress bar a run shows its elapsed time; the bar shows the

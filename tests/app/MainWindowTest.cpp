@@ -554,27 +554,38 @@ private Q_SLOTS:
         QCOMPARE(f.Controls().showSetupButton->isEnabled(), setupShown);
     }
 
-    // The widest texts the run writes fit their labels.
+    // The widest texts the run writes fit their labels, each line of the
+    // progress on a line of its own (never wrapped), the count of tries
+    // grouped as the rate beside it is.
     void progressTextsShowWhole_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
-        QTest::newRow("largest count") << "Label3" << "-9,223,372,036,854,775,808 possible solutions remaining";
-        QTest::newRow("incremental") << "Label3" << "Trying solution 9223372036854775807\r Current equation 50";
-        QTest::newRow("first solution") << "FirstSoltimeLbl" << " 1st solution found in 86399999.99 seconds";
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("largest count") << "Label3" << "-9,223,372,036,854,775,808 possible solutions remaining"
+                                       << "-9,223,372,036,854,775,808 possible solutions remaining";
+        QTest::newRow("16 digits") << "Label3" << "1,234,567,890,123,456 possible solutions remaining"
+                                   << "1,234,567,890,123,456 possible solutions remaining";
+        QTest::newRow("incremental") << "Label3" << "Trying solution 9223372036854775807\r Current equation 50"
+                                     << "Trying solution 9,223,372,036,854,775,807\n Current equation 50";
+        QTest::newRow("first solution") << "FirstSoltimeLbl" << " 1st solution found in 86399999.99 seconds"
+                                        << " 1st solution found in 86399999.99 seconds";
     }
     void progressTextsShowWhole() {
         QFETCH(QString, label);
         QFETCH(QString, text);
+        QFETCH(QString, shown);
         WindowFixture w;
         MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        const std::string shown = text.toStdString();
+        const std::string written = text.toStdString();
         if (label == "Label3")
-            f.Controller().SetProgressText(shown);
+            f.Controller().SetProgressText(written);
         else
-            f.Controller().SetFirstSolutionText(shown);
+            f.Controller().SetFirstSolutionText(written);
         const auto* widget = f.findChild<QLabel*>(label);
+        QCOMPARE(widget->text(), shown);
         QVERIFY2(ShowsWholeText(widget), qPrintable(widget->text()));
+        if (label == "Label3") QVERIFY(!widget->wordWrap() && widget->font().pixelSize() >= 9);
         QVERIFY(f.Controls().progressLabel->geometry().bottom() < f.Controls().progressBar->geometry().top());
         QCOMPARE(f.Controls().progressLabel->pos(), QPoint(577, 524));
     }
