@@ -172,8 +172,7 @@ void MainWindowControls::BuildProblemPage(QMainWindow& window) {
     fileNameLabel->setTextFormat(Qt::PlainText);  // a file's name is no markup
     solutionsLabel = Place(new QLabel(QStringLiteral("Solutions"), parent), "Solution", 582, 60, 200, 22);
 
-    solutionTable = Place(new QTableView(parent), "SolutionGrid", 592, 87, 281, 410);
-    SetUpSolutionTableView(*solutionTable);
+    solutionTable = Place(new SolutionTableView(parent), "SolutionGrid", 592, 87, 281, 410);
 
     showSetupButton = Place(new QPushButton(QStringLiteral("Show previouslt saved Setup and Equations"), parent),
                             "ShowSetupBtn", 25, 217, 536, 24);

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include "app/SolutionTableView.h"
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -40,7 +42,7 @@ struct MainWindowControls {
     QLabel* fileNameLabel = nullptr;
     QLabel* solutionsLabel = nullptr;
     // Shows the solve controller's table model (app/SolutionTableModel).
-    QTableView* solutionTable = nullptr;
+    SolutionTableView* solutionTable = nullptr;
     QPushButton* showSetupButton = nullptr;
     QLabel* valuesLabel = nullptr;
     QLineEdit* valuesEdit = nullptr;

@@ -184,14 +184,15 @@ void SolveController::ClearSolutions() {
 // A table made anew starts without the selection, and at the top left, of
 // the one it replaces.
 void SolveController::ForgetSelection() {
-    QTableView& view = *controls_.solutionTable;
+    SolutionTableView& view = *controls_.solutionTable;
     view.selectionModel()->clear();
+    view.FitAllColumns();
     view.scrollToTop();
     view.horizontalScrollBar()->setValue(0);
 }
 
 void SolveController::ShowTable() {
-    ShowSolutionTable(*controls_.solutionTable, model_);
+    controls_.solutionTable->ShowTable(model_);
 }
 
 void SolveController::AttachPostfixWindow(PostfixWindow* window) {
