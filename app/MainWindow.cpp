@@ -90,6 +90,9 @@ void MainWindow::ConnectControls() {
         if (!RefuseDuringRun()) documents_->LoadProblemFile(path);
     });
     connect(forbidLeadingZerosAction, &QAction::triggered, this, &MainWindow::ForbidLeadingZeros);
+    connect(guideAction, &QAction::triggered, this, &MainWindow::OpenGuide);
+    connect(shortcutsAction, &QAction::triggered, this, &MainWindow::ShowShortcuts);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
 
     // The popup items call their operations directly; those that would change
     // the problem wait until a run has ended.
@@ -311,6 +314,37 @@ void MainWindow::OpenGuide() {
     dialogs_.Message(this, QStringLiteral("The user's guide could not be opened: no web browser is set up.\n"
                                           "The guide is the file ") +
                                QDir::toNativeSeparators(guide));
+}
+
+// The keys as the actions hold them, so the list stays true to them.
+QString MainWindow::ShortcutsText() const {
+    const auto keys = [](const QAction* action) {
+        QStringList texts;
+        for (const QKeySequence& key : action->shortcuts()) texts << key.toString(QKeySequence::NativeText);
+        return texts.join(QStringLiteral(" or "));
+    };
+    const auto name = [](const QAction* action) { return QString(action->text()).remove(QLatin1Char('&')); };
+    QStringList lines{QStringLiteral("Keyboard shortcuts"), QString()};
+    for (const QAction* action : {newAction, openAction, saveAction, saveAsAction, exitAction, guideAction})
+        lines << keys(action) + QStringLiteral("\t") + name(action);
+    lines << QStringLiteral("Esc\tStop Solving (while a run goes on)")
+          << QStringLiteral("Ctrl+C\tCopy the selected cells of the solution table")
+          << QStringLiteral("Tab, Shift+Tab\tThe next or the previous control")
+          << QStringLiteral("Alt+F, Alt+O, Alt+H\tThe File, Options and Help menus");
+    return lines.join(QLatin1Char('\n'));
+}
+
+void MainWindow::ShowShortcuts() {
+    dialogs_.Message(this, ShortcutsText());
+}
+
+void MainWindow::ShowAbout() {
+    dialogs_.Message(this, QStringLiteral("Zentrix, version " ZENTRIX_VERSION "\n"
+                                          "A desktop solver for integer puzzles.\n\n") +
+                               QStringLiteral("Built with Qt %1, used under the GNU Lesser General Public "
+                                              "License, version 3.\n")
+                                   .arg(QString::fromLatin1(qVersion())) +
+                               QString::fromLatin1(kLicenceText));
 }
 
 bool MainWindow::RefuseDuringRun() const {

@@ -74,6 +74,13 @@ public:
     void LeaveEquationsEditor();
     // Opens the user's guide in the browser, or says where it is.
     void OpenGuide();
+    // Help > Keyboard Shortcuts and Help > About, in message boxes.
+    void ShowShortcuts();
+    void ShowAbout();
+    QString ShortcutsText() const;
+    // Zentrix's own terms, as About tells them.
+    static constexpr char kLicenceText[] =
+        "Licence: no licence has been stated for Zentrix yet; ask its authors before you pass it on.";
     // Compiles the equations and runs one engine over the values.
     void SolveExhaustive();
     void SolveIncremental();

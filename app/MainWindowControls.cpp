@@ -322,6 +322,17 @@ void MainWindowControls::BuildMenus(QMainWindow& window) {
     options->addSeparator();
     options->addAction(countAllAction);
     options->addAction(pruneSearchAction);
+
+    guideAction = named("GuideAction", QStringLiteral("&User's Guide"));
+    guideAction->setShortcuts(QKeySequence::HelpContents);
+    shortcutsAction = named("ShortcutsAction", QStringLiteral("&Keyboard Shortcuts"));
+    aboutAction = named("AboutAction", QStringLiteral("&About Zentrix"));
+    QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    help->addAction(guideAction);
+    help->addAction(shortcutsAction);
+    help->addSeparator();
+    help->addAction(aboutAction);
 }
 
 void MainWindowControls::BuildContextMenu(QMainWindow& window) {

@@ -95,6 +95,10 @@ struct MainWindowControls {
     QAction* changePictureItem = nullptr;
     // Options > "Forbid Leading Zeros": available with single-letter variables.
     QAction* forbidLeadingZerosAction = nullptr;
+    // Help: the user's guide (F1, as the attribution line), the keys, About.
+    QAction* guideAction = nullptr;
+    QAction* shortcutsAction = nullptr;
+    QAction* aboutAction = nullptr;
     // Commands outside problemActions that would change the problem under a run:
     // disabled with it, so they do not look available while refused.
     QList<QAction*> refusedDuringRun;

@@ -106,12 +106,14 @@ private Q_SLOTS:
         MainWindow& f = w.Window;
         // The captions read as they always did; "&" marks each mnemonic.
         const QList<QAction*> menus = f.menuBar()->actions();
-        QCOMPARE(TextsOf(menus), QStringList({"&File", "&Options"}));
+        QCOMPARE(TextsOf(menus), QStringList({"&File", "&Options", "&Help"}));
         QCOMPARE(TextsOf(menus[0]->menu()->actions()),
                  QStringList({"&New...", "&Open...", "&Recent Files", "", "&Save", "Save &As...", "", "&Exit"}));
         QCOMPARE(TextsOf(menus[1]->menu()->actions()),
                  QStringList({"Show &PostFix", "Change &Title... ", "Add/Change &Image...", "", "Forbid Leading &Zeros",
                               "", "&Count All Solutions", "P&rune Search"}));
+        QCOMPARE(TextsOf(menus[2]->menu()->actions()),
+                 QStringList({"&User's Guide", "&Keyboard Shortcuts", "", "&About Zentrix"}));
         QCOMPARE(TextsOf(f.Controls().contextMenu->actions()),
                  QStringList({"New...", "Load...", "Save", "Save As...", "Show PostFix", "Change Title... ",
                               "Add/Change Image.."}));
@@ -135,7 +137,7 @@ private Q_SLOTS:
         const QList<QAction*> menus = f.menuBar()->actions();
         QList<QChar> titles;
         for (const QAction* menu : menus) titles << mnemonic(menu);
-        QCOMPARE(titles, QList<QChar>({'F', 'O'}));
+        QCOMPARE(titles, QList<QChar>({'F', 'O', 'H'}));
         for (const QAction* menu : menus) {
             QSet<QChar> seen;
             for (const QAction* item : menu->menu()->actions()) {
@@ -176,6 +178,28 @@ private Q_SLOTS:
         QCOMPARE(w.Dialogs.Texts(), QStringList({"Select a problem", "Enter new problem file name",
                                                  "Enter new problem file name", "Save new file?"}));
         QCOMPARE(f.Controls().valuesEdit->text(), QString("1-3"));
+    }
+
+    // Help: F1 opens the guide as the attribution line does; the keys and
+    // About (version and terms) in message boxes, the keys as the menus
+    // hold them.
+    void helpMenu() {
+        WindowFixture w;
+        MainWindow& f = w.Window;
+        QTest::keyClick(&f, Qt::Key_F1);
+        QCOMPARE(w.Dialogs.OpenedAddresses.size(), std::size_t(1));
+        QCOMPARE(w.Dialogs.OpenedAddresses.front(), QUrl::fromLocalFile(MainWindow::AttributionPath()));
+        w.Dialogs.Expect(DialogKind::Message);
+        w.Dialogs.Expect(DialogKind::Message);
+        f.Controls().shortcutsAction->trigger();
+        f.Controls().aboutAction->trigger();
+        const QString keys = w.Dialogs.Calls[0].Text;
+        for (const char* line : {"F3 or Ctrl+O\tOpen...", "F2 or Ctrl+Shift+S\tSave As...", "Ctrl+S\tSave",
+                                 "Ctrl+N\tNew...", "Ctrl+Q\tExit", "F1\tUser's Guide", "Esc\tStop Solving"})
+            QVERIFY2(keys.contains(line), line);
+        const QString about = w.Dialogs.Calls[1].Text;
+        QVERIFY2(about.startsWith("Zentrix, version 3.5.2\n"), qPrintable(about));
+        QVERIFY(about.contains("Licence") && about.contains(qVersion()));
     }
 
     // Alt+F opens the File menu, as the mnemonic says.
