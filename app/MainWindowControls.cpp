@@ -24,6 +24,7 @@
 #include "app/GridCopy.h"
 #include "app/GrowingPage.h"
 #include "app/IntroText.h"
+#include "app/NumberedTextEdit.h"
 #include "app/SolutionTableView.h"
 #include "app/TextUtilities.h"
 #include "app/RecentFiles.h"
@@ -205,7 +206,7 @@ void MainWindowControls::BuildProblemPage(QMainWindow& window) {
     exactDivisionBox->setChecked(true);
 
     equationsLabel = Place(new QLabel(QStringLiteral("Equations"), parent), "Label2", 34, 434, 200, 20);
-    equationsEdit = Place(new PaddedTextEdit(parent), "EquEdt", 34, 455, 514, 149);
+    equationsEdit = Place(new NumberedTextEdit(parent), "EquEdt", 34, 455, 514, 149);
     equationsEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     equationsEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     equationsEdit->setLineWrapMode(QPlainTextEdit::NoWrap);

@@ -2,6 +2,7 @@
 
 #include <QList>
 
+#include "app/NumberedTextEdit.h"
 #include "app/SolutionTableView.h"
 
 class QAction;
@@ -16,6 +17,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QWidget;
+class NumberedTextEdit;
 class PaddedTextEdit;
 class RecentFiles;
 
@@ -50,7 +52,8 @@ struct MainWindowControls {
     QCheckBox* repeatsAllowedBox = nullptr;
     QCheckBox* exactDivisionBox = nullptr;
     QLabel* equationsLabel = nullptr;
-    PaddedTextEdit* equationsEdit = nullptr;
+    // Its lines numbered, as the messages about them count.
+    NumberedTextEdit* equationsEdit = nullptr;
     QPushButton* exhaustiveButton = nullptr;
     QPushButton* incrementalButton = nullptr;
     QPushButton* stopButton = nullptr;
