@@ -8,7 +8,10 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QTextDocument>
+
+#include <algorithm>
 
 #include "app/EquationEditor.h"
 #include "app/MainWindowControls.h"
@@ -33,28 +36,60 @@ QWidget* WindowDocumentView::DialogParent() {
     return &window_;
 }
 
-// The tab reads an "&" as the mark of its mnemonic; the title's own stand doubled.
 QString WindowDocumentView::Title() const {
-    QString title = controls_.pages->tabText(controls_.pages->indexOf(controls_.problemPage));
-    return title.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return title_;
 }
 
+// The tab reads an "&" as the mark of its mnemonic; the title's own stand
+// doubled. A title too long for any tab shows its start; the whole of it
+// stays the problem's.
 void WindowDocumentView::SetTitle(const QString& title) {
-    QString shown = title;
+    title_ = title;
+    QString shown = title.size() > kLongestShownTitle ? title.left(kLongestShownTitle) + QChar(0x2026) : title;
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     controls_.pages->setTabText(controls_.pages->indexOf(controls_.problemPage), shown);
+    controls_.pages->setTabToolTip(controls_.pages->indexOf(controls_.problemPage),
+                                   title.size() > kLongestShownTitle ? title.left(kLongestShownLine) : QString());
 }
 
 QStringList WindowDocumentView::DescriptionLines() const {
+    if (wholeDescription_) return wholeDescription_->split(QLatin1Char('\n'));
     return DisplayedLines(controls_.descriptionEdit);
 }
 
+// A line of a length no description has (a damaged or hostile file) would
+// take the editor's wrapping time that grows with the square of the line:
+// such a text is shown cut into pieces, which the editor lays out as it
+// shows them, and kept whole for saving; it cannot be edited here.
 void WindowDocumentView::SetDescription(const QString& text) {
     ProgramChange quiet(*this);
-    controls_.descriptionEdit->setPlainText(text);
+    PaddedTextEdit& editor = *controls_.descriptionEdit;
+    const bool longLine = std::ranges::any_of(text.split(QLatin1Char('\n')),
+                                              [](const QString& line) { return line.size() > kLongestShownLine; });
+    if (!longLine) {
+        if (wholeDescription_) window_.statusBar()->clearMessage();
+        wholeDescription_.reset();
+        editor.setReadOnly(false);
+        editor.setPlainText(text);
+        return;
+    }
+    wholeDescription_ = text;
+    QString pieces;
+    pieces.reserve(text.size() + text.size() / kShownPiece + 1);
+    for (qsizetype at = 0; at < text.size(); at += kShownPiece) {
+        if (at > 0 && text.at(at - 1) != QLatin1Char('\n')) pieces += QLatin1Char('\n');
+        pieces += QStringView(text).mid(at, kShownPiece);
+    }
+    editor.setPlainText(pieces);
+    editor.setReadOnly(true);
+    window_.statusBar()->showMessage(
+        QStringLiteral("The description holds a line of more than %1 characters: it is shown in pieces and cannot "
+                       "be edited here. It is saved as it was read.")
+            .arg(kLongestShownLine));
 }
 
 void WindowDocumentView::ReflowDescription() {
+    if (wholeDescription_) return;  // its pieces are no lines to join
     ProgramChange quiet(*this);
     ReflowParagraphs(controls_.descriptionEdit);
 }

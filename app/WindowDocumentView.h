@@ -66,8 +66,15 @@ private:
     };
     CompiledEquations EquationsNow() const;
 
+    // Longer lines of a description are shown in pieces of kShownPiece.
+    static constexpr qsizetype kLongestShownLine = 20000;
+    static constexpr qsizetype kShownPiece = 2000;
+    static constexpr qsizetype kLongestShownTitle = 200;
+
     QMainWindow& window_;
     const MainWindowControls& controls_;
+    QString title_ = QStringLiteral("  Problems  ");  // the tab's caption until the first show
+    std::optional<QString> wholeDescription_;  // a description shown in pieces
     int programChanges_ = 0;
     bool modifiedShown_ = false;
     QString cleanEquations_;  // the editor's text when the problem last counted as unmodified

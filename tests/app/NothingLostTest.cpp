@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -243,6 +244,45 @@ void AddBreakRows() {
 class NothingLostTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A description of one enormous line (a damaged or hostile file) opens
+    // at once, shown in pieces that cannot be edited, and is saved whole.
+    // The bound is generous: before, 1 MB took minutes.
+    void hugeDescriptionLineOpensAtOnce_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("1 MB, no blank") << (1 << 20);
+        QTest::newRow("16 MB, no blank") << (16 << 20);
+    }
+    void hugeDescriptionLineOpensAtOnce() {
+        QFETCH(int, length);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Long.prb");
+        QByteArray line(length, 'x');
+        for (int i = 0; i < length; i += 4096) line[i] = char('a' + i / 4096 % 26);
+        WriteBytes(path, "\x01Title\r\nLong\r\n\x02" "Description\r\n" + line + "\r\nend\r\n\x03Numbers\r\n1-3\r\n");
+        WindowFixture w;
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
+        QElapsedTimer clock;
+        clock.start();
+        f.Documents().LoadProblemFile(path);
+        QCoreApplication::processEvents();
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(f.Controls().descriptionEdit->isReadOnly());
+        QVERIFY(!f.Document().Modified);
+
+        const QString copy = dir.filePath("Copy.prb");
+        w.Dialogs.ExpectValue(DialogKind::SaveFile, copy);
+        f.Controls().saveAsAction->trigger();
+        const QByteArray saved = ReadBytes(copy);
+        QVERIFY(saved.contains("\x02" "Description\r\n" + line + "\r\nend\r\n\x03"));
+
+        w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
+        f.Documents().LoadProblemFile(dir.filePath("Copy.prb"));
+        f.NewProblem();
+        QVERIFY(!f.Controls().descriptionEdit->isReadOnly());
+    }
+
     // A line typed into the equations editor counts as a change from the
     // first key: the caption shows it, and whatever discards the problem
     // (closing, Ctrl+Q, New, another file) asks first, though the editor was
