@@ -110,6 +110,7 @@ void DocumentCommands::NewProblem() {
     view_.SetEquations(QString());
     state_.PictureFileName.clear();
     ClearPicture();
+    SetBoard({});
     view_.SetValuesText(QString());
     solving_.ClearLabels();
     view_.ForgetCompiledEquations();
@@ -154,6 +155,7 @@ void DocumentCommands::LoadProblemFile(const QString& path) {
         return;
     }
     ApplyReadSetup(std::move(result.Setup), picture);
+    ReadBoardBeside(path);
     // After a stop the window holds no more than the file does, so nothing of
     // the user's is at stake: the problem counts as unmodified.
     SetModified(false);
@@ -173,6 +175,30 @@ void DocumentCommands::LoadProblemFile(const QString& path) {
     SetModified(result.PictureFailed);
 }
 
+// A side file that cannot be read is said so and left alone: the board shows
+// the grid, and the file is written over only once the user places a
+// variable and saves.
+void DocumentCommands::ReadBoardBeside(const QString& problemPath) {
+    BoardReadResult board = ReadBoardFile(BoardFileFor(problemPath));
+    if (!board.Error.isEmpty()) dialogs_.Message(view_.DialogParent(), board.Error);
+    SetBoard(std::move(board.Placement));
+}
+
+void DocumentCommands::SetBoard(BoardPlacement placement) {
+    state_.Board = std::move(placement);
+    state_.BoardChanged = false;
+    view_.ShowBoardPlacement(state_.Board);
+}
+
+void DocumentCommands::PlaceOnBoard(const QString& name, std::optional<QPointF> place) {
+    const BoardPlacement before = state_.Board;
+    state_.Board.Set(name, place ? &*place : nullptr);
+    if (state_.Board == before) return;
+    state_.BoardChanged = true;
+    view_.ShowBoardPlacement(state_.Board);
+    SetModified(true);
+}
+
 void DocumentCommands::ResetForRead() {
     state_.SavedSetup = ProblemSetup{};
     view_.SetEquations(QString());
@@ -181,6 +207,7 @@ void DocumentCommands::ResetForRead() {
     view_.ForgetCompiledEquations();
     ClearPicture();
     state_.PictureFileName.clear();
+    SetBoard({});
     view_.SetOption(SolveOption::SingleLetterVariables, true);
     view_.SetOption(SolveOption::RepeatsAllowed, false);
     view_.SetOption(SolveOption::ExactDivision, true);
@@ -265,6 +292,14 @@ SaveOutcome DocumentCommands::WriteTo(const QString& path) {
         return SaveOutcome::Failed;
     }
     if (!result.PictureFilePath.empty()) state_.PictureFileName = QString::fromStdString(result.PictureFilePath);
+    // The board's places go beside the problem file; a failure leaves the
+    // problem saved and says so.
+    QString boardError;
+    if ((!state_.Board.Places.empty() || state_.BoardChanged) &&
+        !WriteBoardFile(BoardFileFor(path), state_.Board, boardError))
+        dialogs_.Message(view_.DialogParent(), boardError);
+    else
+        state_.BoardChanged = false;
     SetCurrentFile(path);
     return SaveOutcome::Written;
 }

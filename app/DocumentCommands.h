@@ -1,12 +1,16 @@
 #pragma once
 
+#include <optional>
+
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
 #include "run/RunObserver.h"
 #include "problem/ProblemDocument.h"
 #include "problem/pictures/Pictures.h"
+#include "app/BoardPlacement.h"
 #include "app/Dialogs.h"
 
 class QWidget;
@@ -41,8 +45,10 @@ public:
     virtual bool Option(SolveOption option) const = 0;
     virtual void SetOption(SolveOption option, bool on) = 0;
 
-    // A null image shows none.
+    // A null image shows none; the board draws over it too.
     virtual void ShowPicture(const QImage& image) = 0;
+    // Where the board draws the variables over the picture.
+    virtual void ShowBoardPlacement(const BoardPlacement& placement) = 0;
     // The file label: "File: " and the file's name.
     virtual void ShowFileName(const QString& fileName) = 0;
     // A problem file was read or written: the window offers it again, and
@@ -73,6 +79,11 @@ struct DocumentState {
     // shown only when the user asks (prefill question or showSetupButton).
     ProblemSetup SavedSetup;
     ProblemPicture ShownPicture;
+    // Where the board draws the variables over the picture, kept beside the
+    // problem file (BoardFileFor); written with the problem once it holds a
+    // place or was changed.
+    BoardPlacement Board;
+    bool BoardChanged = false;
     bool Modified = false;
     // Where the file dialogs start when no file name gives them a folder:
     // the folder of the last problem opened or saved (or of the last CSV
@@ -126,9 +137,14 @@ public:
     // Add, change or remove the problem's picture.
     void ChangePicture();
     void ExportSolutionsCsv();
+    // The user placed a variable on the picture (or took it off, no place):
+    // a change of the problem.
+    void PlaceOnBoard(const QString& name, std::optional<QPointF> place);
 
 private:
     void ClearPicture();
+    void SetBoard(BoardPlacement placement);
+    void ReadBoardBeside(const QString& problemPath);
     void ResetForRead();
     void ApplyReadSetup(ProblemSetup setup, const ProblemPicture& picture);
     ProblemSetup SetupFromWindow() const;

@@ -4,7 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -22,7 +27,9 @@
 #include <QTimer>
 #include <QUrl>
 
+#include "problem/AtomicFile.h"
 #include "run/SolutionCounter.h"
+#include "app/BoardView.h"
 #include "app/Dialogs.h"
 #include "app/DocumentCommands.h"
 #include "app/EquationEditor.h"
@@ -91,6 +98,14 @@ void MainWindow::ConnectControls() {
     });
     connect(forbidLeadingZerosAction, &QAction::triggered, this, &MainWindow::ForbidLeadingZeros);
     connect(guideAction, &QAction::triggered, this, &MainWindow::OpenGuide);
+    connect(board, &BoardView::PlaceRequested, this,
+            [this](const QString& name, std::optional<QPointF> place) { documents_->PlaceOnBoard(name, place); });
+    connect(solutionTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.column() > 0) controller_->ShowOnBoard(current.column());
+            });
+    connect(copyBoardAction, &QAction::triggered, this, &MainWindow::CopyBoard);
+    connect(saveBoardAction, &QAction::triggered, this, &MainWindow::SaveBoardPicture);
     connect(shortcutsAction, &QAction::triggered, this, &MainWindow::ShowShortcuts);
     connect(aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
 
@@ -265,6 +280,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             reason != Qt::MenuBarFocusReason)
             LeaveEquationsEditor();
+    } else if (watched == pictureLabel && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+                                           event->type() == QEvent::Drop)) {
+        return DropOnPicture(static_cast<QDropEvent*>(event));
     } else if (watched == guideLink && event->type() == QEvent::MouseButtonRelease) {
         OpenGuide();
         return true;
@@ -274,6 +292,42 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Leave) QApplication::changeOverrideCursor(Qt::WaitCursor);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// A variable's name dragged from the board onto the picture view: placed
+// there, while a picture is shown.
+bool MainWindow::DropOnPicture(QDropEvent* event) {
+    const QByteArray name = event->mimeData()->data(QLatin1String(BoardView::kVariableMime));
+    if (name.isEmpty() || pictureLabel->pixmap().isNull()) return false;
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        documents_->PlaceOnBoard(QString::fromUtf8(name), PlaceInView(event->position(), pictureLabel->size()));
+    return true;
+}
+
+void MainWindow::CopyBoard() {
+    QGuiApplication::clipboard()->setImage(board->Render());
+}
+
+void MainWindow::SaveBoardPicture() {
+    FileDialogRequest request;
+    request.Title = QStringLiteral("Save the board as a picture");
+    request.Filters = {{QStringLiteral("PNG picture (*.png)"), {QStringLiteral("*.png")}}};
+    const QString problem = Document().SaveTargetName;
+    request.FileName = problem.isEmpty() ? QString() : QFileInfo(problem).dir().filePath(QFileInfo(problem).completeBaseName() + QStringLiteral(".png"));
+    request.InitialFolder = Document().InitialFolder;
+    request.DefaultExtension = QStringLiteral("png");
+    request.ConfirmReplace = true;
+    const auto chosen = dialogs_.SaveFile(this, request);
+    if (!chosen) return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    board->Render().save(&buffer, "PNG");
+    std::string error;
+    if (!WriteFileAtomically(std::filesystem::path(chosen->toStdString()), std::string_view(bytes.constData(), bytes.size()),
+                             error))
+        dialogs_.Message(this, QString::fromStdString(error));
 }
 
 // ---------------------------------------------------------------- edits

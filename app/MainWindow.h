@@ -11,6 +11,7 @@
 #include "app/SolveController.h"
 
 class Dialogs;
+class QDropEvent;
 class DocumentCommands;
 class EquationLiveCheck;
 class PostfixWindow;
@@ -76,6 +77,9 @@ public:
     void OpenGuide();
     // Help > Keyboard Shortcuts and Help > About, in message boxes.
     void ShowShortcuts();
+    // The board's popup: the board as a picture, to the clipboard or a PNG file.
+    void CopyBoard();
+    void SaveBoardPicture();
     void ShowAbout();
     QString ShortcutsText() const;
     // Zentrix's own terms, as About tells them.
@@ -123,6 +127,7 @@ private:
     static constexpr int kFrameWaitMilliseconds = 3000;
 
     bool RefuseDuringRun() const;
+    bool DropOnPicture(QDropEvent* event);
     // The equations as a run or a leave of their editor last compiled them.
     void NoteCompiled();
     // A solve command with the values field and the editor's lines.

@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/BoardView.h"
 #include "app/GridCopy.h"
 #include "app/GrowingPage.h"
 #include "app/IntroText.h"
@@ -173,7 +174,16 @@ void MainWindowControls::BuildProblemPage(QMainWindow& window) {
     fileNameLabel->setTextFormat(Qt::PlainText);  // a file's name is no markup
     solutionsLabel = Place(new QLabel(QStringLiteral("Solutions"), parent), "Solution", 582, 60, 200, 22);
 
-    solutionTable = Place(new SolutionTableView(parent), "SolutionGrid", 592, 87, 281, 410);
+    solutionTable = Place(new SolutionTableView(parent), "SolutionGrid", 592, 87, 281, 230);
+    board = Place(new BoardView(parent), "Board", 592, 322, 281, 175);
+    board->setContextMenuPolicy(Qt::ActionsContextMenu);
+    copyBoardAction = new QAction(QStringLiteral("&Copy Board"), board);
+    copyBoardAction->setObjectName(QStringLiteral("CopyBoard"));
+    saveBoardAction = new QAction(QStringLiteral("&Save Board as Picture..."), board);
+    saveBoardAction->setObjectName(QStringLiteral("SaveBoard"));
+    board->addActions({copyBoardAction, saveBoardAction});
+    pictureLabel->setAcceptDrops(true);  // a variable's name dropped on it places it on the board
+    pictureLabel->installEventFilter(&window);
 
     showSetupButton = Place(new QPushButton(QStringLiteral("Show previouslt saved Setup and Equations"), parent),
                             "ShowSetupBtn", 25, 217, 536, 24);

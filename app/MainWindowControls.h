@@ -17,6 +17,7 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QWidget;
+class BoardView;
 class NumberedTextEdit;
 class PaddedTextEdit;
 class RecentFiles;
@@ -45,6 +46,10 @@ struct MainWindowControls {
     QLabel* solutionsLabel = nullptr;
     // Shows the solve controller's table model (app/SolutionTableModel).
     SolutionTableView* solutionTable = nullptr;
+    // Under the table: the solution picked there, drawn as the puzzle.
+    BoardView* board = nullptr;
+    QAction* copyBoardAction = nullptr;
+    QAction* saveBoardAction = nullptr;
     QPushButton* showSetupButton = nullptr;
     QLabel* valuesLabel = nullptr;
     QLineEdit* valuesEdit = nullptr;

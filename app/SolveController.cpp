@@ -20,6 +20,8 @@
 #include "lang/Messages.h"
 #include "run/CompiledProblem.h"
 #include "run/RunClock.h"
+#include "lang/SolutionEquations.h"
+#include "app/BoardView.h"
 #include "app/Dialogs.h"
 #include "app/EquationEditor.h"
 #include "app/MainWindowControls.h"
@@ -115,6 +117,7 @@ RunResult SolveController::Solve(SolveEngine engine, bool count, std::string_vie
     if (result.Outcome != RunOutcome::NotStarted) {
         table_ = result.Table;
         ShowTable();
+        ShowOnBoard(table_.Solutions() > 0 ? 1 : 0);
     }
     return result;
 }
@@ -193,6 +196,23 @@ void SolveController::ForgetSelection() {
 
 void SolveController::ShowTable() {
     controls_.solutionTable->ShowTable(model_);
+    ShowOnBoard(boardSolution_ <= table_.Solutions() ? boardSolution_ : 0);
+}
+
+void SolveController::ShowOnBoard(int column) {
+    BoardView::Content content;
+    for (int row = 0; row < table_.Rows(); ++row)
+        if (!table_.Name(row).empty()) content.Names << QString::fromUtf8(table_.Name(row).data(), qsizetype(table_.Name(row).size()));
+    boardSolution_ = column >= 1 && column <= table_.Solutions() && content.Names.size() == table_.Rows() ? column : 0;
+    if (boardSolution_ > 0) {
+        const auto values = table_.Solution(boardSolution_ - 1);
+        content.Values.assign(values.begin(), values.end());
+        const QString equations = model_.SolutionTooltip(boardSolution_);
+        if (!equations.isEmpty())
+            content.Equations = equations.split(QString::fromUtf8(kEquationSeparator.data(), kEquationSeparator.size()));
+        content.Solution = boardSolution_;
+    }
+    controls_.board->SetContent(std::move(content));
 }
 
 void SolveController::AttachPostfixWindow(PostfixWindow* window) {

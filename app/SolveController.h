@@ -64,6 +64,8 @@ public:
     const std::vector<std::string>& WrapNotices() const { return wrapNotices_; }
     // Shows the table anew, in the colours of the table view's palette now.
     void ShowTable();
+    // The board shows solution #column of the table (0: none, the names alone).
+    void ShowOnBoard(int column);
 
     // The postfix window is created after the main window; it shows the
     // listing from then on.
@@ -117,6 +119,7 @@ private:
     bool showSetupBeforeRun_ = false;  // showSetupButton's state when the run began
     SolveEngine engine_ = SolveEngine::Exhaustive;  // the engine of the run in progress, or the last
     double runStart_ = 0;               // Now() at the start of the run
+    int boardSolution_ = 0;             // the solution the board shows
     SettledEstimate estimate_;
 };
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 
+#include "app/BoardView.h"
 #include "app/EquationEditor.h"
 #include "app/MainWindowControls.h"
 #include "app/TextUtilities.h"
@@ -129,6 +130,11 @@ void WindowDocumentView::ShowPicture(const QImage& image) {
         controls_.pictureLabel->clear();
     else
         controls_.pictureLabel->setPixmap(QPixmap::fromImage(image));
+    controls_.board->SetPicture(image);
+}
+
+void WindowDocumentView::ShowBoardPlacement(const BoardPlacement& placement) {
+    controls_.board->SetPlacement(placement);
 }
 
 void WindowDocumentView::ShowFileName(const QString& fileName) {

@@ -41,6 +41,7 @@ public:
     bool Option(SolveOption option) const override;
     void SetOption(SolveOption option, bool on) override;
     void ShowPicture(const QImage& image) override;
+    void ShowBoardPlacement(const BoardPlacement& placement) override;
     void ShowFileName(const QString& fileName) override;
     void RememberFile(const QString& path) override;
     void RememberFolder(const QString& folder) override;
