@@ -75,7 +75,7 @@ QRectF BoardView::GridCell(int variable) const {
     const int columns = GridColumns(count);
     const int rows = (count + columns - 1) / columns;
     const double equations =
-        std::min((content_.Equations.size() + 0.5) * fontMetrics().height(), 0.4 * height());
+        std::min((static_cast<double>(content_.Equations.size()) + 0.5) * fontMetrics().height(), 0.4 * height());
     const QRectF room = QRectF(rect()).adjusted(kMargin, kMargin, -kMargin, -kMargin - equations);
     const double side = std::max(1.0, std::min(room.width() / columns, room.height() / std::max(rows, 1)));
     const QPointF origin(room.center().x() - side * columns / 2, room.top());
@@ -219,11 +219,11 @@ void BoardView::mouseMoveEvent(QMouseEvent* event) {
     if (pressed_ < 0 || !(event->buttons() & Qt::LeftButton) ||
         (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
         return;
-    auto* data = new QMimeData;
-    data->setData(QLatin1String(kVariableMime), content_.Names[pressed_].toUtf8());
-    data->setText(content_.Names[pressed_]);
+    auto* name = new QMimeData;
+    name->setData(QLatin1String(kVariableMime), content_.Names[pressed_].toUtf8());
+    name->setText(content_.Names[pressed_]);
     auto* drag = new QDrag(this);
-    drag->setMimeData(data);
+    drag->setMimeData(name);
     pressed_ = -1;
     drag->exec(Qt::MoveAction | Qt::CopyAction);
 }
