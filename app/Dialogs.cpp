@@ -22,9 +22,10 @@ Answer AnswerOf(int button) {
     }
 }
 
-int RunBox(QWidget* parent, BoxKind kind, const QString& text, std::optional<QPoint> topLeft = std::nullopt) {
+int RunBox(QWidget* parent, BoxKind kind, const QString& text, std::optional<QPoint> topLeft = std::nullopt,
+           Answer defaultAnswer = Answer::Yes) {
     QMessageBox box(parent);
-    PrepareBox(box, kind, text);
+    PrepareBox(box, kind, text, defaultAnswer);
     if (topLeft) box.move(*topLeft);
     return box.exec();
 }
@@ -43,7 +44,7 @@ QString MessageBoxText(QString text) {
     return text;
 }
 
-void PrepareBox(QMessageBox& box, BoxKind kind, const QString& text) {
+void PrepareBox(QMessageBox& box, BoxKind kind, const QString& text, Answer defaultAnswer) {
     const bool message = kind == BoxKind::Message;
     box.setIcon(message ? QMessageBox::NoIcon : QMessageBox::Question);
     box.setWindowTitle(message ? QCoreApplication::applicationName() : QStringLiteral("Confirm"));
@@ -56,7 +57,7 @@ void PrepareBox(QMessageBox& box, BoxKind kind, const QString& text) {
     QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No;
     if (kind == BoxKind::QuestionWithCancel) buttons |= QMessageBox::Cancel;
     box.setStandardButtons(buttons);
-    box.setDefaultButton(QMessageBox::Yes);
+    box.setDefaultButton(defaultAnswer == Answer::No ? QMessageBox::No : QMessageBox::Yes);
 }
 
 QString QtFilterString(const FileFilter& filter) {
@@ -96,8 +97,8 @@ void QtDialogs::ConfirmAt(QWidget* parent, const QString& text, QPoint topLeft) 
     RunBox(parent, BoxKind::Confirmation, text, topLeft);
 }
 
-Answer QtDialogs::AskYesNo(QWidget* parent, const QString& text) {
-    return AnswerOf(RunBox(parent, BoxKind::Question, text));
+Answer QtDialogs::AskYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) {
+    return AnswerOf(RunBox(parent, BoxKind::Question, text, std::nullopt, defaultAnswer));
 }
 
 Answer QtDialogs::AskYesNoCancel(QWidget* parent, const QString& text) {

@@ -48,9 +48,10 @@ enum class BoxKind { Message, Confirmation, Question, QuestionWithCancel };
 
 // Sets a box of that kind up without running it. Its text is shown as it
 // stands, never read as markup: messages quote what the user typed. A
-// question's default button, the one Enter presses, is Yes, in whatever
-// order the desktop puts the buttons (GNOME's puts No or Cancel first).
-void PrepareBox(QMessageBox& box, BoxKind kind, const QString& text);
+// question's default button, the one Enter presses, is defaultAnswer (Yes
+// or No), in whatever order the desktop puts the buttons (GNOME's puts No
+// or Cancel first).
+void PrepareBox(QMessageBox& box, BoxKind kind, const QString& text, Answer defaultAnswer = Answer::Yes);
 
 // The window's only way to ask the user anything. The program passes the Qt
 // implementation; tests pass a scripted one, so no modal box ever blocks them.
@@ -63,7 +64,9 @@ public:
     // A confirmation-kind box ("Confirm", question icon, only OK) with its top
     // left corner at a screen position.
     virtual void ConfirmAt(QWidget* parent, const QString& text, QPoint topLeft) = 0;
-    virtual Answer AskYesNo(QWidget* parent, const QString& text) = 0;
+    // defaultAnswer is the button Enter presses: No for a question whose Yes
+    // throws something away.
+    virtual Answer AskYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) = 0;
     virtual Answer AskYesNoCancel(QWidget* parent, const QString& text) = 0;
 
     // The chosen file's full path, or nothing when the dialog was cancelled.
@@ -87,7 +90,7 @@ public:
 
     void Message(QWidget* parent, const QString& text) override;
     void ConfirmAt(QWidget* parent, const QString& text, QPoint topLeft) override;
-    Answer AskYesNo(QWidget* parent, const QString& text) override;
+    Answer AskYesNo(QWidget* parent, const QString& text, Answer defaultAnswer) override;
     Answer AskYesNoCancel(QWidget* parent, const QString& text) override;
     std::optional<QString> OpenFile(QWidget* parent, const FileDialogRequest& request) override;
     std::optional<QString> SaveFile(QWidget* parent, const FileDialogRequest& request) override;

@@ -41,14 +41,25 @@ QString FromUtf8(const std::string& text) {
 DocumentCommands::DocumentCommands(DocumentView& view, Dialogs& dialogs, SolveController& solving)
     : view_(view), dialogs_(dialogs), solving_(solving) {}
 
+void DocumentCommands::SetStartFolders(const QString& folder, const QString& samples) {
+    state_.InitialFolder = folder;
+    state_.SamplesFolder = samples;
+}
+
 void DocumentCommands::SetCurrentFile(const QString& path, bool modified) {
     state_.ProblemFileName = path;
     state_.SaveTargetName = path;
     if (!path.isEmpty()) {
         view_.ShowFileName(QFileInfo(path).fileName());
         view_.RememberFile(path);
+        UseFolderOf(path);
     }
     SetModified(modified);
+}
+
+void DocumentCommands::UseFolderOf(const QString& path) {
+    state_.InitialFolder = QFileInfo(path).absolutePath();
+    state_.SamplesFolder.clear();
 }
 
 void DocumentCommands::SetModified(bool modified) {
@@ -70,7 +81,9 @@ FileDialogRequest DocumentCommands::OpenRequest(const QString& title, int select
 }
 
 bool DocumentCommands::AskToSave() {
-    if (!state_.Modified) return true;
+    // Text typed into the equations editor and not yet left counts as well:
+    // discarding the problem leaves the editor.
+    if (!state_.Modified && !view_.EquationsEdited()) return true;
     const QString question = state_.ProblemFileName.isEmpty()
                                  ? QStringLiteral("Save new file?")
                                  : QStringLiteral("Save file ") + state_.ProblemFileName + QLatin1Char('?');
@@ -97,6 +110,7 @@ void DocumentCommands::NewProblem() {
     view_.SetEquations(QString());
     state_.PictureFileName.clear();
     ClearPicture();
+    SetBoard({});
     view_.SetValuesText(QString());
     solving_.ClearLabels();
     view_.ForgetCompiledEquations();
@@ -110,8 +124,9 @@ void DocumentCommands::NewProblem() {
 }
 
 void DocumentCommands::Open() {
-    const auto chosen =
-        dialogs_.OpenFile(view_.DialogParent(), OpenRequest(QStringLiteral("Select a problem"), 0, state_.ProblemFileName));
+    FileDialogRequest request = OpenRequest(QStringLiteral("Select a problem"), 0, state_.ProblemFileName);
+    if (!state_.SamplesFolder.isEmpty()) request.InitialFolder = state_.SamplesFolder;
+    const auto chosen = dialogs_.OpenFile(view_.DialogParent(), request);
     if (chosen) LoadProblemFile(*chosen);
 }
 
@@ -140,6 +155,7 @@ void DocumentCommands::LoadProblemFile(const QString& path) {
         return;
     }
     ApplyReadSetup(std::move(result.Setup), picture);
+    ReadBoardBeside(path);
     // After a stop the window holds no more than the file does, so nothing of
     // the user's is at stake: the problem counts as unmodified.
     SetModified(false);
@@ -153,9 +169,34 @@ void DocumentCommands::LoadProblemFile(const QString& path) {
 
     view_.ReflowDescription();
     view_.EnableShowSetup(true);
-    if (dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Prefill setup and equations?")) == Answer::Yes)
+    if (dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Prefill setup and equations?"), Answer::Yes) ==
+        Answer::Yes)
         ShowSavedSetup();
     SetModified(result.PictureFailed);
+}
+
+// A side file that cannot be read is said so and left alone: the board shows
+// the grid, and the file is written over only once the user places a
+// variable and saves.
+void DocumentCommands::ReadBoardBeside(const QString& problemPath) {
+    BoardReadResult board = ReadBoardFile(BoardFileFor(problemPath));
+    if (!board.Error.isEmpty()) dialogs_.Message(view_.DialogParent(), board.Error);
+    SetBoard(std::move(board.Placement));
+}
+
+void DocumentCommands::SetBoard(BoardPlacement placement) {
+    state_.Board = std::move(placement);
+    state_.BoardChanged = false;
+    view_.ShowBoardPlacement(state_.Board);
+}
+
+void DocumentCommands::PlaceOnBoard(const QString& name, std::optional<QPointF> place) {
+    const BoardPlacement before = state_.Board;
+    state_.Board.Set(name, place ? &*place : nullptr);
+    if (state_.Board == before) return;
+    state_.BoardChanged = true;
+    view_.ShowBoardPlacement(state_.Board);
+    SetModified(true);
 }
 
 void DocumentCommands::ResetForRead() {
@@ -166,6 +207,7 @@ void DocumentCommands::ResetForRead() {
     view_.ForgetCompiledEquations();
     ClearPicture();
     state_.PictureFileName.clear();
+    SetBoard({});
     view_.SetOption(SolveOption::SingleLetterVariables, true);
     view_.SetOption(SolveOption::RepeatsAllowed, false);
     view_.SetOption(SolveOption::ExactDivision, true);
@@ -210,11 +252,13 @@ SaveOutcome DocumentCommands::SaveProblemAs() {
     request.Filters = {{QStringLiteral("Zentrix  Problems (*.prb)"), {QStringLiteral("*.prb")}}};
     request.FileName = state_.ProblemFileName;
     request.InitialFolder = state_.InitialFolder;
-    request.DefaultExtension = QStringLiteral("txt");
+    // The dialog's own filter shows problem files only: a typed name gets
+    // their extension, also from a dialog that leaves the default out.
+    request.DefaultExtension = QStringLiteral("prb");
     request.ConfirmReplace = true;
     const auto chosen = dialogs_.SaveFile(view_.DialogParent(), request);
     if (!chosen) return SaveOutcome::NotWritten;
-    state_.SaveTargetName = *chosen;
+    state_.SaveTargetName = QFileInfo(*chosen).suffix().isEmpty() ? *chosen + QStringLiteral(".prb") : *chosen;
     return SaveProblem();
 }
 
@@ -226,7 +270,8 @@ SaveOutcome DocumentCommands::SaveProblem() {
     if (target.isEmpty()) target = file;
     if (file.isEmpty()) file = target;
     if (target != file && QFileInfo::exists(target) &&
-        dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Overwrite ") + target + QLatin1Char('?')) != Answer::Yes)
+        dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Overwrite ") + target + QLatin1Char('?'), Answer::No) !=
+            Answer::Yes)
         return SaveOutcome::NotWritten;
     const SaveOutcome outcome = WriteTo(target);
     if (outcome == SaveOutcome::Failed) file = previousFileName;
@@ -247,6 +292,14 @@ SaveOutcome DocumentCommands::WriteTo(const QString& path) {
         return SaveOutcome::Failed;
     }
     if (!result.PictureFilePath.empty()) state_.PictureFileName = QString::fromStdString(result.PictureFilePath);
+    // The board's places go beside the problem file; a failure leaves the
+    // problem saved and says so.
+    QString boardError;
+    if ((!state_.Board.Places.empty() || state_.BoardChanged) &&
+        !WriteBoardFile(BoardFileFor(path), state_.Board, boardError))
+        dialogs_.Message(view_.DialogParent(), boardError);
+    else
+        state_.BoardChanged = false;
     SetCurrentFile(path);
     return SaveOutcome::Written;
 }
@@ -288,7 +341,7 @@ void DocumentCommands::ChangePicture() {
         if (!FileExists(preset)) preset.clear();
     }
     if (FileExists(preset) &&
-        dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Remove current image?")) == Answer::Yes) {
+        dialogs_.AskYesNo(view_.DialogParent(), QStringLiteral("Remove current image?"), Answer::No) == Answer::Yes) {
         state_.PictureFileName.clear();
         ClearPicture();
         SetModified(true);
@@ -333,6 +386,10 @@ void DocumentCommands::ExportSolutionsCsv() {
     const SolutionTable& table = solving_.Table();
     const SolutionColumns columns{table.Labels(), table.Values(), table.Solutions()};
     if (!CheckExportTarget(FsPath(*chosen), FsPath(state_.ProblemFileName), error) ||
-        !::ExportSolutionsCsv(FsPath(*chosen), columns, view_.Title().toStdString(), error))
+        !::ExportSolutionsCsv(FsPath(*chosen), columns, view_.Title().toStdString(), error)) {
         dialogs_.Message(view_.DialogParent(), QString::fromStdString(error));
+        return;
+    }
+    UseFolderOf(*chosen);
+    view_.RememberFolder(state_.InitialFolder);
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include <optional>
+
 #include <QImage>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 
 #include "run/RunObserver.h"
 #include "problem/ProblemDocument.h"
 #include "problem/pictures/Pictures.h"
+#include "app/BoardPlacement.h"
 #include "app/Dialogs.h"
 
 class QWidget;
@@ -41,14 +45,24 @@ public:
     virtual bool Option(SolveOption option) const = 0;
     virtual void SetOption(SolveOption option, bool on) = 0;
 
-    // A null image shows none.
+    // A null image shows none; the board draws over it too.
     virtual void ShowPicture(const QImage& image) = 0;
+    // Where the board draws the variables over the picture.
+    virtual void ShowBoardPlacement(const BoardPlacement& placement) = 0;
     // The file label: "File: " and the file's name.
     virtual void ShowFileName(const QString& fileName) = 0;
-    // A problem file was read or written: the window offers it again.
+    // A problem file was read or written: the window offers it again, and
+    // its dialogs start in its folder from then on, also at the next start.
     virtual void RememberFile(const QString& path) = 0;
-    // The caption's modified marker.
+    // A file was written there (a CSV export): the dialogs start there.
+    virtual void RememberFolder(const QString& folder) = 0;
+    // The caption's modified marker: shown while the problem is modified or
+    // the equations editor holds an edit not yet counted (EquationsEdited).
     virtual void ShowModified(bool modified) = 0;
+    // Whether the equations editor holds other text than it did when the
+    // problem last counted as unmodified: an edit that counts only once the
+    // editor is left, and a close, New or Open leaves it too.
+    virtual bool EquationsEdited() const = 0;
     virtual void EnableShowSetup(bool enabled) = 0;
     virtual void ShowProblemsPage() = 0;
     // The equations and the table their last compile filled were replaced by
@@ -65,8 +79,17 @@ struct DocumentState {
     // shown only when the user asks (prefill question or showSetupButton).
     ProblemSetup SavedSetup;
     ProblemPicture ShownPicture;
+    // Where the board draws the variables over the picture, kept beside the
+    // problem file (BoardFileFor); written with the problem once it holds a
+    // place or was changed.
+    BoardPlacement Board;
+    bool BoardChanged = false;
     bool Modified = false;
-    QString InitialFolder;  // where the three file dialogs start
+    // Where the file dialogs start when no file name gives them a folder:
+    // the folder of the last problem opened or saved (or of the last CSV
+    // export). Until one was, File > Open starts in SamplesFolder instead.
+    QString InitialFolder;
+    QString SamplesFolder;
 };
 
 // How a Save ended, for AskToSave.
@@ -83,7 +106,10 @@ public:
     DocumentCommands(DocumentView& view, Dialogs& dialogs, SolveController& solving);
 
     const DocumentState& State() const { return state_; }
-    void SetInitialFolder(const QString& folder) { state_.InitialFolder = folder; }
+    // Where the dialogs start at first: folder (the remembered one or the
+    // user's documents), and for File > Open the sample problems' folder
+    // (empty: folder too).
+    void SetStartFolders(const QString& folder, const QString& samples);
 
     // The problem is now the file at path, or no file when path is empty:
     // ProblemFileName and SaveTargetName name it, the file label shows its
@@ -111,9 +137,14 @@ public:
     // Add, change or remove the problem's picture.
     void ChangePicture();
     void ExportSolutionsCsv();
+    // The user placed a variable on the picture (or took it off, no place):
+    // a change of the problem.
+    void PlaceOnBoard(const QString& name, std::optional<QPointF> place);
 
 private:
     void ClearPicture();
+    void SetBoard(BoardPlacement placement);
+    void ReadBoardBeside(const QString& problemPath);
     void ResetForRead();
     void ApplyReadSetup(ProblemSetup setup, const ProblemPicture& picture);
     ProblemSetup SetupFromWindow() const;
@@ -123,6 +154,7 @@ private:
     SaveOutcome SaveProblemAs();
     SaveOutcome WriteTo(const QString& path);
     FileDialogRequest OpenRequest(const QString& title, int selectedFilter, const QString& fileName) const;
+    void UseFolderOf(const QString& path);
 
     DocumentView& view_;
     Dialogs& dialogs_;

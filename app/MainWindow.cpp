@@ -4,7 +4,12 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -19,9 +24,12 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
+#include "problem/AtomicFile.h"
 #include "run/SolutionCounter.h"
+#include "app/BoardView.h"
 #include "app/Dialogs.h"
 #include "app/DocumentCommands.h"
 #include "app/EquationEditor.h"
@@ -33,6 +41,7 @@
 #include "app/PostfixWindow.h"
 #include "app/WindowDocumentView.h"
 #include "app/WindowPlacement.h"
+#include "app/WindowSettings.h"
 
 MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent)
     : MainWindow(dialogs,
@@ -56,6 +65,7 @@ MainWindow::MainWindow(Dialogs& dialogs, const SolveControllerMaker& makeControl
 void MainWindow::ConnectControls() {
     connect(descriptionEdit, &QPlainTextEdit::textChanged, this, &MainWindow::TextEdited);
     connect(valuesEdit, &QLineEdit::textChanged, this, &MainWindow::TextEdited);
+    connect(equationsEdit, &QPlainTextEdit::textChanged, this, [this] { view_->EquationsTextChanged(); });
     for (QCheckBox* box : {singleLetterVariablesBox, repeatsAllowedBox, exactDivisionBox})
         connect(box, &QCheckBox::toggled, this, &MainWindow::OptionToggled);
     connect(showSetupButton, &QPushButton::clicked, this, &MainWindow::ShowSavedSetup);
@@ -87,6 +97,17 @@ void MainWindow::ConnectControls() {
         if (!RefuseDuringRun()) documents_->LoadProblemFile(path);
     });
     connect(forbidLeadingZerosAction, &QAction::triggered, this, &MainWindow::ForbidLeadingZeros);
+    connect(guideAction, &QAction::triggered, this, &MainWindow::OpenGuide);
+    connect(board, &BoardView::PlaceRequested, this,
+            [this](const QString& name, std::optional<QPointF> place) { documents_->PlaceOnBoard(name, place); });
+    connect(solutionTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& current) {
+                if (current.isValid() && current.column() > 0) controller_->ShowOnBoard(current.column());
+            });
+    connect(copyBoardAction, &QAction::triggered, this, &MainWindow::CopyBoard);
+    connect(saveBoardAction, &QAction::triggered, this, &MainWindow::SaveBoardPicture);
+    connect(shortcutsAction, &QAction::triggered, this, &MainWindow::ShowShortcuts);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
 
     // The popup items call their operations directly; those that would change
     // the problem wait until a run has ended.
@@ -110,13 +131,12 @@ void MainWindow::ConnectControls() {
 // a search uses every core.
 void MainWindow::ConnectSearchSwitch() {
     SearchSettings& search = controller_->Search();
-    const QString program = QCoreApplication::applicationName();
-    pruneSearchAction->setChecked(QSettings(program, program).value(QStringLiteral("Search/Prune"), true).toBool());
+    pruneSearchAction->setChecked(ProgramSettings().value(QStringLiteral("Search/Prune"), true).toBool());
     search.Prune = pruneSearchAction->isChecked();
     search.Threads = std::max(1, QThread::idealThreadCount());
-    connect(pruneSearchAction, &QAction::toggled, this, [&search, program](bool on) {
+    connect(pruneSearchAction, &QAction::toggled, this, [&search](bool on) {
         search.Prune = on;
-        QSettings(program, program).setValue(QStringLiteral("Search/Prune"), on);
+        ProgramSettings().setValue(QStringLiteral("Search/Prune"), on);
     });
 }
 
@@ -154,6 +174,15 @@ QString MainWindow::AttributionPath() {
     return candidates[1];
 }
 
+QString MainWindow::SamplesFolder() {
+    // Beside the guide, installed or in a build tree; the tests' programs
+    // lie elsewhere and find the source tree's.
+    const QString besideGuide = QFileInfo(AttributionPath()).dir().filePath(QStringLiteral("examples"));
+    for (const QString& candidate : {besideGuide, QStringLiteral(ZENTRIX_EXAMPLES_IN_SOURCES)})
+        if (QFileInfo(candidate).isDir()) return QFileInfo(candidate).absoluteFilePath();
+    return {};
+}
+
 // ---------------------------------------------------------------- life cycle
 
 void MainWindow::PrepareFirstShow() {
@@ -167,22 +196,44 @@ void MainWindow::PrepareFirstShow() {
 void MainWindow::FinishFirstShow() {
     if (!firstActivation_) return;
     WindowDocumentView::ProgramChange quiet(*view_);
-    // The frames around the pages are known only now that they are laid out.
-    GrowingPage::FitWindow(*this, *pages->currentWidget());
-    FitOnScreen(*this);
+    PlaceAtFirstShow();
     SetTitle(QStringLiteral("New"));
     firstActivation_ = false;
-    documents_->SetInitialFolder(QCoreApplication::applicationDirPath());
+    documents_->SetStartFolders(StartFolder(), RememberedFolder().isEmpty() ? SamplesFolder() : QString());
     pages->setCurrentWidget(introPage);
     stopButton->raise();
     ReflowParagraphs(introText);
     documents_->SetModified(false);
 }
 
+// Where the user left the window last time, else at the size that shows the
+// base layout, centred; either way on the screen it opens on.
+void MainWindow::PlaceAtFirstShow() {
+    if (restoreGeometry(RememberedWindowGeometry())) {
+        intendedFrame_ = FitOnScreen(*this, Placement::Kept);
+    } else {
+        // The frames around the pages are known only now that they are laid out.
+        GrowingPage::FitWindow(*this, *pages->currentWidget());
+        intendedFrame_ = FitOnScreen(*this, Placement::Centred);
+    }
+    // A window manager frames the window once it is shown; then its title
+    // bar's height is known and the frame is fitted again, exactly.
+    awaitingFrame_ = !FrameKnown(*this);
+    QTimer::singleShot(kFrameWaitMilliseconds, this, [this] { awaitingFrame_ = false; });
+}
+
+void MainWindow::FitFramedWindow() {
+    if (!awaitingFrame_ || !FrameKnown(*this)) return;
+    awaitingFrame_ = false;
+    FitFramedOnScreen(*this, intendedFrame_);
+}
+
 bool MainWindow::event(QEvent* event) {
     // The one-time set-up runs when the window first becomes visible or active,
     // whichever the platform reports first.
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) FinishFirstShow();
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate)
+        FitFramedWindow();
     // The solution table's cells and the attribution line take their colours
     // from the palette.
     if (event->type() == QEvent::PaletteChange && controller_) {
@@ -210,6 +261,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     if (controller_->Postfix() != nullptr) controller_->Postfix()->close();
+    RememberWindowGeometry(saveGeometry());
     event->accept();
 }
 
@@ -228,6 +280,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             reason != Qt::MenuBarFocusReason)
             LeaveEquationsEditor();
+    } else if (watched == pictureLabel && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+                                           event->type() == QEvent::Drop)) {
+        return DropOnPicture(static_cast<QDropEvent*>(event));
     } else if (watched == guideLink && event->type() == QEvent::MouseButtonRelease) {
         OpenGuide();
         return true;
@@ -237,6 +292,42 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Leave) QApplication::changeOverrideCursor(Qt::WaitCursor);
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+// A variable's name dragged from the board onto the picture view: placed
+// there, while a picture is shown.
+bool MainWindow::DropOnPicture(QDropEvent* event) {
+    const QByteArray name = event->mimeData()->data(QLatin1String(BoardView::kVariableMime));
+    if (name.isEmpty() || pictureLabel->pixmap().isNull()) return false;
+    event->acceptProposedAction();
+    if (event->type() == QEvent::Drop)
+        documents_->PlaceOnBoard(QString::fromUtf8(name), PlaceInView(event->position(), pictureLabel->size()));
+    return true;
+}
+
+void MainWindow::CopyBoard() {
+    QGuiApplication::clipboard()->setImage(board->Render());
+}
+
+void MainWindow::SaveBoardPicture() {
+    FileDialogRequest request;
+    request.Title = QStringLiteral("Save the board as a picture");
+    request.Filters = {{QStringLiteral("PNG picture (*.png)"), {QStringLiteral("*.png")}}};
+    const QString problem = Document().SaveTargetName;
+    request.FileName = problem.isEmpty() ? QString() : QFileInfo(problem).dir().filePath(QFileInfo(problem).completeBaseName() + QStringLiteral(".png"));
+    request.InitialFolder = Document().InitialFolder;
+    request.DefaultExtension = QStringLiteral("png");
+    request.ConfirmReplace = true;
+    const auto chosen = dialogs_.SaveFile(this, request);
+    if (!chosen) return;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    board->Render().save(&buffer, "PNG");
+    std::string error;
+    if (!WriteFileAtomically(std::filesystem::path(chosen->toStdString()), std::string_view(bytes.constData(), bytes.size()),
+                             error))
+        dialogs_.Message(this, QString::fromStdString(error));
 }
 
 // ---------------------------------------------------------------- edits
@@ -259,7 +350,7 @@ void MainWindow::LeaveEquationsEditor() {
         controller_->CompileOnLeave(EquationLinesForCompile(*equationsEdit), valuesEdit->text().toStdString());
         NoteCompiled();
     }
-    if (equationsEdit->document()->isModified()) documents_->SetModified(true);
+    if (view_->EquationsEdited()) documents_->SetModified(true);
 }
 
 void MainWindow::NoteCompiled() {
@@ -277,6 +368,37 @@ void MainWindow::OpenGuide() {
     dialogs_.Message(this, QStringLiteral("The user's guide could not be opened: no web browser is set up.\n"
                                           "The guide is the file ") +
                                QDir::toNativeSeparators(guide));
+}
+
+// The keys as the actions hold them, so the list stays true to them.
+QString MainWindow::ShortcutsText() const {
+    const auto keys = [](const QAction* action) {
+        QStringList texts;
+        for (const QKeySequence& key : action->shortcuts()) texts << key.toString(QKeySequence::NativeText);
+        return texts.join(QStringLiteral(" or "));
+    };
+    const auto name = [](const QAction* action) { return QString(action->text()).remove(QLatin1Char('&')); };
+    QStringList lines{QStringLiteral("Keyboard shortcuts"), QString()};
+    for (const QAction* action : {newAction, openAction, saveAction, saveAsAction, exitAction, guideAction})
+        lines << keys(action) + QStringLiteral("\t") + name(action);
+    lines << QStringLiteral("Esc\tStop Solving (while a run goes on)")
+          << QStringLiteral("Ctrl+C\tCopy the selected cells of the solution table")
+          << QStringLiteral("Tab, Shift+Tab\tThe next or the previous control")
+          << QStringLiteral("Alt+F, Alt+O, Alt+H\tThe File, Options and Help menus");
+    return lines.join(QLatin1Char('\n'));
+}
+
+void MainWindow::ShowShortcuts() {
+    dialogs_.Message(this, ShortcutsText());
+}
+
+void MainWindow::ShowAbout() {
+    dialogs_.Message(this, QStringLiteral("Zentrix, version " ZENTRIX_VERSION "\n"
+                                          "A desktop solver for integer puzzles.\n\n") +
+                               QStringLiteral("Built with Qt %1, used under the GNU Lesser General Public "
+                                              "License, version 3.\n")
+                                   .arg(QString::fromLatin1(qVersion())) +
+                               QString::fromLatin1(kLicenceText));
 }
 
 bool MainWindow::RefuseDuringRun() const {

@@ -11,6 +11,7 @@
 #include "app/SolveController.h"
 
 class Dialogs;
+class QDropEvent;
 class DocumentCommands;
 class EquationLiveCheck;
 class PostfixWindow;
@@ -54,6 +55,9 @@ public:
     void OpenFileFromCommandLine(const QString& path);
     // Where the attribution line points: the manual page shipped with the program.
     static QString AttributionPath();
+    // The sample problems' folder, where File > Open starts the first time;
+    // empty when there is none.
+    static QString SamplesFolder();
 
     // ---- What the controls and commands do
     // The one-time set-up once the window is first shown or activated: fits
@@ -71,6 +75,16 @@ public:
     void LeaveEquationsEditor();
     // Opens the user's guide in the browser, or says where it is.
     void OpenGuide();
+    // Help > Keyboard Shortcuts and Help > About, in message boxes.
+    void ShowShortcuts();
+    // The board's popup: the board as a picture, to the clipboard or a PNG file.
+    void CopyBoard();
+    void SaveBoardPicture();
+    void ShowAbout();
+    QString ShortcutsText() const;
+    // Zentrix's own terms, as About tells them.
+    static constexpr char kLicenceText[] =
+        "Licence: no licence has been stated for Zentrix yet; ask its authors before you pass it on.";
     // Compiles the equations and runs one engine over the values.
     void SolveExhaustive();
     void SolveIncremental();
@@ -106,8 +120,14 @@ private:
     void ConnectSearchSwitch();
     // Lays the texts out and arms the one-time set-up of the first show.
     void PrepareFirstShow();
+    void PlaceAtFirstShow();
+    // Once a window manager has framed the window: its frame fitted on screen.
+    void FitFramedWindow();
+    // How long a window manager may take to frame the window.
+    static constexpr int kFrameWaitMilliseconds = 3000;
 
     bool RefuseDuringRun() const;
+    bool DropOnPicture(QDropEvent* event);
     // The equations as a run or a leave of their editor last compiled them.
     void NoteCompiled();
     // A solve command with the values field and the editor's lines.
@@ -120,5 +140,7 @@ private:
     std::unique_ptr<DocumentCommands> documents_;
     EquationLiveCheck* liveCheck_ = nullptr;  // the equations editor's child
     bool firstActivation_ = false;
+    bool awaitingFrame_ = false;
+    QPoint intendedFrame_;  // where the first show meant the frame to be
     bool closeAfterRun_ = false;
 };

@@ -2,6 +2,8 @@
 // to its handlers.
 #include "app/MainWindowControls.h"
 
+#include <iterator>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QGuiApplication>
@@ -19,9 +21,11 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "app/BoardView.h"
 #include "app/GridCopy.h"
 #include "app/GrowingPage.h"
 #include "app/IntroText.h"
+#include "app/NumberedTextEdit.h"
 #include "app/SolutionTableView.h"
 #include "app/TextUtilities.h"
 #include "app/RecentFiles.h"
@@ -99,6 +103,7 @@ void MainWindowControls::Build(QMainWindow& window) {
     BuildMenus(window);
     BuildContextMenu(window);
     InstallGridCopy(*solutionTable, contextMenu->actions());
+    SetTabOrder();
 
     // The status area shows what the equations check finds.
     window.statusBar()->setObjectName(QStringLiteral("StatusBar1"));
@@ -109,6 +114,15 @@ void MainWindowControls::Build(QMainWindow& window) {
     window.resize(window.sizeHint());
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - QPoint(window.width() / 2, window.height() / 2));
+}
+
+// Tab follows the page as it reads: down the problem's column, from the
+// description to the solve buttons, then the solution table beside it.
+void MainWindowControls::SetTabOrder() {
+    QWidget* const order[] = {descriptionEdit, showSetupButton, valuesEdit,        singleLetterVariablesBox,
+                              repeatsAllowedBox, exactDivisionBox, equationsEdit,  exhaustiveButton,
+                              incrementalButton, stopButton,      saveCsvButton,   solutionTable};
+    for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void MainWindowControls::ShowLinkColour(const QPalette& windowPalette) {
@@ -160,8 +174,16 @@ void MainWindowControls::BuildProblemPage(QMainWindow& window) {
     fileNameLabel->setTextFormat(Qt::PlainText);  // a file's name is no markup
     solutionsLabel = Place(new QLabel(QStringLiteral("Solutions"), parent), "Solution", 582, 60, 200, 22);
 
-    solutionTable = Place(new QTableView(parent), "SolutionGrid", 592, 87, 281, 410);
-    SetUpSolutionTableView(*solutionTable);
+    solutionTable = Place(new SolutionTableView(parent), "SolutionGrid", 592, 87, 281, 230);
+    board = Place(new BoardView(parent), "Board", 592, 322, 281, 175);
+    board->setContextMenuPolicy(Qt::ActionsContextMenu);
+    copyBoardAction = new QAction(QStringLiteral("&Copy Board"), board);
+    copyBoardAction->setObjectName(QStringLiteral("CopyBoard"));
+    saveBoardAction = new QAction(QStringLiteral("&Save Board as Picture..."), board);
+    saveBoardAction->setObjectName(QStringLiteral("SaveBoard"));
+    board->addActions({copyBoardAction, saveBoardAction});
+    pictureLabel->setAcceptDrops(true);  // a variable's name dropped on it places it on the board
+    pictureLabel->installEventFilter(&window);
 
     showSetupButton = Place(new QPushButton(QStringLiteral("Show previouslt saved Setup and Equations"), parent),
                             "ShowSetupBtn", 25, 217, 536, 24);
@@ -194,7 +216,7 @@ void MainWindowControls::BuildProblemPage(QMainWindow& window) {
     exactDivisionBox->setChecked(true);
 
     equationsLabel = Place(new QLabel(QStringLiteral("Equations"), parent), "Label2", 34, 434, 200, 20);
-    equationsEdit = Place(new PaddedTextEdit(parent), "EquEdt", 34, 455, 514, 149);
+    equationsEdit = Place(new NumberedTextEdit(parent), "EquEdt", 34, 455, 514, 149);
     equationsEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     equationsEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     equationsEdit->setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -223,11 +245,11 @@ void MainWindowControls::BuildSolveControls(QMainWindow& window) {
     stopButton->hide();
     stopButton->installEventFilter(&window);
 
-    // Two lines above the progress bar: the largest count and its words wrap
-    // into them, and so does the incremental engine's two-line text.
+    // Two lines above the progress bar, for the incremental engine's two-line
+    // text; a line never wraps, a long one is drawn smaller (the solve
+    // controller fits it).
     progressLabel = Place(new QLabel(QStringLiteral("Possible solutions"), parent), "Label3", 577, 524, 330, 40);
     progressLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    progressLabel->setWordWrap(true);
     progressBar = Place(new QProgressBar(parent), "ProgressBar1", 572, 566, 244, 14);
     progressBar->setTextVisible(false);
     progressBar->setRange(0, 100);
@@ -258,7 +280,12 @@ void MainWindowControls::BuildMenus(QMainWindow& window) {
     saveAction = named("SaveAction", QStringLiteral("&Save"));
     saveAction->setShortcuts(QKeySequence::Save);
     saveAsAction = named("SaveAsAction", QStringLiteral("Save &As..."));
-    saveAsAction->setShortcuts({QKeySequence(Qt::Key_F2), QKeySequence(QKeySequence::SaveAs)});
+    // Plain X11 and other desktops without a theme name no key for Save As:
+    // then Ctrl+Shift+S, as most programs have it.
+    const QList<QKeySequence> saveAs = QKeySequence::keyBindings(QKeySequence::SaveAs);
+    saveAsAction->setShortcuts(QList<QKeySequence>{QKeySequence(Qt::Key_F2)} +
+                               (saveAs.isEmpty() ? QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}
+                                                 : saveAs));
     showPostfixAction = named("Postfix", QStringLiteral("Show &PostFix"));
     closeTabAction = named("CloseTab", QStringLiteral("Close Tab"));
     changeTitleAction = named("TitleAction", QStringLiteral("Change &Title... "));
@@ -306,6 +333,17 @@ void MainWindowControls::BuildMenus(QMainWindow& window) {
     options->addSeparator();
     options->addAction(countAllAction);
     options->addAction(pruneSearchAction);
+
+    guideAction = named("GuideAction", QStringLiteral("&User's Guide"));
+    guideAction->setShortcuts(QKeySequence::HelpContents);
+    shortcutsAction = named("ShortcutsAction", QStringLiteral("&Keyboard Shortcuts"));
+    aboutAction = named("AboutAction", QStringLiteral("&About Zentrix"));
+    QMenu* help = window.menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("Help1"));
+    help->addAction(guideAction);
+    help->addAction(shortcutsAction);
+    help->addSeparator();
+    help->addAction(aboutAction);
 }
 
 void MainWindowControls::BuildContextMenu(QMainWindow& window) {

@@ -2,6 +2,9 @@
 
 #include <QList>
 
+#include "app/NumberedTextEdit.h"
+#include "app/SolutionTableView.h"
+
 class QAction;
 class QCheckBox;
 class QLabel;
@@ -14,6 +17,8 @@ class QPushButton;
 class QTabWidget;
 class QTableView;
 class QWidget;
+class BoardView;
+class NumberedTextEdit;
 class PaddedTextEdit;
 class RecentFiles;
 
@@ -40,7 +45,11 @@ struct MainWindowControls {
     QLabel* fileNameLabel = nullptr;
     QLabel* solutionsLabel = nullptr;
     // Shows the solve controller's table model (app/SolutionTableModel).
-    QTableView* solutionTable = nullptr;
+    SolutionTableView* solutionTable = nullptr;
+    // Under the table: the solution picked there, drawn as the puzzle.
+    BoardView* board = nullptr;
+    QAction* copyBoardAction = nullptr;
+    QAction* saveBoardAction = nullptr;
     QPushButton* showSetupButton = nullptr;
     QLabel* valuesLabel = nullptr;
     QLineEdit* valuesEdit = nullptr;
@@ -48,7 +57,8 @@ struct MainWindowControls {
     QCheckBox* repeatsAllowedBox = nullptr;
     QCheckBox* exactDivisionBox = nullptr;
     QLabel* equationsLabel = nullptr;
-    PaddedTextEdit* equationsEdit = nullptr;
+    // Its lines numbered, as the messages about them count.
+    NumberedTextEdit* equationsEdit = nullptr;
     QPushButton* exhaustiveButton = nullptr;
     QPushButton* incrementalButton = nullptr;
     QPushButton* stopButton = nullptr;
@@ -93,6 +103,10 @@ struct MainWindowControls {
     QAction* changePictureItem = nullptr;
     // Options > "Forbid Leading Zeros": available with single-letter variables.
     QAction* forbidLeadingZerosAction = nullptr;
+    // Help: the user's guide (F1, as the attribution line), the keys, About.
+    QAction* guideAction = nullptr;
+    QAction* shortcutsAction = nullptr;
+    QAction* aboutAction = nullptr;
     // Commands outside problemActions that would change the problem under a run:
     // disabled with it, so they do not look available while refused.
     QList<QAction*> refusedDuringRun;
@@ -103,4 +117,5 @@ private:
     void BuildSolveControls(QMainWindow& window);
     void BuildMenus(QMainWindow& window);
     void BuildContextMenu(QMainWindow& window);
+    void SetTabOrder();
 };

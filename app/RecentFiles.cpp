@@ -1,5 +1,7 @@
 #include "app/RecentFiles.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
@@ -7,18 +9,17 @@
 #include <QMenu>
 #include <QSettings>
 
+#include "app/WindowSettings.h"
+
 namespace {
 
 const QString kKey = QStringLiteral("RecentFiles");
 
-QSettings ProgramSettings() {
-    const QString program = QCoreApplication::applicationName();
-    return QSettings(program, program);
-}
-
 }  // namespace
 
 RecentFiles::RecentFiles(QMenu& menu) : QObject(&menu), menu_(menu) {
+    // A menu keeps its items' tooltips to itself unless told.
+    menu_.setToolTipsVisible(true);
     connect(&menu_, &QMenu::aboutToShow, this, &RecentFiles::Rebuild);
     Rebuild();
 }
@@ -45,8 +46,9 @@ void RecentFiles::Store(const QStringList& files) const {
     ProgramSettings().setValue(kKey, files);
 }
 
-// "&1 Knights.prb" and so on, the full path in the item's tooltip; an
-// empty list says so in a greyed item.
+// "&1 Knights.prb" and so on, the full path in the item's tooltip; two files
+// of one name add their folder's name ("coins.prb - puzzles"); an empty list
+// says so in a greyed item.
 void RecentFiles::Rebuild() {
     QStringList files;
     for (const QString& file : Files())
@@ -56,6 +58,9 @@ void RecentFiles::Rebuild() {
     for (int i = 0; i < files.size(); ++i) {
         const QString& file = files[i];
         QString name = QFileInfo(file).fileName();
+        const auto sameName = [&name](const QString& other) { return QFileInfo(other).fileName() == name; };
+        if (std::count_if(files.begin(), files.end(), sameName) > 1)
+            name += QStringLiteral(" - ") + QFileInfo(file).dir().dirName();
         name.replace(QLatin1Char('&'), QStringLiteral("&&"));
         QAction* item = menu_.addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(name));
         item->setObjectName(QStringLiteral("RecentFile%1").arg(i + 1));

@@ -88,6 +88,10 @@ QVariant SolutionTableModel::data(const QModelIndex& index, int role) const {
     case Qt::EditRole: return CellText(row, column);
     case Qt::BackgroundRole: return IsFixed(row, column) ? fixed_ : plain_;
     case Qt::ForegroundRole: return IsFixed(row, column) ? fixedText_ : plainText_;
+    // Numbers line up at their last digit, the "#n" above them.
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::Alignment(column == 0 ? Qt::AlignLeft | Qt::AlignVCenter
+                                                             : Qt::AlignRight | Qt::AlignVCenter));
     case Qt::ToolTipRole: {
         const QString tooltip = row == 0 ? SolutionTooltip(column) : QString();
         return tooltip.isEmpty() ? QVariant() : QVariant(tooltip);

@@ -1,18 +1,27 @@
 #include "app/SolveController.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStringList>
 #include <QTableView>
 
+#include "lang/Messages.h"
 #include "run/CompiledProblem.h"
+#include "run/RunClock.h"
+#include "lang/SolutionEquations.h"
+#include "app/BoardView.h"
 #include "app/Dialogs.h"
 #include "app/EquationEditor.h"
 #include "app/MainWindowControls.h"
@@ -31,6 +40,40 @@ QString LabelText(std::string_view text) {
     QString shown = FromUtf8(text);
     shown.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     return shown;
+}
+
+// "Trying solution 1234567..." with the count's thousands grouped, as the
+// rate beside it is.
+std::string GroupedTries(std::string_view text, const RunObserver& observer) {
+    if (!text.starts_with(kMsgTryingSolution)) return std::string(text);
+    const std::size_t start = kMsgTryingSolution.size();
+    std::size_t end = start;
+    while (end < text.size() && end - start < 19 && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == start) return std::string(text);
+    std::int64_t tries = 0;
+    std::from_chars(text.data() + start, text.data() + end, tries);
+    return std::string(kMsgTryingSolution) + observer.FormatGrouped(tries) + std::string(text.substr(end));
+}
+
+// A rate to three significant figures, so it reads steadily as it is redrawn.
+std::int64_t ThreeFigures(double value) {
+    if (!(value >= 1)) return 0;
+    const double scale = std::pow(10.0, std::max(0.0, std::floor(std::log10(value)) - 2));
+    return static_cast<std::int64_t>(std::min(std::round(value / scale) * scale, 9e18));
+}
+
+// The progress text on one line each, in the label's font where it fits,
+// else in as small a one as it takes (never below a size that still reads).
+void ShowFitted(QLabel& label, const QString& text, int pixels) {
+    constexpr int kSmallestPixels = 9;
+    QFont font = label.font();
+    font.setPixelSize(pixels);
+    const int room = label.contentsRect().width();
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n'))) widest = std::max(widest, QFontMetrics(font).horizontalAdvance(line));
+    if (widest > room && widest > 0) font.setPixelSize(std::max(kSmallestPixels, pixels * room / widest));
+    label.setFont(font);
+    label.setText(text);
 }
 
 QStringList ListOf(const std::vector<std::string>& lines) {
@@ -67,12 +110,44 @@ RunResult SolveController::Solve(SolveEngine engine, bool count, std::string_vie
     request.Engine = engine;
     request.Count = count;
     request.Search = search_;
+    engine_ = engine;
+    StartProgress(engine);
     RunResult result = SolveCommand(request, signals_, *this);
+    EndProgress(result.Outcome);
     if (result.Started) {
         table_ = result.Table;
         ShowTable();
+        ShowOnBoard(table_.Solutions() > 0 ? 1 : 0);
     }
     return result;
+}
+
+// The bar shows the run it belongs to: the exhaustive engine's fills as its
+// selections pass; the incremental engine's work is not known ahead, so its
+// bar only shows that it works.
+void SolveController::StartProgress(SolveEngine engine) {
+    controls_.progressBar->setRange(0, engine == SolveEngine::Exhaustive ? 100 : 0);
+    controls_.progressBar->setValue(0);
+}
+
+// A search that ran to its end has done all its work.
+void SolveController::EndProgress(RunOutcome outcome) {
+    QProgressBar& bar = *controls_.progressBar;
+    if (outcome == RunOutcome::Exhausted) {
+        if (bar.maximum() <= 0) bar.setRange(0, 1);
+        bar.setValue(bar.maximum());
+    } else if (bar.maximum() == 0) {
+        bar.setRange(0, 100);
+        bar.setValue(0);
+    }
+}
+
+void SolveController::ClearProgress() {
+    ShowFitted(*controls_.progressLabel, QStringLiteral("Possible solutions"), kProgressPixels);
+    controls_.progressBar->setRange(0, 100);
+    controls_.progressBar->setValue(0);
+    controls_.progressTimeLabel->clear();
+    controls_.firstSolutionLabel->setText(QStringLiteral("First Solution Time here"));
 }
 
 void SolveController::CompileOnLeave(const LineList& lines, std::string_view valuesText) {
@@ -88,23 +163,56 @@ void SolveController::CompileOnLeave(const LineList& lines, std::string_view val
     if (problem.Compiled.Outcome != CompileOutcome::Compiled) return;
     table_.SetLabels(problem.Compiled.Equations.Variables);
     ShowTable();
+    ForgetSelection();
+    ClearProgress();
     SetSaveCsvEnabled(false);
 }
 
 void SolveController::ClearLabels() {
     table_.ClearLabels();
     ShowTable();
+    ForgetSelection();
+    ClearProgress();
     SetSaveCsvEnabled(false);
 }
 
 void SolveController::ClearSolutions() {
     table_.ClearSolutions();
     ShowTable();
+    ForgetSelection();
+    ClearProgress();
     SetSaveCsvEnabled(false);
 }
 
+// A table made anew starts without the selection, and at the top left, of
+// the one it replaces.
+void SolveController::ForgetSelection() {
+    SolutionTableView& view = *controls_.solutionTable;
+    view.selectionModel()->clear();
+    view.FitAllColumns();
+    view.scrollToTop();
+    view.horizontalScrollBar()->setValue(0);
+}
+
 void SolveController::ShowTable() {
-    ShowSolutionTable(*controls_.solutionTable, model_);
+    controls_.solutionTable->ShowTable(model_);
+    ShowOnBoard(boardSolution_ <= table_.Solutions() ? boardSolution_ : 0);
+}
+
+void SolveController::ShowOnBoard(int column) {
+    BoardView::Content content;
+    for (int row = 0; row < table_.Rows(); ++row)
+        if (!table_.Name(row).empty()) content.Names << QString::fromUtf8(table_.Name(row).data(), qsizetype(table_.Name(row).size()));
+    boardSolution_ = column >= 1 && column <= table_.Solutions() && content.Names.size() == table_.Rows() ? column : 0;
+    if (boardSolution_ > 0) {
+        const auto values = table_.Solution(boardSolution_ - 1);
+        content.Values.assign(values.begin(), values.end());
+        const QString equations = model_.SolutionTooltip(boardSolution_);
+        if (!equations.isEmpty())
+            content.Equations = equations.split(QString::fromUtf8(kEquationSeparator.data(), kEquationSeparator.size()));
+        content.Solution = boardSolution_;
+    }
+    controls_.board->SetContent(std::move(content));
 }
 
 void SolveController::AttachPostfixWindow(PostfixWindow* window) {
@@ -127,7 +235,7 @@ void SolveController::ShowSummary(std::string_view text) {
 }
 
 void SolveController::SetProgressText(std::string_view text) {
-    controls_.progressLabel->setText(LabelText(text));
+    ShowFitted(*controls_.progressLabel, LabelText(GroupedTries(text, *this)), kProgressPixels);
 }
 
 void SolveController::SetProgressMaximum(std::int32_t maximum) {
@@ -143,7 +251,22 @@ void SolveController::SetFirstSolutionText(std::string_view text) {
 }
 
 void SolveController::SetProgressTime(std::string_view text) {
-    controls_.progressTimeLabel->setText(FromUtf8(text));
+    const bool uneven = engine_ == SolveEngine::Exhaustive && search_.Prune;
+    controls_.progressTimeLabel->setText(uneven && !text.empty() ? PrunedRunTime() : FromUtf8(text));
+}
+
+// The run's time for a pruned exhaustive search, whose work passes
+// unevenly: the time left once its estimate holds, else the rate.
+QString SolveController::PrunedRunTime() {
+    const double elapsed = (Now() - runStart_) * 86400.0;
+    const QProgressBar& bar = *controls_.progressBar;
+    const double fraction = bar.maximum() > 0 ? double(bar.value()) / bar.maximum() : 0.0;
+    std::string text = ElapsedText(elapsed) + " elapsed, ";
+    if (const auto left = estimate_.Note(elapsed, fraction))
+        text += EstimateText(*left, Locale()) + " left";
+    else
+        text += FormatGrouped(ThreeFigures(double(signals_.Work()) / std::max(elapsed, 1.0))) + " selections/s";
+    return QString::fromStdString(text);
 }
 
 void SolveController::PumpEvents() {
@@ -162,10 +285,13 @@ void SolveController::SetSolvingState(bool solving) {
     running_ = solving;
     QPushButton* stop = controls_.stopButton;
     if (solving) {
+        runStart_ = Now();
+        estimate_.Start();
         // A run starts right after its compile, with no chance to edit in
         // between: the editor and the box hold what was compiled.
         model_.KeepSolvedEquations(EquationLinesForCompile(*controls_.equationsEdit),
                                    controls_.singleLetterVariablesBox->isChecked());
+        ForgetSelection();
         stop->show();
         stop->raise();
         SetBusyPointer(true);

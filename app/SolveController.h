@@ -12,6 +12,7 @@
 #include "run/Solve.h"
 #include "search/RunSignals.h"
 #include "search/SearchSettings.h"
+#include "app/SettledEstimate.h"
 #include "app/SolutionTableModel.h"
 
 class QWidget;
@@ -63,6 +64,8 @@ public:
     const std::vector<std::string>& WrapNotices() const { return wrapNotices_; }
     // Shows the table anew, in the colours of the table view's palette now.
     void ShowTable();
+    // The board shows solution #column of the table (0: none, the names alone).
+    void ShowOnBoard(int column);
 
     // The postfix window is created after the main window; it shows the
     // listing from then on.
@@ -90,6 +93,15 @@ public:
 
 private:
     void ShowListing();
+    void ForgetSelection();
+    // The progress controls at a run's start and end, and back at their
+    // first texts when the table is made anew.
+    void StartProgress(SolveEngine engine);
+    void EndProgress(RunOutcome outcome);
+    void ClearProgress();
+    QString PrunedRunTime();
+
+    static constexpr int kProgressPixels = 15;  // the progress text's size where it fits
 
     QWidget& window_;
     const MainWindowControls& controls_;
@@ -105,6 +117,10 @@ private:
     bool busyPointer_ = false;
     bool solvingShown_ = false;
     bool showSetupBeforeRun_ = false;  // showSetupButton's state when the run began
+    SolveEngine engine_ = SolveEngine::Exhaustive;  // the engine of the run in progress, or the last
+    double runStart_ = 0;               // Now() at the start of the run
+    int boardSolution_ = 0;             // the solution the board shows
+    SettledEstimate estimate_;
 };
 
 // A run reads the problem: commands that would change it wait until it ends.

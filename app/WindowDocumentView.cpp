@@ -1,18 +1,24 @@
 #include "app/WindowDocumentView.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStatusBar>
 #include <QTextDocument>
 
+#include <algorithm>
+
+#include "app/BoardView.h"
 #include "app/EquationEditor.h"
 #include "app/MainWindowControls.h"
 #include "app/TextUtilities.h"
 #include "app/RecentFiles.h"
+#include "app/WindowSettings.h"
 
 namespace {
 
@@ -31,28 +37,60 @@ QWidget* WindowDocumentView::DialogParent() {
     return &window_;
 }
 
-// The tab reads an "&" as the mark of its mnemonic; the title's own stand doubled.
 QString WindowDocumentView::Title() const {
-    QString title = controls_.pages->tabText(controls_.pages->indexOf(controls_.problemPage));
-    return title.replace(QStringLiteral("&&"), QStringLiteral("&"));
+    return title_;
 }
 
+// The tab reads an "&" as the mark of its mnemonic; the title's own stand
+// doubled. A title too long for any tab shows its start; the whole of it
+// stays the problem's.
 void WindowDocumentView::SetTitle(const QString& title) {
-    QString shown = title;
+    title_ = title;
+    QString shown = title.size() > kLongestShownTitle ? title.left(kLongestShownTitle) + QChar(0x2026) : title;
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     controls_.pages->setTabText(controls_.pages->indexOf(controls_.problemPage), shown);
+    controls_.pages->setTabToolTip(controls_.pages->indexOf(controls_.problemPage),
+                                   title.size() > kLongestShownTitle ? title.left(kLongestShownLine) : QString());
 }
 
 QStringList WindowDocumentView::DescriptionLines() const {
+    if (wholeDescription_) return wholeDescription_->split(QLatin1Char('\n'));
     return DisplayedLines(controls_.descriptionEdit);
 }
 
+// A line of a length no description has (a damaged or hostile file) would
+// take the editor's wrapping time that grows with the square of the line:
+// such a text is shown cut into pieces, which the editor lays out as it
+// shows them, and kept whole for saving; it cannot be edited here.
 void WindowDocumentView::SetDescription(const QString& text) {
     ProgramChange quiet(*this);
-    controls_.descriptionEdit->setPlainText(text);
+    PaddedTextEdit& editor = *controls_.descriptionEdit;
+    const bool longLine = std::ranges::any_of(text.split(QLatin1Char('\n')),
+                                              [](const QString& line) { return line.size() > kLongestShownLine; });
+    if (!longLine) {
+        if (wholeDescription_) window_.statusBar()->clearMessage();
+        wholeDescription_.reset();
+        editor.setReadOnly(false);
+        editor.setPlainText(text);
+        return;
+    }
+    wholeDescription_ = text;
+    QString pieces;
+    pieces.reserve(text.size() + text.size() / kShownPiece + 1);
+    for (qsizetype at = 0; at < text.size(); at += kShownPiece) {
+        if (at > 0 && text.at(at - 1) != QLatin1Char('\n')) pieces += QLatin1Char('\n');
+        pieces += QStringView(text).mid(at, kShownPiece);
+    }
+    editor.setPlainText(pieces);
+    editor.setReadOnly(true);
+    window_.statusBar()->showMessage(
+        QStringLiteral("The description holds a line of more than %1 characters: it is shown in pieces and cannot "
+                       "be edited here. It is saved as it was read.")
+            .arg(kLongestShownLine));
 }
 
 void WindowDocumentView::ReflowDescription() {
+    if (wholeDescription_) return;  // its pieces are no lines to join
     ProgramChange quiet(*this);
     ReflowParagraphs(controls_.descriptionEdit);
 }
@@ -92,6 +130,11 @@ void WindowDocumentView::ShowPicture(const QImage& image) {
         controls_.pictureLabel->clear();
     else
         controls_.pictureLabel->setPixmap(QPixmap::fromImage(image));
+    controls_.board->SetPicture(image);
+}
+
+void WindowDocumentView::ShowBoardPlacement(const BoardPlacement& placement) {
+    controls_.board->SetPlacement(placement);
 }
 
 void WindowDocumentView::ShowFileName(const QString& fileName) {
@@ -100,13 +143,27 @@ void WindowDocumentView::ShowFileName(const QString& fileName) {
 
 void WindowDocumentView::RememberFile(const QString& path) {
     controls_.recentFiles->Add(path);
+    ::RememberFolder(QFileInfo(path).absolutePath());
+}
+
+void WindowDocumentView::RememberFolder(const QString& folder) {
+    ::RememberFolder(folder);
 }
 
 void WindowDocumentView::ShowModified(bool modified) {
-    window_.setWindowModified(modified);
     // A problem that counts as unmodified holds the equations as they stand:
     // an edit is what changes them from here.
-    if (!modified) controls_.equationsEdit->document()->setModified(false);
+    if (!modified) cleanEquations_ = controls_.equationsEdit->document()->toRawText();
+    modifiedShown_ = modified;
+    window_.setWindowModified(modified || EquationsEdited());
+}
+
+void WindowDocumentView::EquationsTextChanged() {
+    window_.setWindowModified(modifiedShown_ || EquationsEdited());
+}
+
+bool WindowDocumentView::EquationsEdited() const {
+    return controls_.equationsEdit->document()->toRawText() != cleanEquations_;
 }
 
 void WindowDocumentView::EnableShowSetup(bool enabled) {

@@ -41,13 +41,18 @@ public:
     bool Option(SolveOption option) const override;
     void SetOption(SolveOption option, bool on) override;
     void ShowPicture(const QImage& image) override;
+    void ShowBoardPlacement(const BoardPlacement& placement) override;
     void ShowFileName(const QString& fileName) override;
     void RememberFile(const QString& path) override;
+    void RememberFolder(const QString& folder) override;
     void ShowModified(bool modified) override;
+    bool EquationsEdited() const override;
     void EnableShowSetup(bool enabled) override;
     void ShowProblemsPage() override;
     void ForgetCompiledEquations() override;
 
+    // The equations editor's text changed: the caption's marker follows it.
+    void EquationsTextChanged();
     // The equations as a compile read them: the editor's text and the
     // single-letter option, which decides what the text's variables are.
     void NoteCompiled();
@@ -62,8 +67,17 @@ private:
     };
     CompiledEquations EquationsNow() const;
 
+    // Longer lines of a description are shown in pieces of kShownPiece.
+    static constexpr qsizetype kLongestShownLine = 20000;
+    static constexpr qsizetype kShownPiece = 2000;
+    static constexpr qsizetype kLongestShownTitle = 200;
+
     QMainWindow& window_;
     const MainWindowControls& controls_;
+    QString title_ = QStringLiteral("  Problems  ");  // the tab's caption until the first show
+    std::optional<QString> wholeDescription_;  // a description shown in pieces
     int programChanges_ = 0;
+    bool modifiedShown_ = false;
+    QString cleanEquations_;  // the editor's text when the problem last counted as unmodified
     std::optional<CompiledEquations> compiled_;  // none before the first compile of a problem
 };

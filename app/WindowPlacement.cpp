@@ -7,27 +7,43 @@
 #include <QScreen>
 #include <QStyle>
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
-// The frame around the window's client area. Before the window manager has
-// framed a window its frame is not known: then a title bar and thin borders
-// are allowed for.
+// The frame around the window's client area, or a title bar and thin
+// borders while it is not known.
 QMargins FrameMargins(const QWidget& window) {
     const QRect frame = window.frameGeometry();
     const QRect client = window.geometry();
-    if (frame != client)
+    if (FrameKnown(window))
         return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
                 frame.bottom() - client.bottom()};
     const int titleBar = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, &window);
     return {4, titleBar + 8, 4, 4};
 }
 
+// The frame's left or top edge: centred, or kept and pushed inside.
+int Edge(Placement placement, int roomStart, int roomLength, int start, int length) {
+    if (placement == Placement::Centred) return roomStart + std::max(0, (roomLength - length) / 2);
+    return std::clamp(start, roomStart, std::max(roomStart, roomStart + roomLength - length));
+}
+
 }  // namespace
 
-void FitOnScreen(QWidget& window) {
+bool FrameKnown(const QWidget& window) {
+    return window.frameGeometry() != window.geometry();
+}
+
+namespace {
+
+// shown: the window is on screen and framed, so it is moved through its
+// platform window (a widget's own move may take a frame position for the
+// client's there, at some scales); before that through the widget, which
+// keeps its geometry until it is shown.
+QPoint Fit(QWidget& window, Placement placement, QPoint frameAt, bool shown) {
     const QScreen* screen = window.screen();
-    if (screen == nullptr) return;
+    if (screen == nullptr) return frameAt;
     const QRect room = screen->availableGeometry();
     const QMargins frame = FrameMargins(window);
     const QSize largest = room.size().shrunkBy(frame);
@@ -39,8 +55,24 @@ void FitOnScreen(QWidget& window) {
     if (size.width() < window.width()) size.setHeight(std::min(window.height() + scrollBar, largest.height()));
     if (size != window.size()) window.resize(size);
     const QSize framed = size.grownBy(frame);
-    // Centred on its screen, and never past its top or left edge.
-    const int left = room.left() + std::max(0, (room.width() - framed.width()) / 2);
-    const int top = room.top() + std::max(0, (room.height() - framed.height()) / 2);
-    window.move(left, top);  // a window's position is its frame's
+    const int left = Edge(placement, room.left(), room.width(), frameAt.x(), framed.width());
+    const int top = Edge(placement, room.top(), room.height(), frameAt.y(), framed.height());
+    if (shown && window.windowHandle() != nullptr)
+        window.windowHandle()->setFramePosition({left, top});
+    else if (FrameKnown(window))
+        window.move(left, top);  // a window's position is its frame's
+    else
+        window.move(left + frame.left(), top + frame.top());  // by its client area, allowing for the frame to come
+    return {left, top};
+}
+
+}  // namespace
+
+QPoint FitOnScreen(QWidget& window, Placement placement) {
+    const QMargins frame = FrameMargins(window);
+    return Fit(window, placement, window.geometry().topLeft() - QPoint(frame.left(), frame.top()), false);
+}
+
+void FitFramedOnScreen(QWidget& window, QPoint frameTopLeft) {
+    Fit(window, Placement::Kept, frameTopLeft, true);
 }

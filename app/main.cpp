@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QRect>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -19,15 +21,22 @@
 
 namespace {
 
-// For the start check in the test script only: once the window is on screen,
-// ask it to close as a user would, and report whether it was really shown.
+// For the start checks of the tests only: once the window is on screen, ask
+// it to close as a user would, and report whether it was really shown (4 if
+// not) with its frame, title bar included, inside its screen's available
+// area (5 if not, with both on standard error).
 void ArmStartCheck(MainWindow& window, int& exitCode) {
     const QByteArray delay = qgetenv("ZENTRIX_START_CHECK_MS");
     if (delay.isEmpty()) return;
     exitCode = 3;
     QTimer::singleShot(delay.toInt(), &window, [&window, &exitCode] {
         const bool shown = window.isVisible() && window.windowHandle() != nullptr && window.windowHandle()->isExposed();
-        exitCode = shown ? 0 : 4;
+        const QRect frame = window.frameGeometry();
+        const QRect room = window.screen()->availableGeometry();
+        exitCode = !shown ? 4 : room.contains(frame) ? 0 : 5;
+        if (exitCode == 5)
+            std::fprintf(stderr, "zentrix: frame %d,%d %dx%d outside the screen's %d,%d %dx%d\n", frame.x(), frame.y(),
+                         frame.width(), frame.height(), room.x(), room.y(), room.width(), room.height());
         window.close();
     });
 }
@@ -84,6 +93,41 @@ void PrepareHelpAll(int argc, char* argv[]) {
     parser.showHelp(EXIT_SUCCESS);
 }
 
+// Where no display can be reached Qt's window system ends the program with an
+// abort. So when the user chose no window system, one that needs no display
+// stands behind the usual one, and the command line is still read (a wrong
+// one says so); the program then says that no display was found.
+enum class DisplayGuard { None, NoDisplay, Fallback };
+
+DisplayGuard GuardDisplay(int argc, char* argv[]) {
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || AsksFor(argc, argv, {"-platform", "--platform"}))
+        return DisplayGuard::None;
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") || qgetenv("XDG_SESSION_TYPE") == "wayland";
+    if (wayland) return DisplayGuard::None;  // Qt's own choice between its window systems
+    qputenv("QT_QPA_PLATFORM", x11 ? "xcb;offscreen" : "offscreen");
+    return x11 ? DisplayGuard::Fallback : DisplayGuard::NoDisplay;
+}
+
+// Once the command line was read: whether the window has a display, else
+// why not, on standard error. Programs started from the window get the
+// user's environment as it was.
+bool HasDisplay(DisplayGuard guard) {
+    if (guard == DisplayGuard::None) return true;
+    qunsetenv("QT_QPA_PLATFORM");
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) return true;
+    if (guard == DisplayGuard::NoDisplay)
+        std::fputs("zentrix: no display was found (DISPLAY and WAYLAND_DISPLAY are not set). The window needs a "
+                   "desktop; zentrix-solve solves problems without one.\n",
+                   stderr);
+    else
+        std::fprintf(stderr,
+                     "zentrix: the display %s could not be opened. The window needs a desktop; zentrix-solve "
+                     "solves problems without one.\n",
+                     qgetenv("DISPLAY").constData());
+    return false;
+}
+
 // The problem file named on the command line, if any. Bad options print
 // their text and end the program here.
 QString ProblemFileArgument(const QApplication& application) {
@@ -103,10 +147,12 @@ QString ProblemFileArgument(const QApplication& application) {
 int main(int argc, char* argv[]) {
     if (AsksForHelpOrVersion(argc, argv)) AnswerHelpOrVersion(argc, argv);
     PrepareHelpAll(argc, argv);
+    const DisplayGuard guard = GuardDisplay(argc, argv);
     QApplication application(argc, argv);
     NameApplication();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/zentrix/zentrix.png")));
     const QString problemFile = ProblemFileArgument(application);
+    if (!HasDisplay(guard)) return EXIT_FAILURE;
 
     QtDialogs dialogs;
     MainWindow window(dialogs);

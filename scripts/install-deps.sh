@@ -9,7 +9,7 @@ packages=(
   libjpeg62-turbo-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcli11-dev nlohmann-json3-dev
   help2man appstream desktop-file-utils shared-mime-info
-  xvfb xauth
+  xvfb xauth openbox x11-utils
   fonts-liberation
 )
 

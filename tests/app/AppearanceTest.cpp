@@ -23,6 +23,7 @@
 
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
+#include "app/SettledEstimate.h"
 #include "app/TextUtilities.h"
 
 namespace {
@@ -139,6 +140,7 @@ private Q_SLOTS:
         for (QScreen* screen : QGuiApplication::screens())
             if (screen->geometry().height() <= 720) scaled = screen;
         QVERIFY2(scaled != nullptr, "the test runs with a screen of 1280 by 720");
+        ForgetWindowSettings();
         ScriptedDialogs dialogs;
         MainWindow form(dialogs);
         form.setScreen(scaled);
@@ -158,6 +160,76 @@ private Q_SLOTS:
         const QRect shown(form.Controls().saveCsvButton->mapTo(page->viewport(), QPoint(0, 0)),
                           form.Controls().saveCsvButton->size());
         QVERIFY(page->viewport()->rect().contains(shown));
+    }
+
+    // The window comes back at the size and place it had when it was
+    // closed, kept on its screen: a place that has since left the screen (a
+    // smaller screen, another arrangement) is brought back onto it.
+    void sizeAndPlaceRemembered() {
+        ForgetWindowSettings();
+        const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+        QRect closedAt;
+        {
+            ScriptedDialogs dialogs;
+            MainWindow form(dialogs);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            form.resize(1000, 760);
+            form.move(room.topLeft() + QPoint(37, 21));
+            QCoreApplication::processEvents();
+            closedAt = form.frameGeometry();
+            QVERIFY(form.close());
+        }
+        {
+            ScriptedDialogs dialogs;
+            MainWindow form(dialogs);
+            form.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&form));
+            QCOMPARE(form.frameGeometry(), closedAt);
+            form.move(room.bottomRight() - QPoint(100, 100));  // mostly off the screen
+            QCoreApplication::processEvents();
+            QVERIFY(form.close());
+        }
+        ScriptedDialogs dialogs;
+        MainWindow form(dialogs);
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QCOMPARE(form.frameGeometry().size(), closedAt.size());
+        QVERIFY(room.contains(form.frameGeometry()));
+        ForgetWindowSettings();
+    }
+
+    // A pruned search passes its work unevenly: the time left it projects is
+    // told only once it holds. One that climbs all along (11 hours to 2 days
+    // in 50 seconds) is never told; a steady one is, after a few seconds; one
+    // that settles late, once it has held for a third of the run (each
+    // stretch begins at a look taken at its start).
+    void timeLeftOnlyOnceItHolds_data() {
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<int>("firstToldAt");  // -1: never
+        QTest::newRow("climbing") << "climbing" << -1;
+        QTest::newRow("steady") << "steady" << int(SettledEstimate::kMinSeconds) + 1;
+        QTest::newRow("settles at 30 s") << "late" << 45;
+    }
+    void timeLeftOnlyOnceItHolds() {
+        QFETCH(QString, course);
+        QFETCH(int, firstToldAt);
+        const auto projected = [&course](double t) {
+            if (course == "climbing") return 11 * 3600.0 * std::pow(48.0 / 11.0, t / 50);
+            if (course == "steady") return 100.0;
+            return t < 30 ? 1000.0 / t : 100.0;
+        };
+        SettledEstimate estimate;
+        estimate.Start();
+        int toldAt = -1;
+        for (int t = 1; t <= 50; ++t) {
+            const auto left = estimate.Note(t, t / projected(t));
+            if (left && toldAt < 0) {
+                toldAt = t;
+                QVERIFY(std::abs(*left - (projected(t) - t)) < 1e-6);
+            }
+        }
+        QCOMPARE(toldAt, firstToldAt);
     }
 
     // Beside the progress bar a run shows its elapsed time; the bar shows the

@@ -15,6 +15,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 
 #include "app/TextUtilities.h"
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QCOMPARE(FilterTexts(request), QStringList({"Problem Definition(*.prb)", "Image files   (*.bmp,  *.jpg)",
                                                     "Any file (*.*)"}));
         QCOMPARE(request.SelectedFilter, 0);
-        QCOMPARE(request.InitialFolder, QCoreApplication::applicationDirPath());
+        QCOMPARE(request.InitialFolder, QString(ZENTRIX_EXAMPLES));  // the samples, the first time
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Prefill setup and equations?"));
 
         QCOMPARE(f.Title(), QString("Knights"));
@@ -263,16 +264,22 @@ private Q_SLOTS:
         QCOMPARE(f.Title(), QString("T"));
     }
 
+    // A name typed without an extension is saved as a problem file, which
+    // the dialog's filter shows again.
     void titleFromTheFileName_data() {
         QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QString>("title");
-        QTest::newRow("New becomes the name") << "New" << "Knights.prb" << "Knights";
-        QTest::newRow("four characters or fewer") << "New" << "abcd" << "";
-        QTest::newRow("lower-case new stays") << "new" << "Knights.prb" << "new";
+        QTest::newRow("New becomes the name") << "New" << "Knights.prb" << "Knights.prb" << "Knights";
+        QTest::newRow("no extension typed") << "New" << "Knights" << "Knights.prb" << "Knights";
+        QTest::newRow("another extension kept") << "New" << "Knights.dat" << "Knights.dat" << "Knights";
+        QTest::newRow("four characters or fewer") << "New" << "a.pr" << "a.pr" << "";
+        QTest::newRow("lower-case new stays") << "new" << "Knights.prb" << "Knights.prb" << "new";
     }
     void titleFromTheFileName() {
         QFETCH(QString, caption);
+        QFETCH(QString, typed);
         QFETCH(QString, fileName);
         QFETCH(QString, title);
         QTemporaryDir dir;
@@ -280,11 +287,11 @@ private Q_SLOTS:
         WindowFixture w;
         MainWindow& f = w.Window;
         f.SetTitle(caption);
-        w.Dialogs.ExpectValue(DialogKind::SaveFile, path);
+        w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath(typed));
         QTest::keyClick(f.Controls().valuesEdit, Qt::Key_F2);
         const FileDialogRequest& request = w.Dialogs.Calls[0].File;
         QCOMPARE(FilterTexts(request), QStringList({"Zentrix  Problems (*.prb)"}));
-        QCOMPARE(request.DefaultExtension, QString("txt"));
+        QCOMPARE(request.DefaultExtension, QString("prb"));
         QVERIFY(request.ConfirmReplace);
         QCOMPARE(f.Title(), title);
         QCOMPARE(LineAfterMarker(ReadBytes(path), '\x01'), title.toUtf8());
@@ -296,6 +303,60 @@ private Q_SLOTS:
         f.SaveSolutionsCsv();
         QCOMPARE(w.Dialogs.Calls.back().File.FileName, QFileInfo(path).path() + "/" + QFileInfo(path).completeBaseName() +
                                                             ".CSV");
+    }
+
+    // The file dialogs start where the user works: at first Open in the
+    // sample problems and the save dialogs in the documents folder (never
+    // the program's folder, which an installed program cannot write), then
+    // in the folder of the problem last opened or saved, or of the last CSV
+    // export, also at the next start of the program.
+    void fileDialogsStartWhereTheUserWorks() {
+        QTemporaryDir dir;
+        QTemporaryDir csvDir;
+        const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        QVERIFY(QDir().mkpath(documents));
+        WindowFixture w;
+        MainWindow& f = w.Window;
+        // "title: folder" of the dialog the command ran, cancelled.
+        const auto startsIn = [&w](DialogKind kind, QAction* command) {
+            w.Dialogs.ExpectValue(kind, std::nullopt);
+            command->trigger();
+            return w.Dialogs.Calls.back().File.Title + ": " + w.Dialogs.Calls.back().File.InitialFolder;
+        };
+        const QString open = QStringLiteral("Select a problem: ");
+        const QString saveAs = QStringLiteral("Enter new problem file name: ");
+        QCOMPARE(startsIn(DialogKind::OpenFile, f.Controls().openAction), open + ZENTRIX_EXAMPLES);
+        QCOMPARE(startsIn(DialogKind::SaveFile, f.Controls().saveAsAction), saveAs + documents);
+
+        w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Sums"));
+        f.Controls().saveAsAction->trigger();
+        QCOMPARE(f.Document().ProblemFileName, dir.filePath("Sums.prb"));
+        w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
+        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
+        f.Controls().newAction->trigger();
+        QCOMPARE(startsIn(DialogKind::OpenFile, f.Controls().openAction), open + dir.path());
+        QCOMPARE(startsIn(DialogKind::SaveFile, f.Controls().saveAsAction), saveAs + dir.path());
+
+        f.Controls().valuesEdit->setText("1-3");
+        f.Controls().equationsEdit->setPlainText("A+B=C");
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        f.SolveExhaustive();
+        w.Dialogs.ExpectValue(DialogKind::SaveFile, csvDir.filePath("Sums.CSV"));
+        f.SaveSolutionsCsv();
+        QCOMPARE(w.Dialogs.Calls.back().File.InitialFolder, dir.path());
+        QVERIFY(QFileInfo::exists(csvDir.filePath("Sums.CSV")));
+
+        // The next start of the program.
+        ScriptedDialogs dialogs;
+        MainWindow next(dialogs);
+        next.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&next));
+        dialogs.ExpectValue(DialogKind::OpenFile, std::nullopt);
+        next.Controls().openAction->trigger();
+        QCOMPARE(dialogs.Calls.back().File.InitialFolder, csvDir.path());
+        QVERIFY(dialogs.ScriptUsedUp());
+        w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);  // the typed problem, discarded at the end
+        QVERIFY(f.close());
     }
 
     void saveAsToAnotherExistingFile() {
@@ -317,6 +378,7 @@ private Q_SLOTS:
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
         f.Controls().saveAsAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, "Overwrite " + other + "?");
+        QCOMPARE(w.Dialogs.Calls.back().Default, Answer::No);
         QCOMPARE(ReadBytes(other), QByteArray("old"));
         QVERIFY(!QFileInfo::exists(mine));
         QCOMPARE(f.Document().ProblemFileName, mine);
@@ -447,25 +509,31 @@ private Q_SLOTS:
         QCOMPARE(LineAfterMarker(ReadBytes(path), '\x01'), QByteArray("Tom && Jerry"));
     }
 
-    // Enter answers a question Yes, also where the desktop lays the buttons
-    // out with No or Cancel first (the focus would start there).
-    void enterAnswersYes_data() {
+    // Enter answers a question Yes, or No where Yes throws something away,
+    // also where the desktop lays the buttons out with No or Cancel first
+    // (the focus would start there).
+    void enterAnswersTheDefault_data() {
         QTest::addColumn<bool>("withCancel");
-        QTest::newRow("Yes, No") << false;
-        QTest::newRow("Yes, No, Cancel") << true;
+        QTest::addColumn<int>("defaultAnswer");
+        QTest::newRow("Yes, No") << false << int(Answer::Yes);
+        QTest::newRow("Yes, No, Cancel") << true << int(Answer::Yes);
+        QTest::newRow("Yes, No: No by default") << false << int(Answer::No);
     }
-    void enterAnswersYes() {
+    void enterAnswersTheDefault() {
         QFETCH(bool, withCancel);
+        QFETCH(int, defaultAnswer);
         GnomeButtonOrder style;
         QMessageBox box;
         box.findChild<QDialogButtonBox*>()->setStyle(&style);
-        PrepareBox(box, withCancel ? BoxKind::QuestionWithCancel : BoxKind::Question, QStringLiteral("Prefill setup and equations?"));
+        PrepareBox(box, withCancel ? BoxKind::QuestionWithCancel : BoxKind::Question,
+                   QStringLiteral("Prefill setup and equations?"), Answer(defaultAnswer));
         box.setWindowModality(Qt::NonModal);  // shown, never run: the test main refuses modal boxes
         box.show();
         QVERIFY(QTest::qWaitForWindowActive(&box));
         QVERIFY(box.button(QMessageBox::No)->x() < box.button(QMessageBox::Yes)->x());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-        QCOMPARE(box.clickedButton(), box.button(QMessageBox::Yes));
+        QCOMPARE(box.clickedButton(),
+                 box.button(Answer(defaultAnswer) == Answer::No ? QMessageBox::No : QMessageBox::Yes));
     }
 
     // Each row brings a window to a start state through the commands
@@ -541,7 +609,10 @@ private Q_SLOTS:
         if (!message.isEmpty()) w.Dialogs.Expect(DialogKind::Message);
         f.Controls().changePictureAction->trigger();
         std::size_t at = first;
-        if (removeAnswer >= 0) QCOMPARE(w.Dialogs.Calls[at++].Text, QString("Remove current image?"));
+        if (removeAnswer >= 0) {
+            QCOMPARE(w.Dialogs.Calls[at].Text, QString("Remove current image?"));
+            QCOMPARE(w.Dialogs.Calls[at++].Default, Answer::No);  // Enter keeps the picture
+        }
         if (!chosen.isEmpty()) {
             const FileDialogRequest& request = w.Dialogs.Calls[at++].File;
             QCOMPARE(request.Title, QString("Select an image"));

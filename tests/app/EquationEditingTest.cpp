@@ -16,6 +16,7 @@
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
 #include "app/EquationLiveCheck.h"
+#include "app/NumberedTextEdit.h"
 #include "app/TextUtilities.h"
 
 namespace {
@@ -197,6 +198,54 @@ private Q_SLOTS:
         QCOMPARE(w.Postfix.listingText->toPlainText(), listingBefore);
         QCOMPARE(ColumnCount(c.solutionTable), 1);
         QCOMPARE(LabelColumn(c.solutionTable), QStringList({""}));
+    }
+
+    // The editor numbers its lines at its left as the messages count them:
+    // the status area's "Line 12" is the line beside the number 12. The
+    // strip takes the room its numbers need, and the text starts past it.
+    void linesNumberedAsTheMessagesCountThem() {
+        WindowFixture w;
+        MainWindow& f = w.Window;
+        NumberedTextEdit* editor = f.Controls().equationsEdit;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        QStringList lines;
+        for (int i = 1; i <= 11; ++i) lines << QString("A+%1=B").arg(i);
+        lines << "A+";
+        editor->setPlainText(lines.join('\n'));
+        editor->moveCursor(QTextCursor::End);
+        f.LiveCheck().CheckNow();
+        QVERIFY2(f.statusBar()->currentMessage().startsWith("Line 12: "), qPrintable(f.statusBar()->currentMessage()));
+
+        QWidget* strip = editor->NumbersStrip();
+        QCOMPARE(strip->width(), editor->NumbersWidth());
+        QVERIFY(editor->viewport()->geometry().left() >= strip->geometry().right());
+        const int twoDigits = editor->NumbersWidth();
+        editor->setPlainText(QString("A=B\n").repeated(120));
+        QVERIFY(editor->NumbersWidth() > twoDigits);
+        editor->setPlainText(lines.join('\n'));
+
+        // Something is drawn beside the first line and beside the twelfth
+        // (scrolled into view), nothing below the last.
+        const auto inked = [strip](int top, int height) {
+            const QImage shot = strip->grab(QRect(0, top, strip->width(), height)).toImage();
+            const QRgb background = shot.pixel(0, 0);
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (shot.pixel(x, y) != background) return true;
+            return false;
+        };
+        const auto lineTop = [editor](int block) {
+            return editor->cursorRect(QTextCursor(editor->document()->findBlockByNumber(block))).top();
+        };
+        editor->moveCursor(QTextCursor::Start);
+        QCoreApplication::processEvents();
+        QVERIFY(inked(lineTop(0), editor->fontMetrics().height()));
+        editor->moveCursor(QTextCursor::End);
+        editor->ensureCursorVisible();
+        QCoreApplication::processEvents();
+        QVERIFY(inked(lineTop(11), editor->fontMetrics().height()));
+        const int below = lineTop(11) + editor->fontMetrics().height() + 2;
+        if (below < strip->height()) QVERIFY(!inked(below, strip->height() - below));
     }
 };
 

@@ -7,6 +7,7 @@
 
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
+#include "app/BoardView.h"
 #include "app/GrowingPage.h"
 #include "app/TextUtilities.h"
 
@@ -19,7 +20,8 @@ struct Place {
 };
 const Place kBasePlaces[] = {
     {"Memo1", {17, 10, 344, 191}},         {"Image1", {375, 17, 185, 175}},
-    {"SolutionGrid", {592, 87, 281, 410}}, {"ShowSetupBtn", {25, 217, 536, 24}},
+    {"SolutionGrid", {592, 87, 281, 230}}, {"Board", {592, 322, 281, 175}},
+    {"ShowSetupBtn", {25, 217, 536, 24}},
     {"Digitsedt", {226, 273, 313, 25}},    {"VarSingle", {26, 327, 527, 18}},
     {"RepeatBox", {26, 356, 410, 18}},     {"EquEdt", {34, 455, 514, 149}},
     {"ZentrixSolveBtn", {34, 623, 143, 27}}, {"IncSolveBtn", {337, 623, 203, 27}},
@@ -79,8 +81,9 @@ private Q_SLOTS:
     }
 
     // A larger window: the description and the equations editor share the
-    // extra height, the solution table takes all the extra room, the
-    // controls below them move down with the bottom edge.
+    // extra height, and so do the solution table and the board under it,
+    // which take all the extra width; the controls below them move down
+    // with the bottom edge.
     void largerWindowGrowsTheEditorsAndTheTable() {
         MainWindow& f = fixture_->Window;
         const QSize delta(301, 201);
@@ -93,14 +96,16 @@ private Q_SLOTS:
         };
         QCOMPARE(f.Controls().descriptionEdit->geometry(), place("Memo1").adjusted(0, 0, 0, 100));
         QCOMPARE(f.Controls().equationsEdit->geometry(), place("EquEdt").adjusted(0, 100, 0, 201));
-        QCOMPARE(f.Controls().solutionTable->geometry(), place("SolutionGrid").adjusted(0, 0, 301, 201));
+        QCOMPARE(f.Controls().solutionTable->geometry(), place("SolutionGrid").adjusted(0, 0, 301, 100));
+        QCOMPARE(f.Controls().board->geometry(), place("Board").adjusted(0, 100, 301, 201));
         QCOMPARE(f.Controls().pictureLabel->geometry(), place("Image1"));
         QCOMPARE(f.Controls().valuesEdit->geometry(), place("Digitsedt").translated(0, 100));
         for (const char* name : {"ZentrixSolveBtn", "IncSolveBtn", "StopBtn", "SaveCSVBtn", "ProgressBar1"})
             QVERIFY2(Control(f, name)->geometry() == place(name).translated(0, 201), name);
         QVERIFY(f.Controls().descriptionEdit->geometry().bottom() < f.Controls().showSetupButton->geometry().top());
         QVERIFY(f.Controls().equationsEdit->geometry().bottom() < f.Controls().exhaustiveButton->geometry().top());
-        QVERIFY(f.Controls().solutionTable->geometry().bottom() < f.Controls().progressLabel->geometry().top());
+        QVERIFY(f.Controls().solutionTable->geometry().bottom() < f.Controls().board->geometry().top());
+        QVERIFY(f.Controls().board->geometry().bottom() < f.Controls().progressLabel->geometry().top());
     }
 
     // A smaller window keeps the base layout whole and scrolls to every part of it.

@@ -106,12 +106,14 @@ private Q_SLOTS:
         MainWindow& f = w.Window;
         // The captions read as they always did; "&" marks each mnemonic.
         const QList<QAction*> menus = f.menuBar()->actions();
-        QCOMPARE(TextsOf(menus), QStringList({"&File", "&Options"}));
+        QCOMPARE(TextsOf(menus), QStringList({"&File", "&Options", "&Help"}));
         QCOMPARE(TextsOf(menus[0]->menu()->actions()),
                  QStringList({"&New...", "&Open...", "&Recent Files", "", "&Save", "Save &As...", "", "&Exit"}));
         QCOMPARE(TextsOf(menus[1]->menu()->actions()),
                  QStringList({"Show &PostFix", "Change &Title... ", "Add/Change &Image...", "", "Forbid Leading &Zeros",
                               "", "&Count All Solutions", "P&rune Search"}));
+        QCOMPARE(TextsOf(menus[2]->menu()->actions()),
+                 QStringList({"&User's Guide", "&Keyboard Shortcuts", "", "&About Zentrix"}));
         QCOMPARE(TextsOf(f.Controls().contextMenu->actions()),
                  QStringList({"New...", "Load...", "Save", "Save As...", "Show PostFix", "Change Title... ",
                               "Add/Change Image.."}));
@@ -135,7 +137,7 @@ private Q_SLOTS:
         const QList<QAction*> menus = f.menuBar()->actions();
         QList<QChar> titles;
         for (const QAction* menu : menus) titles << mnemonic(menu);
-        QCOMPARE(titles, QList<QChar>({'F', 'O'}));
+        QCOMPARE(titles, QList<QChar>({'F', 'O', 'H'}));
         for (const QAction* menu : menus) {
             QSet<QChar> seen;
             for (const QAction* item : menu->menu()->actions()) {
@@ -153,8 +155,9 @@ private Q_SLOTS:
         QCOMPARE(keysOf(f.Controls().newAction), QStringList({"Ctrl+N"}));
         QCOMPARE(keysOf(f.Controls().openAction), QStringList({"F3", "Ctrl+O"}));
         QCOMPARE(keysOf(f.Controls().saveAction), QStringList({"Ctrl+S"}));
-        QCOMPARE(keysOf(f.Controls().saveAsAction).first(), QString("F2"));
-        QVERIFY(f.Controls().saveAsAction->shortcuts().contains(QKeySequence(QKeySequence::SaveAs)));
+        // The platform names no Save As key here: Ctrl+Shift+S stands in.
+        QVERIFY(QKeySequence::keyBindings(QKeySequence::SaveAs).isEmpty());
+        QCOMPARE(keysOf(f.Controls().saveAsAction), QStringList({"F2", "Ctrl+Shift+S"}));
         QCOMPARE(keysOf(f.Controls().exitAction), QStringList({"Ctrl+Q"}));
         QCOMPARE(f.Controls().openItem->shortcut().toString(), QString("F3"));
         QCOMPARE(f.Controls().saveAsItem->shortcut().toString(), QString("F2"));
@@ -167,11 +170,36 @@ private Q_SLOTS:
         w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
         // A new problem: Save asks for a name.
         QTest::keyClick(f.Controls().valuesEdit, Qt::Key_S, Qt::ControlModifier);
+        w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
+        QTest::keyClick(f.Controls().valuesEdit, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
         QTest::keyClicks(f.Controls().valuesEdit, "1-3");
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Cancel);
         QTest::keyClick(f.Controls().valuesEdit, Qt::Key_N, Qt::ControlModifier);
-        QCOMPARE(w.Dialogs.Texts(), QStringList({"Select a problem", "Enter new problem file name", "Save new file?"}));
+        QCOMPARE(w.Dialogs.Texts(), QStringList({"Select a problem", "Enter new problem file name",
+                                                 "Enter new problem file name", "Save new file?"}));
         QCOMPARE(f.Controls().valuesEdit->text(), QString("1-3"));
+    }
+
+    // Help: F1 opens the guide as the attribution line does; the keys and
+    // About (version and terms) in message boxes, the keys as the menus
+    // hold them.
+    void helpMenu() {
+        WindowFixture w;
+        MainWindow& f = w.Window;
+        QTest::keyClick(&f, Qt::Key_F1);
+        QCOMPARE(w.Dialogs.OpenedAddresses.size(), std::size_t(1));
+        QCOMPARE(w.Dialogs.OpenedAddresses.front(), QUrl::fromLocalFile(MainWindow::AttributionPath()));
+        w.Dialogs.Expect(DialogKind::Message);
+        w.Dialogs.Expect(DialogKind::Message);
+        f.Controls().shortcutsAction->trigger();
+        f.Controls().aboutAction->trigger();
+        const QString keys = w.Dialogs.Calls[0].Text;
+        for (const char* line : {"F3 or Ctrl+O\tOpen...", "F2 or Ctrl+Shift+S\tSave As...", "Ctrl+S\tSave",
+                                 "Ctrl+N\tNew...", "Ctrl+Q\tExit", "F1\tUser's Guide", "Esc\tStop Solving"})
+            QVERIFY2(keys.contains(line), line);
+        const QString about = w.Dialogs.Calls[1].Text;
+        QVERIFY2(about.startsWith("Zentrix, version 3.5.2\n"), qPrintable(about));
+        QVERIFY(about.contains("Licence") && about.contains(qVersion()));
     }
 
     // Alt+F opens the File menu, as the mnemonic says.
@@ -491,6 +519,29 @@ private Q_SLOTS:
         QCOMPARE(texts(), before);
     }
 
+    // Tab walks the page as it reads, down the problem's column and then to
+    // the table beside it, passing over what is disabled or hidden; text
+    // typed after a Tab from the description goes into the values field.
+    void tabFollowsThePage() {
+        WindowFixture w;
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        FocusOn(f.Controls().descriptionEdit);
+        QStringList visited;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(visited, QStringList({"Digitsedt", "VarSingle", "RepeatBox", "DivideBox", "EquEdt", "ZentrixSolveBtn",
+                                       "IncSolveBtn", "SolutionGrid"}));
+        FocusOn(f.Controls().descriptionEdit);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClicks(QApplication::focusWidget(), "1-9");
+        QCOMPARE(f.Controls().valuesEdit->text(), QString("1-9"));
+        w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
+        QVERIFY(f.close());
+    }
+
     // What a run refuses is shown disabled for the run, and back as it was after.
     void runDisablesWhatItRefuses_data() {
         QTest::addColumn<bool>("setupShown");
@@ -527,27 +578,38 @@ private Q_SLOTS:
         QCOMPARE(f.Controls().showSetupButton->isEnabled(), setupShown);
     }
 
-    // The widest texts the run writes fit their labels.
+    // The widest texts the run writes fit their labels, each line of the
+    // progress on a line of its own (never wrapped), the count of tries
+    // grouped as the rate beside it is.
     void progressTextsShowWhole_data() {
         QTest::addColumn<QString>("label");
         QTest::addColumn<QString>("text");
-        QTest::newRow("largest count") << "Label3" << "-9,223,372,036,854,775,808 possible solutions remaining";
-        QTest::newRow("incremental") << "Label3" << "Trying solution 9223372036854775807\r Current equation 50";
-        QTest::newRow("first solution") << "FirstSoltimeLbl" << " 1st solution found in 86399999.99 seconds";
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("largest count") << "Label3" << "-9,223,372,036,854,775,808 possible solutions remaining"
+                                       << "-9,223,372,036,854,775,808 possible solutions remaining";
+        QTest::newRow("16 digits") << "Label3" << "1,234,567,890,123,456 possible solutions remaining"
+                                   << "1,234,567,890,123,456 possible solutions remaining";
+        QTest::newRow("incremental") << "Label3" << "Trying solution 9223372036854775807\r Current equation 50"
+                                     << "Trying solution 9,223,372,036,854,775,807\n Current equation 50";
+        QTest::newRow("first solution") << "FirstSoltimeLbl" << " 1st solution found in 86399999.99 seconds"
+                                        << " 1st solution found in 86399999.99 seconds";
     }
     void progressTextsShowWhole() {
         QFETCH(QString, label);
         QFETCH(QString, text);
+        QFETCH(QString, shown);
         WindowFixture w;
         MainWindow& f = w.Window;
         f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        const std::string shown = text.toStdString();
+        const std::string written = text.toStdString();
         if (label == "Label3")
-            f.Controller().SetProgressText(shown);
+            f.Controller().SetProgressText(written);
         else
-            f.Controller().SetFirstSolutionText(shown);
+            f.Controller().SetFirstSolutionText(written);
         const auto* widget = f.findChild<QLabel*>(label);
+        QCOMPARE(widget->text(), shown);
         QVERIFY2(ShowsWholeText(widget), qPrintable(widget->text()));
+        if (label == "Label3") QVERIFY(!widget->wordWrap() && widget->font().pixelSize() >= 9);
         QVERIFY(f.Controls().progressLabel->geometry().bottom() < f.Controls().progressBar->geometry().top());
         QCOMPARE(f.Controls().progressLabel->pos(), QPoint(577, 524));
     }

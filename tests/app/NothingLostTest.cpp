@@ -15,6 +15,7 @@
 #include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -243,6 +244,94 @@ void AddBreakRows() {
 class NothingLostTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A description of one enormous line (a damaged or hostile file) opens
+    // at once, shown in pieces that cannot be edited, and is saved whole.
+    // The bound is generous: before, 1 MB took minutes.
+    void hugeDescriptionLineOpensAtOnce_data() {
+        QTest::addColumn<int>("length");
+        QTest::newRow("1 MB, no blank") << (1 << 20);
+        QTest::newRow("16 MB, no blank") << (16 << 20);
+    }
+    void hugeDescriptionLineOpensAtOnce() {
+        QFETCH(int, length);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Long.prb");
+        QByteArray line(length, 'x');
+        for (int i = 0; i < length; i += 4096) line[i] = char('a' + i / 4096 % 26);
+        WriteBytes(path, "\x01Title\r\nLong\r\n\x02" "Description\r\n" + line + "\r\nend\r\n\x03Numbers\r\n1-3\r\n");
+        WindowFixture w;
+        MainWindow& f = w.Window;
+        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
+        QElapsedTimer clock;
+        clock.start();
+        f.Documents().LoadProblemFile(path);
+        QCoreApplication::processEvents();
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(f.Controls().descriptionEdit->isReadOnly());
+        QVERIFY(!f.Document().Modified);
+
+        const QString copy = dir.filePath("Copy.prb");
+        w.Dialogs.ExpectValue(DialogKind::SaveFile, copy);
+        f.Controls().saveAsAction->trigger();
+        const QByteArray saved = ReadBytes(copy);
+        QVERIFY(saved.contains("\x02" "Description\r\n" + line + "\r\nend\r\n\x03"));
+
+        w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
+        f.Documents().LoadProblemFile(dir.filePath("Copy.prb"));
+        f.NewProblem();
+        QVERIFY(!f.Controls().descriptionEdit->isReadOnly());
+    }
+
+    // A line typed into the equations editor counts as a change from the
+    // first key: the caption shows it, and whatever discards the problem
+    // (closing, Ctrl+Q, New, another file) asks first, though the editor was
+    // never left. Cancel keeps the line.
+    void typedEquationsAreNotLost_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<bool>("saveFirst");  // the problem saved before the line is typed
+        for (const char* command : {"close", "Ctrl+Q", "Ctrl+N", "open"}) {
+            QTest::newRow(command) << command << false;
+            QTest::newRow(qPrintable(QString(command) + ", after a save")) << command << true;
+        }
+    }
+    void typedEquationsAreNotLost() {
+        QFETCH(QString, command);
+        QFETCH(bool, saveFirst);
+        QTemporaryDir dir;
+        const QString problem = dir.filePath("Coins.prb");
+        const QString other = dir.filePath("Other.prb");
+        const QByteArray coins = "\x01Title\r\nCoins\r\n\x03Numbers\r\n1-15\r\n\x04" "Equations\r\nP+N=15\r\n";
+        WriteBytes(problem, coins);
+        WriteBytes(other, coins);
+        WindowFixture w;
+        MainWindow& f = w.Window;
+        w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
+        f.OpenFileFromCommandLine(problem);
+        if (saveFirst) f.Controls().saveAction->trigger();
+        QVERIFY(!f.isWindowModified());
+        QTest::mouseClick(f.Controls().equationsEdit->viewport(), Qt::LeftButton);
+        QTest::keyClicks(f.Controls().equationsEdit, "A+B=C");
+        QVERIFY(f.isWindowModified());
+
+        if (command == "open") w.Dialogs.ExpectValue(DialogKind::OpenFile, other);
+        w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Cancel);
+        if (command == "close") QVERIFY(!f.close());
+        if (command == "Ctrl+Q") QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Q, Qt::ControlModifier);
+        if (command == "Ctrl+N") QTest::keyClick(f.Controls().equationsEdit, Qt::Key_N, Qt::ControlModifier);
+        if (command == "open") QTest::keyClick(f.Controls().equationsEdit, Qt::Key_F3);
+        QCOMPARE(w.Dialogs.Calls.back().Text, "Save file " + problem + "?");
+        QVERIFY(f.isVisible());
+        QCOMPARE(f.Controls().equationsEdit->toPlainText(), QString("A+B=C"));
+        QCOMPARE(f.Document().ProblemFileName, problem);
+
+        // Typed back to what it was, the text is no change.
+        f.Controls().equationsEdit->selectAll();
+        QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Delete);
+        QVERIFY(!f.isWindowModified());
+        QVERIFY(f.close());
+    }
+
     void failedSaveKeepsFileAndProblem_data() {
         QTest::addColumn<int>("kind");
         QTest::addColumn<bool>("byClosing");

@@ -42,6 +42,27 @@ private Q_SLOTS:
         QSettings(program, program).remove(QStringLiteral("RecentFiles"));
     }
 
+    // Two files of one name in two folders are told apart: by their
+    // folders' names in the menu, by their full paths in its tooltips.
+    void sameNamesToldApart() {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("puzzles") && QDir(dir.path()).mkpath("old"));
+        const QString first = dir.filePath("old/coins.prb");
+        const QString second = dir.filePath("puzzles/coins.prb");
+        WriteBytes(first, Problem("Old"));
+        WriteBytes(second, Problem("New"));
+        WindowFixture w;
+        QMenu* menu = w.Window.Controls().recentFilesMenu;
+        for (const QString& file : {first, second}) {
+            w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
+            w.Window.Documents().LoadProblemFile(file);
+        }
+        QCOMPARE(Items(menu), QStringList({"1 coins.prb - puzzles", "2 coins.prb - old"}));
+        QVERIFY(menu->toolTipsVisible());
+        QCOMPARE(menu->actions().at(0)->toolTip(), QDir::toNativeSeparators(second));
+        QCOMPARE(menu->actions().at(1)->toolTip(), QDir::toNativeSeparators(first));
+    }
+
     void lastEightNewestFirstAndKept() {
         QTemporaryDir dir;
         for (int i = 1; i <= 9; ++i) WriteBytes(dir.filePath(QString("P%1.prb").arg(i)), Problem(QString("P%1").arg(i)));

@@ -18,6 +18,7 @@ struct DialogCall {
     QString Text;                // message, question or title-dialog text
     FileDialogRequest File;     // for the file dialogs
     QPoint At;                   // for ConfirmAt
+    Answer Default = Answer::Yes;  // for YesNo: the button Enter presses
 };
 
 // A dialogs object for tests: every request takes the next scripted answer and
@@ -55,7 +56,11 @@ public:
         Take(DialogKind::ConfirmAt, text);
         Calls.back().At = topLeft;
     }
-    Answer AskYesNo(QWidget*, const QString& text) override { return Take(DialogKind::YesNo, text).Answer; }
+    Answer AskYesNo(QWidget*, const QString& text, Answer defaultAnswer) override {
+        const Answer answer = Take(DialogKind::YesNo, text).Answer;
+        Calls.back().Default = defaultAnswer;
+        return answer;
+    }
     Answer AskYesNoCancel(QWidget*, const QString& text) override {
         return Take(DialogKind::YesNoCancel, text).Answer;
     }
@@ -75,7 +80,7 @@ public:
 
 private:
     Scripted Take(DialogKind kind, const QString& text) {
-        Calls.push_back({kind, text, {}, {}});
+        Calls.push_back({kind, text, {}, {}, Answer::Yes});
         if (OnCall) OnCall(Calls.back());
         if (script_.empty()) {
             QTest::qFail(qPrintable(QStringLiteral("unscripted dialog: ") + text), __FILE__, __LINE__);

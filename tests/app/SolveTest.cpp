@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QProgressBar>
 #include <QTimer>
 
 #include "app/TextUtilities.h"
@@ -221,7 +222,8 @@ private Q_SLOTS:
             } else {
                 for (int way = 2; way < 4; ++way) {
                     QCOMPARE(tries[way], tries[way - 2]);
-                    QVERIFY2(progress[way].startsWith(QString("Trying solution %1\n Current equation ").arg(tries[way])),
+                    const QString grouped = QString::fromStdString(FormatGrouped(tries[way], std::locale::classic()));
+                    QVERIFY2(progress[way].startsWith(QString("Trying solution %1\n Current equation ").arg(grouped)),
                              qPrintable(progress[way]));
                 }
             }
@@ -259,6 +261,62 @@ private Q_SLOTS:
         QVERIFY2(seen.size() >= 5, qPrintable(seen.join(" | ")));
         for (int i = 1; i < seen.size(); ++i) QVERIFY2(seen[i] != before, qPrintable(seen[i]));
         for (int i = 2; i < seen.size(); ++i) QVERIFY2(seen[i] != seen[i - 2], qPrintable(seen.join(" | ")));
+    }
+
+    // The progress shows the run it belongs to: a search that ran to its end
+    // fills the bar; the incremental engine's bar, whose work is not known
+    // ahead, only shows that it works (never the exhaustive run's bar before
+    // it); New and Open put the progress texts and the bar back as they were
+    // at the start.
+    void progressBelongsToItsRun_data() {
+        QTest::addColumn<QString>("then");
+        QTest::newRow("New") << "New";
+        QTest::newRow("Open") << "Open";
+    }
+    void progressBelongsToItsRun() {
+        QFETCH(QString, then);
+        QTemporaryDir dir;
+        const QString other = dir.filePath("Other.prb");
+        WriteBytes(other, "\x01Title\r\nOther\r\n");
+        WindowFixtureOf<ClockedWindow> w;
+        ClockedWindow& f = w.Window;
+        const MainWindowControls& c = f.Controls();
+        QProgressBar* bar = c.progressBar;
+        c.pruneSearchAction->setChecked(false);  // 10! selections, passed at the plain pace
+        f.Controller().Search().Threads = 1;
+        c.valuesEdit->setText("0-9");
+        c.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        f.SolveExhaustive();
+        QVERIFY(bar->maximum() > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+
+        c.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I=1000");
+        int busyPumps = 0;
+        f.Clocked().OnPump = [&] { busyPumps += bar->maximum() == 0 && bar->value() <= 0; };
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        f.SolveIncremental();
+        QVERIFY(busyPumps > 0);
+        QCOMPARE(bar->value(), bar->maximum());
+        f.Clocked().OnPump = nullptr;
+
+        c.valuesEdit->setText("0-9");
+        c.equationsEdit->setPlainText("SEND+MORE=MONEY");
+        w.Dialogs.Expect(DialogKind::ConfirmAt);
+        f.SolveIncremental();
+        QVERIFY(c.firstSolutionLabel->text().startsWith(" 1st solution found in "));
+        w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
+        if (then == "New") {
+            f.NewProblem();
+        } else {
+            w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
+            f.Documents().LoadProblemFile(other);
+        }
+        QCOMPARE(c.progressLabel->text(), QString("Possible solutions"));
+        QCOMPARE(c.firstSolutionLabel->text(), QString("First Solution Time here"));
+        QCOMPARE(c.progressTimeLabel->text(), QString());
+        QCOMPARE(bar->value(), 0);
+        QVERIFY(bar->maximum() > 0);
     }
 
     void solutionLimit_data() {

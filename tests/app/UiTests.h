@@ -17,10 +17,11 @@ QObject* CreateGrowingPageTest();
 QObject* CreateAppearanceTest();
 QObject* CreateEquationEditingTest();
 QObject* CreateRecentFilesTest();
+QObject* CreateBoardTest();
 
 inline QList<QObject*> CreateUiTests() {
     return {CreateTextUtilitiesTest(), CreateMainWindowTest(), CreateDocumentCommandsTest(), CreateSolveTest(), CreateNothingLostTest(),
             CreateCommandLineOpenTest(), CreateFormatsTest(), CreateGridCopyTest(), CreateSolutionTableModelTest(), CreateGrowingPageTest(),
             CreateAppearanceTest(), CreateEquationEditingTest(),
-            CreateRecentFilesTest()};
+            CreateRecentFilesTest(), CreateBoardTest()};
 }

@@ -18,6 +18,15 @@
 #include "app/PostfixWindow.h"
 #include "app/MainWindow.h"
 #include "app/SolveController.h"
+#include "app/WindowSettings.h"
+
+// Each window of a test starts as at the program's first start: no place
+// and no folder remembered.
+inline void ForgetWindowSettings() {
+    QSettings settings = ProgramSettings();
+    settings.remove(QLatin1String(kWindowGeometryKey));
+    settings.remove(QLatin1String(kLastFolderKey));
+}
 
 // A shown, active main window (a MainWindow or a test's variant of it) with
 // scripted dialogs and its postfix window. Leaving a scripted answer unused
@@ -30,6 +39,7 @@ struct WindowFixtureOf {
     PostfixWindow Postfix;
 
     WindowFixtureOf() {
+        ForgetWindowSettings();
         Window.Controller().SetLocale(std::locale::classic());
         Window.AttachPostfixWindow(&Postfix);
         Window.show();
