@@ -24,6 +24,38 @@ std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
 // no step wraps, and the wrapped relation is the exact one.
 constexpr Wide kNarrowLimit = Wide{1} << 62;
 
+// The values x of a term c * x may take when the rest of E lies in
+// [restLow, restHigh]: c * x lies in [-restHigh, -restLow] (= 0), or at most
+// at -restLow (<= 0).
+void ValuesAllowed(std::int64_t c, std::int64_t restLow, std::int64_t restHigh, bool zero, std::int64_t& from,
+                   std::int64_t& to) {
+    if (c == 1) {  // the common cases, without dividing
+        to = -restLow;
+        if (zero) from = -restHigh;
+    } else if (c == -1) {
+        from = restLow;
+        if (zero) to = restHigh;
+    } else if (c > 0) {
+        to = FloorDiv(-restLow, c);
+        if (zero) from = CeilDiv(-restHigh, c);
+    } else {
+        from = CeilDiv(-restLow, c);
+        if (zero) to = FloorDiv(-restHigh, c);
+    }
+}
+
+// Index's ranks cut to the values from..to (changed gets it if they lose
+// any); false when none is left.
+bool CutTo(std::uint64_t& ranks, std::int64_t from, std::int64_t to, const ItemValues& values, int index,
+           std::uint64_t& changed) {
+    if (values.LowOf(ranks) >= from && values.HighOf(ranks) <= to) return true;
+    const std::uint64_t cut = ranks & values.RanksFrom(from) & ~values.RanksFrom(to == INT64_MAX ? to : to + 1);
+    if (cut == 0) return false;
+    ranks = cut;
+    changed |= Bit(index);
+    return true;
+}
+
 // The unbound terms of an equation at a depth, each with its least and most
 // c * x over its domain, in three groups: 0, those on their own (values may
 // repeat); 1 and 2, the distinct ones with c > 0 and with c < 0.
@@ -163,28 +195,9 @@ bool LinearNarrowing::NarrowGroups(const SearchPlan::NarrowEquation& narrow, int
         // The least and the most of E without this term.
         const std::int64_t restLow = low - group.Low() + group.LowWithout(term.Place, term.Low);
         const std::int64_t restHigh = high - group.High() + group.HighWithout(term.Place, term.High);
-        // c * x lies in [-restHigh, -restLow] (= 0), or at most at -restLow (<= 0).
-        const std::int64_t c = term.Coef;
         std::int64_t from = INT64_MIN, to = INT64_MAX;
-        if (c == 1) {  // the common cases, without dividing
-            to = -restLow;
-            if (zero) from = -restHigh;
-        } else if (c == -1) {
-            from = restLow;
-            if (zero) to = restHigh;
-        } else if (c > 0) {
-            to = FloorDiv(-restLow, c);
-            if (zero) from = CeilDiv(-restHigh, c);
-        } else {
-            from = CeilDiv(-restLow, c);
-            if (zero) to = FloorDiv(-restHigh, c);
-        }
-        std::uint64_t& ranks = row[term.Index];
-        if (values.LowOf(ranks) >= from && values.HighOf(ranks) <= to) continue;
-        const std::uint64_t cut = ranks & values.RanksFrom(from) & ~values.RanksFrom(to == INT64_MAX ? to : to + 1);
-        if (cut == 0) return false;
-        ranks = cut;
-        changed |= Bit(term.Index);
+        ValuesAllowed(term.Coef, restLow, restHigh, zero, from, to);
+        if (!CutTo(row[term.Index], from, to, values, term.Index, changed)) return false;
     }
     return true;
 }
@@ -252,11 +265,7 @@ bool LinearNarrowing::NarrowUniformSum(const SearchPlan::NarrowEquation& narrow,
         const std::int64_t restHigh = std::min(highSum - ownHigh, restMost);
         const std::int64_t to = target - restLow;
         const std::int64_t from = zero ? target - restHigh : INT64_MIN;
-        if (own >= from && ownHigh <= to) continue;
-        const std::uint64_t cut = ranks & values.RanksFrom(from) & ~values.RanksFrom(to == INT64_MAX ? to : to + 1);
-        if (cut == 0) return false;
-        ranks = cut;
-        changed |= Bit(at);
+        if (!CutTo(ranks, from, to, values, at, changed)) return false;
     }
     return true;
 }
