@@ -19,14 +19,6 @@ bool DistinctSums::Extremes(const ItemValues& values, std::uint64_t ranks, int m
     return true;
 }
 
-bool DistinctSums::Bound(const ItemValues& values) {
-    BoundApart();
-    alike_ = false;
-    if (count_ < 2) return true;
-    bounded_ = true;
-    return coef_ != 0 ? BoundAlike(values) : BoundEach(values);
-}
-
 // One coefficient: the m least or most values, and the m - 1.
 bool DistinctSums::BoundAlike(const ItemValues& values) {
     std::int64_t least = 0, most = 0, lastLeast = 0, lastMost = 0;

@@ -39,7 +39,13 @@ public:
     }
     // The bounds with the values distinct; false when the terms need more
     // items than their domains hold.
-    bool Bound(const ItemValues& values);
+    bool Bound(const ItemValues& values) {
+        BoundApart();
+        alike_ = false;
+        if (count_ < 2) return true;
+        bounded_ = true;
+        return coef_ != 0 ? BoundAlike(values) : BoundEach(values);
+    }
     // The bounds of terms whose values may repeat: their own, added.
     void BoundApart() {
         low_ = lowSum_;

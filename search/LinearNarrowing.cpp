@@ -27,8 +27,8 @@ constexpr Wide kNarrowLimit = Wide{1} << 62;
 // The values x of a term c * x may take when the rest of E lies in
 // [restLow, restHigh]: c * x lies in [-restHigh, -restLow] (= 0), or at most
 // at -restLow (<= 0).
-void ValuesAllowed(std::int64_t c, std::int64_t restLow, std::int64_t restHigh, bool zero, std::int64_t& from,
-                   std::int64_t& to) {
+[[gnu::always_inline]] inline void ValuesAllowed(std::int64_t c, std::int64_t restLow, std::int64_t restHigh, bool zero, std::int64_t& from,
+                                                  std::int64_t& to) {
     if (c == 1) {  // the common cases, without dividing
         to = -restLow;
         if (zero) from = -restHigh;
@@ -46,8 +46,8 @@ void ValuesAllowed(std::int64_t c, std::int64_t restLow, std::int64_t restHigh, 
 
 // Index's ranks cut to the values from..to (changed gets it if they lose
 // any); false when none is left.
-bool CutTo(std::uint64_t& ranks, std::int64_t from, std::int64_t to, const ItemValues& values, int index,
-           std::uint64_t& changed) {
+[[gnu::always_inline]] inline bool CutTo(std::uint64_t& ranks, std::int64_t from, std::int64_t to,
+                                         const ItemValues& values, int index, std::uint64_t& changed) {
     if (values.LowOf(ranks) >= from && values.HighOf(ranks) <= to) return true;
     const std::uint64_t cut = ranks & values.RanksFrom(from) & ~values.RanksFrom(to == INT64_MAX ? to : to + 1);
     if (cut == 0) return false;
@@ -160,7 +160,7 @@ bool LinearNarrowing::NarrowEquation(int n, int d, SearchDomains& domains, const
 
 // The general case: the bounds of the distinct variables with coefficients
 // of one sign are those of their sum (see DistinctSums).
-bool LinearNarrowing::NarrowGroups(const SearchPlan::NarrowEquation& narrow, int d, std::int64_t s,
+[[gnu::always_inline]] inline bool LinearNarrowing::NarrowGroups(const SearchPlan::NarrowEquation& narrow, int d, std::int64_t s,
                                    SearchDomains& domains, const ItemValues& values, std::uint64_t& changed) const {
     SearchDomains::Row& row = domains.At(d);
     std::array<Term, kMaxValues> terms;
