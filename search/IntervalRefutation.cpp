@@ -14,9 +14,10 @@ constexpr std::int64_t kSafeValue = std::int64_t{1} << 50;
 
 }  // namespace
 
-void IntervalRefutation::SetUp(const SearchPlan& plan, const ItemValues& values, const ValueArray& assignment) {
+void IntervalRefutation::SetUp(const SearchPlan& plan, const SearchState& state) {
     plan_ = &plan;
-    std::int64_t largest = values.LargestSize();
+    const ValueArray& assignment = state.Assignment;
+    std::int64_t largest = state.Values.LargestSize();
     for (std::uint64_t fixed = plan.FixedSlots(); fixed != 0;) {
         const auto slot = static_cast<std::size_t>(PopLowest(fixed));
         const std::int64_t value = assignment[slot];
@@ -26,14 +27,14 @@ void IntervalRefutation::SetUp(const SearchPlan& plan, const ItemValues& values,
     boundsSafe_ = largest <= kSafeValue;
 }
 
-bool IntervalRefutation::Pass(int d, const SearchState& state, const ItemValues& values, const SearchDomains& domains,
-                              const SearchSums& sums, const LinearNarrowing& narrowing, SearchHeuristics& heuristics) {
+bool IntervalRefutation::Pass(int d, const SearchState& state, const SearchDomains& domains, const SearchSums& sums,
+                              const LinearNarrowing& narrowing, SearchHeuristics& heuristics) {
     const SearchPlan::CheckPlan& checks = plan_->Checks();
     const auto at = static_cast<std::size_t>(d);
     for (std::uint32_t c = checks.CheckStart[at]; c < checks.CheckStart[at + 1]; ++c) {
         SearchHeuristics::Idle& idle = heuristics.CheckIdle(c);
         if (idle.Skip()) continue;
-        const bool refuted = Refuted(checks.Checks[c], d, state, values, domains, sums, narrowing);
+        const bool refuted = Refuted(checks.Checks[c], d, state, domains, sums, narrowing);
         idle.Note(refuted);
         if (refuted) return false;
     }
@@ -45,8 +46,8 @@ bool IntervalRefutation::Pass(int d, const SearchState& state, const ItemValues&
 // on may repeat, every item. With no item left there is no completion at all,
 // and any span will do.
 bool IntervalRefutation::Refuted(const SearchPlan::Check& check, int d, const SearchState& state,
-                                 const ItemValues& values, const SearchDomains& domains, const SearchSums& sums,
-                                 const LinearNarrowing& narrowing) {
+                                 const SearchDomains& domains, const SearchSums& sums, const LinearNarrowing& narrowing) {
+    const ItemValues& values = state.Values;
     const SearchPlan::Equation& equation = plan_->EquationAt(check.Equation);
     const bool repeat = plan_->Repeat();
     const std::uint64_t openRanks = repeat ? values.AllRanks() : state.FreeRanks[static_cast<std::size_t>(d) + 1];

@@ -21,19 +21,19 @@ class IntervalRefutation {
 public:
     // The fixed slots' values into the box (from the assignment), and
     // whether every value is small enough for exact bounds of the sums.
-    void SetUp(const SearchPlan& plan, const ItemValues& values, const ValueArray& assignment);
+    void SetUp(const SearchPlan& plan, const SearchState& state);
     // A position's slot takes its value.
     void Place(std::size_t slot, std::int64_t value) { box_.Low[slot] = box_.High[slot] = value; }
 
     // Whether the path at depth d survives its checks: none refutes its
     // equation. A check that keeps cutting nothing is run only now and then
     // (see SearchHeuristics).
-    bool Pass(int d, const SearchState& state, const ItemValues& values, const SearchDomains& domains,
-              const SearchSums& sums, const LinearNarrowing& narrowing, SearchHeuristics& heuristics);
+    bool Pass(int d, const SearchState& state, const SearchDomains& domains, const SearchSums& sums,
+              const LinearNarrowing& narrowing, SearchHeuristics& heuristics);
     // True when no completion of the path at depth d satisfies the check's
     // equation. A linear equation that is narrowed is left to the narrowing.
-    bool Refuted(const SearchPlan::Check& check, int d, const SearchState& state, const ItemValues& values,
-                 const SearchDomains& domains, const SearchSums& sums, const LinearNarrowing& narrowing);
+    bool Refuted(const SearchPlan::Check& check, int d, const SearchState& state, const SearchDomains& domains,
+                 const SearchSums& sums, const LinearNarrowing& narrowing);
 
 private:
     bool RefutedOverBox(const SearchPlan::Check& check, int d, const ItemValues& values, const SearchDomains& domains,

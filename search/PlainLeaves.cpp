@@ -1,7 +1,11 @@
 #include "search/PlainLeaves.h"
 
-void PlainLeaves::SetUp(const SearchPlan& plan, const ItemValues& values, const ValueArray& assignment) {
+void PlainLeaves::SetUp(const SearchPlan& plan, SearchState& state, SearchSums& sums) {
     plan_ = &plan;
+    state_ = &state;
+    sums_ = &sums;
+    const ItemValues& values = state.Values;
+    const ValueArray& assignment = state.Assignment;
     remainderMagic_ = 0;
     const SearchPlan::LeafPlan& leaves = plan.Leaves();
     if (leaves.Formed != Test::RemainderZero && leaves.Formed != Test::RemainderNonZero) return;

@@ -36,12 +36,14 @@ public:
     // Where a remainder first test's dividend can lie, over the items and the
     // fixed values in the assignment: within [0, 2^32) with a modulus below
     // 2^32, the quick remainder serves.
-    void SetUp(const SearchPlan& plan, const ItemValues& values, const ValueArray& assignment);
+    // The leaves work on the kernel's state and sums, bound here (the kernel
+    // does not move while it searches).
+    void SetUp(const SearchPlan& plan, SearchState& state, SearchSums& sums);
 
     // A plain search places item at depth d: the path, the slot and the sums.
-    [[gnu::always_inline]] static void Place(SearchState& state, const SearchPlan& plan, const ItemValues& values,
-                                             SearchSums& sums, std::size_t d, int item) {
-        const std::int64_t value = values.Value(item);
+    [[gnu::always_inline]] static void Place(SearchState& state, const SearchPlan& plan, SearchSums& sums, std::size_t d,
+                                             int item) {
+        const std::int64_t value = state.Values.Value(item);
         state.Item[d] = item;
         state.Assignment[static_cast<std::size_t>(plan.SlotOf(static_cast<int>(d)))] = value;
         state.Free[d + 1] = plan.Repeat() ? state.Free[d] : state.Free[d] & ~Bit(item);
@@ -50,21 +52,21 @@ public:
 
     // Leaf test number test with the last position's value (the sums hold
     // its value unset: a plain search never sets it).
-    bool LeafHolds(std::size_t test, std::int64_t value, const SearchState& state, const SearchSums& sums);
+    bool LeafHolds(std::size_t test, std::int64_t value);
 
     // The last depth with any first test: each leaf runs every test in turn.
     template <class Tick>
-    SearchResult ExactLeaves(SearchState& state, const ItemValues& values, const SearchSums& sums, Tick& tick);
+    SearchResult ExactLeaves(Tick& tick);
     // The last depth with a linear (or formed) first test, tested inline: a
     // selection that fails it (most do) writes nothing but the counts. The
     // position and its slot still read the selection wherever a caller may
     // look: at a tick, a stop, a find and the end.
     template <Test Kind, class Tick>
-    SearchResult LinearLeaves(SearchState& state, const ItemValues& values, const SearchSums& sums, Tick& tick);
+    SearchResult LinearLeaves(Tick& tick);
     // The last Levels depths (2 to kStepLevels) as one step, for a linear or
     // product first test: see the definition.
     template <Test Kind, int Levels, class Tick>
-    SearchResult LastLeaves(SearchState& state, const ItemValues& values, SearchSums& sums, Tick& tick);
+    SearchResult LastLeaves(Tick& tick);
 
 private:
     // The path of a LastLeaves step through its depths above the leaves.
@@ -83,23 +85,22 @@ private:
 
     template <Test Kind, int Levels, int Left, class Tick>
     SearchResult StepLevel(StepPath& path, StepCounts& counts, std::size_t d, std::uint64_t items, std::uint64_t freeHere,
-                           std::uint64_t s0, std::uint64_t s1, std::uint64_t s2, SearchState& state,
-                           const ItemValues& values, SearchSums& sums, Tick& tick);
+                           std::uint64_t s0, std::uint64_t s1, std::uint64_t s2, Tick& tick);
     template <Test Kind, int Levels, class Tick>
-    SearchResult HandOverLeaves(const StepPath& path, std::uint64_t leaves, SearchState& state, const ItemValues& values,
-                                SearchSums& sums, Tick& tick);
+    SearchResult HandOverLeaves(const StepPath& path, std::uint64_t leaves, Tick& tick);
     template <int Levels>
-    std::int32_t WorkIfLaterTestFails(const StepPath& path, int leaf, std::int32_t work, SearchState& state,
-                                      const ItemValues& values, const SearchSums& sums);
+    std::int32_t WorkIfLaterTestFails(const StepPath& path, int leaf, std::int32_t work);
     // The work at which a step's next leaf cannot be counted in registers: a
     // tick falls on it, or at once when a stop was asked.
-    static std::int32_t DueWork(const SearchState& state) { return state.Stop ? state.Work : state.Interval - 1; }
+    std::int32_t DueWork() const { return state_->Stop ? state_->Work : state_->Interval - 1; }
     template <Test Kind>
     bool FirstTestHolds(std::uint64_t a, std::uint64_t b, std::uint64_t c) const;
     bool RemainderHolds(std::uint64_t dividend, std::uint64_t rest) const;
-    std::uint64_t ProductAt(const SearchPlan::LeafTest& leaf, std::uint64_t x, const SearchSums& sums) const;
+    std::uint64_t ProductAt(const SearchPlan::LeafTest& leaf, std::uint64_t x) const;
 
     const SearchPlan* plan_ = nullptr;
+    SearchState* state_ = nullptr;
+    SearchSums* sums_ = nullptr;
     std::uint64_t remainderMagic_ = 0;  // a remainder first test's quick multiplier; 0: none
     OperandStack stack_;
 };
@@ -124,22 +125,22 @@ inline bool PlainLeaves::RemainderHolds(std::uint64_t dividend, std::uint64_t re
 }
 
 // A product leaf's value, rest + left * right, from the three kept sums.
-inline std::uint64_t PlainLeaves::ProductAt(const SearchPlan::LeafTest& leaf, std::uint64_t x, const SearchSums& sums) const {
-    const std::uint64_t* kept = sums.Plain() + leaf.Accumulator;
+inline std::uint64_t PlainLeaves::ProductAt(const SearchPlan::LeafTest& leaf, std::uint64_t x) const {
+    const std::uint64_t* kept = sums_->Plain() + leaf.Accumulator;
     return kept[2] + leaf.Coef[2] * x + (kept[0] + leaf.Coef[0] * x) * (kept[1] + leaf.Coef[1] * x);
 }
 
 // A leaf's accumulators are their values with the last position unset plus
 // its coefficient times its value.
-inline bool PlainLeaves::LeafHolds(std::size_t test, std::int64_t value, const SearchState& state, const SearchSums& sums) {
+inline bool PlainLeaves::LeafHolds(std::size_t test, std::int64_t value) {
     const SearchPlan::LeafTest& leaf = plan_->Leaves().Tests[test];
     if (leaf.Kind == Test::Exact)
-        return plan_->EquationAt(leaf.Equation).Source->Exact.Evaluate(state.Assignment, state.Exact, stack_);
+        return plan_->EquationAt(leaf.Equation).Source->Exact.Evaluate(state_->Assignment, state_->Exact, stack_);
     if (leaf.Kind == Test::Never) return false;  // it has no accumulator
     const auto x = static_cast<std::uint64_t>(value);
     if (leaf.Kind == Test::ProductZero || leaf.Kind == Test::ProductNonZero)
-        return (ProductAt(leaf, x, sums) == 0) == (leaf.Kind == Test::ProductZero);
-    const std::uint64_t* kept = sums.Plain() + leaf.Accumulator;
+        return (ProductAt(leaf, x) == 0) == (leaf.Kind == Test::ProductZero);
+    const std::uint64_t* kept = sums_->Plain() + leaf.Accumulator;
     if (leaf.Kind == Test::RemainderZero || leaf.Kind == Test::RemainderNonZero)
         return RemainderHolds(kept[0] + leaf.Coef[0] * x, kept[1] + leaf.Coef[1] * x) == (leaf.Kind == Test::RemainderZero);
     const std::uint64_t first = kept[0] + leaf.Coef[0] * x;
@@ -174,13 +175,14 @@ template <PlainLeaves::Test Kind>
 }
 
 template <PlainLeaves::Test Kind, class Tick>
-[[gnu::always_inline]] inline SearchResult PlainLeaves::LinearLeaves(SearchState& state, const ItemValues& values,
-                                                                     const SearchSums& sums, Tick& tick) {
+[[gnu::always_inline]] inline SearchResult PlainLeaves::LinearLeaves(Tick& tick) {
+    SearchState& state = *state_;
+    const ItemValues& values = state.Values;
     const auto r = static_cast<std::size_t>(state.Positions);
     const auto slot = static_cast<std::size_t>(plan_->SlotOf(state.Positions));
     const std::size_t tests = plan_->Leaves().Tests.size();
     const SearchPlan::LeafTest& leaf = plan_->Leaves().Tests[0];
-    const std::uint64_t* kept = sums.Plain();
+    const std::uint64_t* kept = sums_->Plain();
     const std::uint64_t first = kept[leaf.Accumulator];
     constexpr bool product = Kind == Test::ProductZero || Kind == Test::ProductNonZero;
     const std::uint64_t second = Kind == Test::Zero || Kind == Test::NonZero ? 0 : kept[leaf.Accumulator + 1u];
@@ -214,7 +216,7 @@ template <PlainLeaves::Test Kind, class Tick>
         state.Assignment[slot] = value;
         for (std::size_t j = 1; j < tests && holds; ++j) {
             if (++state.Work == state.Interval) tick();
-            holds = LeafHolds(j, value, state, sums);
+            holds = LeafHolds(j, value);
         }
         if (holds || state.Stop) {
             state.Candidates[r] = candidates;
@@ -231,8 +233,9 @@ template <PlainLeaves::Test Kind, class Tick>
 
 // Done when the depth is used up.
 template <class Tick>
-inline SearchResult PlainLeaves::ExactLeaves(SearchState& state, const ItemValues& values, const SearchSums& sums,
-                                             Tick& tick) {
+inline SearchResult PlainLeaves::ExactLeaves(Tick& tick) {
+    SearchState& state = *state_;
+    const ItemValues& values = state.Values;
     const auto r = static_cast<std::size_t>(state.Positions);
     const auto slot = static_cast<std::size_t>(plan_->SlotOf(state.Positions));
     const std::size_t tests = plan_->Leaves().Tests.size();
@@ -246,7 +249,7 @@ inline SearchResult PlainLeaves::ExactLeaves(SearchState& state, const ItemValue
         bool holds = true;
         for (std::size_t j = 0; j < tests && holds; ++j) {
             if (++state.Work == state.Interval) tick();
-            holds = LeafHolds(j, value, state, sums);
+            holds = LeafHolds(j, value);
         }
         if (holds || state.Stop) {
             state.Candidates[r] = candidates;
@@ -266,8 +269,10 @@ inline SearchResult PlainLeaves::ExactLeaves(SearchState& state, const ItemValue
 // in view at the end. A search resumed inside the step comes back through
 // LinearLeaves and the steps of fewer levels, one depth at a time.
 template <PlainLeaves::Test Kind, int Levels, class Tick>
-[[gnu::always_inline]] inline SearchResult PlainLeaves::LastLeaves(SearchState& state, const ItemValues& values,
-                                                                   SearchSums& sums, Tick& tick) {
+[[gnu::always_inline]] inline SearchResult PlainLeaves::LastLeaves(Tick& tick) {
+    SearchState& state = *state_;
+    const ItemValues& values = state.Values;
+    const SearchSums& sums = *sums_;
     constexpr bool zeroes = Kind == Test::Zero || Kind == Test::NonZero;
     constexpr bool product = Kind == Test::ProductZero || Kind == Test::ProductNonZero;
     const SearchPlan& plan = *plan_;
@@ -282,11 +287,11 @@ template <PlainLeaves::Test Kind, int Levels, class Tick>
         return rest;
     };
     StepPath path;
-    StepCounts counts{state.Tried, state.Work, 0, DueWork(state)};
+    StepCounts counts{state.Tried, state.Work, 0, DueWork()};
     state.StepTop = static_cast<int>(top);
     const SearchResult result =
         StepLevel<Kind, Levels, Levels>(path, counts, top, state.Candidates[top], state.Free[top], without(0),
-                                        zeroes ? 0 : without(1), product ? without(2) : 0, state, values, sums, tick);
+                                        zeroes ? 0 : without(1), product ? without(2) : 0, tick);
     state.StepTop = 0;
     if (result != SearchResult::Done) return result;
     state.Tried = counts.Tried;
@@ -312,8 +317,9 @@ template <PlainLeaves::Test Kind, int Levels, int Left, class Tick>
 [[gnu::always_inline]] inline SearchResult PlainLeaves::StepLevel(StepPath& path, StepCounts& counts, std::size_t d,
                                                                   std::uint64_t items, std::uint64_t freeHere,
                                                                   std::uint64_t s0, std::uint64_t s1, std::uint64_t s2,
-                                                                  SearchState& state, const ItemValues& values,
-                                                                  SearchSums& sums, Tick& tick) {
+                                                                  Tick& tick) {
+    SearchState& state = *state_;
+    const ItemValues& values = state.Values;
     constexpr bool zeroes = Kind == Test::Zero || Kind == Test::NonZero;
     constexpr bool product = Kind == Test::ProductZero || Kind == Test::ProductNonZero;
     const SearchPlan::LeafCoefs& coef = plan_->Leaves().Coefs[d];
@@ -323,15 +329,15 @@ template <PlainLeaves::Test Kind, int Levels, int Left, class Tick>
             const auto x = static_cast<std::uint64_t>(values.Value(k));
             if (FirstTestHolds<Kind>(s0 + coef[0] * x, s1 + coef[1] * x, s2 + coef[2] * x) ||
                 counts.Work == counts.Due) [[unlikely]] {
-                const std::int32_t work = WorkIfLaterTestFails<Levels>(path, k, counts.Work, state, values, sums);
+                const std::int32_t work = WorkIfLaterTestFails<Levels>(path, k, counts.Work);
                 if (work < 0) {
                     state.Tried = counts.Tried;
                     state.Work = counts.Work;
-                    const SearchResult result = HandOverLeaves<Kind, Levels>(path, items, state, values, sums, tick);
+                    const SearchResult result = HandOverLeaves<Kind, Levels>(path, items, tick);
                     counts.Tried = state.Tried;
                     counts.Work = state.Work;
                     counts.LastLeaf = 0;  // LinearLeaves left its last leaf in view
-                    counts.Due = DueWork(state);
+                    counts.Due = DueWork();
                     if (result != SearchResult::Done) return result;
                     break;
                 }
@@ -355,7 +361,7 @@ template <PlainLeaves::Test Kind, int Levels, int Left, class Tick>
             const std::uint64_t below = freeHere & ~(Bit(item) & held);
             const SearchResult result = StepLevel<Kind, Levels, Left - 1>(
                 path, counts, d + 1, below, below, s0 + coef[0] * v, zeroes ? 0 : s1 + coef[1] * v,
-                product ? s2 + coef[2] * v : 0, state, values, sums, tick);
+                product ? s2 + coef[2] * v : 0, tick);
             if (result != SearchResult::Done) return result;
         }
         return SearchResult::Done;
@@ -367,8 +373,9 @@ template <PlainLeaves::Test Kind, int Levels, int Left, class Tick>
 // and the work with them counted when one fails. -1 when the leaf needs the
 // main loop's state: it holds them all, a tick is due or a stop was asked.
 template <int Levels>
-std::int32_t PlainLeaves::WorkIfLaterTestFails(const StepPath& path, int leaf, std::int32_t work, SearchState& state,
-                                               const ItemValues& values, const SearchSums& sums) {
+std::int32_t PlainLeaves::WorkIfLaterTestFails(const StepPath& path, int leaf, std::int32_t work) {
+    SearchState& state = *state_;
+    const ItemValues& values = state.Values;
     if (state.Stop || work + 1 == state.Interval) return -1;
     const SearchPlan& plan = *plan_;
     const auto r = static_cast<std::size_t>(state.Positions);
@@ -381,7 +388,7 @@ std::int32_t PlainLeaves::WorkIfLaterTestFails(const StepPath& path, int leaf, s
     for (std::size_t j = 1; j < plan.Leaves().Tests.size(); ++j) {
         if (work + 1 == state.Interval) return -1;
         ++work;
-        if (!LeafHolds(j, value, state, sums)) return work;
+        if (!LeafHolds(j, value)) return work;
     }
     return -1;
 }
@@ -391,14 +398,14 @@ std::int32_t PlainLeaves::WorkIfLaterTestFails(const StepPath& path, int leaf, s
 // this leaf and the rest of its group, from the state's counts. Done when it
 // used them up.
 template <PlainLeaves::Test Kind, int Levels, class Tick>
-SearchResult PlainLeaves::HandOverLeaves(const StepPath& path, std::uint64_t leaves, SearchState& state,
-                                         const ItemValues& values, SearchSums& sums, Tick& tick) {
+SearchResult PlainLeaves::HandOverLeaves(const StepPath& path, std::uint64_t leaves, Tick& tick) {
+    SearchState& state = *state_;
     const auto r = static_cast<std::size_t>(state.Positions);
     const std::size_t top = r + 1 - Levels;
     for (std::size_t step = 0; step + 1 < Levels; ++step) {
         state.Candidates[top + step] = path.Rest[step];
-        Place(state, *plan_, values, sums, top + step, path.Item[step]);
+        Place(state, *plan_, *sums_, top + step, path.Item[step]);
     }
     state.Candidates[r] = leaves;
-    return LinearLeaves<Kind>(state, values, sums, tick);
+    return LinearLeaves<Kind>(tick);
 }

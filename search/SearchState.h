@@ -4,14 +4,17 @@
 #include <cstdint>
 
 #include "lang/ValueArray.h"
+#include "search/ItemValues.h"
 #include "search/SearchPlan.h"
 
-// The state of one search that the kernel and its parts share: the path
-// (per depth the item placed, the candidates left, the items still free),
-// the counts, and the options in force. The kernel sets it; each part reads
+// The state of one search that the kernel and its parts share: the items'
+// values, the path (per depth the item placed, the candidates left, the
+// items still free), the counts, and the options in force. The kernel sets it; each part reads
 // what it needs and writes only what its role says.
 struct SearchState {
     using DepthMasks = std::array<std::uint64_t, kSearchMaxPositions + 2>;
+
+    ItemValues Values;  // read only once the search has started
 
     int Positions = 0;
     int Floor = 0;      // the prefix's length: the search never goes above it

@@ -46,19 +46,19 @@ bool SearchWorker::Start(const SearchPlan& plan, SearchHooks& hooks, const Searc
 void SearchWorker::SetUpParts(const SearchStart& start) {
     const SearchPlan& plan = *plan_;
     heuristics_.SetUp(plan);
-    values_.Read(start.Values, start.Items);
+    state_.Values.Read(start.Values, start.Items);
     CountBranches();
     state_.Assignment = start.Fixed != nullptr ? *start.Fixed : ValueArray{};
     sums_.SetUp(plan.Sums(), state_.Assignment, state_.Positions);
-    refutation_.SetUp(plan, values_, state_.Assignment);
-    leaves_.SetUp(plan, values_, state_.Assignment);
+    refutation_.SetUp(plan, state_);
+    leaves_.SetUp(plan, state_, sums_);
     if (!pruned_) return;
     domains_.SetUp(state_.Positions, plan.Narrowing().LaterCount, plan.Repeat(), state_.LaterAll);
-    narrowing_.SetUp(plan, values_, sums_);
+    narrowing_.SetUp(plan, state_.Values, sums_);
 }
 
 void SearchWorker::CountBranches() {
-    const int items = values_.Count();
+    const int items = state_.Values.Count();
     const bool repeat = plan_->Repeat();
     state_.Branch[static_cast<std::size_t>(state_.Positions)] = 1;
     for (int d = state_.Positions - 1; d >= 0; --d) {
@@ -66,8 +66,8 @@ void SearchWorker::CountBranches() {
                                             : static_cast<std::uint64_t>(std::max(items - d, 0));
         state_.Branch[static_cast<std::size_t>(d)] = state_.Branch[static_cast<std::size_t>(d) + 1] * factor;
     }
-    state_.Free[1] = values_.AllItems();
-    state_.FreeRanks[1] = values_.AllRanks();
+    state_.Free[1] = state_.Values.AllItems();
+    state_.FreeRanks[1] = state_.Values.AllRanks();
 }
 
 // Places the prefix's items and runs the tests of depths 0..p; false when the
@@ -76,7 +76,7 @@ bool SearchWorker::ApplyPrefix(const SearchStart& start) {
     std::uint64_t held = 0;
     for (int q = 1; q <= state_.Floor; ++q) {
         const int item = start.Prefix[static_cast<std::size_t>(q)];
-        if (item < 1 || item > values_.Count() || (!plan_->Repeat() && (held & Bit(item)) != 0)) {
+        if (item < 1 || item > state_.Values.Count() || (!plan_->Repeat() && (held & Bit(item)) != 0)) {
             state_.Total = 0;
             return false;
         }
@@ -89,8 +89,8 @@ bool SearchWorker::ApplyPrefix(const SearchStart& start) {
         // Where the whole search would search plainly, so does the chunk.
         const bool pruned = pruned_ && !SearchHeuristics::TailFits(*plan_, state_, q - 1);
         const Plan::Determined& determined = plan_->Checks().Determinations[static_cast<std::size_t>(q)];
-        if (pruned && determined.Present && values_.Value(item) != sums_.DeterminedValue(determined)) return false;
-        if (pruned && (values_.ItemsOfRanks(domains_.At(q - 1)[static_cast<std::size_t>(q)]) & Bit(item)) == 0)
+        if (pruned && determined.Present && state_.Values.Value(item) != sums_.DeterminedValue(determined)) return false;
+        if (pruned && (state_.Values.ItemsOfRanks(domains_.At(q - 1)[static_cast<std::size_t>(q)]) & Bit(item)) == 0)
             return false;
         SetItem(q, item);
         if (pruned && !Passes(q)) return false;
@@ -144,10 +144,10 @@ SearchResult SearchWorker::PlainSearch() {
                 // hand, the search resumes at the last depth and comes back
                 // here one depth up at a time.
                 const std::size_t levels = last + 1 - d;
-                const SearchResult result = levels == 5   ? leaves_.LastLeaves<FirstKind, 5>(state_, values_, sums_, tick)
-                                            : levels == 4 ? leaves_.LastLeaves<FirstKind, 4>(state_, values_, sums_, tick)
-                                            : levels == 3 ? leaves_.LastLeaves<FirstKind, 3>(state_, values_, sums_, tick)
-                                                          : leaves_.LastLeaves<FirstKind, 2>(state_, values_, sums_, tick);
+                const SearchResult result = levels == 5   ? leaves_.LastLeaves<FirstKind, 5>(tick)
+                                            : levels == 4 ? leaves_.LastLeaves<FirstKind, 4>(tick)
+                                            : levels == 3 ? leaves_.LastLeaves<FirstKind, 3>(tick)
+                                                          : leaves_.LastLeaves<FirstKind, 2>(tick);
                 if (result != SearchResult::Done) {
                     state_.Depth = static_cast<int>(last);
                     return result;
@@ -163,14 +163,14 @@ SearchResult SearchWorker::PlainSearch() {
         }
         if (d == last) {
             SearchResult result;
-            if constexpr (FirstKind == Plan::TestKind::Exact) result = leaves_.ExactLeaves(state_, values_, sums_, tick);
-            else result = leaves_.LinearLeaves<FirstKind>(state_, values_, sums_, tick);
+            if constexpr (FirstKind == Plan::TestKind::Exact) result = leaves_.ExactLeaves(tick);
+            else result = leaves_.LinearLeaves<FirstKind>(tick);
             if (result != SearchResult::Done) {
                 state_.Depth = static_cast<int>(d);
                 return result;
             }
         } else if (state_.Candidates[d] != 0) {
-            PlainLeaves::Place(state_, plan, values_, sums_, d, PopLowest(state_.Candidates[d]));
+            PlainLeaves::Place(state_, plan, sums_, d, PopLowest(state_.Candidates[d]));
             ++d;
             state_.Candidates[d] = state_.Free[d];
             continue;
@@ -194,7 +194,7 @@ SearchResult SearchWorker::NextOfNone() {
     } else {
         for (std::size_t j = 0; j < plan_->Leaves().Tests.size() && holds; ++j) {
             if (++state_.Work == state_.Interval) PlainTick();
-            holds = leaves_.LeafHolds(j, 0, state_, sums_);
+            holds = leaves_.LeafHolds(j, 0);
         }
     }
     return holds ? SearchResult::Found : SearchResult::Done;
@@ -271,9 +271,9 @@ SearchResult SearchWorker::Search() {
 // check shows an equation false for every completion.
 bool SearchWorker::Passes(int d) {
     if (!tests_.Pass(*plan_, d, sums_, state_.Assignment, state_.Exact, heuristics_)) return false;
-    const int placedRank = d == 0 ? 0 : values_.Rank(state_.Item[static_cast<std::size_t>(d)]);
-    if (!narrowing_.Propagate(d, placedRank, domains_, values_, sums_, heuristics_.SettleIdle(d))) return false;
-    return refutation_.Pass(d, state_, values_, domains_, sums_, narrowing_, heuristics_);
+    const int placedRank = d == 0 ? 0 : state_.Values.Rank(state_.Item[static_cast<std::size_t>(d)]);
+    if (!narrowing_.Propagate(d, placedRank, domains_, state_.Values, sums_, heuristics_.SettleIdle(d))) return false;
+    return refutation_.Pass(d, state_, domains_, sums_, narrowing_, heuristics_);
 }
 
 // Below a node with few selections the plain loop is quicker than narrowing
@@ -315,9 +315,9 @@ void SearchWorker::EnterDepth(int d) {
     const auto at = static_cast<std::size_t>(d);
     std::uint64_t candidates = state_.Free[at];
     if (pruned_) {
-        candidates &= values_.ItemsOfRanks(domains_.At(d - 1)[at]);
+        candidates &= state_.Values.ItemsOfRanks(domains_.At(d - 1)[at]);
         const Plan::Determined& determined = plan_->Checks().Determinations[at];
-        if (determined.Present) candidates &= values_.ItemsWithValue(sums_.DeterminedValue(determined));
+        if (determined.Present) candidates &= state_.Values.ItemsWithValue(sums_.DeterminedValue(determined));
     }
     state_.Excluded[at] = state_.Free[at] & ~candidates;
     state_.Candidates[at] = candidates;
@@ -330,10 +330,10 @@ void SearchWorker::EnterDepth(int d) {
 void SearchWorker::SetItem(int d, int item) {
     const auto at = static_cast<std::size_t>(d);
     if (!pruned_) {
-        PlainLeaves::Place(state_, *plan_, values_, sums_, at, item);
+        PlainLeaves::Place(state_, *plan_, sums_, at, item);
         return;
     }
-    const std::int64_t value = values_.Value(item);
+    const std::int64_t value = state_.Values.Value(item);
     const auto slot = static_cast<std::size_t>(plan_->SlotOf(d));
     const bool repeat = plan_->Repeat();
     state_.Item[at] = item;
@@ -341,7 +341,7 @@ void SearchWorker::SetItem(int d, int item) {
     state_.Free[at + 1] = repeat ? state_.Free[at] : state_.Free[at] & ~Bit(item);
     sums_.Place(at, value);
     refutation_.Place(slot, value);
-    state_.FreeRanks[at + 1] = repeat ? state_.FreeRanks[at] : state_.FreeRanks[at] & ~Bit(values_.Rank(item));
+    state_.FreeRanks[at + 1] = repeat ? state_.FreeRanks[at] : state_.FreeRanks[at] & ~Bit(state_.Values.Rank(item));
     state_.PassedAtSet[at] = state_.Passed() + state_.Given;
 }
 

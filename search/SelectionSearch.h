@@ -72,6 +72,11 @@ struct SearchStart {
 // GiveLater.
 class SearchWorker {
 public:
+    SearchWorker() = default;
+    // Its parts refer to one another's state (see PlainLeaves): not copied.
+    SearchWorker(const SearchWorker&) = delete;
+    SearchWorker& operator=(const SearchWorker&) = delete;
+
     // False when the start is outside the limits (the worker then yields nothing).
     bool Start(const SearchPlan& plan, SearchHooks& hooks, const SearchStart& start);
     // The next satisfying selection, or the end.
@@ -152,7 +157,6 @@ private:
     std::uint64_t tailTried_ = 0;
 
     SearchState state_;
-    ItemValues values_;
     SearchSums sums_;
     SearchDomains domains_;
     SearchHeuristics heuristics_;
