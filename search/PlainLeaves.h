@@ -22,6 +22,9 @@
 // loops are templates on the first test's kind, inlined into the plain
 // search's loop, so a leaf tests it with no dispatch.
 //
+// The loops are given the kernel's state (inlined into its loop, they read
+// it as the kernel does); the tests they call out of line read it through
+// the binding made at SetUp, so a call passes only the test and the value.
 // Each loop counts its leaves in the state's Tried and Work and calls tick()
 // whenever Work reaches Interval (the kernel's plain tick: it resets Work and
 // may set Stop and change Exact); a leaf that holds every test, or a stop,
@@ -56,17 +59,17 @@ public:
 
     // The last depth with any first test: each leaf runs every test in turn.
     template <class Tick>
-    SearchResult ExactLeaves(Tick& tick);
+    SearchResult ExactLeaves(SearchState& state, Tick& tick);
     // The last depth with a linear (or formed) first test, tested inline: a
     // selection that fails it (most do) writes nothing but the counts. The
     // position and its slot still read the selection wherever a caller may
     // look: at a tick, a stop, a find and the end.
     template <Test Kind, class Tick>
-    SearchResult LinearLeaves(Tick& tick);
+    SearchResult LinearLeaves(SearchState& state, Tick& tick);
     // The last Levels depths (2 to kStepLevels) as one step, for a linear or
     // product first test: see the definition.
     template <Test Kind, int Levels, class Tick>
-    SearchResult LastLeaves(Tick& tick);
+    SearchResult LastLeaves(SearchState& state, Tick& tick);
 
 private:
     // The path of a LastLeaves step through its depths above the leaves.
@@ -85,14 +88,14 @@ private:
 
     template <Test Kind, int Levels, int Left, class Tick>
     SearchResult StepLevel(StepPath& path, StepCounts& counts, std::size_t d, std::uint64_t items, std::uint64_t freeHere,
-                           std::uint64_t s0, std::uint64_t s1, std::uint64_t s2, Tick& tick);
+                           std::uint64_t s0, std::uint64_t s1, std::uint64_t s2, SearchState& state, Tick& tick);
     template <Test Kind, int Levels, class Tick>
     SearchResult HandOverLeaves(const StepPath& path, std::uint64_t leaves, Tick& tick);
     template <int Levels>
     std::int32_t WorkIfLaterTestFails(const StepPath& path, int leaf, std::int32_t work);
     // The work at which a step's next leaf cannot be counted in registers: a
     // tick falls on it, or at once when a stop was asked.
-    std::int32_t DueWork() const { return state_->Stop ? state_->Work : state_->Interval - 1; }
+    static std::int32_t DueWork(const SearchState& state) { return state.Stop ? state.Work : state.Interval - 1; }
     template <Test Kind>
     bool FirstTestHolds(std::uint64_t a, std::uint64_t b, std::uint64_t c) const;
     bool RemainderHolds(std::uint64_t dividend, std::uint64_t rest) const;
@@ -175,8 +178,7 @@ template <PlainLeaves::Test Kind>
 }
 
 template <PlainLeaves::Test Kind, class Tick>
-[[gnu::always_inline]] inline SearchResult PlainLeaves::LinearLeaves(Tick& tick) {
-    SearchState& state = *state_;
+[[gnu::always_inline]] inline SearchResult PlainLeaves::LinearLeaves(SearchState& state, Tick& tick) {
     const ItemValues& values = state.Values;
     const auto r = static_cast<std::size_t>(state.Positions);
     const auto slot = static_cast<std::size_t>(plan_->SlotOf(state.Positions));
@@ -233,8 +235,7 @@ template <PlainLeaves::Test Kind, class Tick>
 
 // Done when the depth is used up.
 template <class Tick>
-inline SearchResult PlainLeaves::ExactLeaves(Tick& tick) {
-    SearchState& state = *state_;
+inline SearchResult PlainLeaves::ExactLeaves(SearchState& state, Tick& tick) {
     const ItemValues& values = state.Values;
     const auto r = static_cast<std::size_t>(state.Positions);
     const auto slot = static_cast<std::size_t>(plan_->SlotOf(state.Positions));
@@ -269,8 +270,7 @@ inline SearchResult PlainLeaves::ExactLeaves(Tick& tick) {
 // in view at the end. A search resumed inside the step comes back through
 // LinearLeaves and the steps of fewer levels, one depth at a time.
 template <PlainLeaves::Test Kind, int Levels, class Tick>
-[[gnu::always_inline]] inline SearchResult PlainLeaves::LastLeaves(Tick& tick) {
-    SearchState& state = *state_;
+[[gnu::always_inline]] inline SearchResult PlainLeaves::LastLeaves(SearchState& state, Tick& tick) {
     const ItemValues& values = state.Values;
     const SearchSums& sums = *sums_;
     constexpr bool zeroes = Kind == Test::Zero || Kind == Test::NonZero;
@@ -287,11 +287,11 @@ template <PlainLeaves::Test Kind, int Levels, class Tick>
         return rest;
     };
     StepPath path;
-    StepCounts counts{state.Tried, state.Work, 0, DueWork()};
+    StepCounts counts{state.Tried, state.Work, 0, DueWork(state)};
     state.StepTop = static_cast<int>(top);
     const SearchResult result =
         StepLevel<Kind, Levels, Levels>(path, counts, top, state.Candidates[top], state.Free[top], without(0),
-                                        zeroes ? 0 : without(1), product ? without(2) : 0, tick);
+                                        zeroes ? 0 : without(1), product ? without(2) : 0, state, tick);
     state.StepTop = 0;
     if (result != SearchResult::Done) return result;
     state.Tried = counts.Tried;
@@ -317,8 +317,7 @@ template <PlainLeaves::Test Kind, int Levels, int Left, class Tick>
 [[gnu::always_inline]] inline SearchResult PlainLeaves::StepLevel(StepPath& path, StepCounts& counts, std::size_t d,
                                                                   std::uint64_t items, std::uint64_t freeHere,
                                                                   std::uint64_t s0, std::uint64_t s1, std::uint64_t s2,
-                                                                  Tick& tick) {
-    SearchState& state = *state_;
+                                                                  SearchState& state, Tick& tick) {
     const ItemValues& values = state.Values;
     constexpr bool zeroes = Kind == Test::Zero || Kind == Test::NonZero;
     constexpr bool product = Kind == Test::ProductZero || Kind == Test::ProductNonZero;
@@ -337,7 +336,7 @@ template <PlainLeaves::Test Kind, int Levels, int Left, class Tick>
                     counts.Tried = state.Tried;
                     counts.Work = state.Work;
                     counts.LastLeaf = 0;  // LinearLeaves left its last leaf in view
-                    counts.Due = DueWork();
+                    counts.Due = DueWork(state);
                     if (result != SearchResult::Done) return result;
                     break;
                 }
@@ -361,7 +360,7 @@ template <PlainLeaves::Test Kind, int Levels, int Left, class Tick>
             const std::uint64_t below = freeHere & ~(Bit(item) & held);
             const SearchResult result = StepLevel<Kind, Levels, Left - 1>(
                 path, counts, d + 1, below, below, s0 + coef[0] * v, zeroes ? 0 : s1 + coef[1] * v,
-                product ? s2 + coef[2] * v : 0, tick);
+                product ? s2 + coef[2] * v : 0, state, tick);
             if (result != SearchResult::Done) return result;
         }
         return SearchResult::Done;
@@ -407,5 +406,5 @@ SearchResult PlainLeaves::HandOverLeaves(const StepPath& path, std::uint64_t lea
         Place(state, *plan_, *sums_, top + step, path.Item[step]);
     }
     state.Candidates[r] = leaves;
-    return LinearLeaves<Kind>(tick);
+    return LinearLeaves<Kind>(state, tick);
 }

@@ -144,10 +144,10 @@ SearchResult SearchWorker::PlainSearch() {
                 // hand, the search resumes at the last depth and comes back
                 // here one depth up at a time.
                 const std::size_t levels = last + 1 - d;
-                const SearchResult result = levels == 5   ? leaves_.LastLeaves<FirstKind, 5>(tick)
-                                            : levels == 4 ? leaves_.LastLeaves<FirstKind, 4>(tick)
-                                            : levels == 3 ? leaves_.LastLeaves<FirstKind, 3>(tick)
-                                                          : leaves_.LastLeaves<FirstKind, 2>(tick);
+                const SearchResult result = levels == 5   ? leaves_.LastLeaves<FirstKind, 5>(state_, tick)
+                                            : levels == 4 ? leaves_.LastLeaves<FirstKind, 4>(state_, tick)
+                                            : levels == 3 ? leaves_.LastLeaves<FirstKind, 3>(state_, tick)
+                                                          : leaves_.LastLeaves<FirstKind, 2>(state_, tick);
                 if (result != SearchResult::Done) {
                     state_.Depth = static_cast<int>(last);
                     return result;
@@ -163,8 +163,8 @@ SearchResult SearchWorker::PlainSearch() {
         }
         if (d == last) {
             SearchResult result;
-            if constexpr (FirstKind == Plan::TestKind::Exact) result = leaves_.ExactLeaves(tick);
-            else result = leaves_.LinearLeaves<FirstKind>(tick);
+            if constexpr (FirstKind == Plan::TestKind::Exact) result = leaves_.ExactLeaves(state_, tick);
+            else result = leaves_.LinearLeaves<FirstKind>(state_, tick);
             if (result != SearchResult::Done) {
                 state_.Depth = static_cast<int>(d);
                 return result;
