@@ -36,11 +36,10 @@ public:
     // The most depths a plain search takes as one step at the end of a path.
     static constexpr std::size_t kStepLevels = 5;
 
-    // Where a remainder first test's dividend can lie, over the items and the
-    // fixed values in the assignment: within [0, 2^32) with a modulus below
-    // 2^32, the quick remainder serves.
-    // The leaves work on the kernel's state and sums, bound here (the kernel
-    // does not move while it searches).
+    // Binds the kernel's state and sums (the kernel does not move while it
+    // searches), and sees where a remainder first test's dividend can lie
+    // over the items and the fixed values: within [0, 2^32) with a modulus
+    // below 2^32, the quick remainder serves.
     void SetUp(const SearchPlan& plan, SearchState& state, SearchSums& sums);
 
     // A plain search places item at depth d: the path, the slot and the sums.

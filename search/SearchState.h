@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 
 #include "lang/ValueArray.h"
+#include "search/ItemMasks.h"
 #include "search/ItemValues.h"
 #include "search/SearchPlan.h"
 
@@ -46,4 +49,28 @@ struct SearchState {
 
     // Where the enumeration stands, as a plain run would count it (modulo 2^64).
     std::uint64_t Passed() const { return Tried + Skipped; }
+
+    // With the values read: the selections below one node of each depth,
+    // and every item free at depth 1.
+    void CountBranches(bool repeat) {
+        const int items = Values.Count();
+        Branch[static_cast<std::size_t>(Positions)] = 1;
+        for (int d = Positions - 1; d >= 0; --d) {
+            const std::uint64_t factor = repeat ? static_cast<std::uint64_t>(items)
+                                                : static_cast<std::uint64_t>(std::max(items - d, 0));
+            Branch[static_cast<std::size_t>(d)] = Branch[static_cast<std::size_t>(d) + 1] * factor;
+        }
+        Free[1] = Values.AllItems();
+        FreeRanks[1] = Values.AllRanks();
+    }
+
+    // The items a determined value leaves out count as skipped where the
+    // enumeration passes them, so Passed() reads at every point what a plain
+    // run would read there: those below item as depth d moves on to it.
+    void SkipExcludedBelow(int d, int item) {
+        const auto at = static_cast<std::size_t>(d);
+        const std::uint64_t below = Excluded[at] & (item > 63 ? ~std::uint64_t{0} : Bit(item) - 1);
+        Skipped += static_cast<std::uint64_t>(std::popcount(below)) * Branch[at];
+        Excluded[at] &= ~below;
+    }
 };

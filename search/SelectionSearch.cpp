@@ -47,7 +47,7 @@ void SearchWorker::SetUpParts(const SearchStart& start) {
     const SearchPlan& plan = *plan_;
     heuristics_.SetUp(plan);
     state_.Values.Read(start.Values, start.Items);
-    CountBranches();
+    state_.CountBranches(plan.Repeat());
     state_.Assignment = start.Fixed != nullptr ? *start.Fixed : ValueArray{};
     sums_.SetUp(plan.Sums(), state_.Assignment, state_.Positions);
     refutation_.SetUp(plan, state_);
@@ -55,19 +55,6 @@ void SearchWorker::SetUpParts(const SearchStart& start) {
     if (!pruned_) return;
     domains_.SetUp(state_.Positions, plan.Narrowing().LaterCount, plan.Repeat(), state_.LaterAll);
     narrowing_.SetUp(plan, state_.Values, sums_);
-}
-
-void SearchWorker::CountBranches() {
-    const int items = state_.Values.Count();
-    const bool repeat = plan_->Repeat();
-    state_.Branch[static_cast<std::size_t>(state_.Positions)] = 1;
-    for (int d = state_.Positions - 1; d >= 0; --d) {
-        const std::uint64_t factor = repeat ? static_cast<std::uint64_t>(items)
-                                            : static_cast<std::uint64_t>(std::max(items - d, 0));
-        state_.Branch[static_cast<std::size_t>(d)] = state_.Branch[static_cast<std::size_t>(d) + 1] * factor;
-    }
-    state_.Free[1] = state_.Values.AllItems();
-    state_.FreeRanks[1] = state_.Values.AllRanks();
 }
 
 // Places the prefix's items and runs the tests of depths 0..p; false when the
@@ -232,7 +219,7 @@ SearchResult SearchWorker::Search() {
         const int d = state_.Depth;
         const auto at = static_cast<std::size_t>(d);
         if (state_.Candidates[at] != 0) {
-            SkipExcludedBelow(d, std::countr_zero(state_.Candidates[at]));
+            state_.SkipExcludedBelow(d, std::countr_zero(state_.Candidates[at]));
             if (++state_.Work == state_.Interval) {
                 if (PrunedTick()) return SearchResult::Stopped;
                 if (done_) return SearchResult::Done;
@@ -255,7 +242,7 @@ SearchResult SearchWorker::Search() {
                 EnterTail(state_.Depth);
             continue;
         }
-        SkipExcludedBelow(d, kSearchMaxItems + 1);
+        state_.SkipExcludedBelow(d, kSearchMaxItems + 1);
         sums_.Restore(d);
         if (d == state_.Floor + 1) {
             done_ = true;
@@ -366,16 +353,6 @@ double SearchWorker::Progress(double& share) const {
         share /= live;
     }
     return std::min(done, 1.0);
-}
-
-// The items a determined value leaves out count as skipped where the
-// enumeration passes them, so Passed() reads at every point what a plain
-// run would read there: those below item as depth d moves on to it.
-void SearchWorker::SkipExcludedBelow(int d, int item) {
-    const auto at = static_cast<std::size_t>(d);
-    const std::uint64_t below = state_.Excluded[at] & (item > 63 ? ~std::uint64_t{0} : Bit(item) - 1);
-    state_.Skipped += static_cast<std::uint64_t>(std::popcount(below)) * state_.Branch[at];
-    state_.Excluded[at] &= ~below;
 }
 
 // Plain ticks fall between the equations of a selection: its remaining ones

@@ -126,7 +126,6 @@ private:
     using Plan = SearchPlan;
 
     void SetUpParts(const SearchStart& start);
-    void CountBranches();
     bool ApplyPrefix(const SearchStart& start);
     SearchResult NextOfNone();
     SearchResult NextOfOne();
@@ -138,7 +137,6 @@ private:
     void LeaveTail();
     void EnterDepth(int d);
     void SetItem(int d, int item);
-    void SkipExcludedBelow(int d, int item);
     bool Passes(int d);
     bool PlainTick();
     bool PrunedTick();
