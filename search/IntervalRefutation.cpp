@@ -27,20 +27,6 @@ void IntervalRefutation::SetUp(const SearchPlan& plan, const SearchState& state)
     boundsSafe_ = largest <= kSafeValue;
 }
 
-bool IntervalRefutation::Pass(int d, const SearchState& state, const SearchDomains& domains, const SearchSums& sums,
-                              const LinearNarrowing& narrowing, SearchHeuristics& heuristics) {
-    const SearchPlan::CheckPlan& checks = plan_->Checks();
-    const auto at = static_cast<std::size_t>(d);
-    for (std::uint32_t c = checks.CheckStart[at]; c < checks.CheckStart[at + 1]; ++c) {
-        SearchHeuristics::Idle& idle = heuristics.CheckIdle(c);
-        if (idle.Skip()) continue;
-        const bool refuted = Refuted(checks.Checks[c], d, state, domains, sums, narrowing);
-        idle.Note(refuted);
-        if (refuted) return false;
-    }
-    return true;
-}
-
 // The values the unbound variables may take: open positions the free items
 // (every item with repeats), later slots the same or, when the values passed
 // on may repeat, every item. With no item left there is no completion at all,

@@ -47,3 +47,19 @@ private:
     BoundsBox box_;
     bool boundsSafe_ = false;  // every value small enough for exact accumulator bounds
 };
+
+// Inline: run at every node.
+inline bool IntervalRefutation::Pass(int d, const SearchState& state, const SearchDomains& domains,
+                                     const SearchSums& sums, const LinearNarrowing& narrowing,
+                                     SearchHeuristics& heuristics) {
+    const SearchPlan::CheckPlan& checks = plan_->Checks();
+    const auto at = static_cast<std::size_t>(d);
+    for (std::uint32_t c = checks.CheckStart[at]; c < checks.CheckStart[at + 1]; ++c) {
+        SearchHeuristics::Idle& idle = heuristics.CheckIdle(c);
+        if (idle.Skip()) continue;
+        const bool refuted = Refuted(checks.Checks[c], d, state, domains, sums, narrowing);
+        idle.Note(refuted);
+        if (refuted) return false;
+    }
+    return true;
+}
