@@ -396,7 +396,7 @@ std::int32_t PlainLeaves::WorkIfLaterTestFails(const StepPath& path, int leaf, s
 // this leaf and the rest of its group, from the state's counts. Done when it
 // used them up.
 template <PlainLeaves::Test Kind, int Levels, class Tick>
-SearchResult PlainLeaves::HandOverLeaves(const StepPath& path, std::uint64_t leaves, Tick& tick) {
+[[gnu::always_inline]] inline SearchResult PlainLeaves::HandOverLeaves(const StepPath& path, std::uint64_t leaves, Tick& tick) {
     SearchState& state = *state_;
     const auto r = static_cast<std::size_t>(state.Positions);
     const std::size_t top = r + 1 - Levels;
