@@ -41,27 +41,27 @@ void SearchPlan::Reset() {
     fixedSlots_ = 0;
     requiredCount_ = 0;
     equations_.clear();
-    accumulators_.clear();
-    accumulatorSums_.clear();
-    fixedTerms_.clear();
-    terms_.clear();
-    tests_.clear();
-    checks_.clear();
-    openSlots_.clear();
-    determined_.fill(Determined{});
-    laterCount_ = 0;
-    indexOfSlot_.fill(0);
-    slotOfIndex_.fill(0);
-    narrow_.clear();
-    narrowTerms_.clear();
-    narrowOf_.fill(-1);
-    narrowOfIndex_.fill(0);
-    openNarrow_.fill(0);
-    leafTests_.clear();
-    formedLeaf_ = TestKind::Exact;
-    termStart_.fill(0);
-    testStart_.fill(0);
-    checkStart_.fill(0);
+    sums_.Accumulators.clear();
+    sums_.Sums.clear();
+    sums_.FixedTerms.clear();
+    sums_.Terms.clear();
+    checks_.Tests.clear();
+    checks_.Checks.clear();
+    checks_.OpenSlots.clear();
+    checks_.Determinations.fill(Determined{});
+    narrowing_.LaterCount = 0;
+    narrowing_.IndexOfSlot.fill(0);
+    narrowing_.SlotOfIndex.fill(0);
+    narrowing_.Equations.clear();
+    narrowing_.Terms.clear();
+    narrowing_.OfEquation.fill(-1);
+    narrowing_.OfIndex.fill(0);
+    narrowing_.Open.fill(0);
+    leaves_.Tests.clear();
+    leaves_.Formed = TestKind::Exact;
+    sums_.TermStart.fill(0);
+    checks_.TestStart.fill(0);
+    checks_.CheckStart.fill(0);
 }
 
 bool SearchPlan::Build(const SearchEquations& equations, const SearchShape& shape) {
@@ -124,7 +124,7 @@ void SearchPlan::AddEquation(const SearchEquations::Equation& source) {
     std::uint64_t slots = source.Slots;
     if (source.Bounds.Linear()) {
         const LinearForm& form = source.Bounds.Form();
-        equation.Accumulator = static_cast<std::uint16_t>(accumulatorSums_.size());
+        equation.Accumulator = static_cast<std::uint16_t>(sums_.Sums.size());
         if (form.NeverHolds) {
             equation.Kind = TestKind::Never;
         } else if (form.Relation == opEq || form.Relation == opNe) {
@@ -160,13 +160,13 @@ void SearchPlan::AddEquation(const SearchEquations::Equation& source) {
 void SearchPlan::AddAccumulator(const LinearSum& sum) {
     Accumulator accumulator;
     accumulator.Constant = sum.Constant;
-    accumulator.FirstFixed = static_cast<std::uint32_t>(fixedTerms_.size());
+    accumulator.FirstFixed = static_cast<std::uint32_t>(sums_.FixedTerms.size());
     for (std::size_t v = 1; v <= kMaxValues; ++v)
         if (sum.Coef[v] != 0 && (fixedSlots_ & SlotBit(v)) != 0)
-            fixedTerms_.push_back({static_cast<std::uint8_t>(v), SignedOf(sum.Coef[v])});
-    accumulator.FixedCount = static_cast<std::uint32_t>(fixedTerms_.size()) - accumulator.FirstFixed;
-    accumulators_.push_back(accumulator);
-    accumulatorSums_.push_back(sum);
+            sums_.FixedTerms.push_back({static_cast<std::uint8_t>(v), SignedOf(sum.Coef[v])});
+    accumulator.FixedCount = static_cast<std::uint32_t>(sums_.FixedTerms.size()) - accumulator.FirstFixed;
+    sums_.Accumulators.push_back(accumulator);
+    sums_.Sums.push_back(sum);
 }
 
 // A pruned search keeps every sum as positions are placed. A plain one
@@ -174,19 +174,19 @@ void SearchPlan::AddAccumulator(const LinearSum& sum) {
 // others are reached by few selections and are cheaper to compute there.
 void SearchPlan::ListTerms() {
     std::size_t firstKept = 0;
-    std::size_t kept = accumulatorSums_.size();
-    if (mode_ == SearchMode::Plain && formedLeaf_ != TestKind::Exact) {
-        firstKept = formedAccumulator_;
+    std::size_t kept = sums_.Sums.size();
+    if (mode_ == SearchMode::Plain && leaves_.Formed != TestKind::Exact) {
+        firstKept = leaves_.FormedAccumulator;
     } else if (mode_ == SearchMode::Plain) {
         kept = requiredCount_ > 0 ? equations_[0].Accumulator + static_cast<std::size_t>(AccumulatorsOf(equations_[0])) : 0;
     }
     for (int d = 1; d <= positions_ + 1; ++d) {
-        termStart_[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(terms_.size());
+        sums_.TermStart[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(sums_.Terms.size());
         const std::uint8_t slot = d <= positions_ ? slotOf_[static_cast<std::size_t>(d)] : 0;
         if (slot == 0) continue;
         for (std::size_t a = firstKept; a < kept; ++a)
-            if (accumulatorSums_[a].Coef[slot] != 0)
-                terms_.push_back({static_cast<std::uint16_t>(a), SignedOf(accumulatorSums_[a].Coef[slot])});
+            if (sums_.Sums[a].Coef[slot] != 0)
+                sums_.Terms.push_back({static_cast<std::uint16_t>(a), SignedOf(sums_.Sums[a].Coef[slot])});
     }
 }
 
@@ -199,9 +199,9 @@ void SearchPlan::ListDeterminations() {
         if (slot == 0) continue;
         for (Equation& equation : equations_) {
             if (equation.Kind != TestKind::Zero || equation.ReadsLater || equation.LastDepth != d) continue;
-            const std::uint64_t coef = accumulatorSums_[equation.Accumulator].Coef[slot];
+            const std::uint64_t coef = sums_.Sums[equation.Accumulator].Coef[slot];
             if ((coef & 1) == 0) continue;
-            determined_[static_cast<std::size_t>(d)] = {true, equation.Accumulator, InverseOf(coef)};
+            checks_.Determinations[static_cast<std::size_t>(d)] = {true, equation.Accumulator, InverseOf(coef)};
             equation.Determines = true;
             break;
         }
@@ -221,8 +221,8 @@ void SearchPlan::ListTests() {
         }
     }
     for (int d = 0; d <= positions_ + 1; ++d) {
-        testStart_[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(tests_.size());
-        if (d <= positions_) tests_.insert(tests_.end(), byDepth[static_cast<std::size_t>(d)].begin(),
+        checks_.TestStart[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(checks_.Tests.size());
+        if (d <= positions_) checks_.Tests.insert(checks_.Tests.end(), byDepth[static_cast<std::size_t>(d)].begin(),
                                            byDepth[static_cast<std::size_t>(d)].end());
     }
 }
@@ -232,7 +232,7 @@ void SearchPlan::ListTests() {
 // variables.
 void SearchPlan::ListChecks() {
     for (int d = 0; d <= positions_ + 1; ++d) {
-        checkStart_[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(checks_.size());
+        checks_.CheckStart[static_cast<std::size_t>(d)] = static_cast<std::uint32_t>(checks_.Checks.size());
         if (d > positions_) break;
         const std::uint8_t slot = slotOf_[static_cast<std::size_t>(d)];
         for (std::size_t e = 0; e < equations_.size(); ++e) {
@@ -240,7 +240,7 @@ void SearchPlan::ListChecks() {
             if (equation.Kind == TestKind::Never) continue;
             const bool moved = d == 0 || (slot != 0 && (equation.Slots & SlotBit(slot)) != 0);
             const bool open = equation.LastDepth > d || equation.ReadsLater;
-            if (moved && open) checks_.push_back(MakeCheck(static_cast<int>(e), d));
+            if (moved && open) checks_.Checks.push_back(MakeCheck(static_cast<int>(e), d));
         }
     }
 }
@@ -249,20 +249,20 @@ SearchPlan::Check SearchPlan::MakeCheck(int index, int depth) {
     const Equation& equation = equations_[static_cast<std::size_t>(index)];
     Check check;
     check.Equation = static_cast<std::uint16_t>(index);
-    check.FirstSlot = static_cast<std::uint32_t>(openSlots_.size());
+    check.FirstSlot = static_cast<std::uint32_t>(checks_.OpenSlots.size());
     for (std::size_t v = 1; v <= kMaxValues; ++v) {
         if ((equation.Slots & SlotBit(v)) == 0) continue;
         const bool open = depthOfSlot_[v] > depth;
         const bool later = depthOfSlot_[v] == 0 && (fixedSlots_ & SlotBit(v)) == 0;
         if (!open && !later) continue;
         if (equation.Kind == TestKind::Exact) {
-            openSlots_.push_back({static_cast<std::uint8_t>(v), later});
+            checks_.OpenSlots.push_back({static_cast<std::uint8_t>(v), later});
             continue;
         }
         const auto coefOf = [&](int side) -> Wide {
-            const LinearSum& left = accumulatorSums_[equation.Accumulator];
+            const LinearSum& left = sums_.Sums[equation.Accumulator];
             if (side == 0) return SignedOf(left.Coef[v]);
-            const LinearSum& right = accumulatorSums_[equation.Accumulator + 1u];
+            const LinearSum& right = sums_.Sums[equation.Accumulator + 1u];
             if (side == 1) return SignedOf(right.Coef[v]);
             return Wide{SignedOf(left.Coef[v])} - SignedOf(right.Coef[v]);
         };
@@ -273,7 +273,7 @@ SearchPlan::Check SearchPlan::MakeCheck(int index, int depth) {
             (coef > 0 ? sums.Positive : sums.Negative) += coef;
         }
     }
-    check.SlotCount = static_cast<std::uint32_t>(openSlots_.size()) - check.FirstSlot;
+    check.SlotCount = static_cast<std::uint32_t>(checks_.OpenSlots.size()) - check.FirstSlot;
     return check;
 }
 
@@ -283,23 +283,23 @@ SearchPlan::Check SearchPlan::MakeCheck(int index, int depth) {
 // first equation's, so a leaf takes one multiplication or remainder instead
 // of the prepared form's run.
 void SearchPlan::AddFormedLeaf() {
-    formedLeaf_ = TestKind::Exact;
+    leaves_.Formed = TestKind::Exact;
     if (requiredCount_ == 0 || equations_[0].Kind != TestKind::Exact) return;
     const PreparedEquation& exact = equations_[0].Source->Exact;
     PreparedEquation::ProductForm product;
     PreparedEquation::RemainderForm remainder;
-    formedAccumulator_ = static_cast<std::uint16_t>(accumulatorSums_.size());
+    leaves_.FormedAccumulator = static_cast<std::uint16_t>(sums_.Sums.size());
     if (exact.ReadProductForm(product)) {
-        formedLeaf_ = product.WantsZero ? TestKind::ProductZero : TestKind::ProductNonZero;
-        formedSums_ = 3;
+        leaves_.Formed = product.WantsZero ? TestKind::ProductZero : TestKind::ProductNonZero;
+        leaves_.FormedSums = 3;
         AddAccumulator(product.Left);
         AddAccumulator(product.Right);
         AddAccumulator(product.Rest);
     } else if (exact.ReadRemainderForm(remainder)) {
-        formedLeaf_ = remainder.WantsZero ? TestKind::RemainderZero : TestKind::RemainderNonZero;
-        formedSums_ = 2;
-        remainderModulus_ = remainder.Modulus;
-        remainderScale_ = remainder.Scale;
+        leaves_.Formed = remainder.WantsZero ? TestKind::RemainderZero : TestKind::RemainderNonZero;
+        leaves_.FormedSums = 2;
+        leaves_.RemainderModulus = remainder.Modulus;
+        leaves_.RemainderScale = remainder.Scale;
         AddAccumulator(remainder.Dividend);
         AddAccumulator(remainder.Rest);
     }
@@ -314,30 +314,30 @@ void SearchPlan::ListLeafTests() {
         // Past the first, a linear equation is run by its prepared form (see ListTerms).
         test.Kind = e == 0 || equation.Kind == TestKind::Never ? equation.Kind : TestKind::Exact;
         test.Accumulator = equation.Accumulator;
-        if (e == 0 && formedLeaf_ != TestKind::Exact) {
-            test.Kind = formedLeaf_;
-            test.Accumulator = formedAccumulator_;
+        if (e == 0 && leaves_.Formed != TestKind::Exact) {
+            test.Kind = leaves_.Formed;
+            test.Accumulator = leaves_.FormedAccumulator;
         }
-        if (e == 0) test.Coef = leafCoefs_[static_cast<std::size_t>(positions_)];
-        leafTests_.push_back(test);
+        if (e == 0) test.Coef = leaves_.Coefs[static_cast<std::size_t>(positions_)];
+        leaves_.Tests.push_back(test);
     }
 }
 
 void SearchPlan::ListLeafCoefs() {
-    leafCoefs_.fill({});
+    leaves_.Coefs.fill({});
     if (requiredCount_ == 0) return;
     const Equation& first = equations_[0];
     const bool linear = first.Kind != TestKind::Exact && first.Kind != TestKind::Never;
-    const bool formed = formedLeaf_ != TestKind::Exact;
+    const bool formed = leaves_.Formed != TestKind::Exact;
     if (!formed && !linear) return;
-    const std::size_t accumulator = formed ? formedAccumulator_ : first.Accumulator;
-    const int sums = formed ? formedSums_ : AccumulatorsOf(first);
+    const std::size_t accumulator = formed ? leaves_.FormedAccumulator : first.Accumulator;
+    const int sums = formed ? leaves_.FormedSums : AccumulatorsOf(first);
     for (int d = 1; d <= positions_; ++d) {
         const std::uint8_t slot = slotOf_[static_cast<std::size_t>(d)];
         if (slot == 0) continue;
         for (int i = 0; i < sums; ++i)
-            leafCoefs_[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)] =
-                accumulatorSums_[accumulator + static_cast<std::size_t>(i)].Coef[slot];
+            leaves_.Coefs[static_cast<std::size_t>(d)][static_cast<std::size_t>(i)] =
+                sums_.Sums[accumulator + static_cast<std::size_t>(i)].Coef[slot];
     }
 }
 
@@ -347,17 +347,17 @@ void SearchPlan::ListLeafCoefs() {
 void SearchPlan::ListNarrowing() {
     for (int d = 1; d <= positions_; ++d) {
         const std::uint8_t slot = slotOf_[static_cast<std::size_t>(d)];
-        if (slot != 0) indexOfSlot_[slot] = static_cast<std::uint8_t>(d);
-        slotOfIndex_[static_cast<std::size_t>(d)] = slot;
+        if (slot != 0) narrowing_.IndexOfSlot[slot] = static_cast<std::uint8_t>(d);
+        narrowing_.SlotOfIndex[static_cast<std::size_t>(d)] = slot;
     }
     for (const Equation& equation : equations_) {
         for (std::size_t v = 1; v <= kMaxValues; ++v) {
             const bool later = depthOfSlot_[v] == 0 && (fixedSlots_ & SlotBit(v)) == 0;
-            if ((equation.Slots & SlotBit(v)) == 0 || !later || indexOfSlot_[v] != 0) continue;
-            ++laterCount_;
-            const auto index = static_cast<std::size_t>(positions_ + laterCount_);
-            indexOfSlot_[v] = static_cast<std::uint8_t>(index);
-            slotOfIndex_[index] = static_cast<std::uint8_t>(v);
+            if ((equation.Slots & SlotBit(v)) == 0 || !later || narrowing_.IndexOfSlot[v] != 0) continue;
+            ++narrowing_.LaterCount;
+            const auto index = static_cast<std::size_t>(positions_ + narrowing_.LaterCount);
+            narrowing_.IndexOfSlot[v] = static_cast<std::uint8_t>(index);
+            narrowing_.SlotOfIndex[index] = static_cast<std::uint8_t>(v);
         }
     }
     for (std::size_t e = 0; e < equations_.size(); ++e) {
@@ -368,7 +368,7 @@ void SearchPlan::ListNarrowing() {
 
 void SearchPlan::AddNarrowEquation(int index) {
     const Equation& equation = equations_[static_cast<std::size_t>(index)];
-    if (narrow_.size() >= 64) return;  // masks of 64 bits; a plan has at most 50 equations
+    if (narrowing_.Equations.size() >= 64) return;  // masks of 64 bits; a plan has at most 50 equations
     NarrowEquation narrow;
     narrow.Equation = static_cast<std::uint16_t>(index);
     switch (equation.Kind) {
@@ -379,11 +379,11 @@ void SearchPlan::AddNarrowEquation(int index) {
     // L < R is L - R + 1 <= 0; L > R is R - L + 1 <= 0; L >= R is R - L <= 0.
     narrow.RightMinusLeft = equation.Kind == TestKind::Gt || equation.Kind == TestKind::Ge;
     narrow.Offset = equation.Kind == TestKind::Lt || equation.Kind == TestKind::Gt ? 1 : 0;
-    narrow.FirstTerm = static_cast<std::uint32_t>(narrowTerms_.size());
-    const auto number = static_cast<std::uint64_t>(narrow_.size());
-    const LinearSum& first = accumulatorSums_[equation.Accumulator];
+    narrow.FirstTerm = static_cast<std::uint32_t>(narrowing_.Terms.size());
+    const auto number = static_cast<std::uint64_t>(narrowing_.Equations.size());
+    const LinearSum& first = sums_.Sums[equation.Accumulator];
     for (std::size_t v = 1; v <= kMaxValues; ++v) {
-        const std::uint8_t at = indexOfSlot_[v];
+        const std::uint8_t at = narrowing_.IndexOfSlot[v];
         if ((equation.Slots & SlotBit(v)) == 0 || at == 0) continue;
         NarrowTerm term;
         term.Index = at;
@@ -393,27 +393,27 @@ void SearchPlan::AddNarrowEquation(int index) {
             term.Coef = left;
             term.Size = left < 0 ? -left : left;
         } else {
-            const Wide right = SignedOf(accumulatorSums_[equation.Accumulator + 1u].Coef[v]);
+            const Wide right = SignedOf(sums_.Sums[equation.Accumulator + 1u].Coef[v]);
             term.Coef = narrow.RightMinusLeft ? right - left : left - right;
             term.Size = (left < 0 ? -left : left) + (right < 0 ? -right : right);
         }
         if (term.Coef == 0) continue;
-        narrowTerms_.push_back(term);
-        narrowOfIndex_[at] |= std::uint64_t{1} << number;
+        narrowing_.Terms.push_back(term);
+        narrowing_.OfIndex[at] |= std::uint64_t{1} << number;
     }
-    narrow.TermCount = static_cast<std::uint32_t>(narrowTerms_.size()) - narrow.FirstTerm;
-    const auto begin = narrowTerms_.begin() + narrow.FirstTerm;
-    std::stable_sort(begin, narrowTerms_.end(), [](const NarrowTerm& a, const NarrowTerm& b) {
+    narrow.TermCount = static_cast<std::uint32_t>(narrowing_.Terms.size()) - narrow.FirstTerm;
+    const auto begin = narrowing_.Terms.begin() + narrow.FirstTerm;
+    std::stable_sort(begin, narrowing_.Terms.end(), [](const NarrowTerm& a, const NarrowTerm& b) {
         return (a.Coef < 0 ? -a.Coef : a.Coef) > (b.Coef < 0 ? -b.Coef : b.Coef);
     });
     std::uint8_t deepest = 0;
     narrow.Uniform = narrow.TermCount > 0 && begin->Coef > 0;
-    for (auto it = begin; it != narrowTerms_.end(); ++it) {
+    for (auto it = begin; it != narrowing_.Terms.end(); ++it) {
         deepest = std::max(deepest, it->Index);
         narrow.Uniform = narrow.Uniform && it->Coef == begin->Coef;
     }
     narrow.ReadsLater = deepest > positions_;
-    for (int d = 0; d < deepest && d <= positions_; ++d) openNarrow_[static_cast<std::size_t>(d)] |= std::uint64_t{1} << number;
-    narrowOf_[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(narrow_.size());
-    narrow_.push_back(narrow);
+    for (int d = 0; d < deepest && d <= positions_; ++d) narrowing_.Open[static_cast<std::size_t>(d)] |= std::uint64_t{1} << number;
+    narrowing_.OfEquation[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(narrowing_.Equations.size());
+    narrowing_.Equations.push_back(narrow);
 }

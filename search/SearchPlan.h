@@ -68,19 +68,6 @@ struct SearchShape {
 // an equation. Shared read-only by the workers.
 class SearchPlan {
 public:
-    // False (and the plan unusable) when the shape is outside the limits or
-    // a required equation reads a later slot.
-    bool Build(const SearchEquations& equations, const SearchShape& shape);
-
-    int Positions() const { return positions_; }
-    // The Assignment slot that position r fills (0: none).
-    int SlotOf(int r) const { return slotOf_[static_cast<std::size_t>(r)]; }
-    bool Repeat() const { return repeat_; }
-    SearchMode Mode() const { return mode_; }
-
-private:
-    friend class SearchWorker;
-
     // ProductZero to RemainderNonZero: plain leaf tests only (see AddFormedLeaf).
     enum class TestKind : std::uint8_t {
         Zero, NonZero, Lt, Gt, Le, Ge, Exact, Never, ProductZero, ProductNonZero, RemainderZero, RemainderNonZero
@@ -103,6 +90,9 @@ private:
     static int AccumulatorsOf(const Equation& e) {
         return e.Kind == TestKind::Exact || e.Kind == TestKind::Never ? 0 : Zeroes(e) ? 1 : 2;
     }
+    // Per depth 0..R: entries [Start[d], Start[d + 1]) of a list.
+    using DepthIndex = std::array<std::uint32_t, kSearchMaxPositions + 2>;
+
     struct Accumulator {
         std::uint64_t Constant = 0;
         std::uint32_t FirstFixed = 0;  // its terms over fixed slots
@@ -116,6 +106,17 @@ private:
         std::uint16_t Accumulator = 0;
         std::int64_t Coef = 0;
     };
+    // The sums a search keeps as positions change: each accumulator's
+    // constant and terms over the fixed slots, and by depth the terms its
+    // position adds.
+    struct SumPlan {
+        std::vector<Accumulator> Accumulators;
+        std::vector<LinearSum> Sums;  // each accumulator's sum, by slot
+        std::vector<SlotTerm> FixedTerms;
+        std::vector<PositionTerm> Terms;  // by depth
+        DepthIndex TermStart{};
+    };
+
     // Sums of the positive and of the negative coefficients over some unbound variables.
     struct SpanSums {
         Wide Positive = 0;
@@ -144,15 +145,18 @@ private:
         std::uint16_t Accumulator = 0;
         std::uint64_t Inverse = 0;
     };
-    // A plain leaf test: the accumulators' values at the last depth are their
-    // values before it plus Coef times the last position's value. A product
-    // test has three: left, right and the rest.
-    struct LeafTest {
-        std::uint16_t Equation = 0;
-        TestKind Kind = TestKind::Exact;  // the equation's, kept here for the leaf loop
-        std::uint16_t Accumulator = 0;
-        std::array<std::uint64_t, 3> Coef{};
+    // What a pruned search decides at each depth: the equations fully bound
+    // there (tested exactly), those checked over intervals, and the value
+    // an equation determines.
+    struct CheckPlan {
+        std::vector<std::uint16_t> Tests;  // by depth
+        DepthIndex TestStart{};
+        std::vector<Check> Checks;  // by depth
+        DepthIndex CheckStart{};
+        std::vector<OpenSlot> OpenSlots;
+        std::array<Determined, kSearchMaxPositions + 1> Determinations{};  // by depth
     };
+
     // A linear equation as the narrowing reads it: E, the value of its
     // accumulators (left minus right for = and <>, left minus right or right
     // minus left for the others) plus Offset, is 0 (Zero), not 0 (NonZero)
@@ -182,13 +186,69 @@ private:
         Wide Size = 0;
     };
     using IndexMasks = std::array<std::uint64_t, kMaxValues + 2>;
+    // Narrowing (pruned only): the later slots the equations read take the
+    // indices R+1..R+LaterCount; by index, the narrow equations that read
+    // it; by depth, those with a variable still unbound there.
+    struct NarrowPlan {
+        int LaterCount = 0;
+        std::array<std::uint8_t, kMaxValues + 1> IndexOfSlot{};
+        std::array<std::uint8_t, kMaxValues + 2> SlotOfIndex{};
+        std::vector<NarrowEquation> Equations;
+        std::vector<NarrowTerm> Terms;
+        std::array<std::int16_t, kMaxEquations + 1> OfEquation{};  // by plan equation; -1: none
+        IndexMasks OfIndex{};
+        IndexMasks Open{};
+    };
 
     // The first leaf test's coefficients of each depth's slot, in its one to
     // three sums (see LeafTest).
     using LeafCoefs = std::array<std::uint64_t, 3>;
-    // Per depth 0..R: entries [Start[d], Start[d + 1]) of a list.
-    using DepthIndex = std::array<std::uint32_t, kSearchMaxPositions + 2>;
+    // A plain leaf test: the accumulators' values at the last depth are their
+    // values before it plus Coef times the last position's value. A product
+    // test has three: left, right and the rest.
+    struct LeafTest {
+        std::uint16_t Equation = 0;
+        TestKind Kind = TestKind::Exact;  // the equation's, kept here for the leaf loop
+        std::uint16_t Accumulator = 0;
+        std::array<std::uint64_t, 3> Coef{};
+    };
+    // The tests of a plain search's leaves (and a pruned one's plain tails).
+    struct LeafPlan {
+        std::vector<LeafTest> Tests;
+        std::array<LeafCoefs, kSearchMaxPositions + 1> Coefs{};  // by depth
+        // A plain search's first test kept in sums although it is no linear
+        // equation: Exact when it is not, else a product or remainder kind.
+        TestKind Formed = TestKind::Exact;
+        std::uint16_t FormedAccumulator = 0;
+        int FormedSums = 0;
+        std::uint64_t RemainderModulus = 0;
+        std::uint64_t RemainderScale = 0;
+    };
 
+    // False (and the plan unusable) when the shape is outside the limits or
+    // a required equation reads a later slot.
+    bool Build(const SearchEquations& equations, const SearchShape& shape);
+
+    int Positions() const { return positions_; }
+    // The Assignment slot that position r fills (0: none).
+    int SlotOf(int r) const { return slotOf_[static_cast<std::size_t>(r)]; }
+    bool Repeat() const { return repeat_; }
+    SearchMode Mode() const { return mode_; }
+    std::uint64_t FixedSlots() const { return fixedSlots_; }
+
+    // The required equations first, in the order a plain leaf tests them, then the extra ones.
+    const std::vector<Equation>& Equations() const { return equations_; }
+    const Equation& EquationAt(std::size_t e) const { return equations_[e]; }
+    int RequiredCount() const { return requiredCount_; }
+    // Whether every equation is a required one: none but them could cut a branch.
+    bool AllRequired() const { return requiredCount_ == static_cast<int>(equations_.size()); }
+
+    const SumPlan& Sums() const { return sums_; }
+    const CheckPlan& Checks() const { return checks_; }
+    const NarrowPlan& Narrowing() const { return narrowing_; }
+    const LeafPlan& Leaves() const { return leaves_; }
+
+private:
     void Reset();
     bool ReadShape(const SearchEquations& equations, const SearchShape& shape);
     void AddEquation(const SearchEquations::Equation& source);
@@ -211,37 +271,9 @@ private:
     std::array<std::uint8_t, kMaxValues + 1> depthOfSlot_{};  // 0: not a position
     std::uint64_t fixedSlots_ = 0;
     int requiredCount_ = 0;  // the first equations of equations_ are the required ones
-
     std::vector<Equation> equations_;
-    std::vector<Accumulator> accumulators_;
-    std::vector<LinearSum> accumulatorSums_;     // each accumulator's sum, by slot
-    std::vector<SlotTerm> fixedTerms_;
-    std::vector<PositionTerm> terms_;            // by depth
-    DepthIndex termStart_{};
-    std::vector<std::uint16_t> tests_;            // by depth
-    DepthIndex testStart_{};
-    std::vector<Check> checks_;                  // by depth
-    DepthIndex checkStart_{};
-    std::vector<OpenSlot> openSlots_;
-    std::array<Determined, kSearchMaxPositions + 1> determined_{};
-    // Narrowing (pruned only): the later slots the equations read take the
-    // indices R+1..R+laterCount_; by index, the narrow equations that read
-    // it; by depth, those with a variable still unbound there.
-    int laterCount_ = 0;
-    std::array<std::uint8_t, kMaxValues + 1> indexOfSlot_{};
-    std::array<std::uint8_t, kMaxValues + 2> slotOfIndex_{};
-    std::vector<NarrowEquation> narrow_;
-    std::vector<NarrowTerm> narrowTerms_;
-    std::array<std::int16_t, kMaxEquations + 1> narrowOf_{};  // by plan equation; -1: none
-    IndexMasks narrowOfIndex_{};
-    IndexMasks openNarrow_{};
-    std::vector<LeafTest> leafTests_;
-    std::array<LeafCoefs, kSearchMaxPositions + 1> leafCoefs_{};  // by depth
-    // A plain search's first test kept in sums although it is no linear
-    // equation: Exact when it is not, else a product or remainder kind.
-    TestKind formedLeaf_ = TestKind::Exact;
-    std::uint16_t formedAccumulator_ = 0;
-    int formedSums_ = 0;
-    std::uint64_t remainderModulus_ = 0;
-    std::uint64_t remainderScale_ = 0;
+    SumPlan sums_;
+    CheckPlan checks_;
+    NarrowPlan narrowing_;
+    LeafPlan leaves_;
 };

@@ -1,0 +1,271 @@
+#include "search/LinearNarrowing.h"
+
+#include <algorithm>
+#include <array>
+
+#include "search/ItemMasks.h"
+
+namespace {
+
+using Plan = SearchPlan;
+
+// Quotients rounded down and up; neither operand is INT64_MIN here.
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
+}
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
+    const std::int64_t q = a / b;
+    return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
+}
+
+// Narrowing works in signed 64-bit arithmetic on equations whose every
+// value, over any assignment of the items, stays below this in size: then
+// no step wraps, and the wrapped relation is the exact one.
+constexpr Wide kNarrowLimit = Wide{1} << 62;
+
+// The values x of a term c * x may take when the rest of E lies in
+// [restLow, restHigh]: c * x lies in [-restHigh, -restLow] (= 0), or at most
+// at -restLow (<= 0).
+[[gnu::always_inline]] inline void ValuesAllowed(std::int64_t c, std::int64_t restLow, std::int64_t restHigh, bool zero, std::int64_t& from,
+                                                  std::int64_t& to) {
+    if (c == 1) {  // the common cases, without dividing
+        to = -restLow;
+        if (zero) from = -restHigh;
+    } else if (c == -1) {
+        from = restLow;
+        if (zero) to = restHigh;
+    } else if (c > 0) {
+        to = FloorDiv(-restLow, c);
+        if (zero) from = CeilDiv(-restHigh, c);
+    } else {
+        from = CeilDiv(-restLow, c);
+        if (zero) to = FloorDiv(-restHigh, c);
+    }
+}
+
+// Index's ranks cut to the values from..to (changed gets it if they lose
+// any); false when none is left.
+[[gnu::always_inline]] inline bool CutTo(std::uint64_t& ranks, std::int64_t from, std::int64_t to,
+                                         const ItemValues& values, int index, std::uint64_t& changed) {
+    if (values.LowOf(ranks) >= from && values.HighOf(ranks) <= to) return true;
+    const std::uint64_t cut = ranks & values.RanksFrom(from) & ~values.RanksFrom(to == INT64_MAX ? to : to + 1);
+    if (cut == 0) return false;
+    ranks = cut;
+    changed |= Bit(index);
+    return true;
+}
+
+// The unbound terms of an equation at a depth, each with its least and most
+// c * x over its domain, in three groups: 0, those on their own (values may
+// repeat); 1 and 2, the distinct ones with c > 0 and with c < 0.
+struct Term {
+    std::uint8_t Index;
+    std::uint8_t Group;
+    std::uint8_t Place;  // its place in its group
+    std::int64_t Coef;
+    std::int64_t Low;
+    std::int64_t High;
+};
+
+}  // namespace
+
+// The size of every value an equation can take, bounded by its fixed part
+// and each term's coefficients times the largest item.
+void LinearNarrowing::SetUp(const SearchPlan& plan, const ItemValues& values, const SearchSums& sums) {
+    plan_ = &plan;
+    narrowable_ = 0;
+    const Wide largest = values.LargestSize();
+    if (largest >= kNarrowLimit) return;
+    const auto size = [](Wide x) { return x < 0 ? -x : x; };
+    const Plan::NarrowPlan& narrowing = plan.Narrowing();
+    for (std::size_t n = 0; n < narrowing.Equations.size(); ++n) {
+        const Plan::NarrowEquation& narrow = narrowing.Equations[n];
+        const Plan::Equation& equation = plan.EquationAt(narrow.Equation);
+        Wide bound = size(static_cast<Wide>(sums.Exact(equation.Accumulator))) + 1;
+        if (!Plan::Zeroes(equation)) bound += size(static_cast<Wide>(sums.Exact(equation.Accumulator + 1u)));
+        for (std::uint32_t t = 0; t < narrow.TermCount && bound < kNarrowLimit; ++t) {
+            const Wide termSize = narrowing.Terms[narrow.FirstTerm + t].Size;
+            bound = termSize >= kNarrowLimit ? kNarrowLimit : bound + termSize * largest;
+        }
+        if (bound < kNarrowLimit) narrowable_ |= Bit(static_cast<int>(n));
+    }
+}
+
+bool LinearNarrowing::Propagate(int d, int placedRank, SearchDomains& domains, const ItemValues& values,
+                                const SearchSums& sums, SearchHeuristics::Idle& idle) const {
+    const int total = domains.Count();
+    std::uint64_t changed = 0;
+    if (d == 0) {
+        domains.Fill(values.AllRanks());
+        if (values.AllRanks() == 0) return plan_->Positions() == 0;  // no selection at all, or nothing to narrow
+        return Settle(d, changed, ~std::uint64_t{0}, domains, values, sums);
+    }
+    if (!domains.Inherit(d, placedRank, changed)) return false;
+    const std::uint64_t dirty = plan_->Narrowing().OfIndex[static_cast<std::size_t>(d)];
+    if (idle.Skip()) return true;
+    const SearchDomains::Row& row = domains.At(d);
+    std::uint64_t before = 0;
+    for (int i = d + 1; i <= total; ++i) before += row[static_cast<std::size_t>(i)];
+    const bool settled = Settle(d, changed, dirty, domains, values, sums);
+    std::uint64_t after = 0;
+    for (int i = d + 1; settled && i <= total; ++i) after += row[static_cast<std::size_t>(i)];
+    idle.Note(!settled || after != before);
+    return settled;
+}
+
+// Runs the equations until none narrows any further. A domain that changed
+// brings back the equations that read it; one left with a single item
+// takes that item from the others' (where values may not repeat).
+bool LinearNarrowing::Settle(int d, std::uint64_t changed, std::uint64_t dirty, SearchDomains& domains,
+                             const ItemValues& values, const SearchSums& sums) const {
+    const Plan::NarrowPlan& narrowing = plan_->Narrowing();
+    const std::uint64_t open = narrowable_ & narrowing.Open[static_cast<std::size_t>(d)];
+    dirty &= open;
+    for (;;) {
+        std::uint64_t singles = 0;
+        while (changed != 0) {
+            const int i = PopLowest(changed);
+            const std::uint64_t ranks = domains.At(d)[static_cast<std::size_t>(i)];
+            dirty |= narrowing.OfIndex[static_cast<std::size_t>(i)] & open;
+            if (domains.InPool(i) && (ranks & (ranks - 1)) == 0 && !domains.TakeSingle(d, i, singles)) return false;
+        }
+        if (singles != 0) {
+            changed = singles;
+            continue;
+        }
+        if (dirty == 0) return true;
+        if (!NarrowEquation(PopLowest(dirty), d, domains, values, sums, changed)) return false;
+    }
+}
+
+// One linear equation E = s + sum of c * x over its unbound variables x:
+// false when no values of their domains satisfy it, else each domain cut
+// to the values the others still allow.
+bool LinearNarrowing::NarrowEquation(int n, int d, SearchDomains& domains, const ItemValues& values,
+                                     const SearchSums& sums, std::uint64_t& changed) const {
+    const Plan::NarrowEquation& narrow = plan_->Narrowing().Equations[static_cast<std::size_t>(n)];
+    const Plan::Equation& equation = plan_->EquationAt(narrow.Equation);
+    auto s = static_cast<std::int64_t>(sums.Exact(equation.Accumulator));
+    if (!Plan::Zeroes(equation)) {
+        const auto right = static_cast<std::int64_t>(sums.Exact(equation.Accumulator + 1u));
+        s = narrow.RightMinusLeft ? right - s : s - right;
+    }
+    s += narrow.Offset;
+    if (narrow.Uniform && narrow.Kind != Plan::NarrowKind::NonZero &&
+        (!narrow.ReadsLater || domains.LaterDistinct() == domains.Distinct()))
+        return NarrowUniformSum(narrow, d, s, domains, values, changed);
+    return NarrowGroups(narrow, d, s, domains, values, changed);
+}
+
+// The general case: the bounds of the distinct variables with coefficients
+// of one sign are those of their sum (see DistinctSums).
+[[gnu::always_inline]] inline bool LinearNarrowing::NarrowGroups(const SearchPlan::NarrowEquation& narrow, int d, std::int64_t s,
+                                   SearchDomains& domains, const ItemValues& values, std::uint64_t& changed) const {
+    SearchDomains::Row& row = domains.At(d);
+    std::array<Term, kMaxValues> terms;
+    std::array<DistinctSums, 3> groups;
+    for (std::size_t g = 0; g < 3; ++g) groups[g].Clear(g != 2);
+    int k = 0;
+    const Plan::NarrowTerm* listed = plan_->Narrowing().Terms.data() + narrow.FirstTerm;
+    for (std::uint32_t t = 0; t < narrow.TermCount; ++t) {
+        const Plan::NarrowTerm& term = listed[t];
+        if (term.Index <= d) continue;  // placed: in s
+        const std::uint64_t ranks = row[term.Index];
+        const auto c = static_cast<std::int64_t>(term.Coef);
+        const std::int64_t atLow = c * values.LowOf(ranks), atHigh = c * values.HighOf(ranks);
+        const auto group = static_cast<std::uint8_t>(domains.InPool(term.Index) ? (c > 0 ? 1 : 2) : 0);
+        const std::int64_t low = std::min(atLow, atHigh), high = std::max(atLow, atHigh);
+        const int place = groups[group].Add(c, ranks, low, high);
+        terms[static_cast<std::size_t>(k++)] = {term.Index, group, static_cast<std::uint8_t>(place), c, low, high};
+    }
+    if (k == 0) return true;  // the test where the last is placed decides
+    if (narrow.Kind == Plan::NarrowKind::NonZero)
+        return k == 1 ? NarrowNonZero(row, values, terms[0].Index, terms[0].Coef, s, changed) : true;
+    groups[0].BoundApart();
+    if (!groups[1].Bound(values) || !groups[2].Bound(values)) return false;
+    const std::int64_t low = s + groups[0].Low() + groups[1].Low() + groups[2].Low();
+    const std::int64_t high = s + groups[0].High() + groups[1].High() + groups[2].High();
+    const bool zero = narrow.Kind == Plan::NarrowKind::Zero;
+    if (low > 0 || (zero && high < 0)) return false;
+
+    for (int j = 0; j < k; ++j) {
+        const Term& term = terms[static_cast<std::size_t>(j)];
+        const DistinctSums& group = groups[term.Group];
+        // The least and the most of E without this term.
+        const std::int64_t restLow = low - group.Low() + group.LowWithout(term.Place, term.Low);
+        const std::int64_t restHigh = high - group.High() + group.HighWithout(term.Place, term.High);
+        std::int64_t from = INT64_MIN, to = INT64_MAX;
+        ValuesAllowed(term.Coef, restLow, restHigh, zero, from, to);
+        if (!CutTo(row[term.Index], from, to, values, term.Index, changed)) return false;
+    }
+    return true;
+}
+
+// s + c * x <> 0 with x the one unbound variable: x cannot take -s / c.
+bool LinearNarrowing::NarrowNonZero(SearchDomains::Row& row, const ItemValues& values, int index, std::int64_t c,
+                                    std::int64_t s, std::uint64_t& changed) {
+    if ((0 - s) % c != 0) return true;
+    const std::int64_t value = (0 - s) / c;
+    std::uint64_t& ranks = row[static_cast<std::size_t>(index)];
+    std::uint64_t keep = 0;
+    for (std::uint64_t r = ranks; r != 0;) {
+        const int rank = PopLowest(r);
+        if (values.AtRank(rank) != value) keep |= Bit(rank);
+    }
+    if (keep == ranks) return true;
+    ranks = keep;
+    changed |= Bit(index);
+    return keep != 0;
+}
+
+// E = s + c * (x_1 + ... + x_k), c > 0, every x of one kind (all distinct,
+// or none): the general narrowing without its groups, in sums of values.
+bool LinearNarrowing::NarrowUniformSum(const SearchPlan::NarrowEquation& narrow, int d, std::int64_t s,
+                                       SearchDomains& domains, const ItemValues& values, std::uint64_t& changed) const {
+    SearchDomains::Row& row = domains.At(d);
+    const Plan::NarrowTerm* listed = plan_->Narrowing().Terms.data() + narrow.FirstTerm;
+    const auto c = static_cast<std::int64_t>(listed[0].Coef);
+    std::array<std::uint8_t, kMaxValues> index;
+    std::int64_t lowSum = 0, highSum = 0;
+    std::uint64_t all = 0;
+    int k = 0;
+    bool pooled = false;
+    for (std::uint32_t t = 0; t < narrow.TermCount; ++t) {
+        const std::uint8_t at = listed[t].Index;
+        if (at <= d) continue;
+        const std::uint64_t ranks = row[at];
+        lowSum += values.LowOf(ranks);
+        highSum += values.HighOf(ranks);
+        all |= ranks;
+        pooled = domains.InPool(at);
+        index[static_cast<std::size_t>(k++)] = at;
+    }
+    if (k == 0) return true;
+    // The sum's bounds, and those of the sum of any k - 1 of them.
+    std::int64_t low = lowSum, high = highSum, restLeast = INT64_MIN, restMost = INT64_MAX;
+    if (pooled && k >= 2) {
+        std::int64_t least = 0, most = 0, lastLeast = 0, lastMost = 0;
+        if (!DistinctSums::Extremes(values, all, k, least, most, lastLeast, lastMost)) return false;
+        low = std::max(low, least);
+        high = std::min(high, most);
+        restLeast = least - lastLeast;
+        restMost = most - lastMost;
+    }
+    // E <= 0: the sum is at most floor(-s / c); E = 0: it is exactly -s / c.
+    const bool zero = narrow.Kind == Plan::NarrowKind::Zero;
+    if (zero && (0 - s) % c != 0) return false;
+    const std::int64_t target = FloorDiv(0 - s, c);
+    if (low > target || (zero && high < target)) return false;
+    for (int j = 0; j < k; ++j) {
+        const std::uint8_t at = index[static_cast<std::size_t>(j)];
+        std::uint64_t& ranks = row[at];
+        const std::int64_t own = values.LowOf(ranks), ownHigh = values.HighOf(ranks);
+        const std::int64_t restLow = std::max(lowSum - own, restLeast);
+        const std::int64_t restHigh = std::min(highSum - ownHigh, restMost);
+        const std::int64_t to = target - restLow;
+        const std::int64_t from = zero ? target - restHigh : INT64_MIN;
+        if (!CutTo(ranks, from, to, values, at, changed)) return false;
+    }
+    return true;
+}
