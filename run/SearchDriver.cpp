@@ -1,13 +1,34 @@
 #include "run/SearchDriver.h"
 
 #include "run/RunControl.h"
+#include "search/WalkParts.h"
 
 SearchDriver::SearchDriver(RunControl& run, bool countsPassed) : run_(run), countsPassed_(countsPassed) {}
 SearchDriver::~SearchDriver() = default;
 
 void SearchDriver::StartWalk(const WalkStart& start) {
     runner_ = std::make_unique<WalkRunner>();
-    runner_->Start(*plan_, start, run_.Signals(), run_.Counting(), run_.Counter().NeedsPaths(), run_.Search(), *this);
+    const PartRequest* part = run_.Part();
+    if (part == nullptr) {
+        runner_->Start(*plan_, start, run_.Signals(), run_.Counting(), run_.Counter().NeedsPaths(), run_.Search(), *this);
+        return;
+    }
+    WalkPart found = FindWalkPart(*plan_, start, part->Part, part->Parts, run_.ExactDivision());
+    run_.NoteDivision(found.Division.Depth, found.Division.Subtrees, found.Subtrees.size());
+    divisionDepth_ = found.Division.Depth;
+    std::vector<WalkStart> starts;
+    starts.reserve(found.Subtrees.size());
+    subtrees_.clear();
+    for (WalkSubtree& subtree : found.Subtrees) {
+        subtrees_.push_back(subtree.Index);
+        starts.push_back(subtree.Start);
+    }
+    runner_->Start(*plan_, std::move(starts), run_.Signals(), run_.Counting(), run_.Counter().NeedsPaths(),
+                   run_.Search(), *this);
+}
+
+std::uint64_t SearchDriver::Subtree() const {
+    return subtrees_.empty() ? 0 : subtrees_[runner_->StartIndex()];
 }
 
 void SearchDriver::NoteWork(std::int64_t work) {
@@ -33,8 +54,8 @@ void SearchDriver::Tick(const LevelWalk& walk) {
 
 // While the threads run ahead and none has a solution for the caller: the
 // work of all of them, at the level where the run was split, and the events.
-void SearchDriver::Waiting(const ThreadedSearch& threads) {
-    NoteWork(static_cast<std::int64_t>(countsPassed_ ? threads.Passed() : threads.Tried()));
+void SearchDriver::Waiting(const ThreadedSearch&) {
+    NoteWork(static_cast<std::int64_t>(countsPassed_ ? runner_->Passed() : runner_->Tried()));
     ShowProgress(runner_->SplitLevel());
     run_.Pump();
 }

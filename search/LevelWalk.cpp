@@ -157,17 +157,7 @@ bool LevelWalk::Leave() {
 }
 
 bool LevelWalk::TakesFirstEntries(const LevelFrame& f) const {
-    const WalkPlan::WalkLevel& level = plan_->Level(depth_);
-    const bool distinct = !f.Repeat;
-    std::array<bool, kMaxValues + 1> held{};
-    for (int r = 1; r <= level.Positions; ++r) {
-        if (level.SlotOf[static_cast<std::size_t>(r)] == 0) continue;
-        const auto item = static_cast<std::size_t>(f.Worker.ItemAt(r));
-        for (std::size_t j = 1; j < item; ++j)
-            if (f.B[j] == f.B[item] && !(distinct && held[j])) return false;
-        held[item] = true;
-    }
-    return true;
+    return ::TakesFirstEntries(plan_->Level(depth_), f.B, f.Repeat, [&f](int r) { return f.Worker.ItemAt(r); });
 }
 
 std::uint64_t LevelWalk::Tried() const {

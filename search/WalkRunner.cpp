@@ -24,27 +24,58 @@ constexpr int kWaitMilliseconds = 50;
 
 void WalkRunner::Start(const WalkPlan& plan, const WalkStart& start, const RunSignals& signals, bool counting,
                        bool firstPaths, const SearchSettings& settings, RunCheckpoint& checkpoint) {
+    Start(plan, std::vector<WalkStart>{start}, signals, counting, firstPaths, settings, checkpoint);
+}
+
+void WalkRunner::Start(const WalkPlan& plan, std::vector<WalkStart> starts, const RunSignals& signals, bool counting,
+                       bool firstPaths, const SearchSettings& settings, RunCheckpoint& checkpoint) {
     checkpoint_ = &checkpoint;
     signals_ = &signals;
-    start_ = start;
-    walkedAlone_ = 0;
-    splitDelivered_ = 0;
-    skipAlone_ = skipSplit_ = 0;
+    starts_ = std::move(starts);
+    current_ = 0;
+    triedBefore_ = passedBefore_ = countedBefore_ = 0;
     plan_ = &plan;
     counting_ = counting;
     firstPaths_ = counting && firstPaths;
     threads_ = settings.Threads;
     starter_ = settings.StartThread;
+    forceSplit_ = settings.ForceSplit;
+    tableFull_ = false;
+    started_ = Clock::now();
+    if (starts_.empty()) {
+        split_ = switching_ = mayTrySplit_ = false;
+        return;
+    }
+    Begin(starts_.front());
+}
+
+// The walk of one start, trying a split as a run does; a start after the
+// first splits at its first tick once the run's trial is over.
+void WalkRunner::Begin(const WalkStart& start) {
+    start_ = start;
+    walkedAlone_ = 0;
+    splitDelivered_ = 0;
+    skipAlone_ = skipSplit_ = 0;
     split_ = switching_ = false;
     splitLevel_ = 1;
-    tableFull_ = false;
-    mayTrySplit_ = settings.Threads > 1;
-    started_ = Clock::now();
-    walk_->Start(plan, *this, start, signals, firstPaths_);
-    if (mayTrySplit_ && settings.ForceSplit) {
+    mayTrySplit_ = threads_ > 1;
+    walk_->Start(*plan_, *this, start, *signals_, firstPaths_);
+    if (mayTrySplit_ && forceSplit_) {
         mayTrySplit_ = false;
         SplitNow();
     }
+}
+
+// The walk of the start walked now has ended: its work joins that of the
+// starts before, and the next start's walk begins. False when none is left.
+bool WalkRunner::NextStart() {
+    if (current_ + 1 >= starts_.size()) return false;
+    triedBefore_ = Tried();
+    passedBefore_ = Passed();
+    countedBefore_ = Counted();
+    ++current_;
+    Begin(starts_[current_]);
+    return true;
 }
 
 // A run is first walked on the caller's thread; one that its trial does not
@@ -84,6 +115,14 @@ bool WalkRunner::SplitNow() {
 // A tick that paused the walk to split it may fall on a solution, which the
 // walk hands out first: it is split then, between two calls, before it goes on.
 SearchResult WalkRunner::Next() {
+    if (starts_.empty()) return SearchResult::Done;
+    for (;;) {
+        const SearchResult result = NextOfStart();
+        if (result != SearchResult::Done || !NextStart()) return result;
+    }
+}
+
+SearchResult WalkRunner::NextOfStart() {
     if (switching_) {
         switching_ = false;
         SplitNow();
@@ -109,7 +148,7 @@ SearchResult WalkRunner::NextAlone() {
             if (!switching_) return SearchResult::Stopped;
             switching_ = false;
             SplitNow();
-            return split_ ? Next() : NextAlone();  // split, or the walk goes on from its pause
+            return split_ ? NextOfStart() : NextAlone();  // split, or the walk goes on from its pause
         default:
             return SearchResult::Done;
     }
