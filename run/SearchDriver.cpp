@@ -16,20 +16,12 @@ void SearchDriver::StartWalk(const WalkStart& start) {
     WalkPart found = FindWalkPart(*plan_, start, part->Part, part->Parts, run_.ExactDivision());
     run_.NoteDivision(found.Division.Depth, found.Division.Subtrees, found.Subtrees.size());
     divisionDepth_ = found.Division.Depth;
-    std::vector<WalkStart> starts;
-    starts.reserve(found.Subtrees.size());
-    subtrees_.clear();
-    for (WalkSubtree& subtree : found.Subtrees) {
-        subtrees_.push_back(subtree.Index);
-        starts.push_back(subtree.Start);
-    }
-    runner_->Start(*plan_, std::move(starts), run_.Signals(), run_.Counting(), run_.Counter().NeedsPaths(),
+    partSubtrees_ = found.Subtrees.size();
+    runner_->Start(*plan_, std::move(found.Subtrees), run_.Signals(), run_.Counting(), run_.Counter().NeedsPaths(),
                    run_.Search(), *this);
 }
 
-std::uint64_t SearchDriver::Subtree() const {
-    return subtrees_.empty() ? 0 : subtrees_[runner_->StartIndex()];
-}
+std::uint64_t SearchDriver::Subtree() const { return runner_->Tag(); }
 
 void SearchDriver::NoteWork(std::int64_t work) {
     work_ = work;

@@ -43,7 +43,7 @@ protected:
     std::uint64_t Subtree() const;
     // A part's run: the positions of each subtree's prefix.
     int DivisionDepth() const { return divisionDepth_; }
-    std::uint64_t PartSubtrees() const { return subtrees_.size(); }
+    std::uint64_t PartSubtrees() const { return partSubtrees_; }
     // The work so far, as the progress counts it; published to the run's signals.
     void NoteWork(std::int64_t work);
     std::int64_t Work() const { return work_; }
@@ -62,6 +62,6 @@ private:
 
     const bool countsPassed_;
     std::int64_t work_ = 0;
-    std::vector<std::uint64_t> subtrees_;  // a part's run: each start's subtree
+    std::uint64_t partSubtrees_ = 0;
     int divisionDepth_ = 0;
 };

@@ -14,6 +14,7 @@ void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& s
     exact_ = signals.ExactDivision();
     repeat_ = start.Repeat;
     from_ = start.From;
+    tag_ = start.Tag;
     depth_ = from_ - 1;
     work_ = 0;
     finishedTried_ = finishedPassed_ = 0;
@@ -196,6 +197,7 @@ bool LevelWalk::GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted
         chunk.Values = f.B;
         chunk.Repeat = f.Repeat;
         chunk.FirstPath = f.FirstPathAbove;
+        chunk.Tag = tag_;
         for (int r = 1; r < depth; ++r) chunk.Prefix[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(f.Worker.ItemAt(r));
         chunk.PrefixLength = depth;
         while (items != 0) {

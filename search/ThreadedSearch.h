@@ -66,15 +66,21 @@ public:
     // its ticks reach its hooks as before. Every walk reads the run's
     // signals. The plan and the signals must stay alive and the plan
     // unchanged until the search is finished; the walk's repeat option stays
-    // as it is now. False when no thread could start: nothing changed.
-    bool Start(const WalkPlan& plan, LevelWalk& walk, const RunSignals& signals, const ThreadOptions& options);
+    // as it is now. later: walks that follow walk's, in order (a part's later
+    // subtrees), which the caller's walk takes up in turn and gives threads
+    // as a thread gives the later nodes of its chunk. False when no thread
+    // could start: nothing changed.
+    bool Start(const WalkPlan& plan, LevelWalk& walk, const RunSignals& signals, const ThreadOptions& options,
+               std::vector<WalkStart> later = {});
     // The next solution in walk order, the end, or Stopped (by RequestStop,
     // the run's signals, or a tick of the caller's walk); after Done or
     // Stopped every thread has ended.
     SearchResult Next(ThreadedHooks* hooks, int waitMilliseconds);
-    // The last Found solution, and whether it lies on its first path.
+    // The last Found solution, whether it lies on its first path, and the
+    // Tag of the walk that found it.
     const ValueArray& Assignment() const { return found_.Assignment; }
     bool FirstPath() const { return found_.FirstPath; }
+    std::uint64_t Tag() const { return found_.Tag; }
 
     // Any thread: the threads stop at their next tick; Next returns Stopped.
     void RequestStop();
@@ -103,6 +109,7 @@ private:
     struct FoundSolution {
         ValueArray Assignment{};
         bool FirstPath = true;
+        std::uint64_t Tag = 0;
     };
     // The solutions of one chunk on their way to the caller, in walk order;
     // the first box is the caller's walk's, whose solutions it meets itself.
@@ -148,6 +155,7 @@ private:
     bool TakeChunk(Chunk& chunk);
     void GiveFrom(Boxes::iterator box, LevelWalk& walk, bool atTick, Chunk* chunk, std::size_t node, int wanted,
                   std::vector<WalkStart>& given);
+    static bool TakeLaterNodes(Chunk& chunk, std::size_t node, int wanted, std::vector<WalkStart>& given);
     int Claim(int wanted);
     void AddGiven(Boxes::iterator after, std::vector<WalkStart>& nodes, int claimed, int wanted);
     bool Push(Boxes::iterator box, std::vector<FoundSolution>& found, WorkSlot& slot);
@@ -176,10 +184,14 @@ private:
     std::unique_ptr<WorkSlot[]> slots_;  // the caller's walk's, then one a thread
     std::size_t slotCount_ = 0;
 
-    // The caller's walk, and its hooks as they were.
+    // The caller's walk, and its hooks as they were; the caller's chunk: a
+    // node for the walk it began with, then the later walks, the node walked
+    // now.
     LevelWalk* first_ = nullptr;
     std::unique_ptr<FirstHooks> firstHooks_;
     bool firstDone_ = true;
+    Chunk firstChunk_;
+    std::size_t firstNode_ = 0;
 
     // Guarded by mutex_.
     std::mutex mutex_;

@@ -159,15 +159,21 @@ WalkPart FindWalkPart(const WalkPlan& plan, const WalkStart& whole, int part, in
     WalkPart result;
     result.Division.Parts = parts;
     result.Division.Subtrees = 1;
-    if (part == 1) result.Subtrees.push_back({0, whole});
+    if (part == 1) {
+        result.Subtrees.push_back(whole);
+        result.Subtrees.back().Tag = 0;
+    }
     SubtreeFinder finder(plan, whole, exactDivision);
     const std::uint64_t enough = kSubtreesPerPart * static_cast<std::uint64_t>(std::max(parts, 1));
     const int total = finder.TotalPositions();
     for (int depth = 1; depth <= total && result.Division.Subtrees < enough && result.Division.Subtrees > 0; ++depth) {
-        std::vector<WalkSubtree> mine;
+        std::vector<WalkStart> mine;
         std::uint64_t found = 0;
         const bool within = finder.Find(depth, [&](const WalkStart& start) {
-            if (found % static_cast<std::uint64_t>(parts) == static_cast<std::uint64_t>(part - 1)) mine.push_back({found, start});
+            if (found % static_cast<std::uint64_t>(parts) == static_cast<std::uint64_t>(part - 1)) {
+                mine.push_back(start);
+                mine.back().Tag = found;
+            }
             ++found;
         });
         if (!within) break;

@@ -34,17 +34,12 @@ struct WalkDivision {
     std::uint64_t Subtrees = 0;  // of the whole walk
 };
 
-// One subtree: its number in walk order (from 0) and where its walk begins.
-struct WalkSubtree {
-    std::uint64_t Index = 0;
-    WalkStart Start;
-};
-
-// One part of a walk: how the walk was divided, and the part's subtrees in
-// walk order.
+// One part of a walk: how the walk was divided, and where the walks of the
+// part's subtrees begin, in walk order, each Tag the subtree's number in the
+// whole walk (from 0).
 struct WalkPart {
     WalkDivision Division;
-    std::vector<WalkSubtree> Subtrees;
+    std::vector<WalkStart> Subtrees;
 };
 
 // Part `part` (1..parts) of the walk of plan from whole (a walk from level 1,

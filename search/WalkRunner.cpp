@@ -41,6 +41,8 @@ void WalkRunner::Start(const WalkPlan& plan, std::vector<WalkStart> starts, cons
     starter_ = settings.StartThread;
     forceSplit_ = settings.ForceSplit;
     tableFull_ = false;
+    splitTookTheRest_ = splitFailed_ = false;
+    skipAlone_ = skipSplit_ = 0;
     started_ = Clock::now();
     if (starts_.empty()) {
         split_ = switching_ = mayTrySplit_ = false;
@@ -49,16 +51,16 @@ void WalkRunner::Start(const WalkPlan& plan, std::vector<WalkStart> starts, cons
     Begin(starts_.front());
 }
 
-// The walk of one start, trying a split as a run does; a start after the
-// first splits at its first tick once the run's trial is over.
+// The walk of one start, trying a split as a run does (a start after the
+// first splits at its first tick once the run's trial is over), unless a
+// split run failed before: what it handed on may still be left out.
 void WalkRunner::Begin(const WalkStart& start) {
     start_ = start;
     walkedAlone_ = 0;
     splitDelivered_ = 0;
-    skipAlone_ = skipSplit_ = 0;
     split_ = switching_ = false;
     splitLevel_ = 1;
-    mayTrySplit_ = threads_ > 1;
+    mayTrySplit_ = threads_ > 1 && !splitFailed_;
     walk_->Start(*plan_, *this, start, *signals_, firstPaths_);
     if (mayTrySplit_ && forceSplit_) {
         mayTrySplit_ = false;
@@ -69,7 +71,7 @@ void WalkRunner::Begin(const WalkStart& start) {
 // The walk of the start walked now has ended: its work joins that of the
 // starts before, and the next start's walk begins. False when none is left.
 bool WalkRunner::NextStart() {
-    if (current_ + 1 >= starts_.size()) return false;
+    if (splitTookTheRest_ || current_ + 1 >= starts_.size()) return false;
     triedBefore_ = Tried();
     passedBefore_ = Passed();
     countedBefore_ = Counted();
@@ -107,7 +109,9 @@ bool WalkRunner::SplitNow() {
     options.CountFromStart = tableFull_;
     options.Starter = starter_;
     splitLevel_ = std::max(walk_->Depth(), 1);
-    split_ = threadedSearch_.Start(*plan_, *walk_, *signals_, options);
+    std::vector<WalkStart> later(starts_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, starts_.end());
+    split_ = threadedSearch_.Start(*plan_, *walk_, *signals_, options, std::move(later));
+    splitTookTheRest_ = split_;
     if (!split_ && threadedSearch_.Failed()) WalkAgainAlone();
     return split_;
 }
@@ -162,6 +166,8 @@ SearchResult WalkRunner::NextAlone() {
 void WalkRunner::WalkAgainAlone() {
     split_ = false;
     mayTrySplit_ = false;
+    splitTookTheRest_ = false;
+    splitFailed_ = true;
     skipAlone_ = walkedAlone_;
     skipSplit_ = splitDelivered_;
     walkedAlone_ = splitDelivered_ = 0;

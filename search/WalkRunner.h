@@ -53,8 +53,8 @@ public:
     // The last Found solution, and whether it lies on its first path.
     const ValueArray& Assignment() const;
     bool FirstPath() const;
-    // Which of the starts the last Found solution came from.
-    std::size_t StartIndex() const { return current_; }
+    // The Tag of the start the last Found solution came from.
+    std::uint64_t Tag() const { return split_ ? threadedSearch_.Tag() : walk_->Tag(); }
     // After a solution was recorded: whether a count run's table is full.
     void Recorded(bool tableFull);
     // The work toward the next tick starts again (on one thread).
@@ -93,9 +93,12 @@ private:
     RunCheckpoint* checkpoint_ = nullptr;
     const RunSignals* signals_ = nullptr;
     WalkStart start_;
-    // The starts of a part, the one walked now, and the work of those before it.
+    // The starts of a part, the one walked now, and the work of those before
+    // it. A split run takes up the starts after the one it was split in.
     std::vector<WalkStart> starts_;
     std::size_t current_ = 0;
+    bool splitTookTheRest_ = false;
+    bool splitFailed_ = false;
     std::uint64_t triedBefore_ = 0;
     std::uint64_t passedBefore_ = 0;
     std::uint64_t countedBefore_ = 0;
