@@ -83,6 +83,12 @@ void ExpectPartsAddUp(const Problem& problem, Engine engine, int parts, const Se
     const MergedCount merged = CountInParts(problem, engine, parts, search);
     EXPECT_EQ(merged.Count.Distinct, whole.Count.Distinct);
     EXPECT_EQ(merged.Table, whole.Table);
+    // Divided the same way whatever the search's mode and threads.
+    const PartResult one = Count(problem, engine, Settings(true, 1), PartRequest{1, parts}).Part;
+    const PartResult other = Count(problem, engine, search, PartRequest{1, parts}).Part;
+    EXPECT_EQ(other.Depth, one.Depth);
+    EXPECT_EQ(other.Subtrees, one.Subtrees);
+    EXPECT_EQ(other.PartSubtrees, one.PartSubtrees);
 }
 
 // Counts worked out apart, among them values listed twice (a solution met on
