@@ -62,6 +62,11 @@ void InstallInterruptHandler(RunSignals& signals) {
 CliObserver::CliObserver(std::FILE* err, bool showProgress) : err_(err), showProgress_(showProgress) {}
 
 void CliObserver::ShowMessage(std::string_view text) {
+    shown_.emplace_back(text);
+    Print(text);
+}
+
+void CliObserver::Print(std::string_view text) {
     ClearProgress();
     std::string line(text);
     for (char& c : line) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "run/RunObserver.h"
 #include "search/RunSignals.h"
@@ -33,7 +34,9 @@ public:
     void ClearProgress();
 
     void ShowMessage(std::string_view text) override;
-    void ShowSummary(std::string_view text) override { ShowMessage(text); }
+    void ShowSummary(std::string_view text) override { Print(text); }
+    // Every message shown so far, in order, summaries left out.
+    const std::vector<std::string>& Shown() const { return shown_; }
     void SetProgressText(std::string_view text) override;
     void SetProgressMaximum(std::int32_t maximum) override;
     void SetProgressPosition(std::int32_t position) override;
@@ -50,6 +53,7 @@ public:
     void SetSaveCsvEnabled(bool) override {}
 
 private:
+    void Print(std::string_view text);
     void DrawProgress();
     std::size_t TerminalWidth() const;
 
@@ -61,4 +65,5 @@ private:
     std::int32_t maximum_ = 0;
     std::int32_t position_ = 0;
     std::size_t drawnWidth_ = 0;  // characters of the progress line on screen
+    std::vector<std::string> shown_;
 };

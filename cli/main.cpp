@@ -20,10 +20,11 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CliObserver.h"
-#include "cli/SignalHold.h"
+#include "cli/CommandOutput.h"
+#include "cli/MergeCommand.h"
+#include "cli/PartFile.h"
 #include "cli/SolutionFormats.h"
 #include "lang/LeadingZeros.h"
-#include "problem/AtomicFile.h"
 #include "problem/ProblemDocument.h"
 #include "problem/SolutionExport.h"
 #include "run/Solve.h"
@@ -57,7 +58,33 @@ struct Command {
     bool NoPrune = false;
     int Threads = DefaultThreads();
     bool ForceSplit = false;
+    std::optional<PartRequest> Part;   // --part K/N
+    std::vector<std::string> MergeFiles;  // --merge
 };
+
+// The most parts a count may be divided into.
+constexpr int kMostParts = 100000;
+
+// "K/N" with 1 <= K <= N <= kMostParts.
+std::optional<PartRequest> ReadPart(const std::string& text) {
+    const auto slash = text.find('/');
+    if (slash == std::string::npos || slash == 0 || slash + 1 == text.size()) return std::nullopt;
+    const auto number = [](const std::string& digits) {
+        if (digits.size() > 6 || digits.find_first_not_of("0123456789") != std::string::npos) return -1;
+        return std::stoi(digits);
+    };
+    const int part = number(text.substr(0, slash));
+    const int parts = number(text.substr(slash + 1));
+    if (part < 1 || parts < part || parts > kMostParts) return std::nullopt;
+    return PartRequest{part, parts};
+}
+
+const CLI::Validator kPartName(
+    [](const std::string& text) {
+        return ReadPart(text) ? std::string()
+                              : "a part is K/N, K from 1 to N, N at most " + std::to_string(kMostParts);
+    },
+    "K/N");
 
 // An on/off pair of flags; value stays empty when neither is given. Each
 // flag takes an optional true/false value (--repeat=no is --no-repeat,
@@ -134,6 +161,14 @@ std::vector<Switch> AddOptions(CLI::App& app, Command& command) {
                  "results, slower)");
     app.add_option("--threads", command.Threads, "Threads a run may use (default: every core)")
         ->check(CLI::Range(1, 1024));
+    app.add_option_function<std::string>(
+           "--part", [&command](const std::string& text) { command.Part = ReadPart(text); },
+           "With --count: count only the K-th of N parts of the search and write the part as JSON, for --merge")
+        ->check(kPartName);
+    app.add_option("--merge", command.MergeFiles,
+                   "Put the parts of a count (the JSON of each --part run) together and print the whole count")
+        ->expected(1, -1)
+        ->check(kFileName);
     // For tests: small runs are split too, so every problem can show that a
     // split run prints what one thread prints.
     app.add_flag("--force-split", command.ForceSplit)->group("");
@@ -163,6 +198,20 @@ bool LoadProblem(const Command& command, CliObserver& observer, ProblemSetup& pr
     return true;
 }
 
+// What goes with --part and --merge: a part runs a count and writes its own
+// JSON; a merge takes part files and the output options alone.
+void CheckPartOptions(const CLI::App& app, const Command& command) {
+    if (command.Part && !command.Count) throw CLI::ValidationError("--part needs --count");
+    if (command.Part && (app.count("--format") > 0 || app.count("--csv") > 0))
+        throw CLI::ValidationError("--part writes the part as JSON; --format and --csv go with --merge");
+    if (command.MergeFiles.empty()) return;
+    for (const char* other : {"file", "--values", "--equation", "--single", "--no-single", "--repeat", "--no-repeat",
+                              "--exact", "--inexact", "--engine", "--no-leading-zeros", "--count", "--no-prune",
+                              "--threads", "--force-split", "--part"})
+        if (app.count(other) > 0)
+            throw CLI::ValidationError(std::string("--merge takes part files, --format, --csv and --quiet, not ") + other);
+}
+
 void ApplyOptions(const Command& command, ProblemSetup& problem) {
     if (command.ValuesText) problem.ValuesText = *command.ValuesText;
     if (!command.Equations.empty()) problem.EquationLines = command.Equations;
@@ -174,20 +223,6 @@ void ApplyOptions(const Command& command, ProblemSetup& problem) {
             problem.EquationLines.Append(line);
 }
 
-SolutionColumns ColumnsOf(const SolutionTable& table) { return {table.Labels(), table.Values(), table.Solutions()}; }
-
-// The CSV export's lines, each ended by a line feed instead of CR LF.
-std::string TableText(const SolutionTable& table, const std::string& title) {
-    const std::string csv = SolutionsCsvText(ColumnsOf(table), title);
-    std::string text;
-    text.reserve(csv.size());
-    for (std::size_t i = 0; i < csv.size(); ++i) {
-        if (csv[i] == '\r' && i + 1 < csv.size() && csv[i + 1] == '\n') continue;
-        text += csv[i];
-    }
-    return text;
-}
-
 // How the command ended, as its status and its output both say it.
 struct Ending {
     bool Interrupted = false;
@@ -197,68 +232,43 @@ struct Ending {
 // The solutions in the format asked for.
 std::string OutputText(const Command& command, const ProblemSetup& problem, const RunResult& run,
                        const Ending& ending) {
-    if (command.Format == "equations")
-        return EquationsText(run.Table, problem.EquationLines, problem.SingleLetterVariables);
-    if (command.Format == "json") {
-        RunSummary summary;
-        summary.Seconds = run.RunSeconds;
-        if (ending.Interrupted)
-            summary.StoppedBy = "interrupt";
-        else if (run.Outcome == RunOutcome::Limit)
-            summary.StoppedBy = "solution limit";
-        summary.Count = ending.Count;
-        return JsonText(problem, run.Table, summary);
-    }
-    return TableText(run.Table, *problem.Title);
+    RunSummary summary;
+    summary.Seconds = run.RunSeconds;
+    if (ending.Interrupted)
+        summary.StoppedBy = "interrupt";
+    else if (run.Outcome == RunOutcome::Limit)
+        summary.StoppedBy = "solution limit";
+    summary.Count = ending.Count;
+    return OutputText(command.Format, problem, run.Table, summary);
 }
 
-// Writes the --csv file with the signals that stop or end the command held,
-// so that the file is left as it was or written whole, with no temporary
-// file beside it. Bytes sent into a stream (a pipe, a FIFO, a device) leave
-// nothing half made, and a reader that stalls must not make the command
-// deaf: there the signals are answered as while the table is written, Ctrl-C
-// with its starting handling.
-bool WriteCsvFile(const std::string& path, const SolutionTable& table, const std::string& title,
-                  const struct sigaction& startingInterrupt, std::string& error) {
-    SignalHold hold;
-    AtomicFile file(path);
-    if (!file.Stage(SolutionsCsvText(ColumnsOf(table), title), error)) return false;
-    if (file.WritesToStream()) {
-        hold.Release();
-        sigaction(SIGINT, &startingInterrupt, nullptr);
+// A part's end: its JSON on standard output, and on standard error after
+// its summary a line on the part instead of the count's.
+int FinishPart(const Command& command, const ProblemSetup& problem, const RunResult& run, CliObserver& observer,
+               BrokenPipeGuard& brokenPipes) {
+    PartFile part;
+    part.Problem = problem;
+    part.Engine = command.Engine;
+    part.Hash = ProblemHash(problem, command.Engine);
+    part.Part = run.Part.Request.Part;
+    part.Parts = run.Part.Request.Parts;
+    part.Depth = run.Part.Depth;
+    part.Subtrees = run.Part.Subtrees;
+    part.PartSubtrees = run.Part.PartSubtrees;
+    part.Messages = observer.Shown();
+    part.Count = {run.Table, run.Part.SolutionSubtrees, run.Count.Distinct, run.RunSeconds};
+    const bool interrupted = run.Outcome == RunOutcome::Interrupted;
+    part.Complete = run.Outcome == RunOutcome::Exhausted;
+    if (!part.Complete) part.StoppedBy = interrupted ? "interrupt" : "stop";
+    observer.ShowMessage(PartLine(part));
+    brokenPipes.Restore();
+    std::string error;
+    if (!WriteStandardOutput(PartJsonText(part), error)) {
+        observer.ShowMessage(kStandardOutput + error);
+        return interrupted ? kExitInterrupted : kExitUsage;
     }
-    return file.Commit(error);
+    return interrupted ? kExitInterrupted : kExitRun;
 }
-
-// Writes text to standard output and flushes it; false, with the reason,
-// when any of it could not be written (a full disk, a closed stream).
-bool WriteStandardOutput(std::string_view text, std::string& error) {
-    errno = 0;
-    const bool written = std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    if (std::fflush(stdout) == 0 && written && std::ferror(stdout) == 0) return true;
-    error = std::strerror(errno != 0 ? errno : EIO);
-    return false;
-}
-
-// Until the --csv file is written, a reader of standard error that has gone
-// away must not end the command: SIGPIPE is ignored and such writes just
-// fail. The table, printed last, gets the signal's previous handling back,
-// so "| head" ends the command there as it ends any other.
-class BrokenPipeGuard {
-public:
-    BrokenPipeGuard() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGPIPE, &ignore, &previous_);
-    }
-    BrokenPipeGuard(const BrokenPipeGuard&) = delete;
-    BrokenPipeGuard& operator=(const BrokenPipeGuard&) = delete;
-    void Restore() { sigaction(SIGPIPE, &previous_, nullptr); }
-
-private:
-    struct sigaction previous_ {};
-};
 
 int Solve(const Command& command) {
     BrokenPipeGuard brokenPipes;
@@ -281,6 +291,7 @@ int Solve(const Command& command) {
     request.Lines = problem.EquationLines;
     request.Engine = command.Engine == "exhaustive" ? SolveEngine::Exhaustive : SolveEngine::Incremental;
     request.Count = command.Count;
+    request.Part = command.Part;
     request.Search.Prune = !command.NoPrune;
     request.Search.Threads = command.Threads;
     request.Search.ForceSplit = command.ForceSplit;
@@ -292,6 +303,10 @@ int Solve(const Command& command) {
     observer.ClearProgress();
     if (run.Outcome == RunOutcome::OutOfMemory) return kExitUsage;  // it said so
     if (!run.Started) return run.Outcome == RunOutcome::Interrupted ? kExitInterrupted : kExitProblemRefused;
+    if (command.Part) {
+        sigaction(SIGINT, &startingInterrupt, nullptr);
+        return FinishPart(command, problem, run, observer, brokenPipes);
+    }
 
     bool failed = false;
     std::string error;
@@ -332,6 +347,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         ReadSwitches(switches);
+        CheckPartOptions(app, command);
     } catch (const CLI::ParseError& error) {
         std::ostringstream out;  // the help or the version, written below so a failure is seen
         const int status = app.exit(error, out, std::cerr) == 0 ? kExitRun : kExitUsage;
@@ -345,6 +361,8 @@ int main(int argc, char** argv) {
     // A run answers memory it cannot have itself (see SolveCommand); this is
     // for what comes before and after it, the problem file's read say.
     try {
+        if (!command.MergeFiles.empty())
+            return MergeParts({command.MergeFiles, command.Format, command.CsvFile, command.Quiet});
         return Solve(command);
     } catch (const std::bad_alloc&) {
         std::fputs("Not enough memory to go on.\n", stderr);

@@ -7,6 +7,7 @@
 #include "run/ProgressBarScale.h"
 #include "run/RunControl.h"
 #include "run/RunObserver.h"
+#include "search/WalkParts.h"
 
 SearchEnd ExhaustiveEngine::Run() {
     RunObserver& observer = run_.Observer();
@@ -17,7 +18,7 @@ SearchEnd ExhaustiveEngine::Run() {
     bool searchedAll = false;
     do {
         if (SearchNextSolution()) {
-            outcome = run_.RecordSolution(runner_->Assignment(), runner_->FirstPath());
+            outcome = run_.RecordSolution(runner_->Assignment(), runner_->FirstPath(), Subtree());
             runner_->Recorded(run_.TableFull());
         } else {
             searchedAll = !stopped_;
@@ -58,17 +59,23 @@ void ExhaustiveEngine::StartSearch() {
     start.Repeat = run_.RepeatsAllowed();
     plan_->SetDigits(start.Values);
     StartWalk(start);
+    selections_ = run_.Selections().SelectionCount;
+    // A part's progress counts down its own subtrees' selections.
+    if (run_.Part() != nullptr)
+        selections_ = static_cast<std::int64_t>(
+            PartSubtrees() * SelectionsBelow(std::max(variables, 1), static_cast<int>(start.Values[0]), DivisionDepth(),
+                                             run_.RepeatsAllowed()));
 }
 
 // The selections not yet tried, with the thousands separators of the locale.
 std::string ExhaustiveEngine::RemainingText() const {
-    const auto remaining = static_cast<std::int64_t>(static_cast<std::uint64_t>(run_.Selections().SelectionCount) -
+    const auto remaining = static_cast<std::int64_t>(static_cast<std::uint64_t>(selections_) -
                                                      static_cast<std::uint64_t>(Work()));
     return run_.Observer().FormatGrouped(remaining) + std::string(kMsgRemainingTail);
 }
 
 [[gnu::noinline]] void ExhaustiveEngine::ShowProgress(int) {
-    const std::int64_t total = run_.Selections().SelectionCount;
+    const std::int64_t total = selections_;
     run_.Progress().SetProgressText(RemainingText());
     run_.Observer().SetProgressPosition(ProgressBarScale(total).Position(Work()));
     run_.Progress().NoteWork(static_cast<std::uint64_t>(std::max<std::int64_t>(Work(), 0)),
@@ -82,7 +89,7 @@ std::string ExhaustiveEngine::RemainingText() const {
 // with them the split of a long run over the threads) come as in a run
 // without solutions.
 bool ExhaustiveEngine::SearchNextSolution() {
-    run_.Observer().SetProgressMaximum(ProgressBarScale(run_.Selections().SelectionCount).Maximum());
+    run_.Observer().SetProgressMaximum(ProgressBarScale(selections_).Maximum());
     WalkRunner& runner = *runner_;
     if (!run_.TableFull()) {
         sinceUpdate_ = 0;
@@ -90,12 +97,8 @@ bool ExhaustiveEngine::SearchNextSolution() {
     }
     const SearchResult result = runner.Next();
     const bool found = result == SearchResult::Found;
-    if (runner.Split()) {
-        const auto passed = static_cast<std::int64_t>(runner.Threads().Passed());
-        NoteWork(result == SearchResult::Done ? passed : std::max(Work(), passed));
-    } else {
-        NoteWork(static_cast<std::int64_t>(runner.Walk().Passed()));
-    }
+    const auto passed = static_cast<std::int64_t>(runner.Passed());
+    NoteWork(runner.Split() && result != SearchResult::Done ? std::max(Work(), passed) : passed);
     // A stopped search says what it left untried; otherwise none is left
     // until the search goes on.
     stopped_ = result == SearchResult::Stopped;

@@ -34,4 +34,5 @@ private:
     std::string RemainingText() const;
 
     bool stopped_ = false;  // the last search ended on a stop request, not at its end
+    std::int64_t selections_ = 0;  // the run's, or a part's run's own
 };

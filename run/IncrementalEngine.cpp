@@ -8,11 +8,15 @@ SearchEnd IncrementalEngine::Run() {
     NoteWork(0);
     if (run_.Equations().EquationCount > 0) {
         Search();
-    } else {
+    } else if (run_.Part() == nullptr || run_.Part()->Part == 1) {
         // No equation to search: the empty assignment satisfies them all, and
-        // is recorded once, as the exhaustive engine records it.
+        // is recorded once, as the exhaustive engine records it. Divided,
+        // the search is one subtree, the first part's.
+        run_.NoteDivision(0, 1, 1);
         run_.RecordSolution(ValueArray{});
         run_.EnableSaveCsv();
+    } else {
+        run_.NoteDivision(0, 1, 0);
     }
     const bool searchedAll = !run_.StopRequested();
     run_.ShowRunSummary(searchedAll);
@@ -39,18 +43,14 @@ void IncrementalEngine::Search() {
     StartWalk(start);
     WalkRunner& runner = *runner_;
     while (runner.Next() == SearchResult::Found) {
-        const RecordOutcome outcome = run_.RecordSolution(runner.Assignment(), runner.FirstPath());
+        const RecordOutcome outcome = run_.RecordSolution(runner.Assignment(), runner.FirstPath(), Subtree());
         run_.EnableSaveCsv();
         if (outcome != RecordOutcome::GoOn || run_.StopRequested()) break;
         runner.Recorded(run_.TableFull());
     }
     runner.Stop();
     if (run_.Counting()) run_.AddCounted(runner.Counted());
-    if (runner.Split()) {
-        NoteWork(static_cast<std::int64_t>(runner.Threads().Tried()));
-        ShowProgress(runner.SplitLevel());
-    } else {
-        NoteWork(static_cast<std::int64_t>(runner.Walk().Tried()));
-    }
+    NoteWork(static_cast<std::int64_t>(runner.Tried()));
+    if (runner.Split()) ShowProgress(runner.SplitLevel());
     runner_.reset();
 }

@@ -44,14 +44,21 @@ std::int32_t PrunedCheckInterval(const EquationSet& equations) {
 }  // namespace
 
 RunControl::RunControl(const CompiledProblem& problem, const SearchSettings& search, bool counting,
-                       RunSignals& signals, RunObserver& observer)
+                       RunSignals& signals, RunObserver& observer, const std::optional<PartRequest>& part)
     : problem_(problem),
       search_(search),
       signals_(signals),
       observer_(observer),
       counting_(counting),
+      part_(part),
       recorder_(counting),
       progress_(observer) {}
+
+void RunControl::NoteDivision(int depth, std::uint64_t subtrees, std::uint64_t partSubtrees) {
+    division_.Depth = depth;
+    division_.Subtrees = subtrees;
+    division_.PartSubtrees = partSubtrees;
+}
 
 // The searches read the options from the signals at their ticks.
 void RunControl::ReadRunOptions() {
@@ -117,6 +124,12 @@ RunResult RunControl::Finish(std::uint64_t work, bool searchedAll) {
     result.Work = work;
     result.RunSeconds = runTime_ * kSecondsPerDay;
     result.FirstSolutionSeconds = firstSolutionTime_ * kSecondsPerDay;
+    if (part_) {
+        result.Part = division_;
+        result.Part.Ran = true;
+        result.Part.Request = *part_;
+        result.Part.SolutionSubtrees = recorder_.Subtrees();
+    }
     signals_.ClearStop();
     // The summary holds the run time; an estimate would outlive its run.
     progress_.Finish();
@@ -138,10 +151,10 @@ RunResult RunControl::FinishOutOfMemory() {
 // events are pumped as between two progress updates, not at every solution,
 // so a puzzle with millions of them counts at search speed; nothing is
 // recorded then, so the run's clock runs on: that time is search time.
-RecordOutcome RunControl::RecordSolution(const ValueArray& assignment, bool firstPath) {
+RecordOutcome RunControl::RecordSolution(const ValueArray& assignment, bool firstPath, std::uint64_t subtree) {
     const std::span<const std::int64_t> values(assignment.data() + 1, static_cast<std::size_t>(recorder_.Table().Rows()));
     if (recorder_.TableFull()) {
-        recorder_.Admit(values, firstPath);
+        recorder_.Admit(values, firstPath, subtree);
         if (++countedSinceClockCheck_ >= kCountedPerClockCheck) {
             countedSinceClockCheck_ = 0;
             PumpIfDue();
@@ -150,7 +163,7 @@ RecordOutcome RunControl::RecordSolution(const ValueArray& assignment, bool firs
     }
     const double entered = observer_.Now();
     runTime_ += entered - startTime_;
-    const SolutionRecorder::Admitted admitted = recorder_.Admit(values, firstPath);
+    const SolutionRecorder::Admitted admitted = recorder_.Admit(values, firstPath, subtree);
     if (admitted == SolutionRecorder::Admitted::Limit) {
         observer_.ShowMessage(kMsgSolutionLimit);
         signals_.RequestStop();
@@ -169,14 +182,17 @@ RecordOutcome RunControl::RecordSolution(const ValueArray& assignment, bool firs
     return RecordOutcome::GoOn;
 }
 
+std::string RunSummaryText(int solutions, double seconds, const RunObserver& observer) {
+    return std::to_string(solutions) + std::string(kMsgSolutionsFound) + '\r' + std::string(kMsgRunTimeWas) +
+           observer.FormatFixed(seconds, 2, 6) + std::string(kMsgSecondsTail);
+}
+
 void RunControl::ShowRunSummary(bool searchedAll) {
     runTime_ += observer_.Now() - startTime_;
     SolutionTable& table = recorder_.Table();
     table.SortRowsByLabel(observer_.TextComparison());
     observer_.SolutionTableChanged(table);
-    std::string text = std::to_string(table.Solutions()) + std::string(kMsgSolutionsFound) + '\r' +
-                       std::string(kMsgRunTimeWas) + observer_.FormatFixed(runTime_ * kSecondsPerDay, 2, 6) +
-                       std::string(kMsgSecondsTail);
+    std::string text = RunSummaryText(table.Solutions(), runTime_ * kSecondsPerDay, observer_);
     // A count of a cut search is no answer to the puzzle: say so. The
     // solution limit said so in its own message.
     if (!searchedAll && !recorder_.LimitReached()) text += '\r' + std::string(kMsgRunStopped);

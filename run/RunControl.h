@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ bool ConfigureSelections(ComboSet& set, int variables, int values, bool repeats)
 // What recording a solution answers: the run goes on, or it ends.
 enum class RecordOutcome : std::uint8_t { GoOn, Stop };
 
+// The summary a run ends with: its solutions and its run time, the seconds
+// as the observer formats them ("%6.2f"), the lines parted by a carriage return.
+std::string RunSummaryText(int solutions, double seconds, const RunObserver& observer);
+
 // One run of a compiled problem, from its solving state on to its summary:
 // the solution table and the recording of satisfying assignments (duplicates
 // dropped, at most 100, the time spent recording kept out of the run time),
@@ -36,8 +41,9 @@ public:
     // Units of work between two progress updates of an engine.
     static constexpr std::int32_t kProgressInterval = 1 << 20;
 
+    // part: a count of one part of the search (see PartRequest).
     RunControl(const CompiledProblem& problem, const SearchSettings& search, bool counting, RunSignals& signals,
-               RunObserver& observer);
+               RunObserver& observer, const std::optional<PartRequest>& part = std::nullopt);
     RunControl(const RunControl&) = delete;
     RunControl& operator=(const RunControl&) = delete;
 
@@ -48,6 +54,10 @@ public:
     int Variables() const { return variables_; }
     const SearchSettings& Search() const { return search_; }
     bool Counting() const { return counting_; }
+    // A part's run: which part; null for a run of the whole search.
+    const PartRequest* Part() const { return part_ ? &*part_ : nullptr; }
+    // How the engine divided the search for the part (see PartResult).
+    void NoteDivision(int depth, std::uint64_t subtrees, std::uint64_t partSubtrees);
     const SolutionCounter& Counter() const { return recorder_.Counter(); }
     // The options as the engines read them: at the start and after every pump.
     bool ExactDivision() const { return exactDivision_; }
@@ -76,8 +86,9 @@ public:
 
     // ---- Recording
     // Records the assignment (slots 1..V); GoOn or Stop. firstPath: whether
-    // a count run counts it (see SolutionCounter).
-    RecordOutcome RecordSolution(const ValueArray& assignment, bool firstPath = true);
+    // a count run counts it (see SolutionCounter); subtree: where a part's
+    // run found it.
+    RecordOutcome RecordSolution(const ValueArray& assignment, bool firstPath = true, std::uint64_t subtree = 0);
     // Solutions on their first paths counted by a split run's threads.
     void AddCounted(std::uint64_t count) { recorder_.AddCounted(count); }
     // A count run whose table holds its 100 solutions: the rest are only counted.
@@ -107,6 +118,8 @@ private:
     RunSignals& signals_;
     RunObserver& observer_;
     const bool counting_;
+    const std::optional<PartRequest> part_;
+    PartResult division_;
     int variables_ = 0;  // V, fixed for the run
     ComboSet selections_;
     SolutionRecorder recorder_;

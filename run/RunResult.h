@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "run/RunPart.h"
 #include "run/SolutionTable.h"
 
 // How a run ended.
@@ -37,6 +38,8 @@ struct RunResult {
     std::uint64_t Work = 0;
     // A count run's count; Ran false for any other.
     CountResult Count;
+    // A part's run's division and the subtrees of its solutions; Ran false for any other.
+    PartResult Part;
     double RunSeconds = 0;            // as the summary shows it: recording left out
     double FirstSolutionSeconds = 0;  // 0 without a solution
 };

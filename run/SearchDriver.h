@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "search/WalkPlan.h"
 #include "search/WalkRunner.h"
@@ -34,8 +35,15 @@ protected:
     SearchDriver(RunControl& run, bool countsPassed);
     ~SearchDriver() override;
 
-    // Makes the runner and starts the walk of plan_ there.
+    // Makes the runner and starts the walk of plan_ there: the whole walk
+    // from start, or in a part's run the part's subtrees of it.
     void StartWalk(const WalkStart& start);
+    // The subtree of the whole walk the last solution found lies in (0 but
+    // in a part's run).
+    std::uint64_t Subtree() const;
+    // A part's run: the positions of each subtree's prefix.
+    int DivisionDepth() const { return divisionDepth_; }
+    std::uint64_t PartSubtrees() const { return partSubtrees_; }
     // The work so far, as the progress counts it; published to the run's signals.
     void NoteWork(std::int64_t work);
     std::int64_t Work() const { return work_; }
@@ -54,4 +62,6 @@ private:
 
     const bool countsPassed_;
     std::int64_t work_ = 0;
+    std::uint64_t partSubtrees_ = 0;
+    int divisionDepth_ = 0;
 };

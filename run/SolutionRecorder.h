@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "lang/CandidateValues.h"
 #include "run/SolutionCounter.h"
@@ -28,12 +29,15 @@ public:
 
     // A run's empty table, one row per variable; the counter over the values.
     void Start(const VariableTable& variables, int variableCount, const CandidateValues& values);
-    // values: one a row. firstPath: whether a count counts it (see SolutionCounter).
-    Admitted Admit(std::span<const std::int64_t> values, bool firstPath);
+    // values: one a row. firstPath: whether a count counts it (see
+    // SolutionCounter). subtree: where a part's run found it (see Subtrees).
+    Admitted Admit(std::span<const std::int64_t> values, bool firstPath, std::uint64_t subtree = 0);
 
     SolutionTable& Table() { return table_; }
     const SolutionTable& Table() const { return table_; }
     const SolutionCounter& Counter() const { return counter_; }
+    // The subtree of each solution of the table, in the table's order.
+    const std::vector<std::uint64_t>& Subtrees() const { return subtrees_; }
     // Solutions on their first paths counted by a split run's threads.
     void AddCounted(std::uint64_t count) { counter_.AddFirstPaths(count); }
     // A count run whose table holds its 100 solutions: the rest are only counted.
@@ -44,5 +48,6 @@ private:
     const bool counting_;
     SolutionTable table_;
     SolutionCounter counter_;
+    std::vector<std::uint64_t> subtrees_;
     bool limitReached_ = false;
 };

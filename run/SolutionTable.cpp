@@ -11,6 +11,12 @@ void SolutionTable::SetLabels(const VariableTable& variables) {
     ClearSolutions();
 }
 
+void SolutionTable::SetLabels(std::span<const std::string> names) {
+    labels_.clear();
+    for (const std::string& name : names) labels_.push_back(name + "=");
+    ClearSolutions();
+}
+
 void SolutionTable::ClearLabels() {
     for (std::string& label : labels_) label.clear();
     ClearSolutions();

@@ -24,6 +24,9 @@ public:
     // One row per variable, labelled "NAME=", and no solutions (a compile's
     // reset of the table).
     void SetLabels(const VariableTable& variables);
+    // One row per name, in the order given, labelled "NAME=", and no
+    // solutions (a table written out and read back).
+    void SetLabels(std::span<const std::string> names);
     // Every label empty, the rows kept, no solutions (a new problem).
     void ClearLabels();
     // No solutions, the labels kept.

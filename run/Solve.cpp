@@ -52,7 +52,8 @@ RunResult CompileAndSolve(const SolveRequest& request, RunSignals& signals, RunO
     labels.SetLabels(problem.Compiled.Equations.Variables);
     observer.SolutionTableChanged(labels);
     observer.SetSaveCsvEnabled(false);
-    return Solve(problem, request.Engine, request.Count, request.Search, signals, observer);
+    return Solve(problem, request.Engine, request.Count, request.Search, signals, observer,
+                 request.Count ? request.Part : std::nullopt);
 }
 
 }  // namespace
@@ -68,8 +69,8 @@ RunResult SolveCommand(const SolveRequest& request, RunSignals& signals, RunObse
 }
 
 RunResult Solve(const CompiledProblem& problem, SolveEngine engine, bool count, const SearchSettings& search,
-                RunSignals& signals, RunObserver& observer) {
-    RunControl run(problem, search, count, signals, observer);
+                RunSignals& signals, RunObserver& observer, const std::optional<PartRequest>& part) {
+    RunControl run(problem, search, count, signals, observer, count ? part : std::nullopt);
     // A split run that cannot have its memory goes on on one thread; one that
     // cannot go on at all ends here, its threads joined on the way.
     try {

@@ -7,6 +7,7 @@
 // caller's thread; whoever started the run asks it to stop through the
 // RunSignals it handed in.
 
+#include <optional>
 #include <string_view>
 
 #include "lang/LineList.h"
@@ -27,6 +28,8 @@ struct SolveRequest {
     LineList Lines;
     SolveEngine Engine = SolveEngine::Incremental;
     bool Count = false;
+    // With Count: only this part of the search (see PartRequest).
+    std::optional<PartRequest> Part;
     SearchSettings Search;
 };
 
@@ -38,6 +41,7 @@ struct SolveRequest {
 // ends the command there (Started false, nothing shown of the compile).
 RunResult SolveCommand(const SolveRequest& request, RunSignals& signals, RunObserver& observer);
 
-// A run of a compiled problem (Outcome Compiled) with the chosen engine.
+// A run of a compiled problem (Outcome Compiled) with the chosen engine; a
+// count may be of one part of the search.
 RunResult Solve(const CompiledProblem& problem, SolveEngine engine, bool count, const SearchSettings& search,
-                RunSignals& signals, RunObserver& observer);
+                RunSignals& signals, RunObserver& observer, const std::optional<PartRequest>& part = std::nullopt);

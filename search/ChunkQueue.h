@@ -17,6 +17,7 @@
 struct FoundSolution {
     ValueArray Assignment{};
     bool FirstPath = true;
+    std::uint64_t Tag = 0;  // the walk's (see WalkStart::Tag)
 };
 
 // The work of a split walk in walk order, shared by its threads under one

@@ -14,6 +14,7 @@ void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& s
     exact_ = signals.ExactDivision();
     repeat_ = start.Repeat;
     from_ = start.From;
+    tag_ = start.Tag;
     depth_ = from_ - 1;
     work_ = 0;
     finishedTried_ = finishedPassed_ = 0;
@@ -157,17 +158,7 @@ bool LevelWalk::Leave() {
 }
 
 bool LevelWalk::TakesFirstEntries(const LevelFrame& f) const {
-    const WalkPlan::WalkLevel& level = plan_->Level(depth_);
-    const bool distinct = !f.Repeat;
-    std::array<bool, kMaxValues + 1> held{};
-    for (int r = 1; r <= level.Positions; ++r) {
-        if (level.SlotOf[static_cast<std::size_t>(r)] == 0) continue;
-        const auto item = static_cast<std::size_t>(f.Worker.ItemAt(r));
-        for (std::size_t j = 1; j < item; ++j)
-            if (f.B[j] == f.B[item] && !(distinct && held[j])) return false;
-        held[item] = true;
-    }
-    return true;
+    return ::TakesFirstEntries(plan_->Level(depth_), f.B, f.Repeat, [&f](int r) { return f.Worker.ItemAt(r); });
 }
 
 std::uint64_t LevelWalk::Tried() const {
@@ -206,6 +197,7 @@ bool LevelWalk::GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted
         chunk.Values = f.B;
         chunk.Repeat = f.Repeat;
         chunk.FirstPath = f.FirstPathAbove;
+        chunk.Tag = tag_;
         for (int r = 1; r < depth; ++r) chunk.Prefix[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(f.Worker.ItemAt(r));
         chunk.PrefixLength = depth;
         while (items != 0) {

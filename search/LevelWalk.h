@@ -29,6 +29,7 @@ struct WalkStart {
     int PrefixLength = 0;
     bool Repeat = false;      // the repeat option as level From was entered
     bool FirstPath = true;    // the levels above took the first entries of their values (see FirstPath)
+    std::uint64_t Tag = 0;    // the caller's mark (a part's subtree), carried by every chunk given on
 };
 
 class LevelWalk;
@@ -73,6 +74,8 @@ public:
 
     // At Found: every variable's value, slot 0 their count.
     const ValueArray& Assignment() const { return found_; }
+    // The Tag of the walk's start.
+    std::uint64_t Tag() const { return tag_; }
     // At Found: whether every level took, for each of its variables, the
     // first entry of its value still free, the path on which a count meets
     // each distinct solution once.
@@ -136,6 +139,7 @@ private:
     bool exact_ = true;
     bool repeat_ = false;
     int from_ = 1;
+    std::uint64_t tag_ = 0;
     int depth_ = 0;
     std::int32_t work_ = 0;
     std::vector<std::unique_ptr<LevelFrame>> frames_;  // by level

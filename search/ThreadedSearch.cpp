@@ -22,11 +22,13 @@ public:
     FirstHooks(ThreadedSearch& search, WalkHooks& inner, BoxRef box) : search_(search), inner_(inner), box_(box) {}
     WalkHooks& Inner() const { return inner_; }
     void Report(const LevelWalk& walk) { search_.slots_[0].AddSince(walk, tried_, passed_); }
+    // The caller's walk begins its chunk's next node, its figures from 0.
+    void BeginNode() { tried_ = passed_ = 0; }
     // Between two calls of Next, for threads just started: each takes a
     // chunk before anything else, so these need no claim.
     void GiveNow(LevelWalk& walk, int wanted) {
         given_.clear();
-        walk.GiveLater(given_, false, wanted);
+        if (!TakeLaterNodes(search_.firstChunk_, search_.firstNode_, wanted, given_)) walk.GiveLater(given_, false, wanted);
         search_.queue_.AddGiven(box_, given_, 0, wanted);
     }
     bool Tick(const LevelWalk& walk) override {
@@ -34,7 +36,7 @@ public:
         const bool pause = inner_.Tick(walk);
         const int hungry = search_.queue_.Hungry();
         if (!pause && hungry > 0 && !search_.signals_->StopRequested())
-            search_.GiveFrom(box_, *search_.first_, true, nullptr, 0, hungry, given_);
+            search_.GiveFrom(box_, *search_.first_, true, &search_.firstChunk_, search_.firstNode_, hungry, given_);
         return pause;
     }
 
@@ -73,7 +75,7 @@ public:
             ++counted_;
             return true;
         }
-        pending_.push_back({walk.Assignment(), walk.FirstPath()});
+        pending_.push_back({walk.Assignment(), walk.FirstPath(), walk.Tag()});
         return pending_.size() < kHandOverBatch || Flush();
     }
     bool Flush() {
@@ -112,7 +114,7 @@ ThreadedSearch::~ThreadedSearch() { Finish(); }
 // cannot start: nothing changed. Once the walk may have given work away, it
 // is a failure of the search (see Failed).
 bool ThreadedSearch::Start(const WalkPlan& plan, LevelWalk& walk, const RunSignals& signals,
-                           const ThreadOptions& options) {
+                           const ThreadOptions& options, std::vector<WalkStart> later) {
     Finish();
     failed_.store(false);
     state_ = State::Idle;
@@ -128,6 +130,11 @@ bool ThreadedSearch::Start(const WalkPlan& plan, LevelWalk& walk, const RunSigna
         plan.Prepare(repeat_);
         slots_ = std::make_unique<WorkSlot[]>(static_cast<std::size_t>(threads) + 1);
         queue_.Reset(options.MostHeld, window, options.Counting, options.CountFromStart);
+        firstChunk_.Box = queue_.FirstBox();
+        firstChunk_.Nodes.assign(1, WalkStart{});
+        firstChunk_.Nodes.insert(firstChunk_.Nodes.end(), std::make_move_iterator(later.begin()),
+                                 std::make_move_iterator(later.end()));
+        firstNode_ = 0;
     } catch (const std::bad_alloc&) {
         return false;
     }
@@ -199,17 +206,22 @@ void ThreadedSearch::GiveFrom(BoxRef box, LevelWalk& walk, bool atTick, Chunk* c
     wanted = queue_.Claim(wanted);
     if (wanted == 0) return;
     given.clear();
-    const std::size_t left = chunk != nullptr ? chunk->Nodes.size() - (node + 1) : 0;
-    if (left > 0) {
-        const std::size_t give = std::min(left, std::max((left + 1) / 2, static_cast<std::size_t>(wanted)));
-        std::vector<WalkStart>& nodes = chunk->Nodes;
-        const std::size_t first = nodes.size() - give;
-        given.assign(std::make_move_iterator(nodes.begin() + static_cast<std::ptrdiff_t>(first)), std::make_move_iterator(nodes.end()));
-        nodes.resize(first);
-    } else {
-        walk.GiveLater(given, atTick, wanted);
-    }
+    if (chunk == nullptr || !TakeLaterNodes(*chunk, node, wanted, given)) walk.GiveLater(given, atTick, wanted);
     queue_.AddGiven(box, given, wanted, wanted);
+}
+
+// The later half of the chunk's nodes after `node` (the one being walked),
+// or at least `wanted` of them; false when none is left. Everything the walk
+// of the chunk still meets comes before them.
+bool ThreadedSearch::TakeLaterNodes(Chunk& chunk, std::size_t node, int wanted, std::vector<WalkStart>& given) {
+    const std::size_t left = chunk.Nodes.size() - (node + 1);
+    if (left == 0) return false;
+    const std::size_t give = std::min(left, std::max((left + 1) / 2, static_cast<std::size_t>(wanted)));
+    std::vector<WalkStart>& nodes = chunk.Nodes;
+    const std::size_t first = nodes.size() - give;
+    given.assign(std::make_move_iterator(nodes.begin() + static_cast<std::ptrdiff_t>(first)), std::make_move_iterator(nodes.end()));
+    nodes.resize(first);
+    return true;
 }
 
 // ---- The caller's side
@@ -251,14 +263,21 @@ SearchResult ThreadedSearch::NextHere(ThreadedHooks* hooks, int waitMilliseconds
 // The caller's own walk, the run's first part: Done once it has ended,
 // its box then read as done.
 SearchResult ThreadedSearch::NextOfFirst() {
-    WalkEvent event = first_->Next();
-    while (event == WalkEvent::Found && firstPaths_ && !first_->FirstPath()) event = first_->Next();  // as the threads drop them
-    firstHooks_->Report(*first_);
-    if (event == WalkEvent::Found) {
-        found_ = {first_->Assignment(), first_->FirstPath()};
-        return SearchResult::Found;
+    for (;;) {
+        WalkEvent event = first_->Next();
+        while (event == WalkEvent::Found && firstPaths_ && !first_->FirstPath()) event = first_->Next();  // as the threads drop them
+        firstHooks_->Report(*first_);
+        if (event == WalkEvent::Found) {
+            found_ = {first_->Assignment(), first_->FirstPath(), first_->Tag()};
+            return SearchResult::Found;
+        }
+        if (event == WalkEvent::Stopped) return End(State::Stopped);
+        if (firstNode_ + 1 >= firstChunk_.Nodes.size()) break;
+        // The caller's chunk's next node, those after it not given away.
+        ++firstNode_;
+        firstHooks_->BeginNode();
+        first_->Start(*plan_, *firstHooks_, firstChunk_.Nodes[firstNode_], *signals_, firstPaths_, false);
     }
-    if (event == WalkEvent::Stopped) return End(State::Stopped);
     first_->SetHooks(firstHooks_->Inner());
     firstDone_ = true;
     queue_.FirstWalkDone();

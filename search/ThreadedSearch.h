@@ -63,15 +63,21 @@ public:
     // its ticks reach its hooks as before. Every walk reads the run's
     // signals. The plan and the signals must stay alive and the plan
     // unchanged until the search is finished; the walk's repeat option stays
-    // as it is now. False when no thread could start: nothing changed.
-    bool Start(const WalkPlan& plan, LevelWalk& walk, const RunSignals& signals, const ThreadOptions& options);
+    // as it is now. later: walks that follow walk's, in order (a part's later
+    // subtrees), which the caller's walk takes up in turn and gives threads
+    // as a thread gives the later nodes of its chunk. False when no thread
+    // could start: nothing changed.
+    bool Start(const WalkPlan& plan, LevelWalk& walk, const RunSignals& signals, const ThreadOptions& options,
+               std::vector<WalkStart> later = {});
     // The next solution in walk order, the end, or Stopped (by RequestStop,
     // the run's signals, or a tick of the caller's walk); after Done or
     // Stopped every thread has ended.
     SearchResult Next(ThreadedHooks* hooks, int waitMilliseconds);
-    // The last Found solution, and whether it lies on its first path.
+    // The last Found solution, whether it lies on its first path, and the
+    // Tag of the walk that found it.
     const ValueArray& Assignment() const { return found_.Assignment; }
     bool FirstPath() const { return found_.FirstPath; }
+    std::uint64_t Tag() const { return found_.Tag; }
 
     // Any thread: the threads stop at their next tick; Next returns Stopped.
     void RequestStop() { queue_.Stop(); }
@@ -131,6 +137,7 @@ private:
     void WalkChunks(WorkSlot& slot);
     void GiveFrom(BoxRef box, LevelWalk& walk, bool atTick, Chunk* chunk, std::size_t node, int wanted,
                   std::vector<WalkStart>& given);
+    static bool TakeLaterNodes(Chunk& chunk, std::size_t node, int wanted, std::vector<WalkStart>& given);
     std::uint64_t Sum(std::atomic<std::uint64_t> WorkSlot::*figure) const;
 
     const WalkPlan* plan_ = nullptr;
@@ -146,6 +153,10 @@ private:
     LevelWalk* first_ = nullptr;
     std::unique_ptr<FirstHooks> firstHooks_;
     bool firstDone_ = true;
+    // The caller's walk's own chunk: its walk, then the later walks it was
+    // given at the start, the node it walks now.
+    Chunk firstChunk_;
+    std::size_t firstNode_ = 0;
 
     std::vector<std::thread> threads_;
     int threadsStarted_ = 0;

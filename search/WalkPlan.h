@@ -44,6 +44,8 @@ public:
     void SetTickInterval(std::int32_t interval) { tickInterval_ = interval; }
 
     int Levels() const { return static_cast<int>(levels_.size()) - 1; }
+    // The equations in the forms the kernel's plans are built from.
+    const SearchEquations& Equations() const { return equations_; }
     const WalkLevel& Level(int k) const { return levels_[static_cast<std::size_t>(k)]; }
     int Variables() const { return variables_; }
     const ValueArray& Digits() const { return digits_; }
@@ -81,3 +83,22 @@ private:
     };
     mutable std::array<std::vector<Built>, 2> plans_;
 };
+
+// Whether a level's choice over values (slot 0 the count) takes, for each of
+// its variables, the first entry holding its value that no earlier position
+// of the choice holds (with repeats: the first entry holding it): the path on
+// which a count meets each distinct solution once. itemAt(r): the item of
+// position r.
+template <class ItemAt>
+bool TakesFirstEntries(const WalkPlan::WalkLevel& level, const ValueArray& values, bool repeat, ItemAt itemAt) {
+    const bool distinct = !repeat;
+    std::array<bool, kMaxValues + 1> held{};
+    for (int r = 1; r <= level.Positions; ++r) {
+        if (level.SlotOf[static_cast<std::size_t>(r)] == 0) continue;
+        const auto item = static_cast<std::size_t>(itemAt(r));
+        for (std::size_t j = 1; j < item; ++j)
+            if (values[j] == values[item] && !(distinct && held[j])) return false;
+        held[item] = true;
+    }
+    return true;
+}

@@ -24,27 +24,60 @@ constexpr int kWaitMilliseconds = 50;
 
 void WalkRunner::Start(const WalkPlan& plan, const WalkStart& start, const RunSignals& signals, bool counting,
                        bool firstPaths, const SearchSettings& settings, RunCheckpoint& checkpoint) {
+    Start(plan, std::vector<WalkStart>{start}, signals, counting, firstPaths, settings, checkpoint);
+}
+
+void WalkRunner::Start(const WalkPlan& plan, std::vector<WalkStart> starts, const RunSignals& signals, bool counting,
+                       bool firstPaths, const SearchSettings& settings, RunCheckpoint& checkpoint) {
     checkpoint_ = &checkpoint;
     signals_ = &signals;
-    start_ = start;
-    walkedAlone_ = 0;
-    splitDelivered_ = 0;
-    skipAlone_ = skipSplit_ = 0;
+    starts_ = std::move(starts);
+    current_ = 0;
+    triedBefore_ = passedBefore_ = countedBefore_ = 0;
     plan_ = &plan;
     counting_ = counting;
     firstPaths_ = counting && firstPaths;
     threads_ = settings.Threads;
     starter_ = settings.StartThread;
+    forceSplit_ = settings.ForceSplit;
+    tableFull_ = false;
+    splitTookTheRest_ = splitFailed_ = false;
+    skipAlone_ = skipSplit_ = 0;
+    started_ = Clock::now();
+    if (starts_.empty()) {
+        split_ = switching_ = mayTrySplit_ = false;
+        return;
+    }
+    Begin(starts_.front());
+}
+
+// The walk of one start, trying a split as a run does (a start after the
+// first splits at its first tick once the run's trial is over), unless a
+// split run failed before: what it handed on may still be left out.
+void WalkRunner::Begin(const WalkStart& start) {
+    start_ = start;
+    walkedAlone_ = 0;
+    splitDelivered_ = 0;
     split_ = switching_ = false;
     splitLevel_ = 1;
-    tableFull_ = false;
-    mayTrySplit_ = settings.Threads > 1;
-    started_ = Clock::now();
-    walk_->Start(plan, *this, start, signals, firstPaths_);
-    if (mayTrySplit_ && settings.ForceSplit) {
+    mayTrySplit_ = threads_ > 1 && !splitFailed_;
+    walk_->Start(*plan_, *this, start, *signals_, firstPaths_);
+    if (mayTrySplit_ && forceSplit_) {
         mayTrySplit_ = false;
         SplitNow();
     }
+}
+
+// The walk of the start walked now has ended: its work joins that of the
+// starts before, and the next start's walk begins. False when none is left.
+bool WalkRunner::NextStart() {
+    if (splitTookTheRest_ || current_ + 1 >= starts_.size()) return false;
+    triedBefore_ = Tried();
+    passedBefore_ = Passed();
+    countedBefore_ = Counted();
+    ++current_;
+    Begin(starts_[current_]);
+    return true;
 }
 
 // A run is first walked on the caller's thread; one that its trial does not
@@ -76,12 +109,22 @@ bool WalkRunner::SplitNow() {
     options.CountFromStart = tableFull_;
     options.Starter = starter_;
     splitLevel_ = std::max(walk_->Depth(), 1);
-    split_ = threadedSearch_.Start(*plan_, *walk_, *signals_, options);
+    std::vector<WalkStart> later(starts_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, starts_.end());
+    split_ = threadedSearch_.Start(*plan_, *walk_, *signals_, options, std::move(later));
+    splitTookTheRest_ = split_;
     if (!split_ && threadedSearch_.Failed()) WalkAgainAlone();
     return split_;
 }
 
 SearchResult WalkRunner::Next() {
+    if (starts_.empty()) return SearchResult::Done;
+    for (;;) {
+        const SearchResult result = NextOfStart();
+        if (result != SearchResult::Done || !NextStart()) return result;
+    }
+}
+
+SearchResult WalkRunner::NextOfStart() {
     if (split_) {
         const SearchResult result = threadedSearch_.Next(this, kWaitMilliseconds);
         if (result == SearchResult::Found) ++splitDelivered_;
@@ -103,7 +146,7 @@ SearchResult WalkRunner::NextAlone() {
             if (!switching_) return SearchResult::Stopped;
             switching_ = false;
             SplitNow();
-            return split_ ? Next() : NextAlone();  // split, or the walk goes on from its pause
+            return split_ ? NextOfStart() : NextAlone();  // split, or the walk goes on from its pause
         default:
             return SearchResult::Done;
     }
@@ -117,6 +160,8 @@ SearchResult WalkRunner::NextAlone() {
 void WalkRunner::WalkAgainAlone() {
     split_ = false;
     mayTrySplit_ = false;
+    splitTookTheRest_ = false;
+    splitFailed_ = true;
     skipAlone_ = walkedAlone_;
     skipSplit_ = splitDelivered_;
     walkedAlone_ = splitDelivered_ = 0;

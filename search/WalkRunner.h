@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "search/LevelWalk.h"
 #include "search/SelectionSearch.h"
@@ -36,17 +37,24 @@ public:
 
 // One run's walk, on the caller's thread or, once it has gone on for a short
 // while, spread over threads from where it stands; the caller meets the same
-// solutions in the same order either way.
+// solutions in the same order either way. A part of a run (see WalkParts)
+// walks its subtrees one after another, each as such a walk.
 class WalkRunner final : private WalkHooks, private ThreadedHooks {
 public:
     // counting: a count run (see ThreadOptions::Counting); firstPaths: its
     // values repeat, so solutions on other paths are told apart.
     void Start(const WalkPlan& plan, const WalkStart& start, const RunSignals& signals, bool counting,
                bool firstPaths, const SearchSettings& settings, RunCheckpoint& checkpoint);
+    // The walks of starts in turn, as one walk that meets their solutions in
+    // that order; none: a walk that meets nothing.
+    void Start(const WalkPlan& plan, std::vector<WalkStart> starts, const RunSignals& signals, bool counting,
+               bool firstPaths, const SearchSettings& settings, RunCheckpoint& checkpoint);
     SearchResult Next();
     // The last Found solution, and whether it lies on its first path.
     const ValueArray& Assignment() const;
     bool FirstPath() const;
+    // The Tag of the start the last Found solution came from.
+    std::uint64_t Tag() const { return split_ ? threadedSearch_.Tag() : walk_->Tag(); }
     // After a solution was recorded: whether a count run's table is full.
     void Recorded(bool tableFull);
     // The work toward the next tick starts again (on one thread).
@@ -62,16 +70,19 @@ public:
     const LevelWalk& Walk() const { return *walk_; }
     const ThreadedSearch& Threads() const { return threadedSearch_; }
     // The whole run's work so far (see LevelWalk): the walk's, or split,
-    // every thread's too.
-    std::uint64_t Tried() const { return split_ ? threadedSearch_.Tried() : walk_->Tried(); }
-    std::uint64_t Passed() const { return split_ ? threadedSearch_.Passed() : walk_->Passed(); }
+    // every thread's too, and that of the starts walked before.
+    std::uint64_t Tried() const { return triedBefore_ + (split_ ? threadedSearch_.Tried() : walk_->Tried()); }
+    std::uint64_t Passed() const { return passedBefore_ + (split_ ? threadedSearch_.Passed() : walk_->Passed()); }
     // Past a full table, the solutions the threads counted.
-    std::uint64_t Counted() const { return split_ ? threadedSearch_.Counted() : 0; }
+    std::uint64_t Counted() const { return countedBefore_ + (split_ ? threadedSearch_.Counted() : 0); }
 
 private:
     using Clock = std::chrono::steady_clock;
 
     bool TrialOver(const LevelWalk& walk) const;
+    void Begin(const WalkStart& start);
+    bool NextStart();
+    SearchResult NextOfStart();
     bool SplitNow();
     SearchResult NextAlone();
     void WalkAgainAlone();
@@ -82,6 +93,16 @@ private:
     RunCheckpoint* checkpoint_ = nullptr;
     const RunSignals* signals_ = nullptr;
     WalkStart start_;
+    // The starts of a part, the one walked now, and the work of those before
+    // it. A split run takes up the starts after the one it was split in.
+    std::vector<WalkStart> starts_;
+    std::size_t current_ = 0;
+    bool splitTookTheRest_ = false;
+    bool splitFailed_ = false;
+    std::uint64_t triedBefore_ = 0;
+    std::uint64_t passedBefore_ = 0;
+    std::uint64_t countedBefore_ = 0;
+    bool forceSplit_ = false;
     // Solutions the caller met from the walk alone and from the split run,
     // and, once a split run failed, those the walk walked again leaves out.
     std::uint64_t walkedAlone_ = 0;

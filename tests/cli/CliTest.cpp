@@ -1322,4 +1322,176 @@ TEST_F(Cli, EndingSignalWhileTheCsvFileIsRewrittenInPlaceWaitsForTheRewrite) {
     if (!caught) GTEST_SKIP() << "no rewrite was caught half way";
 }
 
+// ---- A count in parts
+
+// Runs parts k of n of a count (args and --count --part k/n), each written to
+// a file of its own ("p<k>.json"); returns the files.
+std::vector<std::string> RunParts(const Cli& cli, const std::vector<std::string>& args, const std::vector<int>& parts,
+                                  int n, const std::function<SolveRun(const std::vector<std::string>&)>& run,
+                                  const std::function<std::string(const std::string&, const std::string&)>& write) {
+    std::vector<std::string> files;
+    for (const int k : parts) {
+        std::vector<std::string> partArgs = args;
+        partArgs.insert(partArgs.end(), {"--count", "--part", std::to_string(k) + "/" + std::to_string(n)});
+        const SolveRun part = run(partArgs);
+        EXPECT_EQ(part.Status, 0) << part.Err;
+        files.push_back(write("p" + std::to_string(k) + "-of-" + std::to_string(n) + ".json", part.Out));
+    }
+    (void)cli;
+    return files;
+}
+
+class CliParts : public Cli {
+protected:
+    std::vector<std::string> Parts(const std::vector<std::string>& args, const std::vector<int>& parts, int n) {
+        return RunParts(
+            *this, args, parts, n, [this](const std::vector<std::string>& a) { return Run(a); },
+            [this](const std::string& name, const std::string& bytes) { return WriteFile(name, bytes).string(); });
+    }
+    std::vector<std::string> AllParts(const std::vector<std::string>& args, int n) {
+        std::vector<int> parts;
+        for (int k = 1; k <= n; ++k) parts.push_back(k);
+        return Parts(args, parts, n);
+    }
+    SolveRun Merge(const std::vector<std::string>& files, const std::vector<std::string>& options = {}) {
+        std::vector<std::string> args = {"--merge"};
+        args.insert(args.end(), files.begin(), files.end());
+        args.insert(args.end(), options.begin(), options.end());
+        return Run(args);
+    }
+};
+
+// The parts of a count, run one after another and merged, print what the
+// count of the whole problem prints: its messages, summary and count line,
+// the table in every format, the CSV file, the status; a part given twice
+// counts once.
+TEST_F(CliParts, PartsMergeIntoWhatTheWholeCountPrints) {
+    const std::string file =
+        WriteFile("sums.prb", "\x01Title\r\nSums, all of them\r\n\x03Numbers\r\n1-40\r\n\x04" "Equations\r\nA<B\r\nB<>C\r\n")
+            .string();
+    const std::vector<std::vector<std::string>> problems = {
+        {"--values", "0-9", "-e", "SEND+MORE=MONEY", "--no-leading-zeros"},
+        {"--values", "1,x,3,1", "--no-single", "-e", "ab+c>2"},
+        {file},
+        {"--values", "1-4", "--repeat", "-e", "A+B=9"},
+    };
+    for (const auto& problem : problems) {
+        for (const char* engine : {"incremental", "exhaustive"}) {
+            SCOPED_TRACE(problem.front() + " " + engine);
+            std::vector<std::string> args = problem;
+            args.insert(args.end(), {"--engine", engine, "--threads", "2"});
+            const std::vector<std::string> files = AllParts(args, 3);
+            for (const char* format : {"csv", "json", "equations"}) {
+                SCOPED_TRACE(format);
+                std::vector<std::string> whole = args;
+                whole.insert(whole.end(), {"--count", "--format", format, "--csv", Path("whole.csv").string()});
+                const SolveRun expected = Run(whole);
+                std::vector<std::string> twice = files;
+                twice.push_back(files.front());
+                const SolveRun merged = Merge(twice, {"--format", format, "--csv", Path("merged.csv").string()});
+                EXPECT_EQ(merged.Status, expected.Status);
+                EXPECT_EQ(WithoutRunTime(merged.Err), WithoutRunTime(expected.Err));
+                if (std::string(format) == "json")
+                    EXPECT_EQ(JsonWithoutRunTime(merged.Out), JsonWithoutRunTime(expected.Out));
+                else
+                    EXPECT_EQ(merged.Out, expected.Out);
+                EXPECT_EQ(ReadBytes(Path("merged.csv")), ReadBytes(Path("whole.csv")));
+            }
+        }
+    }
+}
+
+// A part says on standard error what it counted, after its summary, and
+// writes its JSON on standard output.
+TEST_F(CliParts, APartWritesItsJsonAndSaysWhatItCounted) {
+    const SolveRun run = Run({"--values", "1-32", "-e", "A<B", "--count", "--part", "2/3"});
+    EXPECT_EQ(run.Status, 0);
+    const nlohmann::json part = nlohmann::json::parse(run.Out);
+    const std::uint64_t distinct = part.at("distinct_solutions").get<std::uint64_t>();
+    const auto subtrees = part.at("subtrees").get<std::uint64_t>();
+    EXPECT_EQ(part.at("part"), 2);
+    EXPECT_EQ(part.at("parts"), 3);
+    EXPECT_EQ(part.at("complete"), true);
+    EXPECT_EQ(part.at("solutions").size(), std::min<std::uint64_t>(distinct, 100));
+    EXPECT_EQ(WithoutRunTime(run.Err),
+              std::to_string(part.at("solutions").size()) + " solutions found\n Run time was (time) seconds\nPart 2 of 3: " +
+                  std::to_string(distinct) + " distinct solutions in " + part.at("part_subtrees").dump() + " of " +
+                  std::to_string(subtrees) + " subtrees\n");
+}
+
+// The merge names every part that is missing, cut short or not of the same
+// count, and every file that is no part, with status 2 and nothing on
+// standard output; --part and --merge refuse the options they cannot use.
+TEST_F(CliParts, MergeRefusesWhatIsMissingOrDoesNotBelong) {
+    const std::vector<std::string> problem = {"--values", "1-9", "-e", "A+B=C"};
+    const std::string other =
+        WriteFile("other.json", ReadBytes(Parts({"--values", "1-9", "-e", "A+B=C", "--repeat"}, {2}, 4).front())).string();
+    const std::vector<std::string> files = AllParts(problem, 4);
+    const auto edited = [&](const std::string& from, const std::string& text, const std::string& by) {
+        std::string bytes = ReadBytes(from);
+        const auto at = bytes.find(text);
+        EXPECT_NE(at, std::string::npos) << text;
+        if (at != std::string::npos) bytes.replace(at, text.size(), by);
+        return WriteFile("edited-" + fs::path(from).filename().string(), bytes).string();
+    };
+    const std::string fewer = Parts(problem, {2}, 3).front();
+    const std::string notAPart = WriteFile("solutions.json", Run({"--values", "1-3", "-e", "A<B", "--format", "json"}).Out);
+    const std::string cut = edited(files[2], R"("complete":true,"stopped_by":null)", R"("complete":false,"stopped_by":"interrupt")");
+    const std::string changed = edited(files[1], R"("values":"1-9")", R"("values":"1-8")");
+    struct Case {
+        const char* name;
+        std::vector<std::string> files;
+        std::vector<std::string> lines;  // standard error, line by line
+    };
+    const Case cases[] = {
+        {"a part missing", {files[0], files[1], files[3]}, {"Missing part 3 of 4"}},
+        {"parts missing", {files[1]}, {"Missing parts 1, 3-4 of 4"}},
+        {"a part cut short", {files[0], files[1], cut, files[3]},
+         {cut + ": part 3 of 4 did not run to its end (stopped by interrupt)"}},
+        {"another problem", {files[0], other, files[2], files[3]},
+         {other + ": a part of another problem, other options or the other engine (hash " +
+          nlohmann::json::parse(ReadBytes(other)).at("hash").get<std::string>() + ", not " +
+          nlohmann::json::parse(ReadBytes(files[0])).at("hash").get<std::string>() + " as in " + files[0] + ")"}},
+        {"another division", {files[0], fewer, files[2], files[3]},
+         {fewer + ": one of 3 parts, not of 4 as " + files[0]}},
+        {"a changed part", {files[0], changed, files[2], files[3]},
+         {changed + ": its problem does not match its hash (the file was changed)", "Missing part 2 of 4"}},
+        {"no part", {files[0], files[1], files[2], files[3], notAPart},
+         {notAPart + ": not a part of a count (zentrix-solve --count --part K/N writes one)"}},
+        {"no file", {files[0], files[1], files[2], files[3], Path("none.json").string()}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SolveRun run = Merge(c.files);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+        if (c.lines.empty()) {
+            EXPECT_EQ(run.Err.rfind(Path("none.json").string() + ": ", 0), 0u) << run.Err;
+            continue;
+        }
+        std::string lines;
+        for (const std::string& line : c.lines) lines += line + "\n";
+        EXPECT_EQ(run.Err, lines);
+    }
+    // Merged whole once every part is there.
+    EXPECT_EQ(CountLineOf(Merge(files).Err), "Distinct solutions: 32 (not unique)\n");
+
+    const std::vector<std::vector<std::string>> refused = {
+        {"--values", "1-9", "-e", "A<B", "--part", "1/2"},
+        {"--values", "1-9", "-e", "A<B", "--count", "--part", "3/2"},
+        {"--values", "1-9", "-e", "A<B", "--count", "--part", "0/2"},
+        {"--values", "1-9", "-e", "A<B", "--count", "--part", "2"},
+        {"--values", "1-9", "-e", "A<B", "--count", "--part", "1/2", "--format", "json"},
+        {"--merge", files[0], "--values", "1-9"},
+        {"--merge", files[0], "--count"},
+        {"--merge"},
+    };
+    for (const auto& args : refused) {
+        SCOPED_TRACE(args.back());
+        const SolveRun run = Run(args);
+        EXPECT_EQ(run.Status, 2);
+        EXPECT_EQ(run.Out, "");
+    }
+}
+
 }  // namespace
