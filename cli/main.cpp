@@ -270,22 +270,25 @@ int FinishPart(const Command& command, const ProblemSetup& problem, const RunRes
     return interrupted ? kExitInterrupted : kExitRun;
 }
 
-int Solve(const Command& command) {
-    BrokenPipeGuard brokenPipes;
-    CliObserver observer(stderr, !command.Quiet && isatty(STDERR_FILENO) == 1);
-    ProblemSetup problem;
-    if (!LoadProblem(command, observer, problem)) return kExitUsage;
+// The problem the command solves: its file, if any, with the command's own
+// values, equations and options over it. False (with the message shown) when
+// it cannot be used or its CSV file may not be written there.
+bool PrepareProblem(const Command& command, CliObserver& observer, ProblemSetup& problem) {
+    if (!LoadProblem(command, observer, problem)) return false;
     std::string refusal;
     if (!command.CsvFile.empty() && !CheckExportTarget(command.CsvFile, command.File, refusal)) {
         observer.ShowMessage(command.CsvFile + ": " + refusal);
-        return kExitUsage;
+        return false;
     }
     ApplyOptions(command, problem);
     observer.SetOption(SolveOption::SingleLetterVariables, problem.SingleLetterVariables);
     observer.SetOption(SolveOption::RepeatsAllowed, problem.RepeatsAllowed);
     observer.SetOption(SolveOption::ExactDivision, problem.ExactDivision);
     if (!problem.Title) problem.Title = kNewTitle;
+    return true;
+}
 
+SolveRequest BuildRequest(const Command& command, const ProblemSetup& problem) {
     SolveRequest request;
     request.ValuesText = problem.ValuesText;
     request.Lines = problem.EquationLines;
@@ -295,19 +298,12 @@ int Solve(const Command& command) {
     request.Search.Prune = !command.NoPrune;
     request.Search.Threads = command.Threads;
     request.Search.ForceSplit = command.ForceSplit;
-    RunSignals signals;
-    struct sigaction startingInterrupt {};
-    sigaction(SIGINT, nullptr, &startingInterrupt);
-    InstallInterruptHandler(signals);
-    const RunResult run = SolveCommand(request, signals, observer);
-    observer.ClearProgress();
-    if (run.Outcome == RunOutcome::OutOfMemory) return kExitUsage;  // it said so
-    if (!run.Started) return run.Outcome == RunOutcome::Interrupted ? kExitInterrupted : kExitProblemRefused;
-    if (command.Part) {
-        sigaction(SIGINT, &startingInterrupt, nullptr);
-        return FinishPart(command, problem, run, observer, brokenPipes);
-    }
+    return request;
+}
 
+// A whole run's end: the CSV file, the count line and the table.
+int FinishTable(const Command& command, const ProblemSetup& problem, const RunResult& run, CliObserver& observer,
+                BrokenPipeGuard& brokenPipes, const struct sigaction& startingInterrupt) {
     bool failed = false;
     std::string error;
     // The file before the table, so a reader of the table that stops early
@@ -336,6 +332,26 @@ int Solve(const Command& command) {
         failed = true;
     }
     return ending.Interrupted ? kExitInterrupted : failed ? kExitUsage : kExitRun;
+}
+
+int Solve(const Command& command) {
+    BrokenPipeGuard brokenPipes;
+    CliObserver observer(stderr, !command.Quiet && isatty(STDERR_FILENO) == 1);
+    ProblemSetup problem;
+    if (!PrepareProblem(command, observer, problem)) return kExitUsage;
+    RunSignals signals;
+    struct sigaction startingInterrupt {};
+    sigaction(SIGINT, nullptr, &startingInterrupt);
+    InstallInterruptHandler(signals);
+    const RunResult run = SolveCommand(BuildRequest(command, problem), signals, observer);
+    observer.ClearProgress();
+    if (run.Outcome == RunOutcome::OutOfMemory) return kExitUsage;  // it said so
+    if (!run.Started) return run.Outcome == RunOutcome::Interrupted ? kExitInterrupted : kExitProblemRefused;
+    if (command.Part) {
+        sigaction(SIGINT, &startingInterrupt, nullptr);
+        return FinishPart(command, problem, run, observer, brokenPipes);
+    }
+    return FinishTable(command, problem, run, observer, brokenPipes, startingInterrupt);
 }
 
 }  // namespace

@@ -37,7 +37,7 @@ bool IntervalRefutation::Refuted(const SearchPlan::Check& check, int d, const Se
     const SearchPlan::Equation& equation = plan_->EquationAt(check.Equation);
     const bool repeat = plan_->Repeat();
     const std::uint64_t openRanks = repeat ? values.AllRanks() : state.FreeRanks[static_cast<std::size_t>(d) + 1];
-    const std::uint64_t laterRanks = repeat || state.LaterAll ? values.AllRanks() : openRanks;
+    const std::uint64_t laterRanks = repeat || state.LaterRepeats ? values.AllRanks() : openRanks;
     const auto lowOf = [&](std::uint64_t ranks) { return ranks == 0 ? 0 : values.LowOf(ranks); };
     const auto highOf = [&](std::uint64_t ranks) { return ranks == 0 ? 0 : values.HighOf(ranks); };
     const Wide openLow = lowOf(openRanks), openHigh = highOf(openRanks);

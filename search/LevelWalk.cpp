@@ -52,7 +52,7 @@ void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firs
     start.Items = static_cast<int>(std::clamp<std::int64_t>(f.B[0], 0, kSearchMaxItems));
     start.Fixed = &f.A;
     start.ExactDivision = exact_;
-    start.LaterAllItems = repeat_;
+    start.LaterRepeatsAllowed = repeat_;
     start.TickInterval = plan_->TickInterval();
     if (chunk != nullptr && chunk->PrefixLength > 0) {
         start.Prefix = chunk->Prefix;
@@ -60,7 +60,7 @@ void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firs
     }
     f.Usable = plan != nullptr && f.Worker.Start(*plan, *this, start);
     f.Exact = exact_;
-    f.LaterAll = repeat_;
+    f.LaterRepeats = repeat_;
     depth_ = k;
 }
 
@@ -77,10 +77,10 @@ WalkEvent LevelWalk::Next() {
         LevelFrame& f = *frames_[static_cast<std::size_t>(depth_)];
         SearchResult result = SearchResult::Done;
         if (f.Usable) {
-            if (f.Exact != exact_ || f.LaterAll != repeat_) {
+            if (f.Exact != exact_ || f.LaterRepeats != repeat_) {
                 SearchTick options;
                 options.ExactDivision = f.Exact = exact_;
-                options.LaterAllItems = f.LaterAll = repeat_;
+                options.LaterRepeatsAllowed = f.LaterRepeats = repeat_;
                 f.Worker.SetOptions(options);
             }
             f.Worker.SetWork(work_);
@@ -234,7 +234,7 @@ SearchTick LevelWalk::Tick(const SearchWorker&) {
     const SearchTick tick = TickHere();
     LevelFrame& f = *frames_[static_cast<std::size_t>(depth_)];
     f.Exact = tick.ExactDivision;
-    f.LaterAll = tick.LaterAllItems;
+    f.LaterRepeats = tick.LaterRepeatsAllowed;
     return tick;
 }
 
@@ -244,6 +244,6 @@ SearchTick LevelWalk::TickHere() {
     SearchTick tick;
     tick.Stop = pause || signals_->StopRequested();
     tick.ExactDivision = exact_;
-    tick.LaterAllItems = repeat_;
+    tick.LaterRepeatsAllowed = repeat_;
     return tick;
 }

@@ -118,7 +118,7 @@ private:
         bool Repeat = false;
         bool FirstPathAbove = true;
         bool Exact = true;    // the options the worker last took
-        bool LaterAll = false;
+        bool LaterRepeats = false;
         std::uint64_t TriedAtChoice = 0;
     };
 

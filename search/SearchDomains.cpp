@@ -2,11 +2,11 @@
 
 #include "search/ItemMasks.h"
 
-void SearchDomains::SetUp(int positions, int laterCount, bool repeat, bool laterAll) {
+void SearchDomains::SetUp(int positions, int laterCount, bool repeat, bool laterRepeats) {
     positions_ = positions;
     count_ = positions + laterCount;
     distinct_ = !repeat;
-    laterDistinct_ = distinct_ && !laterAll;
+    laterDistinct_ = distinct_ && !laterRepeats;
 }
 
 void SearchDomains::Fill(std::uint64_t ranks) {

@@ -17,10 +17,10 @@ public:
 
     // A search of positions 1..R and laterCount later slots; where values may
     // not repeat, positions take distinct items, and so do the later slots
-    // unless laterAll.
-    void SetUp(int positions, int laterCount, bool repeat, bool laterAll);
+    // unless laterRepeats.
+    void SetUp(int positions, int laterCount, bool repeat, bool laterRepeats);
     // The later slots may now take any item, or again only distinct ones.
-    void SetLaterAll(bool laterAll) { laterDistinct_ = distinct_ && !laterAll; }
+    void SetLaterRepeats(bool laterRepeats) { laterDistinct_ = distinct_ && !laterRepeats; }
 
     Row& At(int d) { return domains_[static_cast<std::size_t>(d)]; }
     const Row& At(int d) const { return domains_[static_cast<std::size_t>(d)]; }

@@ -44,7 +44,7 @@ struct SearchState {
     std::int32_t Interval = 1 << 20;
 
     bool Exact = true;     // the exact-division option
-    bool LaterAll = false;  // later slots may take any item
+    bool LaterRepeats = false;  // later slots may take any item
     bool Stop = false;      // a tick asked to stop
 
     // Where the enumeration stands, as a plain run would count it (modulo 2^64).

@@ -16,7 +16,7 @@ bool SearchWorker::Start(const SearchPlan& plan, SearchHooks& hooks, const Searc
     state_.Positions = positions;
     state_.Floor = start.PrefixLength;
     state_.Exact = start.ExactDivision;
-    state_.LaterAll = start.LaterAllItems;
+    state_.LaterRepeats = start.LaterRepeatsAllowed;
     state_.Interval = std::max<std::int32_t>(start.TickInterval, 1);
     state_.Work = 0;
     state_.Stop = false;
@@ -53,7 +53,7 @@ void SearchWorker::SetUpParts(const SearchStart& start) {
     refutation_.SetUp(plan, state_);
     leaves_.SetUp(plan, state_, sums_);
     if (!pruned_) return;
-    domains_.SetUp(state_.Positions, plan.Narrowing().LaterCount, plan.Repeat(), state_.LaterAll);
+    domains_.SetUp(state_.Positions, plan.Narrowing().LaterCount, plan.Repeat(), state_.LaterRepeats);
     narrowing_.SetUp(plan, state_.Values, sums_);
 }
 
@@ -296,7 +296,7 @@ void SearchWorker::LeaveTail() {
     state_.TailTop = 0;
     pruned_ = true;
     done_ = false;
-    domains_.SetLaterAll(state_.LaterAll);
+    domains_.SetLaterRepeats(state_.LaterRepeats);
     state_.Candidates[static_cast<std::size_t>(state_.Depth)] = 0;
     if (state_.Exact != tailExact_) Reverify();
 }
@@ -369,7 +369,7 @@ bool SearchWorker::PlainTick() {
     state_.Stop = tick.Stop;
     tailFlipped_ = tailFlipped_ || tick.ExactDivision != state_.Exact;
     state_.Exact = tick.ExactDivision;
-    state_.LaterAll = tick.LaterAllItems;
+    state_.LaterRepeats = tick.LaterRepeatsAllowed;
     return state_.Stop;
 }
 
@@ -377,8 +377,8 @@ bool SearchWorker::PrunedTick() {
     state_.Work = 0;
     const SearchTick tick = hooks_->Tick(*this);
     state_.Stop = tick.Stop;
-    state_.LaterAll = tick.LaterAllItems;
-    domains_.SetLaterAll(state_.LaterAll);
+    state_.LaterRepeats = tick.LaterRepeatsAllowed;
+    domains_.SetLaterRepeats(state_.LaterRepeats);
     if (tick.ExactDivision != state_.Exact) {
         state_.Exact = tick.ExactDivision;
         Reverify();
@@ -387,8 +387,8 @@ bool SearchWorker::PrunedTick() {
 }
 
 void SearchWorker::SetOptions(const SearchTick& options) {
-    state_.LaterAll = options.LaterAllItems;
-    domains_.SetLaterAll(state_.LaterAll);
+    state_.LaterRepeats = options.LaterRepeatsAllowed;
+    domains_.SetLaterRepeats(state_.LaterRepeats);
     if (options.ExactDivision == state_.Exact) return;
     state_.Exact = options.ExactDivision;
     tailFlipped_ = tailFlipped_ || state_.TailTop != 0;

@@ -24,7 +24,7 @@ struct SearchTick {
     bool ExactDivision = true;
     // Later slots may take any item, not only those still free (the values a
     // level passes on when repeats are allowed).
-    bool LaterAllItems = false;
+    bool LaterRepeatsAllowed = false;
 };
 
 class SearchWorker;
@@ -52,7 +52,7 @@ struct SearchStart {
     std::array<std::uint8_t, kSearchMaxPositions + 1> Prefix{};
     int PrefixLength = 0;
     bool ExactDivision = true;
-    bool LaterAllItems = false;
+    bool LaterRepeatsAllowed = false;
     std::int32_t TickInterval = 1 << 20;
 };
 

@@ -50,7 +50,7 @@ private:
         SearchTick tick;
         tick.Stop = work_ + worker.Tried() > kDivisionBudget;
         tick.ExactDivision = exact_;
-        tick.LaterAllItems = repeat_;
+        tick.LaterRepeatsAllowed = repeat_;
         return tick;
     }
 
@@ -78,7 +78,7 @@ bool SubtreeFinder::Visit(int k, const ValueArray& A, const ValueArray& B, bool 
     start.Items = static_cast<int>(std::clamp<std::int64_t>(B[0], 0, kSearchMaxItems));
     start.Fixed = &A;
     start.ExactDivision = exact_;
-    start.LaterAllItems = repeat_;
+    start.LaterRepeatsAllowed = repeat_;
     start.TickInterval = kFinderTick;
     if (!worker.Start(*plan, *this, start)) return true;  // the walk's level yields nothing here either
     for (;;) {

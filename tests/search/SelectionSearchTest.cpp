@@ -21,14 +21,14 @@ class ScriptedHooks final : public SearchHooks {
 public:
     int Ticks = 0;
     bool Exact = true;
-    bool LaterAll = false;
+    bool LaterRepeats = false;
     std::function<void(int tick, SearchTick& answer)> Script;
 
     SearchTick Tick(const SearchWorker&) override {
         ++Ticks;
         SearchTick answer;
         answer.ExactDivision = Exact;
-        answer.LaterAllItems = LaterAll;
+        answer.LaterRepeatsAllowed = LaterRepeats;
         if (Script) Script(Ticks, answer);
         Exact = answer.ExactDivision;
         return answer;
@@ -55,7 +55,7 @@ ValueArray ValuesOf(const Problem& problem) {
     return values;
 }
 
-// The engines' loop: ComboSet's selections, each tested with the evaluator
+// The brute force: ComboSet's selections, each tested with the evaluator
 // equation by equation until one fails. A tick falls before every interval-th
 // evaluation, and flips the division option when flip says so.
 Outcome BruteForce(const Problem& problem, CompiledLines& compiled, int interval = 0, bool flip = false) {
@@ -211,7 +211,7 @@ TEST(SelectionSearch, CountsTheRealNumberOfSelectionsWhereSelectionCountIsNot) {
 // every selection once; a plain search also tests exactly the equations the
 // engines test, ticking where they pump, with the division option flipped at
 // every tick.
-TEST(SelectionSearch, AgreesWithTheEnginesLoopOnRandomProblems) {
+TEST(SelectionSearch, AgreesWithTheBruteForceOnRandomProblems) {
     std::mt19937_64 random(31);
     for (int trial = 0; trial < 300; ++trial) {
         const Problem problem = DrawRandomProblem(random);
@@ -396,7 +396,7 @@ TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
         ASSERT_TRUE(compiled.Compile(lines));
         SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(lines) << " values "
                                         << testing::PrintToString(problem.Items) << " repeat " << problem.Repeat);
-        const bool laterAll = random() % 2 == 0;
+        const bool laterRepeats = random() % 2 == 0;
         ValueArray fixed{};
         fixed[1] = static_cast<std::int64_t>(random() % 7) - 3;
         const ValueArray values = ValuesOf(problem);
@@ -416,7 +416,7 @@ TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
         start.Items = items;
         start.Fixed = &fixed;
         start.ExactDivision = problem.Exact;
-        start.LaterAllItems = laterAll;
+        start.LaterRepeatsAllowed = laterRepeats;
         std::vector<Outcome> outcomes;
         for (SearchMode mode : {SearchMode::Plain, SearchMode::Pruned}) {
             shape.Mode = mode;
@@ -425,7 +425,7 @@ TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
             ASSERT_TRUE(plan.Build(equations, shape));
             ScriptedHooks hooks;
             hooks.Exact = problem.Exact;
-            hooks.LaterAll = laterAll;
+            hooks.LaterRepeats = laterRepeats;
             SearchWorker worker;
             ASSERT_TRUE(worker.Start(plan, hooks, start));
             outcomes.push_back(Drain(worker, 2, hooks));
@@ -446,7 +446,7 @@ TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
             a[3] = values[static_cast<std::size_t>(items2[1])];
             bool completes = false;
             for (int i = 1; i <= items && !completes; ++i) {
-                if (!problem.Repeat && !laterAll && (i == items2[0] || i == items2[1])) continue;
+                if (!problem.Repeat && !laterRepeats && (i == items2[0] || i == items2[1])) continue;
                 a[4] = values[static_cast<std::size_t>(i)];
                 bool all = true;
                 for (int e = 0; e < 3 && all; ++e) all = EvaluateEquation(compiled.List(2 + e), a, problem.Exact, compiled.Stack());
@@ -462,11 +462,11 @@ TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
 
 // A plain search whose first equation is a product of sums against a sum
 // (TWO*TWO=SQUARE), or a sum's remainder by a constant against a sum, tests
-// it from kept sums: the same selections, ticks and finds as the engines'
-// loop, with wrap-around, scaled products and remainders, "<>", repeats, a
+// it from kept sums: the same selections, ticks and finds as the brute
+// force, with wrap-around, scaled products and remainders, "<>", repeats, a
 // later equation after it, and forms it must leave to the prepared form
 // (two products, a division).
-TEST(SelectionSearch, PlainFormedLeavesAgreeWithTheEnginesLoop) {
+TEST(SelectionSearch, PlainFormedLeavesAgreeWithTheBruteForce) {
     const std::vector<std::int64_t> kDigits = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     const std::vector<std::int64_t> kWrapping = {INT64_MAX, INT64_MIN, std::int64_t{1} << 62, -3, 0, 7};
     struct ProductCase {
