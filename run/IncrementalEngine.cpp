@@ -37,7 +37,7 @@ void IncrementalEngine::Search() {
     WalkStart start;
     start.Values = values.Values;
     start.Values[0] = std::clamp(values.Count, 0, kMaxValues);
-    start.Repeat = run_.RepeatsAllowed();
+    start.Repeat = run_.Options().RepeatsAllowed;
     plan_->SetDigits(start.Values);
     sinceUpdate_ = 0;
     StartWalk(start);

@@ -13,7 +13,7 @@ void SearchDriver::StartWalk(const WalkStart& start) {
         runner_->Start(*plan_, start, run_.Signals(), run_.Counting(), run_.Counter().NeedsPaths(), run_.Search(), *this);
         return;
     }
-    WalkPart found = FindWalkPart(*plan_, start, part->Part, part->Parts, run_.ExactDivision());
+    WalkPart found = FindWalkPart(*plan_, start, part->Part, part->Parts, run_.Options().ExactDivision);
     run_.NoteDivision(found.Division.Depth, found.Division.Subtrees, found.Subtrees.size());
     divisionDepth_ = found.Division.Depth;
     partSubtrees_ = found.Subtrees.size();
