@@ -56,85 +56,85 @@ MainWindow::MainWindow(Dialogs& dialogs, const SolveControllerMaker& makeControl
     controller_ = makeController(*this, Controls(), dialogs_);
     view_ = std::make_unique<WindowDocumentView>(*this, Controls());
     documents_ = std::make_unique<DocumentCommands>(*view_, dialogs_, *controller_);
-    liveCheck_ = new EquationLiveCheck(*equationsEdit, [this] { return singleLetterVariablesBox->isChecked(); });
+    liveCheck_ = new EquationLiveCheck(*Page.equationsEdit, [this] { return Page.singleLetterVariablesBox->isChecked(); });
     ConnectControls();
     ConnectSearchSwitch();
     PrepareFirstShow();
 }
 
 void MainWindow::ConnectControls() {
-    connect(descriptionEdit, &QPlainTextEdit::textChanged, this, &MainWindow::TextEdited);
-    connect(valuesEdit, &QLineEdit::textChanged, this, &MainWindow::TextEdited);
-    connect(equationsEdit, &QPlainTextEdit::textChanged, this, [this] { view_->EquationsTextChanged(); });
-    for (QCheckBox* box : {singleLetterVariablesBox, repeatsAllowedBox, exactDivisionBox})
+    connect(Page.descriptionEdit, &QPlainTextEdit::textChanged, this, &MainWindow::TextEdited);
+    connect(Page.valuesEdit, &QLineEdit::textChanged, this, &MainWindow::TextEdited);
+    connect(Page.equationsEdit, &QPlainTextEdit::textChanged, this, [this] { view_->EquationsTextChanged(); });
+    for (QCheckBox* box : {Page.singleLetterVariablesBox, Page.repeatsAllowedBox, Page.exactDivisionBox})
         connect(box, &QCheckBox::toggled, this, &MainWindow::OptionToggled);
-    connect(showSetupButton, &QPushButton::clicked, this, &MainWindow::ShowSavedSetup);
-    connect(exhaustiveButton, &QPushButton::clicked, this, &MainWindow::SolveExhaustive);
-    connect(incrementalButton, &QPushButton::clicked, this, &MainWindow::SolveIncremental);
-    connect(saveCsvButton, &QPushButton::clicked, this, &MainWindow::SaveSolutionsCsv);
-    connect(stopButton, &QPushButton::clicked, this, &MainWindow::StopSolving);
+    connect(Page.showSetupButton, &QPushButton::clicked, this, &MainWindow::ShowSavedSetup);
+    connect(Solving.exhaustiveButton, &QPushButton::clicked, this, &MainWindow::SolveExhaustive);
+    connect(Solving.incrementalButton, &QPushButton::clicked, this, &MainWindow::SolveIncremental);
+    connect(Solving.saveCsvButton, &QPushButton::clicked, this, &MainWindow::SaveSolutionsCsv);
+    connect(Solving.stopButton, &QPushButton::clicked, this, &MainWindow::StopSolving);
 
-    connect(newAction, &QAction::triggered, this, &MainWindow::NewProblem);
-    connect(openAction, &QAction::triggered, this, &MainWindow::OpenProblem);
-    connect(saveAction, &QAction::triggered, this, &MainWindow::SaveProblem);
-    connect(saveAsAction, &QAction::triggered, this, &MainWindow::SaveProblemAs);
-    connect(showPostfixAction, &QAction::triggered, this, &MainWindow::ShowPostfix);
-    connect(changeTitleAction, &QAction::triggered, this, &MainWindow::ChangeTitle);
-    connect(pictureAction, &QAction::triggered, this, &MainWindow::ChangePicture);
-    connect(exitAction, &QAction::triggered, this, &MainWindow::Exit);
-    connect(changePictureAction, &QAction::triggered, this, &MainWindow::ChangePicture);
-    connect(countAllAction, &QAction::triggered, this, &MainWindow::CountAllSolutions);
-    connect(singleLetterVariablesBox, &QCheckBox::toggled, forbidLeadingZerosAction, &QAction::setEnabled);
+    connect(Menus.newAction, &QAction::triggered, this, &MainWindow::NewProblem);
+    connect(Menus.openAction, &QAction::triggered, this, &MainWindow::OpenProblem);
+    connect(Menus.saveAction, &QAction::triggered, this, &MainWindow::SaveProblem);
+    connect(Menus.saveAsAction, &QAction::triggered, this, &MainWindow::SaveProblemAs);
+    connect(Menus.showPostfixAction, &QAction::triggered, this, &MainWindow::ShowPostfix);
+    connect(Menus.changeTitleAction, &QAction::triggered, this, &MainWindow::ChangeTitle);
+    connect(Menus.pictureAction, &QAction::triggered, this, &MainWindow::ChangePicture);
+    connect(Menus.exitAction, &QAction::triggered, this, &MainWindow::Exit);
+    connect(Menus.changePictureAction, &QAction::triggered, this, &MainWindow::ChangePicture);
+    connect(Menus.countAllAction, &QAction::triggered, this, &MainWindow::CountAllSolutions);
+    connect(Page.singleLetterVariablesBox, &QCheckBox::toggled, Menus.forbidLeadingZerosAction, &QAction::setEnabled);
     // The option changes how every line reads.
-    connect(singleLetterVariablesBox, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
+    connect(Page.singleLetterVariablesBox, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
     connect(liveCheck_, &EquationLiveCheck::StatusChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             statusBar()->clearMessage();
         else
             statusBar()->showMessage(text);
     });
-    connect(recentFiles, &RecentFiles::OpenRequested, this, [this](const QString& path) {
+    connect(Menus.recentFiles, &RecentFiles::OpenRequested, this, [this](const QString& path) {
         if (!RefuseDuringRun()) documents_->LoadProblemFile(path);
     });
-    connect(forbidLeadingZerosAction, &QAction::triggered, this, &MainWindow::ForbidLeadingZeros);
-    connect(guideAction, &QAction::triggered, this, &MainWindow::OpenGuide);
-    connect(board, &BoardView::PlaceRequested, this,
+    connect(Menus.forbidLeadingZerosAction, &QAction::triggered, this, &MainWindow::ForbidLeadingZeros);
+    connect(Menus.guideAction, &QAction::triggered, this, &MainWindow::OpenGuide);
+    connect(Page.board, &BoardView::PlaceRequested, this,
             [this](const QString& name, std::optional<QPointF> place) { documents_->PlaceOnBoard(name, place); });
-    connect(solutionTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    connect(Page.solutionTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& current) {
                 if (current.isValid() && current.column() > 0) controller_->ShowOnBoard(current.column());
             });
-    connect(copyBoardAction, &QAction::triggered, this, &MainWindow::CopyBoard);
-    connect(saveBoardAction, &QAction::triggered, this, &MainWindow::SaveBoardPicture);
-    connect(shortcutsAction, &QAction::triggered, this, &MainWindow::ShowShortcuts);
-    connect(aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
+    connect(Page.copyBoardAction, &QAction::triggered, this, &MainWindow::CopyBoard);
+    connect(Page.saveBoardAction, &QAction::triggered, this, &MainWindow::SaveBoardPicture);
+    connect(Menus.shortcutsAction, &QAction::triggered, this, &MainWindow::ShowShortcuts);
+    connect(Menus.aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
 
     // The popup items call their operations directly; those that would change
     // the problem wait until a run has ended.
     const auto item = [this](QAction* action, void (MainWindow::*handler)()) {
-        const bool refused = refusedDuringRun.contains(action);
+        const bool refused = Popup.refusedDuringRun.contains(action);
         connect(action, &QAction::triggered, this, [this, handler, refused] {
             if (refused && RefuseDuringRun()) return;
             (this->*handler)();
         });
     };
-    item(newItem, &MainWindow::NewProblem);
-    item(openItem, &MainWindow::OpenProblem);
-    item(saveItem, &MainWindow::SaveProblem);
-    item(saveAsItem, &MainWindow::SaveProblemAs);
-    item(showPostfixItem, &MainWindow::ShowPostfix);
-    item(changeTitleItem, &MainWindow::ChangeTitle);
-    item(changePictureItem, &MainWindow::ChangePicture);
+    item(Popup.newItem, &MainWindow::NewProblem);
+    item(Popup.openItem, &MainWindow::OpenProblem);
+    item(Popup.saveItem, &MainWindow::SaveProblem);
+    item(Popup.saveAsItem, &MainWindow::SaveProblemAs);
+    item(Popup.showPostfixItem, &MainWindow::ShowPostfix);
+    item(Popup.changeTitleItem, &MainWindow::ChangeTitle);
+    item(Popup.changePictureItem, &MainWindow::ChangePicture);
 }
 
 // The search switch, kept in the user's settings under the program's name;
 // a search uses every core.
 void MainWindow::ConnectSearchSwitch() {
     SearchSettings& search = controller_->Search();
-    pruneSearchAction->setChecked(ProgramSettings().value(QStringLiteral("Search/Prune"), true).toBool());
-    search.Prune = pruneSearchAction->isChecked();
+    Menus.pruneSearchAction->setChecked(ProgramSettings().value(QStringLiteral("Search/Prune"), true).toBool());
+    search.Prune = Menus.pruneSearchAction->isChecked();
     search.Threads = std::max(1, QThread::idealThreadCount());
-    connect(pruneSearchAction, &QAction::toggled, this, [&search](bool on) {
+    connect(Menus.pruneSearchAction, &QAction::toggled, this, [&search](bool on) {
         search.Prune = on;
         ProgramSettings().setValue(QStringLiteral("Search/Prune"), on);
     });
@@ -188,9 +188,9 @@ QString MainWindow::SamplesFolder() {
 void MainWindow::PrepareFirstShow() {
     WindowDocumentView::ProgramChange quiet(*view_);
     firstActivation_ = true;
-    ReflowParagraphs(descriptionEdit);
-    SetMarginsAndReflow(introText, 16, 16, 16, 16);
-    ReflowParagraphs(introText);
+    ReflowParagraphs(Page.descriptionEdit);
+    SetMarginsAndReflow(Page.introText, 16, 16, 16, 16);
+    ReflowParagraphs(Page.introText);
 }
 
 void MainWindow::FinishFirstShow() {
@@ -200,9 +200,9 @@ void MainWindow::FinishFirstShow() {
     SetTitle(QStringLiteral("New"));
     firstActivation_ = false;
     documents_->SetStartFolders(StartFolder(), RememberedFolder().isEmpty() ? SamplesFolder() : QString());
-    pages->setCurrentWidget(introPage);
-    stopButton->raise();
-    ReflowParagraphs(introText);
+    Page.pages->setCurrentWidget(Page.introPage);
+    Solving.stopButton->raise();
+    ReflowParagraphs(Page.introText);
     documents_->SetModified(false);
 }
 
@@ -213,7 +213,7 @@ void MainWindow::PlaceAtFirstShow() {
         intendedFrame_ = FitOnScreen(*this, Placement::Kept);
     } else {
         // The frames around the pages are known only now that they are laid out.
-        GrowingPage::FitWindow(*this, *pages->currentWidget());
+        GrowingPage::FitWindow(*this, *Page.pages->currentWidget());
         intendedFrame_ = FitOnScreen(*this, Placement::Centred);
     }
     // A window manager frames the window once it is shown; then its title
@@ -238,7 +238,7 @@ bool MainWindow::event(QEvent* event) {
     // from the palette.
     if (event->type() == QEvent::PaletteChange && controller_) {
         controller_->ShowTable();
-        ShowLinkColour(palette());
+        Page.ShowLinkColour(palette());
     }
     return QMainWindow::event(event);
 }
@@ -270,23 +270,23 @@ void MainWindow::Exit() {
 }
 
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
-    contextMenu->popup(event->globalPos());
+    Popup.contextMenu->popup(event->globalPos());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == equationsEdit && event->type() == QEvent::FocusOut) {
+    if (watched == Page.equationsEdit && event->type() == QEvent::FocusOut) {
         // Only a move to another control of this window counts as leaving the editor.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             reason != Qt::MenuBarFocusReason)
             LeaveEquationsEditor();
-    } else if (watched == pictureLabel && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
+    } else if (watched == Page.pictureLabel && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
                                            event->type() == QEvent::Drop)) {
         return DropOnPicture(static_cast<QDropEvent*>(event));
-    } else if (watched == guideLink && event->type() == QEvent::MouseButtonRelease) {
+    } else if (watched == Page.guideLink && event->type() == QEvent::MouseButtonRelease) {
         OpenGuide();
         return true;
-    } else if (watched == stopButton && controller_ && controller_->BusyPointer()) {
+    } else if (watched == Solving.stopButton && controller_ && controller_->BusyPointer()) {
         // The application-wide hourglass would hide the Stop button's own pointer.
         if (event->type() == QEvent::Enter) QApplication::changeOverrideCursor(Qt::ArrowCursor);
         if (event->type() == QEvent::Leave) QApplication::changeOverrideCursor(Qt::WaitCursor);
@@ -298,15 +298,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 // there, while a picture is shown.
 bool MainWindow::DropOnPicture(QDropEvent* event) {
     const QByteArray name = event->mimeData()->data(QLatin1String(BoardView::kVariableMime));
-    if (name.isEmpty() || pictureLabel->pixmap().isNull()) return false;
+    if (name.isEmpty() || Page.pictureLabel->pixmap().isNull()) return false;
     event->acceptProposedAction();
     if (event->type() == QEvent::Drop)
-        documents_->PlaceOnBoard(QString::fromUtf8(name), PlaceInView(event->position(), pictureLabel->size()));
+        documents_->PlaceOnBoard(QString::fromUtf8(name), PlaceInView(event->position(), Page.pictureLabel->size()));
     return true;
 }
 
 void MainWindow::CopyBoard() {
-    QGuiApplication::clipboard()->setImage(board->Render());
+    QGuiApplication::clipboard()->setImage(Page.board->Render());
 }
 
 void MainWindow::SaveBoardPicture() {
@@ -323,7 +323,7 @@ void MainWindow::SaveBoardPicture() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    board->Render().save(&buffer, "PNG");
+    Page.board->Render().save(&buffer, "PNG");
     std::string error;
     if (!WriteFileAtomically(std::filesystem::path(chosen->toStdString()), std::string_view(bytes.constData(), bytes.size()),
                              error))
@@ -346,8 +346,8 @@ void MainWindow::OptionToggled() {
 // during a run would replace the equations the engine is reading; the edits
 // still count.
 void MainWindow::LeaveEquationsEditor() {
-    if (view_->EquationsChangedSinceCompile() && !controller_->Running() && !valuesEdit->text().isEmpty()) {
-        controller_->CompileOnLeave(EquationLinesForCompile(*equationsEdit), valuesEdit->text().toStdString());
+    if (view_->EquationsChangedSinceCompile() && !controller_->Running() && !Page.valuesEdit->text().isEmpty()) {
+        controller_->CompileOnLeave(EquationLinesForCompile(*Page.equationsEdit), Page.valuesEdit->text().toStdString());
         NoteCompiled();
     }
     if (view_->EquationsEdited()) documents_->SetModified(true);
@@ -358,7 +358,7 @@ void MainWindow::NoteCompiled() {
 }
 
 void MainWindow::ForbidLeadingZeros() {
-    if (singleLetterVariablesBox->isChecked() && AppendLeadingZeroLines(*equationsEdit)) documents_->SetModified(true);
+    if (Page.singleLetterVariablesBox->isChecked() && AppendLeadingZeroLines(*Page.equationsEdit)) documents_->SetModified(true);
 }
 
 void MainWindow::OpenGuide() {
@@ -379,7 +379,7 @@ QString MainWindow::ShortcutsText() const {
     };
     const auto name = [](const QAction* action) { return QString(action->text()).remove(QLatin1Char('&')); };
     QStringList lines{QStringLiteral("Keyboard shortcuts"), QString()};
-    for (const QAction* action : {newAction, openAction, saveAction, saveAsAction, exitAction, guideAction})
+    for (const QAction* action : {Menus.newAction, Menus.openAction, Menus.saveAction, Menus.saveAsAction, Menus.exitAction, Menus.guideAction})
         lines << keys(action) + QStringLiteral("\t") + name(action);
     lines << QStringLiteral("Esc\tStop Solving (while a run goes on)")
           << QStringLiteral("Ctrl+C\tCopy the selected cells of the solution table")
@@ -432,7 +432,7 @@ void MainWindow::CountAllSolutions() {
 
 RunResult MainWindow::Solve(SolveEngine engine, bool count) {
     NoteCompiled();
-    return controller_->Solve(engine, count, valuesEdit->text().toStdString(), EquationLinesForCompile(*equationsEdit));
+    return controller_->Solve(engine, count, Page.valuesEdit->text().toStdString(), EquationLinesForCompile(*Page.equationsEdit));
 }
 
 void MainWindow::AfterRun() {

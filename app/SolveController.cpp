@@ -86,7 +86,7 @@ QStringList ListOf(const std::vector<std::string>& lines) {
 
 SolveController::SolveController(QWidget& window, const MainWindowControls& controls, Dialogs& dialogs)
     : window_(window), controls_(controls), dialogs_(dialogs) {
-    controls_.solutionTable->setModel(&model_);
+    controls_.Page.solutionTable->setModel(&model_);
     ShowTable();
 }
 
@@ -126,13 +126,13 @@ RunResult SolveController::Solve(SolveEngine engine, bool count, std::string_vie
 // selections pass; the incremental engine's work is not known ahead, so its
 // bar only shows that it works.
 void SolveController::StartProgress(SolveEngine engine) {
-    controls_.progressBar->setRange(0, engine == SolveEngine::Exhaustive ? 100 : 0);
-    controls_.progressBar->setValue(0);
+    controls_.Solving.progressBar->setRange(0, engine == SolveEngine::Exhaustive ? 100 : 0);
+    controls_.Solving.progressBar->setValue(0);
 }
 
 // A search that ran to its end has done all its work.
 void SolveController::EndProgress(RunOutcome outcome) {
-    QProgressBar& bar = *controls_.progressBar;
+    QProgressBar& bar = *controls_.Solving.progressBar;
     if (outcome == RunOutcome::Exhausted) {
         if (bar.maximum() <= 0) bar.setRange(0, 1);
         bar.setValue(bar.maximum());
@@ -143,11 +143,11 @@ void SolveController::EndProgress(RunOutcome outcome) {
 }
 
 void SolveController::ClearProgress() {
-    ShowFitted(*controls_.progressLabel, QStringLiteral("Possible solutions"), kProgressPixels);
-    controls_.progressBar->setRange(0, 100);
-    controls_.progressBar->setValue(0);
-    controls_.progressTimeLabel->clear();
-    controls_.firstSolutionLabel->setText(QStringLiteral("First Solution Time here"));
+    ShowFitted(*controls_.Solving.progressLabel, QStringLiteral("Possible solutions"), kProgressPixels);
+    controls_.Solving.progressBar->setRange(0, 100);
+    controls_.Solving.progressBar->setValue(0);
+    controls_.Solving.progressTimeLabel->clear();
+    controls_.Solving.firstSolutionLabel->setText(QStringLiteral("First Solution Time here"));
 }
 
 void SolveController::CompileOnLeave(const LineList& lines, std::string_view valuesText) {
@@ -187,7 +187,7 @@ void SolveController::ClearSolutions() {
 // A table made anew starts without the selection, and at the top left, of
 // the one it replaces.
 void SolveController::ForgetSelection() {
-    SolutionTableView& view = *controls_.solutionTable;
+    SolutionTableView& view = *controls_.Page.solutionTable;
     view.selectionModel()->clear();
     view.FitAllColumns();
     view.scrollToTop();
@@ -195,7 +195,7 @@ void SolveController::ForgetSelection() {
 }
 
 void SolveController::ShowTable() {
-    controls_.solutionTable->ShowTable(model_);
+    controls_.Page.solutionTable->ShowTable(model_);
     ShowOnBoard(boardSolution_ <= table_.Solutions() ? boardSolution_ : 0);
 }
 
@@ -212,7 +212,7 @@ void SolveController::ShowOnBoard(int column) {
             content.Equations = equations.split(QString::fromUtf8(kEquationSeparator.data(), kEquationSeparator.size()));
         content.Solution = boardSolution_;
     }
-    controls_.board->SetContent(std::move(content));
+    controls_.Page.board->SetContent(std::move(content));
 }
 
 void SolveController::AttachPostfixWindow(PostfixWindow* window) {
@@ -235,31 +235,31 @@ void SolveController::ShowSummary(std::string_view text) {
 }
 
 void SolveController::SetProgressText(std::string_view text) {
-    ShowFitted(*controls_.progressLabel, LabelText(GroupedTries(text, *this)), kProgressPixels);
+    ShowFitted(*controls_.Solving.progressLabel, LabelText(GroupedTries(text, *this)), kProgressPixels);
 }
 
 void SolveController::SetProgressMaximum(std::int32_t maximum) {
-    controls_.progressBar->setMaximum(maximum);
+    controls_.Solving.progressBar->setMaximum(maximum);
 }
 
 void SolveController::SetProgressPosition(std::int32_t position) {
-    controls_.progressBar->setValue(position);
+    controls_.Solving.progressBar->setValue(position);
 }
 
 void SolveController::SetFirstSolutionText(std::string_view text) {
-    controls_.firstSolutionLabel->setText(LabelText(text));
+    controls_.Solving.firstSolutionLabel->setText(LabelText(text));
 }
 
 void SolveController::SetProgressTime(std::string_view text) {
     const bool uneven = engine_ == SolveEngine::Exhaustive && search_.Prune;
-    controls_.progressTimeLabel->setText(uneven && !text.empty() ? PrunedRunTime() : FromUtf8(text));
+    controls_.Solving.progressTimeLabel->setText(uneven && !text.empty() ? PrunedRunTime() : FromUtf8(text));
 }
 
 // The run's time for a pruned exhaustive search, whose work passes
 // unevenly: the time left once its estimate holds, else the rate.
 QString SolveController::PrunedRunTime() {
     const double elapsed = (Now() - runStart_) * 86400.0;
-    const QProgressBar& bar = *controls_.progressBar;
+    const QProgressBar& bar = *controls_.Solving.progressBar;
     const double fraction = bar.maximum() > 0 ? double(bar.value()) / bar.maximum() : 0.0;
     std::string text = ElapsedText(elapsed) + " elapsed, ";
     if (const auto left = estimate_.Note(elapsed, fraction))
@@ -277,20 +277,20 @@ bool SolveController::OptionChecked(SolveOption which) const {
     // Read live: the engines look at the options at their points of use, so a
     // box changed during a run takes effect from then on.
     const auto index = static_cast<std::size_t>(which);
-    const QCheckBox* boxes[] = {controls_.singleLetterVariablesBox, controls_.repeatsAllowedBox, controls_.exactDivisionBox};
+    const QCheckBox* boxes[] = {controls_.Page.singleLetterVariablesBox, controls_.Page.repeatsAllowedBox, controls_.Page.exactDivisionBox};
     return boxes[index]->isChecked();
 }
 
 void SolveController::SetSolvingState(bool solving) {
     running_ = solving;
-    QPushButton* stop = controls_.stopButton;
+    QPushButton* stop = controls_.Solving.stopButton;
     if (solving) {
         runStart_ = Now();
         estimate_.Start();
         // A run starts right after its compile, with no chance to edit in
         // between: the editor and the box hold what was compiled.
-        model_.KeepSolvedEquations(EquationLinesForCompile(*controls_.equationsEdit),
-                                   controls_.singleLetterVariablesBox->isChecked());
+        model_.KeepSolvedEquations(EquationLinesForCompile(*controls_.Page.equationsEdit),
+                                   controls_.Page.singleLetterVariablesBox->isChecked());
         ForgetSelection();
         stop->show();
         stop->raise();
@@ -300,14 +300,13 @@ void SolveController::SetSolvingState(bool solving) {
         stop->hide();
         SetBusyPointer(false);
     }
-    for (QAction* action : controls_.problemActions) action->setEnabled(!solving);
-    for (QAction* action : controls_.refusedDuringRun) action->setEnabled(!solving);
+    for (QAction* action : controls_.DisabledDuringRun()) action->setEnabled(!solving);
     if (solving == solvingShown_) return;
     solvingShown_ = solving;
     // The saved-setup button is enabled only once a problem was read, so it
     // gets back the state it had.
-    if (solving) showSetupBeforeRun_ = controls_.showSetupButton->isEnabled();
-    controls_.showSetupButton->setEnabled(!solving && showSetupBeforeRun_);
+    if (solving) showSetupBeforeRun_ = controls_.Page.showSetupButton->isEnabled();
+    controls_.Page.showSetupButton->setEnabled(!solving && showSetupBeforeRun_);
 }
 
 void SolveController::SetBusyPointer(bool busy) {
@@ -332,5 +331,5 @@ void SolveController::SolutionTableChanged(const SolutionTable& table) {
 }
 
 void SolveController::SetSaveCsvEnabled(bool enabled) {
-    controls_.saveCsvButton->setEnabled(enabled);
+    controls_.Solving.saveCsvButton->setEnabled(enabled);
 }
