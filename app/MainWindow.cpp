@@ -45,15 +45,15 @@
 
 MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent)
     : MainWindow(dialogs,
-             [](QWidget& window, const MainWindowControls& controls, Dialogs& answers) {
-                 return std::make_unique<SolveController>(window, controls, answers);
+             [](QWidget& window, const MainWindowControls& controls, Dialogs& answers, SolveDisplays& displays) {
+                 return std::make_unique<WindowRunObserver>(window, controls, answers, displays);
              },
              parent) {}
 
-MainWindow::MainWindow(Dialogs& dialogs, const SolveControllerMaker& makeController, QWidget* parent)
+MainWindow::MainWindow(Dialogs& dialogs, const SolveController::ObserverMaker& makeObserver, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs) {
     Build(*this);
-    controller_ = makeController(*this, Controls(), dialogs_);
+    controller_ = std::make_unique<SolveController>(*this, Controls(), dialogs_, makeObserver);
     view_ = std::make_unique<WindowDocumentView>(*this, Controls());
     documents_ = std::make_unique<DocumentCommands>(*view_, dialogs_, *controller_);
     liveCheck_ = new EquationLiveCheck(*Page.equationsEdit, [this] { return Page.singleLetterVariablesBox->isChecked(); });

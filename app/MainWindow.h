@@ -30,12 +30,9 @@ struct DocumentState;
 class MainWindow : public QMainWindow, private MainWindowControls {
     Q_OBJECT
 public:
-    // Makes the window's solve controller: a test may make one of its own kind.
-    using SolveControllerMaker =
-        std::function<std::unique_ptr<SolveController>(QWidget& window, const MainWindowControls&, Dialogs&)>;
-
     explicit MainWindow(Dialogs& dialogs, QWidget* parent = nullptr);
-    MainWindow(Dialogs& dialogs, const SolveControllerMaker& makeController, QWidget* parent = nullptr);
+    // With an observer of runs of the test's own kind.
+    MainWindow(Dialogs& dialogs, const SolveController::ObserverMaker& makeObserver, QWidget* parent = nullptr);
     ~MainWindow() override;
 
     // The postfix window is created after the main window; it receives every

@@ -603,9 +603,9 @@ private Q_SLOTS:
         f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
         const std::string written = text.toStdString();
         if (label == "Label3")
-            f.Controller().SetProgressText(written);
+            f.Controller().Observer().SetProgressText(written);
         else
-            f.Controller().SetFirstSolutionText(written);
+            f.Controller().Observer().SetFirstSolutionText(written);
         const auto* widget = f.findChild<QLabel*>(label);
         QCOMPARE(widget->text(), shown);
         QVERIFY2(ShowsWholeText(widget), qPrintable(widget->text()));

@@ -18,21 +18,21 @@
 
 namespace {
 
-// The window's solve controller with a clock the test sets and a look at
+// The window's observer of runs with a clock the test sets and a look at
 // each event pump.
-class ClockedController final : public SolveController {
+class ClockedObserver final : public WindowRunObserver {
 public:
-    using SolveController::SolveController;
+    using WindowRunObserver::WindowRunObserver;
     double RunSeconds = 0;  // the clock's jump once the run has started
     std::function<void()> OnPump;
 
     double Now() const override { return clockDays_; }
     void SetSolvingState(bool solving) override {
-        SolveController::SetSolvingState(solving);
+        WindowRunObserver::SetSolvingState(solving);
         if (solving) clockDays_ += RunSeconds / 86400.0;
     }
     void PumpEvents() override {
-        SolveController::PumpEvents();
+        WindowRunObserver::PumpEvents();
         if (OnPump) OnPump();
     }
 
@@ -40,14 +40,15 @@ private:
     double clockDays_ = 1.0;
 };
 
-// The main window with that controller.
+// The main window with that observer.
 class ClockedWindow final : public MainWindow {
 public:
     explicit ClockedWindow(Dialogs& dialogs)
-        : MainWindow(dialogs, [](QWidget& window, const ::MainWindowControls& controls, Dialogs& answers) {
-              return std::make_unique<ClockedController>(window, controls, answers);
+        : MainWindow(dialogs, [](QWidget& window, const ::MainWindowControls& controls, Dialogs& answers,
+                                 SolveDisplays& displays) {
+              return std::make_unique<ClockedObserver>(window, controls, answers, displays);
           }) {}
-    ClockedController& Clocked() { return static_cast<ClockedController&>(Controller()); }
+    ClockedObserver& Clocked() { return static_cast<ClockedObserver&>(Controller().Observer()); }
 };
 
 // The locale a data row names.
@@ -114,7 +115,7 @@ private Q_SLOTS:
         QFETCH(double, seconds);
         QFETCH(QString, summary);
         WindowFixtureOf<ClockedWindow> w;
-        w.Window.Controller().SetLocale(LocaleNamed(locale));
+        w.Window.Controller().Observer().SetLocale(LocaleNamed(locale));
         w.Window.Clocked().RunSeconds = seconds;
         w.Window.Controls().Page.valuesEdit->setText("1-3");
         w.Window.Controls().Page.equationsEdit->setPlainText("A+B=9");
@@ -135,7 +136,7 @@ private Q_SLOTS:
         QFETCH(QString, progress);
         WindowFixtureOf<ClockedWindow> w;
         ClockedWindow& f = w.Window;
-        f.Controller().SetLocale(LocaleNamed(locale));
+        f.Controller().Observer().SetLocale(LocaleNamed(locale));
         f.Controls().Menus.pruneSearchAction->setChecked(false);  // the plain run's counts, on one thread
         f.Controller().Search().Threads = 1;
         f.Controls().Page.valuesEdit->setText("0-9");

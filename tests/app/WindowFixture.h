@@ -40,7 +40,7 @@ struct WindowFixtureOf {
 
     WindowFixtureOf() {
         ForgetWindowSettings();
-        Window.Controller().SetLocale(std::locale::classic());
+        Window.Controller().Observer().SetLocale(std::locale::classic());
         Window.AttachPostfixWindow(&Postfix);
         Window.show();
         Window.activateWindow();
