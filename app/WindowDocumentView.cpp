@@ -187,5 +187,6 @@ bool WindowDocumentView::EquationsChangedSinceCompile() const {
 }
 
 WindowDocumentView::CompiledEquations WindowDocumentView::EquationsNow() const {
-    return {controls_.Page.equationsEdit->document()->toRawText(), controls_.Page.singleLetterVariablesBox->isChecked()};
+    return {controls_.Page.equationsEdit->document()->toRawText(),
+            controls_.Page.singleLetterVariablesBox->isChecked()};
 }

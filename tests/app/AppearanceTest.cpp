@@ -258,7 +258,7 @@ private Q_SLOTS:
             const double done = double(f.Controller().Signals().Work()) / 1e11;
             QVERIFY2(std::abs(barPart - done) < 0.01, qPrintable(QString("%1 against %2").arg(barPart).arg(done)));
             poll.stop();
-            f.StopSolving();
+            f.Solving().StopSolving();
         });
         poll.start(50);
         w.Dialogs.Expect(DialogKind::ConfirmAt);

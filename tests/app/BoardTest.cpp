@@ -41,7 +41,7 @@ void OpenAndSolve(WindowFixture& w, const QString& path) {
     w.Window.Documents().LoadProblemFile(path);
     w.Window.Controls().Page.pages->setCurrentWidget(w.Window.Controls().Page.problemPage);
     w.Dialogs.Expect(DialogKind::ConfirmAt);
-    w.Window.SolveIncremental();
+    w.Window.Solving().SolveIncremental();
 }
 
 // A variable's name dropped on a widget at a point, as a drag from the board ends.
@@ -136,7 +136,7 @@ private Q_SLOTS:
         QVERIFY(!board->MarkerCentre(4));
 
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Yes);
-        w.Window.NewProblem();
+        w.Window.Documents().NewProblem();
         const BoardReadResult saved = ReadBoardFile(BoardFileFor(dir.filePath("Square.prb")));
         QVERIFY(saved.Error.isEmpty());
         QCOMPARE(QStringList(saved.Placement.Places.size() == 3 ? QStringList{} : QStringList{"3 places"}), QStringList());
@@ -184,7 +184,7 @@ private Q_SLOTS:
         const QString message = w.Dialogs.Calls[0].Text;
         QVERIFY2(message.contains(side) && message.contains(reason), qPrintable(message));
         QVERIFY(!w.Window.Controls().Page.board->ShowsPicture());
-        w.Window.SaveProblem();
+        w.Window.Documents().Save();
         QCOMPARE(ReadBytes(side), bytes);
     }
 

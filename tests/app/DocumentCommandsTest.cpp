@@ -149,8 +149,8 @@ private Q_SLOTS:
         QTest::mouseClick(f.Controls().Page.showSetupButton, Qt::LeftButton);
         QCOMPARE(f.Controls().Page.valuesEdit->text(), QString("1-4"));
         QCOMPARE(f.Controls().Page.equationsEdit->toPlainText(), savedEquations);
-        QVERIFY(f.Controls().Page.singleLetterVariablesBox->isChecked() && f.Controls().Page.repeatsAllowedBox->isChecked() &&
-                !f.Controls().Page.exactDivisionBox->isChecked());
+        QVERIFY(f.Controls().Page.singleLetterVariablesBox->isChecked() &&
+                f.Controls().Page.repeatsAllowedBox->isChecked() && !f.Controls().Page.exactDivisionBox->isChecked());
         QCOMPARE(f.Controls().Page.equationsEdit->textCursor().position(), 0);
         QVERIFY(!f.Document().Modified);
 
@@ -252,7 +252,8 @@ private Q_SLOTS:
         w.Dialogs.OnCall = [&](const DialogCall& call) {
             if (call.Kind != DialogKind::Message) return;
             seen << f.Title() << f.Controls().Page.descriptionEdit->toPlainText()
-                 << f.Controls().Page.equationsEdit->toPlainText() << QString::number(f.Controls().Page.repeatsAllowedBox->isChecked())
+                 << f.Controls().Page.equationsEdit->toPlainText()
+                 << QString::number(f.Controls().Page.repeatsAllowedBox->isChecked())
                  << f.Controls().Page.valuesEdit->text();
         };
         w.Dialogs.Expect(DialogKind::Message);
@@ -300,7 +301,7 @@ private Q_SLOTS:
 
         // The CSV export proposes the problem's name with its extension replaced.
         w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
-        f.SaveSolutionsCsv();
+        f.Documents().ExportSolutionsCsv();
         QCOMPARE(w.Dialogs.Calls.back().File.FileName, QFileInfo(path).path() + "/" + QFileInfo(path).completeBaseName() +
                                                             ".CSV");
     }
@@ -340,9 +341,9 @@ private Q_SLOTS:
         f.Controls().Page.valuesEdit->setText("1-3");
         f.Controls().Page.equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveExhaustive();
+        f.Solving().SolveExhaustive();
         w.Dialogs.ExpectValue(DialogKind::SaveFile, csvDir.filePath("Sums.CSV"));
-        f.SaveSolutionsCsv();
+        f.Documents().ExportSolutionsCsv();
         QCOMPARE(w.Dialogs.Calls.back().File.InitialFolder, dir.path());
         QVERIFY(QFileInfo::exists(csvDir.filePath("Sums.CSV")));
 
@@ -502,10 +503,10 @@ private Q_SLOTS:
         QCOMPARE(f.Controls().Page.fileNameLabel->textFormat(), Qt::PlainText);
 
         w.Dialogs.ExpectValue(DialogKind::EditTitle, QString("Tom && Jerry"));
-        f.ChangeTitle();
+        f.Documents().ChangeTitle();
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("Cats & Dogs"));  // the title as the dialog shows it
         QCOMPARE(f.Title(), QString("Tom && Jerry"));
-        f.SaveProblem();
+        f.Documents().Save();
         QCOMPARE(LineAfterMarker(ReadBytes(path), '\x01'), QByteArray("Tom && Jerry"));
     }
 

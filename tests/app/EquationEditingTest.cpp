@@ -177,7 +177,8 @@ private Q_SLOTS:
         QCOMPARE(f.statusBar()->currentMessage(), QString());
 
         // The tooltip over the faulty line.
-        const QRect line = c.Page.equationsEdit->cursorRect(QTextCursor(c.Page.equationsEdit->document()->findBlockByNumber(3)));
+        const QRect line =
+            c.Page.equationsEdit->cursorRect(QTextCursor(c.Page.equationsEdit->document()->findBlockByNumber(3)));
         QHelpEvent help(QEvent::ToolTip, line.center(), c.Page.equationsEdit->viewport()->mapToGlobal(line.center()));
         QCoreApplication::sendEvent(c.Page.equationsEdit->viewport(), &help);
         QCOMPARE(QToolTip::text(), QString("Two adjacent operators found, \"=\" and \"-\""));

@@ -139,7 +139,7 @@ private Q_SLOTS:
             FocusOn(f.Controls().Page.solutionTable);
             QTest::keySequence(f.Controls().Page.solutionTable, QKeySequence::Copy);
             copied = QGuiApplication::clipboard()->text();
-            f.StopSolving();
+            f.Solving().StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);

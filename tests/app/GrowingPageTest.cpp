@@ -102,8 +102,10 @@ private Q_SLOTS:
         QCOMPARE(f.Controls().Page.valuesEdit->geometry(), place("Digitsedt").translated(0, 100));
         for (const char* name : {"ZentrixSolveBtn", "IncSolveBtn", "StopBtn", "SaveCSVBtn", "ProgressBar1"})
             QVERIFY2(Control(f, name)->geometry() == place(name).translated(0, 201), name);
-        QVERIFY(f.Controls().Page.descriptionEdit->geometry().bottom() < f.Controls().Page.showSetupButton->geometry().top());
-        QVERIFY(f.Controls().Page.equationsEdit->geometry().bottom() < f.Controls().Solving.exhaustiveButton->geometry().top());
+        QVERIFY(f.Controls().Page.descriptionEdit->geometry().bottom() <
+                f.Controls().Page.showSetupButton->geometry().top());
+        QVERIFY(f.Controls().Page.equationsEdit->geometry().bottom() <
+                f.Controls().Solving.exhaustiveButton->geometry().top());
         QVERIFY(f.Controls().Page.solutionTable->geometry().bottom() < f.Controls().Page.board->geometry().top());
         QVERIFY(f.Controls().Page.board->geometry().bottom() < f.Controls().Solving.progressLabel->geometry().top());
     }
@@ -120,7 +122,8 @@ private Q_SLOTS:
         for (QWidget* widget : controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(controls->rect().contains(widget->geometry()), qPrintable(widget->objectName()));
         for (QWidget* widget :
-             {static_cast<QWidget*>(f.Controls().Page.descriptionEdit), static_cast<QWidget*>(f.Controls().Solving.saveCsvButton),
+             {static_cast<QWidget*>(f.Controls().Page.descriptionEdit),
+              static_cast<QWidget*>(f.Controls().Solving.saveCsvButton),
               static_cast<QWidget*>(f.Controls().Solving.firstSolutionLabel),
               static_cast<QWidget*>(f.Controls().Page.solutionTable)}) {
             page->ensureWidgetVisible(widget, 0, 0);

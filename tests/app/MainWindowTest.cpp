@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "app/Dialogs.h"
+#include "app/ProgramFiles.h"
 #include "app/TextUtilities.h"
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
@@ -69,8 +70,8 @@ private Q_SLOTS:
         QVERIFY(!f.Controls().Solving.stopButton->isVisible());
         QVERIFY(!f.Controls().Page.showSetupButton->isEnabled());
         QVERIFY(!f.Controls().Solving.saveCsvButton->isEnabled());
-        QVERIFY(f.Controls().Page.singleLetterVariablesBox->isChecked() && f.Controls().Page.exactDivisionBox->isChecked() &&
-                !f.Controls().Page.repeatsAllowedBox->isChecked());
+        QVERIFY(f.Controls().Page.singleLetterVariablesBox->isChecked() &&
+                f.Controls().Page.exactDivisionBox->isChecked() && !f.Controls().Page.repeatsAllowedBox->isChecked());
         QCOMPARE(f.Controls().Page.descriptionEdit->toPlainText(),
                  QString("Enter new problem description  here or click File menu above to  "
                          "load a problem.\n\nRight click for additional options."));
@@ -92,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(!f.Document().Modified && !f.isWindowModified());
         QCOMPARE(f.Controls().Page.fileNameLabel->text(), QString("File: Marked.prb"));
         w.Dialogs.ExpectValue(DialogKind::EditTitle, QString("Marked"));
-        f.ChangeTitle();
+        f.Documents().ChangeTitle();
         QVERIFY(f.isWindowModified());
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
         f.Controls().Menus.newAction->trigger();
@@ -188,7 +189,7 @@ private Q_SLOTS:
         MainWindow& f = w.Window;
         QTest::keyClick(&f, Qt::Key_F1);
         QCOMPARE(w.Dialogs.OpenedAddresses.size(), std::size_t(1));
-        QCOMPARE(w.Dialogs.OpenedAddresses.front(), QUrl::fromLocalFile(MainWindow::AttributionPath()));
+        QCOMPARE(w.Dialogs.OpenedAddresses.front(), QUrl::fromLocalFile(AttributionPath()));
         w.Dialogs.Expect(DialogKind::Message);
         w.Dialogs.Expect(DialogKind::Message);
         f.Controls().Menus.shortcutsAction->trigger();
@@ -346,7 +347,7 @@ private Q_SLOTS:
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
             // Problem-changing commands outside the list are refused while the engine reads the problem.
             f.findChild<QAction*>("New1")->trigger();
-            f.ChangePicture();
+            f.Documents().ChangePicture();
             QCOMPARE(f.Controls().Page.valuesEdit->text(), QString("0-9"));
             QVERIFY(w.Dialogs.Calls.empty());
             if (escape)
@@ -355,7 +356,8 @@ private Q_SLOTS:
                 QTest::mouseClick(f.Controls().Solving.stopButton, Qt::LeftButton);
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(incremental ? f.Controls().Solving.incrementalButton : f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
+        QTest::mouseClick(incremental ? f.Controls().Solving.incrementalButton : f.Controls().Solving.exhaustiveButton,
+                          Qt::LeftButton);
         QVERIFY(checked);
         const std::int64_t work = f.Controller().Signals().Work();
         if (incremental)
@@ -496,7 +498,7 @@ private Q_SLOTS:
         f.Controls().Page.valuesEdit->setText("1-3");
         f.Controls().Page.equationsEdit->setPlainText("; a comment\nA+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveIncremental();  // cells to walk: 4 rows, 3 columns
+        f.Solving().SolveIncremental();  // cells to walk: 4 rows, 3 columns
         QTableView* table = f.Controls().Page.solutionTable;
         QCOMPARE(ColumnCount(table), 3);
         table->setCurrentIndex(table->model()->index(1, 1));
@@ -569,7 +571,7 @@ private Q_SLOTS:
             QCOMPARE(enabledOf(refused), QList<bool>(refused.size(), false));
             QCOMPARE(enabledOf(available), QList<bool>(available.size(), true));
             QVERIFY(!f.Controls().Page.showSetupButton->isEnabled());
-            f.StopSolving();
+            f.Solving().StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
@@ -610,7 +612,8 @@ private Q_SLOTS:
         QCOMPARE(widget->text(), shown);
         QVERIFY2(ShowsWholeText(widget), qPrintable(widget->text()));
         if (label == "Label3") QVERIFY(!widget->wordWrap() && widget->font().pixelSize() >= 9);
-        QVERIFY(f.Controls().Solving.progressLabel->geometry().bottom() < f.Controls().Solving.progressBar->geometry().top());
+        QVERIFY(f.Controls().Solving.progressLabel->geometry().bottom() <
+                f.Controls().Solving.progressBar->geometry().top());
         QCOMPARE(f.Controls().Solving.progressLabel->pos(), QPoint(577, 524));
     }
 };

@@ -279,7 +279,7 @@ private Q_SLOTS:
 
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
         f.Documents().LoadProblemFile(dir.filePath("Copy.prb"));
-        f.NewProblem();
+        f.Documents().NewProblem();
         QVERIFY(!f.Controls().Page.descriptionEdit->isReadOnly());
     }
 

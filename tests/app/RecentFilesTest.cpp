@@ -111,7 +111,7 @@ private Q_SLOTS:
         bool during = true;
         QTimer::singleShot(0, &f, [&] {
             during = f.Controls().Menus.recentFilesMenu->menuAction()->isEnabled();
-            f.StopSolving();
+            f.Solving().StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);

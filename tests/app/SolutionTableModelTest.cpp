@@ -64,7 +64,7 @@ private Q_SLOTS:
         f.Controls().Page.valuesEdit->setText("99990-99999");
         f.Controls().Page.equationsEdit->setPlainText("PENNY<NICKEL");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveIncremental();
+        f.Solving().SolveIncremental();
         QCOMPARE(ColumnTexts(table, 0), QStringList({"", "NICKEL=", "PENNY="}));
         const QFontMetrics metrics(table->font());
         const auto shows = [&](int row, int column) {
@@ -118,16 +118,16 @@ private Q_SLOTS:
         f.Controls().Page.valuesEdit->setText("1-3");
         f.Controls().Page.equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveExhaustive();
+        f.Solving().SolveExhaustive();
         table->selectAll();
         table->setCurrentIndex(table->model()->index(1, 1));
         QVERIFY(table->selectionModel()->hasSelection());
         if (then == "New") {
             w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
-            f.NewProblem();
+            f.Documents().NewProblem();
         } else if (then == "run") {
             w.Dialogs.Expect(DialogKind::ConfirmAt);
-            f.SolveIncremental();
+            f.Solving().SolveIncremental();
         } else {
             FocusOn(f.Controls().Page.equationsEdit);
             f.Controls().Page.equationsEdit->moveCursor(QTextCursor::End);

@@ -145,7 +145,7 @@ private Q_SLOTS:
         f.Clocked().OnPump = [&f, &shown] {
             if (!shown.isEmpty()) return;
             shown = f.Controls().Solving.progressLabel->text();
-            f.StopSolving();
+            f.Solving().StopSolving();
         };
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
@@ -162,7 +162,8 @@ private Q_SLOTS:
         QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
         QStringList rows;
         for (int row = 0; row < RowCount(f.Controls().Page.solutionTable); ++row)
-            rows << CellText(f.Controls().Page.solutionTable, row, 0) + CellText(f.Controls().Page.solutionTable, row, 1);
+            rows << CellText(f.Controls().Page.solutionTable, row, 0) +
+                        CellText(f.Controls().Page.solutionTable, row, 1);
         QCOMPARE(rows, QStringList({"#1", "a=2", "B=1", "C=3"}));
     }
 
@@ -252,7 +253,7 @@ private Q_SLOTS:
         look.setInterval(500);
         connect(&look, &QTimer::timeout, &f, [&] {
             seen << f.Controls().Solving.progressLabel->text();
-            if (clock.elapsed() >= 2900) f.StopSolving();
+            if (clock.elapsed() >= 2900) f.Solving().StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         clock.start();
@@ -288,7 +289,7 @@ private Q_SLOTS:
         c.Page.valuesEdit->setText("0-9");
         c.Page.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveExhaustive();
+        f.Solving().SolveExhaustive();
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), bar->maximum());
 
@@ -296,7 +297,7 @@ private Q_SLOTS:
         int busyPumps = 0;
         f.Clocked().OnPump = [&] { busyPumps += bar->maximum() == 0 && bar->value() <= 0; };
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveIncremental();
+        f.Solving().SolveIncremental();
         QVERIFY(busyPumps > 0);
         QCOMPARE(bar->value(), bar->maximum());
         f.Clocked().OnPump = nullptr;
@@ -304,11 +305,11 @@ private Q_SLOTS:
         c.Page.valuesEdit->setText("0-9");
         c.Page.equationsEdit->setPlainText("SEND+MORE=MONEY");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveIncremental();
+        f.Solving().SolveIncremental();
         QVERIFY(c.Solving.firstSolutionLabel->text().startsWith(" 1st solution found in "));
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
         if (then == "New") {
-            f.NewProblem();
+            f.Documents().NewProblem();
         } else {
             w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
             f.Documents().LoadProblemFile(other);

@@ -17,6 +17,7 @@
 #include "app/DocumentCommands.h"
 #include "app/PostfixWindow.h"
 #include "app/MainWindow.h"
+#include "app/SolveHandlers.h"
 #include "app/SolveController.h"
 #include "app/WindowSettings.h"
 
