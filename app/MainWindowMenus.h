@@ -53,6 +53,7 @@ struct MenuCommands {
 // The window's right-click menu; its items are the window's commands,
 // called directly.
 struct PopupCommands {
+    // Builds the menu with its items; the window pops it up.
     void Build(QMainWindow& window);
 
     QMenu* contextMenu = nullptr;

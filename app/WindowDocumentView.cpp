@@ -50,7 +50,7 @@ void WindowDocumentView::SetTitle(const QString& title) {
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
     controls_.Page.pages->setTabText(controls_.Page.pages->indexOf(controls_.Page.problemPage), shown);
     controls_.Page.pages->setTabToolTip(controls_.Page.pages->indexOf(controls_.Page.problemPage),
-                                   title.size() > kLongestShownTitle ? title.left(kLongestShownLine) : QString());
+                                        title.size() > kLongestShownTitle ? title.left(kLongestShownLine) : QString());
 }
 
 QStringList WindowDocumentView::DescriptionLines() const {
