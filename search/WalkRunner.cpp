@@ -31,38 +31,32 @@ void WalkRunner::Start(const WalkPlan& plan, std::vector<WalkStart> starts, cons
                        bool firstPaths, const SearchSettings& settings, RunCheckpoint& checkpoint) {
     checkpoint_ = &checkpoint;
     signals_ = &signals;
-    starts_ = std::move(starts);
-    current_ = 0;
-    triedBefore_ = passedBefore_ = countedBefore_ = 0;
     plan_ = &plan;
+    settings_ = settings;
     counting_ = counting;
     firstPaths_ = counting && firstPaths;
-    threads_ = settings.Threads;
-    starter_ = settings.StartThread;
-    forceSplit_ = settings.ForceSplit;
+    starts_.Reset(std::move(starts));
     tableFull_ = false;
     splitTookTheRest_ = splitFailed_ = false;
-    skipAlone_ = skipSplit_ = 0;
+    met_.Clear();
     started_ = Clock::now();
-    if (starts_.empty()) {
+    if (starts_.Empty()) {
         split_ = switching_ = mayTrySplit_ = false;
         return;
     }
-    Begin(starts_.front());
+    Begin();
 }
 
 // The walk of one start, trying a split as a run does (a start after the
 // first splits at its first tick once the run's trial is over), unless a
 // split run failed before: what it handed on may still be left out.
-void WalkRunner::Begin(const WalkStart& start) {
-    start_ = start;
-    walkedAlone_ = 0;
-    splitDelivered_ = 0;
+void WalkRunner::Begin() {
+    met_.Begin();
     split_ = switching_ = false;
     splitLevel_ = 1;
-    mayTrySplit_ = threads_ > 1 && !splitFailed_;
-    walk_->Start(*plan_, *this, start, *signals_, firstPaths_);
-    if (mayTrySplit_ && forceSplit_) {
+    mayTrySplit_ = settings_.Threads > 1 && !splitFailed_;
+    walk_->Start(*plan_, *this, starts_.Current(), *signals_, firstPaths_);
+    if (mayTrySplit_ && settings_.ForceSplit) {
         mayTrySplit_ = false;
         SplitNow();
     }
@@ -71,12 +65,9 @@ void WalkRunner::Begin(const WalkStart& start) {
 // The walk of the start walked now has ended: its work joins that of the
 // starts before, and the next start's walk begins. False when none is left.
 bool WalkRunner::NextStart() {
-    if (splitTookTheRest_ || current_ + 1 >= starts_.size()) return false;
-    triedBefore_ = Tried();
-    passedBefore_ = Passed();
-    countedBefore_ = Counted();
-    ++current_;
-    Begin(starts_[current_]);
+    if (splitTookTheRest_ || !starts_.HasNext()) return false;
+    starts_.Advance({Tried(), Passed(), Counted()});
+    Begin();
     return true;
 }
 
@@ -102,22 +93,21 @@ bool WalkRunner::TrialOver(const LevelWalk& walk) const {
 
 bool WalkRunner::SplitNow() {
     ThreadOptions options;
-    options.Threads = threads_;
+    options.Threads = settings_.Threads;
     options.Counting = counting_;
     options.FirstPaths = firstPaths_;
     // A count whose table is full already: the threads count from the start.
     options.CountFromStart = tableFull_;
-    options.Starter = starter_;
+    options.Starter = settings_.StartThread;
     splitLevel_ = std::max(walk_->Depth(), 1);
-    std::vector<WalkStart> later(starts_.begin() + static_cast<std::ptrdiff_t>(current_) + 1, starts_.end());
-    split_ = threadedSearch_.Start(*plan_, *walk_, *signals_, options, std::move(later));
+    split_ = threadedSearch_.Start(*plan_, *walk_, *signals_, options, starts_.Later());
     splitTookTheRest_ = split_;
     if (!split_ && threadedSearch_.Failed()) WalkAgainAlone();
     return split_;
 }
 
 SearchResult WalkRunner::Next() {
-    if (starts_.empty()) return SearchResult::Done;
+    if (starts_.Empty()) return SearchResult::Done;
     for (;;) {
         const SearchResult result = NextOfStart();
         if (result != SearchResult::Done || !NextStart()) return result;
@@ -127,20 +117,20 @@ SearchResult WalkRunner::Next() {
 SearchResult WalkRunner::NextOfStart() {
     if (split_) {
         const SearchResult result = threadedSearch_.Next(this, kWaitMilliseconds);
-        if (result == SearchResult::Found) ++splitDelivered_;
+        if (result == SearchResult::Found) met_.MetSplit();
         if (result != SearchResult::Stopped || !threadedSearch_.Failed()) return result;
         WalkAgainAlone();
     }
     for (;;) {
         const SearchResult result = NextAlone();
-        if (result != SearchResult::Found || !Skipped()) return result;
+        if (result != SearchResult::Found || !met_.MetBefore(firstPaths_, walk_->FirstPath())) return result;
     }
 }
 
 SearchResult WalkRunner::NextAlone() {
     switch (walk_->Next()) {
         case WalkEvent::Found:
-            ++walkedAlone_;
+            met_.MetAlone();
             return SearchResult::Found;
         case WalkEvent::Stopped:
             if (!switching_) return SearchResult::Stopped;
@@ -155,29 +145,15 @@ SearchResult WalkRunner::NextAlone() {
 // Memory a split run needed could not be had: its threads are gone, and what
 // they found on the way is lost. The run goes on on the caller's thread as a
 // run that was never split, from the start, leaving out the solutions the
-// caller met already: those of the walk alone, then those the split run
-// handed on (only first paths, where it dropped the others).
+// caller met already (see MetSolutions).
 void WalkRunner::WalkAgainAlone() {
     split_ = false;
     mayTrySplit_ = false;
     splitTookTheRest_ = false;
     splitFailed_ = true;
-    skipAlone_ = walkedAlone_;
-    skipSplit_ = splitDelivered_;
-    walkedAlone_ = splitDelivered_ = 0;
+    met_.WalkAgain();
     walk_ = std::make_unique<LevelWalk>();
-    walk_->Start(*plan_, *this, start_, *signals_, firstPaths_);
-}
-
-// Whether the solution the walk alone just met is one the caller met before.
-bool WalkRunner::Skipped() {
-    if (skipAlone_ > 0) {
-        --skipAlone_;
-        return true;
-    }
-    if (skipSplit_ == 0) return false;
-    if (!firstPaths_ || walk_->FirstPath()) --skipSplit_;
-    return true;
+    walk_->Start(*plan_, *this, starts_.Current(), *signals_, firstPaths_);
 }
 
 const ValueArray& WalkRunner::Assignment() const { return split_ ? threadedSearch_.Assignment() : walk_->Assignment(); }

@@ -14,14 +14,14 @@
 #include <memory>
 #include <vector>
 
-#include "search/LevelWalk.h"
-#include "search/SelectionSearch.h"
-#include "search/ThreadStarter.h"
-#include "search/ThreadedSearch.h"
 #include "lang/ValueArray.h"
-#include "search/WalkPlan.h"
-
+#include "search/LevelWalk.h"
+#include "search/MetSolutions.h"
 #include "search/SearchSettings.h"
+#include "search/SelectionSearch.h"
+#include "search/StartSequence.h"
+#include "search/ThreadedSearch.h"
+#include "search/WalkPlan.h"
 
 // Where the run meets its search, on the caller's thread: at every tick of
 // the walk there, and about every 50 ms while it waits for the threads of a
@@ -71,51 +71,40 @@ public:
     const ThreadedSearch& Threads() const { return threadedSearch_; }
     // The whole run's work so far (see LevelWalk): the walk's, or split,
     // every thread's too, and that of the starts walked before.
-    std::uint64_t Tried() const { return triedBefore_ + (split_ ? threadedSearch_.Tried() : walk_->Tried()); }
-    std::uint64_t Passed() const { return passedBefore_ + (split_ ? threadedSearch_.Passed() : walk_->Passed()); }
+    std::uint64_t Tried() const { return starts_.Before().Tried + (split_ ? threadedSearch_.Tried() : walk_->Tried()); }
+    std::uint64_t Passed() const {
+        return starts_.Before().Passed + (split_ ? threadedSearch_.Passed() : walk_->Passed());
+    }
     // Past a full table, the solutions the threads counted.
-    std::uint64_t Counted() const { return countedBefore_ + (split_ ? threadedSearch_.Counted() : 0); }
+    std::uint64_t Counted() const { return starts_.Before().Counted + (split_ ? threadedSearch_.Counted() : 0); }
 
 private:
     using Clock = std::chrono::steady_clock;
 
     bool TrialOver(const LevelWalk& walk) const;
-    void Begin(const WalkStart& start);
+    void Begin();
     bool NextStart();
     SearchResult NextOfStart();
     bool SplitNow();
     SearchResult NextAlone();
     void WalkAgainAlone();
-    bool Skipped();
     bool Tick(const LevelWalk& walk) override;
     void Waiting(const ThreadedSearch& threads) override { checkpoint_->Waiting(threads); }
 
     RunCheckpoint* checkpoint_ = nullptr;
     const RunSignals* signals_ = nullptr;
-    WalkStart start_;
-    // The starts of a part, the one walked now, and the work of those before
-    // it. A split run takes up the starts after the one it was split in.
-    std::vector<WalkStart> starts_;
-    std::size_t current_ = 0;
-    bool splitTookTheRest_ = false;
-    bool splitFailed_ = false;
-    std::uint64_t triedBefore_ = 0;
-    std::uint64_t passedBefore_ = 0;
-    std::uint64_t countedBefore_ = 0;
-    bool forceSplit_ = false;
-    // Solutions the caller met from the walk alone and from the split run,
-    // and, once a split run failed, those the walk walked again leaves out.
-    std::uint64_t walkedAlone_ = 0;
-    std::uint64_t splitDelivered_ = 0;
-    std::uint64_t skipAlone_ = 0;
-    std::uint64_t skipSplit_ = 0;
     const WalkPlan* plan_ = nullptr;
+    SearchSettings settings_;
     bool counting_ = false;    // a count run
     bool firstPaths_ = false;  // solutions off their first paths are told apart
-    int threads_ = 1;
-    ThreadStarter starter_;
-    bool mayTrySplit_ = false;
+    // The starts of a part. A split run takes up the starts after the one
+    // it was split in.
+    StartSequence starts_;
+    bool splitTookTheRest_ = false;
+    bool splitFailed_ = false;
+    MetSolutions met_;
     Clock::time_point started_{};
+    bool mayTrySplit_ = false;
     bool switching_ = false;  // the walk was paused to be split
     bool tableFull_ = false;
     bool split_ = false;
