@@ -61,10 +61,11 @@ void RunControl::NoteDivision(int depth, std::uint64_t subtrees, std::uint64_t p
 }
 
 // The searches read the options from the signals at their ticks.
-void RunControl::ReadRunOptions() {
+void RunControl::ReadRunOptions(bool atStart) {
     exactDivision_ = observer_.OptionChecked(SolveOption::ExactDivision);
     repeatsAllowed_ = observer_.OptionChecked(SolveOption::RepeatsAllowed);
-    signals_.SetOptions(exactDivision_, repeatsAllowed_);
+    if (atStart) signals_.StartOptions(exactDivision_, repeatsAllowed_);
+    else signals_.SetOptions(exactDivision_, repeatsAllowed_);
 }
 
 void RunControl::Pump() {
@@ -96,7 +97,7 @@ void RunControl::Start() {
     // An assignment has 50 variable slots; the compiler refuses more variables.
     variables_ = std::min(Compiled().Equations.Variables.Count(), kMaxValues);
     recorder_.Start(Compiled().Equations.Variables, variables_, Values());
-    ReadRunOptions();
+    ReadRunOptions(true);
     // The exhaustive engine's: R = V positions over the values, distinct or
     // with repeats as the option says now.
     if (!ConfigureSelections(selections_, variables_, Values().Count, repeatsAllowed_))

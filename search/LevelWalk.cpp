@@ -13,6 +13,7 @@ void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& s
     followRepeat_ = followRepeat;
     exact_ = signals.ExactDivision();
     repeat_ = start.Repeat;
+    skipCopies_ = plan.Mode() == SearchMode::Pruned && !signals.OptionsChanged();
     from_ = start.From;
     tag_ = start.Tag;
     depth_ = from_ - 1;
@@ -53,6 +54,7 @@ void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firs
     start.Fixed = &f.A;
     start.ExactDivision = exact_;
     start.LaterRepeatsAllowed = repeat_;
+    start.SkipCopies = skipCopies_;
     start.TickInterval = plan_->TickInterval();
     if (chunk != nullptr && chunk->PrefixLength > 0) {
         start.Prefix = chunk->Prefix;
@@ -65,10 +67,23 @@ void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firs
 }
 
 // The options as the run read them last: between two calls of Next, or at
-// a tick, after events ran.
+// a tick, after events ran. A choice passed over as a copy of an earlier
+// one was judged by the options the earlier one met: once they change, the
+// copies ahead are met as a plain search meets them.
 void LevelWalk::ReadOptions() {
-    exact_ = signals_->ExactDivision();
-    if (followRepeat_) repeat_ = signals_->RepeatsAllowed();
+    const bool exact = signals_->ExactDivision();
+    const bool repeat = followRepeat_ ? signals_->RepeatsAllowed() : repeat_;
+    if (skipCopies_ && (exact != exact_ || repeat != repeat_ || signals_->OptionsChanged())) KeepCopies();
+    exact_ = exact;
+    repeat_ = repeat;
+}
+
+void LevelWalk::KeepCopies() {
+    skipCopies_ = false;
+    for (int k = from_; k <= depth_; ++k) {
+        LevelFrame& f = *frames_[static_cast<std::size_t>(k)];
+        if (f.Usable) f.Worker.KeepCopies();
+    }
 }
 
 WalkEvent LevelWalk::Next() {

@@ -130,12 +130,16 @@ private:
     SearchTick Tick(const SearchWorker& worker) override;
     SearchTick TickHere();
     void ReadOptions();
+    void KeepCopies();
 
     const WalkPlan* plan_ = nullptr;
     WalkHooks* hooks_ = nullptr;
     const RunSignals* signals_ = nullptr;
     bool counting_ = false;
     bool followRepeat_ = true;
+    // Pruned, while the options stay as the run began with them: the levels
+    // pass the copies of their choices over (see EntryCopies).
+    bool skipCopies_ = false;
     bool exact_ = true;
     bool repeat_ = false;
     int from_ = 1;

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lang/ValueArray.h"
+#include "search/EntryCopies.h"
 #include "search/ExactTests.h"
 #include "search/IntervalRefutation.h"
 #include "search/ItemValues.h"
@@ -53,6 +54,11 @@ struct SearchStart {
     int PrefixLength = 0;
     bool ExactDivision = true;
     bool LaterRepeatsAllowed = false;
+    // Pruned: the later entries of a value are passed over where an earlier
+    // one is free (see EntryCopies), so a selection is met only where each
+    // position takes the first free entry of its value, but in plain parts
+    // of the search. For a caller to whom copies are no news.
+    bool SkipCopies = false;
     std::int32_t TickInterval = 1 << 20;
 };
 
@@ -69,7 +75,7 @@ struct SearchStart {
 // where a branch is cut (Passes), asking its parts: ExactTests,
 // LinearNarrowing over SearchDomains, IntervalRefutation, PlainLeaves at the
 // last depths, SearchHeuristics for how closely to check, WorkHandOver for
-// GiveLater.
+// GiveLater, EntryCopies for the entries it need not try.
 class SearchWorker {
 public:
     SearchWorker() = default;
@@ -84,6 +90,9 @@ public:
     // Between two calls of Next, the options now in force, taken as at a
     // tick (its Stop aside): for a caller that ran events between them.
     void SetOptions(const SearchTick& options);
+    // From now on no copy is passed over: those passed over already stay
+    // so, those ahead are met (at a tick, or between two calls of Next).
+    void KeepCopies();
 
     // Hands later work to other searches (atTick: from inside this
     // search's tick; else between two calls of Next): candidates still to
@@ -162,4 +171,5 @@ private:
     LinearNarrowing narrowing_;
     IntervalRefutation refutation_;
     PlainLeaves leaves_;
+    EntryCopies copies_;
 };

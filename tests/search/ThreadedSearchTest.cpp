@@ -70,7 +70,7 @@ struct WalkCase {
         Start.Values[0] = values.Count;
         Start.Repeat = Problem.Repeat;
         Plan.SetDigits(Start.Values);
-        Signals.SetOptions(Problem.Exact, Problem.Repeat);
+        Signals.StartOptions(Problem.Exact, Problem.Repeat);
         return true;
     }
     static Find FindOf(const ValueArray& values, bool firstPath) {
