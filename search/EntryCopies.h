@@ -12,8 +12,9 @@
 // paths) of the solutions of the branch of the first entry of that value
 // still free there, which the search meets first. The pruned search tries
 // the first alone and passes the later ones over as it passes over items a
-// check left out; it can put them back, those it has not passed yet, when
-// their copies must be met after all (the options changed).
+// check left out, and its plain parts, which try every item, report no
+// selection that takes one; it can put them back, those it has not passed
+// yet, when their copies must be met after all (the options changed).
 class EntryCopies {
 public:
     // Whether the search passes copies over: only where asked for and some
@@ -39,6 +40,13 @@ public:
         if (items == 0) return;
         for (int q = 0; q < d; ++q) dropped_[static_cast<std::size_t>(q)] = 0;
         dropped_[static_cast<std::size_t>(d)] &= Bit(std::countr_zero(items)) - 1;
+    }
+    // Whether the item at depth d of the path is a later entry of a value
+    // an item free there holds (one a plain part of the search placed).
+    bool IsCopy(const SearchState& state, int d) const {
+        const auto at = static_cast<std::size_t>(d);
+        const int item = state.Item[at];
+        return (values_->ItemsWithValue(values_->Value(item)) & state.Free[at] & (Bit(item) - 1)) != 0;
     }
     // From now on nothing is passed over: the copies of depths first..last
     // of the path not passed yet are candidates again.

@@ -55,6 +55,7 @@ void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firs
     start.ExactDivision = exact_;
     start.LaterRepeatsAllowed = repeat_;
     start.SkipCopies = skipCopies_;
+    start.SkipPrefixCopies = chunk != nullptr && chunk->Given;
     start.TickInterval = plan_->TickInterval();
     if (chunk != nullptr && chunk->PrefixLength > 0) {
         start.Prefix = chunk->Prefix;
@@ -213,6 +214,7 @@ bool LevelWalk::GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted
         chunk.Repeat = f.Repeat;
         chunk.FirstPath = f.FirstPathAbove;
         chunk.Tag = tag_;
+        chunk.Given = true;
         for (int r = 1; r < depth; ++r) chunk.Prefix[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(f.Worker.ItemAt(r));
         chunk.PrefixLength = depth;
         while (items != 0) {

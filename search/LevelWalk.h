@@ -30,6 +30,7 @@ struct WalkStart {
     bool Repeat = false;      // the repeat option as level From was entered
     bool FirstPath = true;    // the levels above took the first entries of their values (see FirstPath)
     std::uint64_t Tag = 0;    // the caller's mark (a part's subtree), carried by every chunk given on
+    bool Given = false;       // a chunk another walk gave (see GiveLater), not a start of the caller's
 };
 
 class LevelWalk;

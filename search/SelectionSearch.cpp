@@ -53,6 +53,7 @@ void SearchWorker::SetUpParts(const SearchStart& start) {
     refutation_.SetUp(plan, state_);
     leaves_.SetUp(plan, state_, sums_);
     copies_.SetUp(pruned_ && start.SkipCopies, state_.Values);
+    skipPrefixCopies_ = copies_.On() && start.SkipPrefixCopies;
     if (!pruned_) return;
     domains_.SetUp(state_.Positions, plan.Narrowing().LaterCount, plan.Repeat(), state_.LaterRepeats);
     narrowing_.SetUp(plan, state_.Values, sums_);
@@ -81,6 +82,7 @@ bool SearchWorker::ApplyPrefix(const SearchStart& start) {
         if (pruned && (state_.Values.ItemsOfRanks(domains_.At(q - 1)[static_cast<std::size_t>(q)]) & Bit(item)) == 0)
             return false;
         SetItem(q, item);
+        if (skipPrefixCopies_ && copies_.IsCopy(state_, q)) return false;
         if (pruned && !Passes(q)) return false;
     }
     return true;
@@ -213,12 +215,8 @@ SearchResult SearchWorker::NextOfOne() {
 SearchResult SearchWorker::Search() {
     for (;;) {
         if (state_.TailTop != 0) {
-            // A find is reported only if it holds with the division option
-            // now in force, which a tick in the plain search may have changed.
             SearchResult result = PlainRun();
-            while (result == SearchResult::Found && tailFlipped_ &&
-                   !tests_.DivisionsHold(*plan_, state_.Assignment, state_.Exact))
-                result = PlainRun();
+            while (result == SearchResult::Found && !TailFindStands()) result = PlainRun();
             if (result != SearchResult::Done) return result;
             LeaveTail();
             if (done_) return SearchResult::Done;
@@ -257,6 +255,17 @@ SearchResult SearchWorker::Search() {
         }
         state_.Depth = d - 1;
     }
+}
+
+// A find of a plain tail is reported only if it holds with the division
+// option now in force, which a tick in the plain search may have changed,
+// and, where copies are passed over, takes no copy in the tail.
+bool SearchWorker::TailFindStands() {
+    if (tailFlipped_ && !tests_.DivisionsHold(*plan_, state_.Assignment, state_.Exact)) return false;
+    if (!copies_.On()) return true;
+    for (int d = state_.TailTop; d <= state_.Positions; ++d)
+        if (copies_.IsCopy(state_, d)) return false;
+    return true;
 }
 
 // Where a branch is cut: a node of depth d is left, with its whole branch,

@@ -55,10 +55,14 @@ struct SearchStart {
     bool ExactDivision = true;
     bool LaterRepeatsAllowed = false;
     // Pruned: the later entries of a value are passed over where an earlier
-    // one is free (see EntryCopies), so a selection is met only where each
-    // position takes the first free entry of its value, but in plain parts
-    // of the search. For a caller to whom copies are no news.
+    // one is free (see EntryCopies): a selection is reported only where
+    // each position below the prefix takes the first free entry of its
+    // value. For a caller to whom copies are no news.
     bool SkipCopies = false;
+    // With SkipCopies, the prefix's positions too: a prefix that takes a
+    // later entry holds only copies, and is passed over (a chunk of the
+    // same search's work, handed on; a part's subtree keeps its own).
+    bool SkipPrefixCopies = false;
     std::int32_t TickInterval = 1 << 20;
 };
 
@@ -147,6 +151,7 @@ private:
     void EnterDepth(int d);
     void SetItem(int d, int item);
     bool Passes(int d);
+    bool TailFindStands();
     bool PlainTick();
     bool PrunedTick();
     void Reverify();
@@ -161,6 +166,7 @@ private:
     // whether a tick changed it, and the leaves tried before it.
     bool tailExact_ = true;
     bool tailFlipped_ = false;
+    bool skipPrefixCopies_ = false;
     std::uint64_t tailTried_ = 0;
 
     SearchState state_;

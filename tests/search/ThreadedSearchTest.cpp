@@ -253,39 +253,47 @@ TEST(ThreadedSearch, GoesOnWithTheThreadsItGets) {
 
 // A count run past its table: the solutions the threads count from then
 // on, with those read before, are every solution on its first path; those
-// off it never reach the caller.
+// off it never reach the caller (a plain walk meets them, a pruned one
+// passes them over).
 TEST(ThreadedSearch, CountsPastTheTableOnTheThreads) {
-    WalkCase c;
-    c.Problem.Values = "1-12,1-12";
-    c.Problem.Lines = {"A+B<C", "D>C"};
-    c.Incremental = true;
-    c.Mode = SearchMode::Pruned;
-    ASSERT_TRUE(c.Prepare());
-    c.Plan.SetTickInterval(4);
-    const WalkRun whole = OneWalk(c);
-    const WalkRun first = OneWalk(c, true);
-    const std::uint64_t firstPaths = first.Finds.size();
-    ASSERT_GT(firstPaths, 200u);
-    ASSERT_GT(whole.Finds.size(), firstPaths);
-    ThreadOptions options;
-    options.Threads = 4;
-    options.Counting = options.FirstPaths = true;
-    options.MostHeld = 8;
-    ThreadedSearch search;
-    QuietWalkHooks hooks;
-    LevelWalk walk;
-    walk.Start(c.Plan, hooks, c.Start, c.Signals, true);
-    ASSERT_TRUE(search.Start(c.Plan, walk, c.Signals, options));
-    std::uint64_t read = 0;
-    std::vector<Find> before;
-    for (SearchResult result; (result = search.Next(nullptr, 1)) == SearchResult::Found;) {
-        EXPECT_TRUE(search.FirstPath());
-        ++read;
-        if (read == 100) search.CountOnly();
-        if (before.size() < 100) before.push_back(WalkCase::FindOf(search.Assignment(), true));
+    for (const SearchMode mode : {SearchMode::Plain, SearchMode::Pruned}) {
+        SCOPED_TRACE(mode == SearchMode::Plain ? "plain" : "pruned");
+        WalkCase c;
+        c.Problem.Values = "1-12,1-12";
+        c.Problem.Lines = {"A+B<C", "D>C"};
+        c.Incremental = true;
+        c.Mode = mode;
+        ASSERT_TRUE(c.Prepare());
+        c.Plan.SetTickInterval(4);
+        const WalkRun whole = OneWalk(c);
+        const WalkRun first = OneWalk(c, true);
+        const std::uint64_t firstPaths = first.Finds.size();
+        ASSERT_GT(firstPaths, 200u);
+        if (mode == SearchMode::Plain) {
+            ASSERT_GT(whole.Finds.size(), firstPaths);
+        } else {
+            EXPECT_EQ(whole.Finds, first.Finds);
+        }
+        ThreadOptions options;
+        options.Threads = 4;
+        options.Counting = options.FirstPaths = true;
+        options.MostHeld = 8;
+        ThreadedSearch search;
+        QuietWalkHooks hooks;
+        LevelWalk walk;
+        walk.Start(c.Plan, hooks, c.Start, c.Signals, true);
+        ASSERT_TRUE(search.Start(c.Plan, walk, c.Signals, options));
+        std::uint64_t read = 0;
+        std::vector<Find> before;
+        for (SearchResult result; (result = search.Next(nullptr, 1)) == SearchResult::Found;) {
+            EXPECT_TRUE(search.FirstPath());
+            ++read;
+            if (read == 100) search.CountOnly();
+            if (before.size() < 100) before.push_back(WalkCase::FindOf(search.Assignment(), true));
+        }
+        EXPECT_EQ(read + search.Counted(), firstPaths);
+        EXPECT_EQ(before, std::vector<Find>(first.Finds.begin(), first.Finds.begin() + 100));
     }
-    EXPECT_EQ(read + search.Counted(), firstPaths);
-    EXPECT_EQ(before, std::vector<Find>(first.Finds.begin(), first.Finds.begin() + 100));
 }
 
 }  // namespace
