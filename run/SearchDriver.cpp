@@ -35,10 +35,11 @@ std::uint64_t SearchDriver::Subtree() const { return runner_->Tag(); }
 // (the walks then meet the copies ahead themselves).
 RecordOutcome SearchDriver::RecordFound() {
     const ValueArray& found = runner_->Assignment();
+    if (run_.Counting()) return run_.RecordSolution(found, runner_->FirstPath(), Subtree());
     const int before = run_.Table().Solutions();
     const RecordOutcome outcome = run_.RecordSolution(found, runner_->FirstPath(), Subtree());
     const bool filled = before + 1 == kMaxSolutions && run_.Table().Solutions() == kMaxSolutions;
-    if (outcome != RecordOutcome::GoOn || !filled || run_.Counting() || run_.StopRequested()) return outcome;
+    if (outcome != RecordOutcome::GoOn || !filled || run_.StopRequested()) return outcome;
     if (!run_.Search().Prune || run_.Signals().OptionsChanged() || !HasEqualEntries(plan_->Digits())) return outcome;
     if (!CopyOfTheTableAhead(found)) return outcome;
     return run_.RecordSolution(found, false, Subtree());

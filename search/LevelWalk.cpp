@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "search/CopyOrder.h"
 #include "search/ItemMasks.h"
 
 void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& start, const RunSignals& signals,
@@ -13,7 +14,11 @@ void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& s
     followRepeat_ = followRepeat;
     exact_ = signals.ExactDivision();
     repeat_ = start.Repeat;
-    skipCopies_ = plan.Mode() == SearchMode::Pruned && !signals.OptionsChanged();
+    if (copiesOf_ != &plan) {
+        copiesOf_ = &plan;
+        digitsCopies_ = HasEqualEntries(plan.Digits());
+    }
+    skipCopies_ = digitsCopies_ && plan.Mode() == SearchMode::Pruned && !signals.OptionsChanged();
     from_ = start.From;
     tag_ = start.Tag;
     depth_ = from_ - 1;

@@ -141,6 +141,9 @@ private:
     // Pruned, while the options stay as the run began with them: the levels
     // pass the copies of their choices over (see EntryCopies).
     bool skipCopies_ = false;
+    // Whether the plan's digits hold a value twice (none: nothing to pass over).
+    const WalkPlan* copiesOf_ = nullptr;
+    bool digitsCopies_ = false;
     bool exact_ = true;
     bool repeat_ = false;
     int from_ = 1;
