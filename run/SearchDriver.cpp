@@ -31,18 +31,26 @@ std::uint64_t SearchDriver::Subtree() const { return runner_->Tag(); }
 // The walk meets the first path of every solution and those come first, so
 // no copy of a solution outside the table can come before a solution the
 // walk meets: the run ends at once when a copy of a table's solution lies
-// ahead, and goes on otherwise. Options changed during the run void that
-// (the walks then meet the copies ahead themselves).
+// ahead, and goes on otherwise. An option changed during the run where it
+// counts voids that (the walks then meet the copies ahead themselves).
 RecordOutcome SearchDriver::RecordFound() {
     const ValueArray& found = runner_->Assignment();
     if (run_.Counting()) return run_.RecordSolution(found, runner_->FirstPath(), Subtree());
     const int before = run_.Table().Solutions();
     const RecordOutcome outcome = run_.RecordSolution(found, runner_->FirstPath(), Subtree());
+    NoteOptions();
     const bool filled = before + 1 == kMaxSolutions && run_.Table().Solutions() == kMaxSolutions;
     if (outcome != RecordOutcome::GoOn || !filled || run_.StopRequested()) return outcome;
-    if (!run_.Search().Prune || run_.Signals().OptionsChanged() || !HasEqualEntries(plan_->Digits())) return outcome;
+    const bool changed = (run_.Signals().ExactDivisionChanged() && Divides(*plan_)) || repeatFollowed_;
+    if (!run_.Search().Prune || changed || !HasEqualEntries(plan_->Digits())) return outcome;
     if (!CopyOfTheTableAhead(found)) return outcome;
     return run_.RecordSolution(found, false, Subtree());
+}
+
+// An incremental walk on one thread follows the repeat option as it
+// changes; split, its walks keep the one it was split with.
+void SearchDriver::NoteOptions() {
+    if (run_.Signals().RepeatsChanged() && plan_->Incremental() && !runner_->Split()) repeatFollowed_ = true;
 }
 
 bool SearchDriver::CopyOfTheTableAhead(const ValueArray& last) const {
@@ -74,6 +82,7 @@ void SearchDriver::Tick(const LevelWalk& walk) {
         if (run_.Progress().ProgressTextDue(now)) ShowProgress(walk.Depth());
         run_.PumpIfDue(now);
     }
+    NoteOptions();
 }
 
 // While the threads run ahead and none has a solution for the caller: the

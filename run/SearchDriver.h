@@ -61,6 +61,7 @@ protected:
     std::int32_t sinceUpdate_ = 0;  // units of work since the last progress update
 
 private:
+    void NoteOptions();
     bool CopyOfTheTableAhead(const ValueArray& last) const;
     void Tick(const LevelWalk& walk) final;
     void Waiting(const ThreadedSearch& threads) final;
@@ -69,4 +70,5 @@ private:
     std::int64_t work_ = 0;
     std::uint64_t partSubtrees_ = 0;
     int divisionDepth_ = 0;
+    bool repeatFollowed_ = false;  // the walk followed a changed repeat option
 };

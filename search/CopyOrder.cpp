@@ -35,6 +35,13 @@ bool HasEqualEntries(const ValueArray& values) {
     return false;
 }
 
+bool Divides(const WalkPlan& plan) {
+    const SearchEquations& equations = plan.Equations();
+    for (int k = 1; k <= equations.Count(); ++k)
+        if (equations[k].Divides) return true;
+    return false;
+}
+
 // The latest path of copy's values takes at each position the last entry
 // of its value still free. The walk's order compares paths entry by entry,
 // level after level; while the two paths take the same entries they hold

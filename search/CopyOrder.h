@@ -9,6 +9,10 @@
 // Whether some value is listed more than once in values (slot 0 the count).
 bool HasEqualEntries(const ValueArray& values);
 
+// Whether an equation of plan divides: only then can the exact-division
+// option change what the walk finds.
+bool Divides(const WalkPlan& plan);
+
 // Whether the walk of plan (over its digits, the repeat option fixed for
 // the run) meets the values of `copy` on some path after the first path of
 // `first`, the one where every position takes the first entry of its value

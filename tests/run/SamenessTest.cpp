@@ -482,20 +482,26 @@ TEST(Sameness, RandomProblemsWithCopiesRecordWhatPlainRunsRecord) {
 
 // An option changed during a run (at the first solution's pump, which a
 // plain and a pruned run reach at the same solution): the pruned search
-// meets the copies ahead from there, and the run shows what the plain run
-// shows, the limit a copy makes and what a changed division option finds.
+// meets the copies ahead from there where the change counts, and the run
+// shows what the plain run shows, the limit a copy makes and what a changed
+// division option finds. Split at once, the threads keep the repeat option,
+// and a division option no equation reads changes nothing; where one does,
+// a split run's threads take it up each at its own tick, which no plain
+// run can show twice alike.
 TEST(Sameness, AnOptionChangedDuringARunMeetsTheCopiesAhead) {
     struct ChangeCase {
         const char* name;
         std::string values;
         std::vector<std::string> lines;
         SolveOption option;
+        bool split;  // a split run shows what a plain split run shows
     };
     const ChangeCase cases[] = {
-        {"100 distinct, copies after", Listed(Range(0, 9), 2), {"A+B>=0"}, SolveOption::ExactDivision},
-        {"100 distinct over two levels", Listed(Range(0, 9), 2), {"A>=0", "B>=0"}, SolveOption::ExactDivision},
-        {"a division", Listed({1, 2, 3, 4, 6}, 3), {"A/B=C", "A+B>C"}, SolveOption::ExactDivision},
-        {"repeats allowed", Listed({1, 2, 3}, 2), {"A>0", "B+A>C"}, SolveOption::RepeatsAllowed},
+        {"100 distinct, copies after", Listed(Range(0, 9), 2), {"A+B>=0"}, SolveOption::ExactDivision, true},
+        {"100 distinct over two levels", Listed(Range(0, 9), 2), {"A>=0", "B>=0"}, SolveOption::ExactDivision, true},
+        {"100 distinct, repeats allowed", Listed(Range(0, 9), 2), {"A>=0", "B>=0"}, SolveOption::RepeatsAllowed, true},
+        {"a division", Listed({1, 2, 3, 4, 6}, 3), {"A/B=C", "A+B>C"}, SolveOption::ExactDivision, false},
+        {"repeats allowed", Listed({1, 2, 3}, 2), {"A>0", "B+A>C"}, SolveOption::RepeatsAllowed, true},
     };
     const auto changeAtFirstPump = [](SolveOption option) {
         return [option](SolveBench& bench) {
@@ -509,10 +515,14 @@ TEST(Sameness, AnOptionChangedDuringARunMeetsTheCopiesAhead) {
         for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
             SCOPED_TRACE(std::string(c.name) + (engine == Engine::Exhaustive ? ", exhaustive" : ", incremental"));
             const BenchOptions options{.single = false};
-            const RunSeen expected =
-                RunOf(c.values, c.lines, options, engine, false, Settings(false, 1), changeAtFirstPump(c.option));
-            EXPECT_EQ(RunOf(c.values, c.lines, options, engine, false, Settings(true, 1), changeAtFirstPump(c.option)),
-                      expected);
+            const auto change = changeAtFirstPump(c.option);
+            EXPECT_EQ(RunOf(c.values, c.lines, options, engine, false, Settings(true, 1), change),
+                      RunOf(c.values, c.lines, options, engine, false, Settings(false, 1), change));
+            if (c.split) {
+                EXPECT_EQ(RunOf(c.values, c.lines, options, engine, false, Settings(true, 3), change),
+                          RunOf(c.values, c.lines, options, engine, false, Settings(false, 3), change))
+                    << "split";
+            }
         }
     }
 }
