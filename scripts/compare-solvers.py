@@ -168,9 +168,13 @@ def main():
     options = parser.parse_args()
     differences = 0
     runs = 0
+    # Parts of counts only where both builds know them.
+    parts = all("--part" in subprocess.run([binary, "--help"], capture_output=True, text=True).stdout
+                for binary in (options.old, options.new))
+    modes = [mode for mode in MODES if parts or "--part" not in mode]
     with tempfile.TemporaryDirectory() as folder:
         for problem in problems(options.problems, options.seed):
-            for mode in MODES:
+            for mode in modes:
                 args = problem + mode
                 old = run(options.old, args, folder)
                 new = run(options.new, args, folder)
