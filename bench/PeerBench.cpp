@@ -52,6 +52,8 @@ const Puzzle kPuzzles[] = {
     {"CoinsStaged", "CoinsStaged.prb", "CoinsDollar.mzn", 0, true, false},
     {"TwoTwoSquare", "TwoTwoSquare.prb", "TwoTwoSquare.mzn", 0, true, false},
     {"SendMoreStaged", "SendMoreStaged.prb", "SendMoreStaged.mzn", 25, true, false},
+    // Values listed 25 times each: the plain run never ends.
+    {"OnesAndTwos", "OnesAndTwos.prb", "OnesAndTwos.mzn", 924, false, false},
 };
 
 struct Run {

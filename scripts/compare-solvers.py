@@ -2,7 +2,9 @@
 """Runs two zentrix-solve binaries on the same problems and says where their
 outputs differ: standard output, standard error (the run time masked) and the
 exit status, for the examples and for random problems, over both engines,
-every format, counts, plain and pruned runs, one thread and split runs.
+every format, counts, plain and pruned runs, one thread and split runs, and
+parts of counts; among the random problems some list their values several
+times over.
 
     scripts/compare-solvers.py OLD_ZENTRIX_SOLVE NEW_ZENTRIX_SOLVE [--problems N] [--seed S]
 
@@ -68,6 +70,37 @@ def random_problem(rng):
     return args
 
 
+def copies_problem(rng):
+    """Values each listed several times: the search meets every solution on
+    several paths. A third have one loose equation over many values, so a
+    default run often stops at 100 distinct solutions with copies left."""
+    wide = rng.random() < 0.33
+    variables = rng.randint(4, 5) if wide else rng.randint(2, 5)
+    distinct = rng.sample(range(-3, 9), rng.randint(5, 7) if wide else rng.randint(1, 7))
+    values = [str(v) for v in distinct for _ in range(rng.randint(2, 4))]
+    rng.shuffle(values)
+    values = values[:14]
+    while len(values) < variables:
+        values.append(values[0])
+    args = ["--values", ",".join(values), "--no-single"]
+    if wide:
+        terms = [chr(ord("A") + r) for r in range(variables)]
+        rng.shuffle(terms)
+        args += ["-e", "+".join(terms) + rng.choice(["<", ">", "<>", ">="]) + str(rng.randint(0, 4 * variables))]
+    for _ in range(0 if wide else rng.randint(1, 2)):
+        if rng.random() < 0.4:
+            first, second = rng.sample(range(variables), 2)
+            equation = chr(ord("A") + first) + rng.choice(["<", ">", "<>", "<="]) + chr(ord("A") + second)
+        elif rng.random() < 0.7:
+            equation = linear(rng, variables)
+        else:
+            equation = expression(rng, 2, variables) + rng.choice(RELATIONS) + expression(rng, 2, variables)
+        args += ["-e", equation]
+    if rng.random() < 0.4:
+        args.append("--repeat")
+    return args
+
+
 def problems(count, seed):
     for name in sorted(os.listdir(EXAMPLES)):
         if name.endswith(".prb"):
@@ -78,9 +111,21 @@ def problems(count, seed):
     yield ["--values", "", "-e", "A=1"]
     yield ["--values", "1-4,x", "-e", "A+B=5"]
     yield ["--values", "1,1,2,2,3", "--no-single", "-e", "A+B=C"]
+    yield ["--values", "1,1,1,2,2,2,3,3,3", "--no-single", "-e", "A+B=C+D"]
+    yield ["--values", "0,0,1,1,2,2,3,3,4,4", "--no-single", "-e", "A+B+C<9"]
+    # Exactly 100 distinct solutions: with copies after the last of them
+    # (the run ends at the limit), and with none after it (it does not).
+    yield ["--values", "0,0,1,1,2,2,3,3,4,4,5,5,6,6,7,7,8,8,9,9", "--no-single", "-e", "A+B>=0"]
+    yield ["--values", "1,1,1,2,2,2,3,3,3,4,4,4,5,5,5", "--no-single", "-e", "A+B>0", "-e", "C<5"]
+    yield ["--values", "0,0,1,1,2,2,3,3,4,4,5,5,6,6,7,7,8,8,9,9", "--no-single", "-e", "A>=0", "-e", "B>=0"]
+    yield ["--values", "0-9,0-9", "--no-single", "--repeat", "-e", "A+B>=0"]
+    yield ["--values", "4,5,1,2,3,4,5,6,7,8,9,10,11", "--no-single", "-e", "A+B<18"]
+    yield ["--values", "1,1,2,3,4,5,6,7,8,9,10,11,12", "--no-single", "-e", "A+B>9"]
     rng = random.Random(seed)
     for _ in range(count):
         yield random_problem(rng)
+    for _ in range(count // 3):
+        yield copies_problem(rng)
 
 
 MODES = [
@@ -94,6 +139,9 @@ MODES = [
     ["--count", "--engine", "exhaustive", "--format", "json"],
     ["--threads", "4", "--force-split"],
     ["--threads", "3", "--force-split", "--engine", "exhaustive", "--count"],
+    ["--threads", "3", "--force-split", "--engine", "exhaustive"],
+    ["--count", "--part", "2/3"],
+    ["--count", "--part", "1/2", "--engine", "exhaustive", "--threads", "3", "--force-split"],
 ]
 
 
@@ -101,7 +149,9 @@ def run(binary, args, folder):
     csv = os.path.join(folder, "out.csv")
     if os.path.exists(csv):
         os.remove(csv)
-    done = subprocess.run([binary, "--quiet", "--threads", "1", *args, "--csv", csv],
+    # A part writes its JSON alone (no --csv).
+    extra = [] if "--part" in args else ["--csv", csv]
+    done = subprocess.run([binary, "--quiet", "--threads", "1", *args, *extra],
                           capture_output=True, timeout=600)
     written = open(csv, "rb").read() if os.path.exists(csv) else None
     def masked(data):
@@ -118,9 +168,13 @@ def main():
     options = parser.parse_args()
     differences = 0
     runs = 0
+    # Parts of counts only where both builds know them.
+    parts = all("--part" in subprocess.run([binary, "--help"], capture_output=True, text=True).stdout
+                for binary in (options.old, options.new))
+    modes = [mode for mode in MODES if parts or "--part" not in mode]
     with tempfile.TemporaryDirectory() as folder:
         for problem in problems(options.problems, options.seed):
-            for mode in MODES:
+            for mode in modes:
                 args = problem + mode
                 old = run(options.old, args, folder)
                 new = run(options.new, args, folder)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "search/CopyOrder.h"
 #include "search/ItemMasks.h"
 
 void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& start, const RunSignals& signals,
@@ -13,6 +14,13 @@ void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& s
     followRepeat_ = followRepeat;
     exact_ = signals.ExactDivision();
     repeat_ = start.Repeat;
+    if (copiesOf_ != &plan) {
+        copiesOf_ = &plan;
+        digitsCopies_ = HasEqualEntries(plan.Digits());
+        divides_ = Divides(plan);
+    }
+    skipCopies_ = digitsCopies_ && plan.Mode() == SearchMode::Pruned && !start.KeepsCopies &&
+                  (counting || followRepeat || !divides_);
     from_ = start.From;
     tag_ = start.Tag;
     depth_ = from_ - 1;
@@ -53,6 +61,8 @@ void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firs
     start.Fixed = &f.A;
     start.ExactDivision = exact_;
     start.LaterRepeatsAllowed = repeat_;
+    start.SkipCopies = skipCopies_;
+    start.SkipPrefixCopies = chunk != nullptr && chunk->Given;
     start.TickInterval = plan_->TickInterval();
     if (chunk != nullptr && chunk->PrefixLength > 0) {
         start.Prefix = chunk->Prefix;
@@ -65,10 +75,39 @@ void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firs
 }
 
 // The options as the run read them last: between two calls of Next, or at
-// a tick, after events ran.
+// a tick, after events ran. A choice passed over as a copy of an earlier
+// one was judged by the options the earlier one met: once they change
+// where it counts, the copies ahead are met as a plain search meets them.
 void LevelWalk::ReadOptions() {
-    exact_ = signals_->ExactDivision();
-    if (followRepeat_) repeat_ = signals_->RepeatsAllowed();
+    const bool exact = signals_->ExactDivision();
+    const bool repeat = followRepeat_ ? signals_->RepeatsAllowed() : repeat_;
+    if (skipCopies_ && ChangeMatters(exact != exact_, repeat != repeat_)) KeepCopies();
+    exact_ = exact;
+    repeat_ = repeat;
+}
+
+// The division option counts where an equation divides, the repeat option
+// where the walk follows it (an incremental walk's levels hand values on by it).
+bool LevelWalk::ChangeMatters(bool exactChanged, bool repeatChanged) const {
+    return (exactChanged && divides_) || (repeatChanged && followRepeat_ && plan_->Incremental());
+}
+
+// A split run's threads take a changed division option up each at its own
+// tick: a copy one passes over could then hold where its twin, met by
+// another, did not, and be a default run's next satisfying assignment past
+// its full table. So where an equation divides, a default run's walks meet
+// the copies from the split on (a count counts none of them).
+void LevelWalk::KeepRepeat() {
+    followRepeat_ = false;
+    if (skipCopies_ && !counting_ && divides_) KeepCopies();
+}
+
+void LevelWalk::KeepCopies() {
+    skipCopies_ = false;
+    for (int k = from_; k <= depth_; ++k) {
+        LevelFrame& f = *frames_[static_cast<std::size_t>(k)];
+        if (f.Usable) f.Worker.KeepCopies();
+    }
 }
 
 WalkEvent LevelWalk::Next() {
@@ -198,6 +237,8 @@ bool LevelWalk::GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted
         chunk.Repeat = f.Repeat;
         chunk.FirstPath = f.FirstPathAbove;
         chunk.Tag = tag_;
+        chunk.Given = true;
+        chunk.KeepsCopies = !skipCopies_;
         for (int r = 1; r < depth; ++r) chunk.Prefix[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(f.Worker.ItemAt(r));
         chunk.PrefixLength = depth;
         while (items != 0) {

@@ -30,6 +30,8 @@ struct WalkStart {
     bool Repeat = false;      // the repeat option as level From was entered
     bool FirstPath = true;    // the levels above took the first entries of their values (see FirstPath)
     std::uint64_t Tag = 0;    // the caller's mark (a part's subtree), carried by every chunk given on
+    bool Given = false;       // a chunk another walk gave (see GiveLater), not a start of the caller's
+    bool KeepsCopies = false; // given by a walk that meets every copy: so does this one
 };
 
 class LevelWalk;
@@ -69,7 +71,7 @@ public:
     void SetHooks(WalkHooks& hooks) { hooks_ = &hooks; }
     // From now on the repeat option stays as it is (a split run's threads
     // keep the one it was split with).
-    void KeepRepeat() { followRepeat_ = false; }
+    void KeepRepeat();
     bool Repeat() const { return repeat_; }
 
     // At Found: every variable's value, slot 0 their count.
@@ -130,12 +132,22 @@ private:
     SearchTick Tick(const SearchWorker& worker) override;
     SearchTick TickHere();
     void ReadOptions();
+    bool ChangeMatters(bool exactChanged, bool repeatChanged) const;
+    void KeepCopies();
 
     const WalkPlan* plan_ = nullptr;
     WalkHooks* hooks_ = nullptr;
     const RunSignals* signals_ = nullptr;
     bool counting_ = false;
     bool followRepeat_ = true;
+    // Pruned, while the options stay as the run began with them: the levels
+    // pass the copies of their choices over (see EntryCopies).
+    bool skipCopies_ = false;
+    // Of the plan last started: whether its digits hold a value twice (if
+    // not, nothing is passed over), whether an equation divides.
+    const WalkPlan* copiesOf_ = nullptr;
+    bool digitsCopies_ = false;
+    bool divides_ = false;
     bool exact_ = true;
     bool repeat_ = false;
     int from_ = 1;
