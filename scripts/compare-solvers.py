@@ -94,6 +94,7 @@ MODES = [
     ["--count", "--engine", "exhaustive", "--format", "json"],
     ["--threads", "4", "--force-split"],
     ["--threads", "3", "--force-split", "--engine", "exhaustive", "--count"],
+    ["--threads", "4", "--force-split", "--count"],
 ]
 
 
