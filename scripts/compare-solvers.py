@@ -142,6 +142,7 @@ MODES = [
     ["--threads", "3", "--force-split", "--engine", "exhaustive"],
     ["--count", "--part", "2/3"],
     ["--count", "--part", "1/2", "--engine", "exhaustive", "--threads", "3", "--force-split"],
+    ["--threads", "4", "--force-split", "--count"],
 ]
 
 

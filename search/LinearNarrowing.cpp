@@ -97,9 +97,10 @@ bool LinearNarrowing::Propagate(int d, int placedRank, SearchDomains& domains, c
     const int total = domains.Count();
     std::uint64_t changed = 0;
     if (d == 0) {
-        domains.Fill(values.AllRanks());
+        std::uint64_t dirty = ~std::uint64_t{0};
+        const bool filled = domains.Start(values.AllRanks(), changed, dirty);
         if (values.AllRanks() == 0) return plan_->Positions() == 0;  // no selection at all, or nothing to narrow
-        return Settle(d, changed, ~std::uint64_t{0}, domains, values, sums);
+        return filled && Settle(d, changed, dirty, domains, values, sums);
     }
     if (!domains.Inherit(d, placedRank, changed)) return false;
     const std::uint64_t dirty = plan_->Narrowing().OfIndex[static_cast<std::size_t>(d)];

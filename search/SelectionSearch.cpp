@@ -57,6 +57,7 @@ void SearchWorker::SetUpParts(const SearchStart& start) {
     if (!pruned_) return;
     domains_.SetUp(state_.Positions, plan.Narrowing().LaterCount, plan.Repeat(), state_.LaterRepeats);
     narrowing_.SetUp(plan, state_.Values, sums_);
+    if (start.Handed != nullptr) start.Handed->Into(plan, domains_, state_.Values, narrowing_);
 }
 
 // Places the prefix's items and runs the tests of depths 0..p; false when the
@@ -422,6 +423,14 @@ void SearchWorker::Reverify() {
             }
         }
     }
+}
+
+bool SearchWorker::LaterDomains(DomainHandOver& handOver) const {
+    if (plan_ == nullptr || plan_->Mode() != SearchMode::Pruned || !pruned_ || state_.TailTop != 0 || one_) return false;
+    handOver.Row = &domains_.At(state_.Positions);
+    handOver.Values = &state_.Values;
+    handOver.Narrowed = narrowing_.Narrowable();
+    return true;
 }
 
 SearchWorker::Give SearchWorker::GiveLater(bool atTick, int wanted, int& depth, std::uint64_t& items) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "lang/ValueArray.h"
+#include "search/DomainHandOver.h"
 #include "search/EntryCopies.h"
 #include "search/ExactTests.h"
 #include "search/IntervalRefutation.h"
@@ -64,6 +65,9 @@ struct SearchStart {
     // same search's work, handed on; a part's subtree keeps its own).
     bool SkipPrefixCopies = false;
     std::int32_t TickInterval = 1 << 20;
+    // Pruned: the domains the level above narrowed for this search's
+    // variables, to start from instead of every item; null for none.
+    const DomainHandOver* Handed = nullptr;
 };
 
 // A depth-first search over the selections of a plan, in exactly the order in
@@ -109,10 +113,21 @@ public:
     using Give = WorkHandOver::Give;
     Give GiveLater(bool atTick, int wanted, int& depth, std::uint64_t& items);
 
+    // At a find of a pruned search: what it narrowed for its later slots,
+    // for the next level's search to start from. False where it keeps no
+    // domains (a plain search or plain tail, a prefix of every position).
+    bool LaterDomains(DomainHandOver& handOver) const;
+
     // The slots of the positions (with the selection's values) and the fixed slots.
     const ValueArray& Assignment() const { return state_.Assignment; }
     // The item at a position of the current selection, 1..N.
     int ItemAt(int position) const { return state_.Item[static_cast<std::size_t>(position)]; }
+    // The depth whose candidates the search tries (at a tick, or between two calls of Next).
+    int Depth() const { return state_.Depth; }
+    // The first depth searched plainly now, whose items and those below
+    // have been placed but not tested: a plain tail's top, a plain search's
+    // first depth; 0 when none.
+    int UntestedFrom() const { return state_.TailTop != 0 ? state_.TailTop : pruned_ ? 0 : state_.Floor + 1; }
 
     // Selections reached and tested (the plain run tries them all).
     std::uint64_t Tried() const { return state_.Tried; }

@@ -256,6 +256,43 @@ TEST(Sameness, NarrowedRunsRecordWhatPlainRunsRecord) {
     EXPECT_GT(withSolutions, kTrials / 4);
 }
 
+// The options changed at a recording, as the window's menu changes them
+// during a run: the pruned incremental run, one path or level by level,
+// reads them where the plain run reads them, the division option from the
+// next test on and the repeat option from the next level it enters. The
+// changes are those under which what the pruned run left out before stays
+// out: the division option either way (no division decides what it leaves
+// out), repeats allowed no longer.
+TEST(Sameness, OptionsChangedAtARecordingAreReadAsThePlainRunReadsThem) {
+    std::mt19937_64 random(20270319);
+    int changed = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const RandomProblem problem = trial % 2 == 0 ? DrawRandomProblem(random, kFieldProblems) : RandomNarrowingProblem(random);
+        const int at = 1 + static_cast<int>(random() % 3);
+        const bool flipExact = !problem.Repeat || random() % 2 == 0;
+        const bool dropRepeat = problem.Repeat;
+        SCOPED_TRACE(Describe(problem) + " changed at recording " + std::to_string(at));
+        const auto solve = [&](bool prune) {
+            SolveBench bench;
+            bench.search = Settings(prune, 1);
+            bench.host.SetOption(SolveOption::SingleLetterVariables, false);
+            bench.host.SetOption(SolveOption::RepeatsAllowed, problem.Repeat);
+            bench.host.SetOption(SolveOption::ExactDivision, problem.Exact);
+            bench.host.OnPump = [&](int pump) {
+                if (pump != at) return;
+                if (flipExact) bench.host.SetOption(SolveOption::ExactDivision, !problem.Exact);
+                if (dropRepeat) bench.host.SetOption(SolveOption::RepeatsAllowed, false);
+            };
+            bench.Solve(Engine::Incremental, problem.Values, problem.Lines);
+            return std::make_pair(SeenOf(bench), bench.host.PumpCount);
+        };
+        const auto expected = solve(false);
+        ASSERT_EQ(solve(true), expected);
+        changed += expected.second >= at ? 1 : 0;
+    }
+    EXPECT_GT(changed, 100);
+}
+
 // Runs split once their first stretch on one thread has gone by (not
 // forced), after recording some solutions: the walk goes on from there with
 // the threads, so the table, the messages, the
