@@ -54,7 +54,7 @@ void SearchWorker::SetUpParts(const SearchStart& start) {
     leaves_.SetUp(plan, state_, sums_);
     if (!pruned_) return;
     domains_.SetUp(state_.Positions, plan.Narrowing().LaterCount, plan.Repeat(), state_.LaterRepeats);
-    narrowing_.SetUp(plan, state_.Values, sums_);
+    narrowing_.SetUp(plan, state_.Values, sums_, state_.Assignment);
 }
 
 // Places the prefix's items and runs the tests of depths 0..p; false when the
