@@ -363,11 +363,17 @@ void SearchPlan::ListNarrowing() {
             narrowing_.SlotOfIndex[index] = static_cast<std::uint8_t>(v);
         }
     }
+    // The implied equations come first: the settling runs the lowest first,
+    // and theirs are the strong cuts. The user's each keep their place
+    // within the 64 narrow equations a plan has.
+    int own = 0;
+    for (const Equation& equation : equations_) own += equation.Kind != TestKind::Exact && equation.Kind != TestKind::Never;
+    const std::size_t room = static_cast<std::size_t>(std::max(64 - own, 0));
+    for (std::size_t row = 0; row < implied_.Rows().size() && row < room; ++row) AddImpliedNarrow(row);
     for (std::size_t e = 0; e < equations_.size(); ++e) {
         const TestKind kind = equations_[e].Kind;
         if (kind != TestKind::Exact && kind != TestKind::Never) AddNarrowEquation(static_cast<int>(e));
     }
-    for (std::size_t row = 0; row < implied_.Rows().size(); ++row) AddImpliedNarrow(row);
 }
 
 void SearchPlan::AddNarrowEquation(int index) {
