@@ -106,6 +106,7 @@ void ImpliedEquations::Derive(const std::vector<SourceEquation>& sources) {
         sizes_.push_back(size);
         if (row.Reduce()) rows.push_back(row);
     }
+    if (rows.size() < 2) return;  // nothing to combine
     const std::vector<Row> originals = rows;
     for (std::size_t slot = kMaxValues; slot >= 1; --slot) {
         Row* pivot = PivotFor(rows, slot);

@@ -59,7 +59,7 @@ void SearchPlan::Reset() {
     narrowing_.Open.fill(0);
     leaves_.Tests.clear();
     leaves_.Formed = TestKind::Exact;
-    implied_.Derive({});
+    implied_ = ImpliedEquations{};
     impliedAccumulator_ = 0;
     sums_.TermStart.fill(0);
     checks_.TestStart.fill(0);
