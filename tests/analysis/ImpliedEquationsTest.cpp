@@ -108,7 +108,8 @@ TEST(ImpliedEquations, HoldWhereTheirSourcesHoldAndEndInSlotsOfTheirOwn) {
             EXPECT_GT(row.Coef[static_cast<std::size_t>(row.Last)], 0);
             for (std::size_t v = static_cast<std::size_t>(row.Last) + 1; v <= kMaxValues; ++v) EXPECT_EQ(row.Coef[v], 0);
             for (const ImpliedEquation& other : implied.Rows()) {
-                if (&other != &row) EXPECT_EQ(other.Coef[static_cast<std::size_t>(row.Last)], 0);
+                if (&other == &row) continue;
+                EXPECT_EQ(other.Coef[static_cast<std::size_t>(row.Last)], 0);
             }
         }
         ValueArray a{};
@@ -119,7 +120,8 @@ TEST(ImpliedEquations, HoldWhereTheirSourcesHoldAndEndInSlotsOfTheirOwn) {
             for (const SourceEquation& source : sources)
                 if (source.Difference.ValueAt(a) == 0) holding |= std::uint64_t{1} << source.Number;
             for (const ImpliedEquation& row : implied.Rows()) {
-                if ((row.Sources & ~holding) == 0) EXPECT_EQ(row.ValueAt(a), 0) << TextOf(row);
+                if ((row.Sources & ~holding) != 0) continue;
+                EXPECT_EQ(row.ValueAt(a), 0) << TextOf(row);
             }
         }
     }
