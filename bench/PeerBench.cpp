@@ -72,7 +72,8 @@ using Clock = std::chrono::steady_clock;
 
 // Runs a command, its output to a temporary file, and reads the count from
 // it: the number after "Distinct solutions:" (zentrix-solve --count), else
-// the number of "N solutions found" (a run of the first 100), or the number
+// the number of "N solutions found" or the limit's message (a run of the
+// first 100), or the number
 // of lines that start with "----------" (MiniZinc, one a solution).
 Run RunOnce(const std::string& command, bool miniZinc, int slot = 0) {
     const std::string out = "/tmp/zentrix-peer-bench." + std::to_string(::getpid()) + "." + std::to_string(slot) + ".out";
@@ -94,6 +95,8 @@ Run RunOnce(const std::string& command, bool miniZinc, int slot = 0) {
                 if (digit != std::string::npos) run.Count = std::atoll(text.c_str() + digit);
             }
             if (!miniZinc && text.find(" solutions found") != std::string::npos) found = std::atoll(text.c_str());
+            // The exhaustive engine ends at the limit without its summary.
+            if (!miniZinc && found < 0 && text.rfind("Max of 100 solutons found", 0) == 0) found = 100;
         }
         std::fclose(f);
         if (miniZinc) run.Count = separators;
