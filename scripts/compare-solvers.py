@@ -101,6 +101,54 @@ def copies_problem(rng):
     return args
 
 
+def linear_system(rng):
+    """Linear equations sharing their variables, made true by one assignment
+    drawn first, now and then a "<>", "<=", a product or a wrapping
+    coefficient: where the pruned search narrows with what they imply."""
+    variables = rng.randint(4, 6)
+    values = rng.choice([list(range(0, 8)), list(range(1, 10)), list(range(-3, 4)), [2, 3, 5, 7, 11, 13, 17]])
+    repeat = rng.random() < 0.2
+    pool = list(values)
+    witness = []
+    for _ in range(variables):
+        value = rng.choice(pool)
+        witness.append(value)
+        if not repeat:
+            pool.remove(value)
+    lines = []
+    for _ in range(rng.randint(2, 5)):
+        first = rng.randrange(variables)
+        terms = []
+        total = 0
+        for t in range(rng.randint(2, 4)):
+            v = (first + t * rng.randint(1, 2)) % variables
+            coef = rng.choice([1, 1, 1, 2, 3, -1])
+            terms.append(("-" if coef < 0 else "+") + ("" if abs(coef) == 1 else f"{abs(coef)}*") + chr(ord("A") + v))
+            total += coef * witness[v]
+        left = "".join(terms).lstrip("+")
+        if left.startswith("-"):
+            left = "0" + left
+        right = str(total) if total >= 0 else f"0-{-total}"
+        kind = rng.randrange(10)
+        if kind == 0:
+            lines.append(left + "<>" + right)
+        elif kind == 1:
+            lines.append(left + "<=" + right)
+        elif kind == 2:
+            lines.append(rng.choice(["0x4000000000000000*", "0x1000000000000000*"]) + left + "=" + right)
+        elif kind == 3:
+            lines.append(chr(ord("A") + rng.randrange(variables)) + "*" + left + "=" + right)
+        else:
+            lines.append(left + "=" + right)
+    field = ",".join(str(v) if v >= 0 else f"${v & 0xFFFFFFFF:08X}" for v in values)
+    args = ["--values", field, "--no-single"]
+    for line in lines:
+        args += ["-e", line]
+    if repeat:
+        args.append("--repeat")
+    return args
+
+
 def problems(count, seed):
     for name in sorted(os.listdir(EXAMPLES)):
         if name.endswith(".prb"):
@@ -126,6 +174,7 @@ def problems(count, seed):
         yield random_problem(rng)
     for _ in range(count // 3):
         yield copies_problem(rng)
+        yield linear_system(rng)
 
 
 MODES = [

@@ -17,8 +17,9 @@
 class LinearNarrowing {
 public:
     // Which of the plan's narrow equations may be narrowed with these items
-    // and the sums' fixed values (no position placed).
-    void SetUp(const SearchPlan& plan, const ItemValues& values, const SearchSums& sums);
+    // and the sums' fixed values (no position placed); assignment holds the
+    // fixed slots' values.
+    void SetUp(const SearchPlan& plan, const ItemValues& values, const SearchSums& sums, const ValueArray& assignment);
     // Whether narrow equation n is narrowed here (its interval check is then left out).
     bool Narrows(int n) const { return (narrowable_ & (std::uint64_t{1} << n)) != 0; }
     // Bit n: narrow equation n is narrowed here.

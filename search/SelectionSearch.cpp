@@ -56,7 +56,7 @@ void SearchWorker::SetUpParts(const SearchStart& start) {
     skipPrefixCopies_ = copies_.On() && start.SkipPrefixCopies;
     if (!pruned_) return;
     domains_.SetUp(state_.Positions, plan.Narrowing().LaterCount, plan.Repeat(), state_.LaterRepeats);
-    narrowing_.SetUp(plan, state_.Values, sums_);
+    narrowing_.SetUp(plan, state_.Values, sums_, state_.Assignment);
     if (start.Handed != nullptr) start.Handed->Into(plan, domains_, state_.Values, narrowing_);
 }
 

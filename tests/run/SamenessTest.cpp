@@ -6,6 +6,7 @@
 #include <random>
 #include <thread>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run/SolutionCounter.h"
@@ -291,6 +292,45 @@ TEST(Sameness, OptionsChangedAtARecordingAreReadAsThePlainRunReadsThem) {
         changed += expected.second >= at ? 1 : 0;
     }
     EXPECT_GT(changed, 100);
+}
+
+// Systems of linear equations sharing their variables, where the pruned
+// search narrows with what the equations imply together: both engines
+// record what the plain loop records, on one thread and split, and count the
+// same distinct solutions.
+TEST(Sameness, LinearSystemsRecordAndCountWhatPlainRunsDo) {
+    std::mt19937_64 random(20260104);
+    const SearchSettings plain = Settings(false, 1);
+    const SearchSettings others[] = {Settings(true, 1), Settings(true, 3)};
+    const auto count = [](const RandomProblem& problem, Engine engine, const SearchSettings& settings) {
+        SolveBench bench;
+        bench.search = settings;
+        bench.host.SetOption(SolveOption::SingleLetterVariables, false);
+        bench.host.SetOption(SolveOption::RepeatsAllowed, problem.Repeat);
+        bench.host.SetOption(SolveOption::ExactDivision, problem.Exact);
+        const CountResult result = bench.Count(engine, problem.Values, problem.Lines);
+        return std::make_pair(result.Ran ? result.Distinct : ~std::uint64_t{0}, bench.Solutions());
+    };
+    int withSolutions = 0;
+    constexpr int kTrials = 200;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const RandomProblem problem = RandomLinearSystem(random);
+        SCOPED_TRACE(Describe(problem));
+        for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
+            SCOPED_TRACE(engine == Engine::Exhaustive ? "exhaustive" : "incremental");
+            const Seen expected = Solve(problem, engine, plain);
+            Seen withoutProgress = expected;
+            withoutProgress.LastProgress.clear();
+            const auto counted = count(problem, engine, plain);
+            for (const SearchSettings& settings : others) {
+                SCOPED_TRACE(testing::Message() << "pruned on " << settings.Threads << " threads");
+                ASSERT_EQ(Solve(problem, engine, settings), settings.Threads > 1 ? withoutProgress : expected);
+                ASSERT_EQ(count(problem, engine, settings), counted);
+            }
+            withSolutions += !expected.Table.empty() && expected.Table.front().size() > 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(withSolutions, kTrials / 2);
 }
 
 // Runs split once their first stretch on one thread has gone by (not

@@ -252,6 +252,76 @@ TEST(SelectionSearch, AgreesWithTheBruteForceOnRandomProblems) {
 }
 
 
+// Systems of linear equations sharing their variables, where the implied
+// equations narrow: the pruned search still reports exactly the brute
+// force's selections, in its order, and counts every selection once.
+TEST(SelectionSearch, ImpliedEquationsCutOnlyWhatTheEquationsCut) {
+    std::mt19937_64 random(20260103);
+    int withImplied = 0;
+    int withSolutions = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const Problem problem = RandomLinearSystem(random);
+        CompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
+                                        << " values " << testing::PrintToString(problem.Items) << " repeat "
+                                        << problem.Repeat);
+        SearchEquations equations;
+        equations.Prepare(compiled.Set());
+        SearchPlan plan;
+        ASSERT_TRUE(plan.Build(equations, ShapeOf(problem, SearchMode::Pruned)));
+        withImplied += plan.Implied().Rows().empty() ? 0 : 1;
+        const Outcome expected = BruteForce(problem, compiled);
+        withSolutions += expected.Found.empty() ? 0 : 1;
+        ScriptedHooks hooks;
+        const Outcome outcome = Search(problem, compiled, SearchMode::Pruned, hooks, 1 << 20);
+        EXPECT_EQ(outcome.Found, expected.Found);
+        EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
+        EXPECT_EQ(outcome.Passed, expected.Passed);
+        EXPECT_EQ(outcome.Total, expected.Total);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(withImplied, 150);
+    EXPECT_GT(withSolutions, 150);
+}
+
+// A pruned plan derives its implied equations from its linear "=" equations
+// alone (no product, "<>" or "<="), each made of the plan's own; a plain
+// plan derives none.
+TEST(SelectionSearch, PlansDeriveImpliedEquationsFromTheirLinearEqualities) {
+    CompiledLines compiled;
+    ASSERT_TRUE(compiled.Compile({"A+B=5", "A*B=6", "B+C<>7", "B+C=7", "B+D<=4", "C+D=9"}));
+    SearchEquations equations;
+    equations.Prepare(compiled.Set());
+    SearchShape shape;
+    shape.Positions = 4;
+    for (int r = 1; r <= 4; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
+    shape.Mode = SearchMode::Pruned;
+    shape.Required = {2, 3, 4, 5, 6, 7};
+    SearchPlan plan;
+    ASSERT_TRUE(plan.Build(equations, shape));
+    const auto bits = [](std::initializer_list<int> ks) {
+        std::uint64_t mask = 0;
+        for (const int k : ks) mask |= std::uint64_t{1} << k;
+        return mask;
+    };
+    const std::vector<ImpliedEquation>& rows = plan.Implied().Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    // C - A = 2 from A+B=5 and B+C=7; A + D = 7 from those and C+D=9.
+    EXPECT_EQ(rows[0].Last, 3);
+    EXPECT_EQ(rows[0].Sources, bits({2, 5}));
+    EXPECT_EQ(rows[0].Coef[1], -1);
+    EXPECT_EQ(rows[0].Constant, -2);
+    EXPECT_EQ(rows[1].Last, 4);
+    EXPECT_EQ(rows[1].Sources, bits({2, 5, 7}));
+    EXPECT_EQ(rows[1].Coef[1], 1);
+    EXPECT_EQ(rows[1].Constant, -7);
+
+    shape.Mode = SearchMode::Plain;
+    ASSERT_TRUE(plan.Build(equations, shape));
+    EXPECT_TRUE(plan.Implied().Rows().empty());
+}
+
 // Chunks of the leading positions, taken in enumeration order, give the whole
 // search between them: the same selections in the same order, and counts
 // that add up; a prefix that is no selection (an item held twice) is empty.
