@@ -58,7 +58,7 @@ bool SearchDriver::CopyOfTheTableAhead(const ValueArray& last) const {
     for (int s = 0; s < table.Solutions(); ++s) {
         ValueArray copy{};
         for (int r = 0; r < table.Rows(); ++r) copy[static_cast<std::size_t>(r) + 1] = table.Value(s, r);
-        if (CopyAfterFirstPath(*plan_, run_.RepeatsAllowed(), last, copy)) return true;
+        if (CopyAfterFirstPath(*plan_, run_.Options().RepeatsAllowed, last, copy)) return true;
     }
     return false;
 }
