@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "search/CopyOrder.h"
 #include "search/LevelWalk.h"
 #include "search/ThreadedSearch.h"
 #include "search/WalkPlan.h"
@@ -78,6 +80,25 @@ struct IncrementalCase {
     }
 };
 
+// The finds on first paths, in order: what a count counts.
+Finds FirstPaths(const Finds& finds) {
+    Finds first;
+    for (const std::string& find : finds)
+        if (find[0] != '\'') first.push_back(find);
+    return first;
+}
+
+// Whether every find of some walk is one of `plain`'s, in its order.
+bool WithinPlain(const Finds& some, const Finds& plain) {
+    auto at = plain.begin();
+    for (const std::string& find : some) {
+        at = std::find(at, plain.end(), find);
+        if (at == plain.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
 std::string Describe(const RandomProblem& problem) {
     std::string text = problem.Values + (problem.Repeat ? " repeat" : "") + (problem.Exact ? " exact" : "");
     for (const auto& line : problem.Lines) text += " | " + line;
@@ -112,9 +133,13 @@ std::vector<RandomProblem> WalkProblems() {
 
 // The pruned walk, as one path or level by level with each level's domains
 // handed on, meets every choice the plain walk meets, in its order and on
-// the same paths (what a count counts).
+// the same paths (what a count counts). Where a value is listed twice, a
+// count's pruned walk passes copies over (the same values off their first
+// path): it meets every first path the plain walk meets, and nothing else
+// but some of the plain walk's copies, in its order.
 TEST(LevelWalk, PrunedWalksMeetWhatThePlainWalkMeets) {
     int compared = 0;
+    int withCopies = 0;
     for (const RandomProblem& problem : WalkProblems()) {
         SCOPED_TRACE(Describe(problem));
         IncrementalCase plain;
@@ -122,10 +147,19 @@ TEST(LevelWalk, PrunedWalksMeetWhatThePlainWalkMeets) {
         if (!plain.Prepare(problem, SearchMode::Plain) || !pruned.Prepare(problem, SearchMode::Pruned)) continue;
         ScriptedWalkHooks quiet(plain.Signals, {}, {});
         ScriptedWalkHooks alsoQuiet(pruned.Signals, {}, {});
-        ASSERT_EQ(pruned.Walk(alsoQuiet), plain.Walk(quiet));
+        const Finds expected = plain.Walk(quiet);
+        const Finds finds = pruned.Walk(alsoQuiet);
+        if (!HasEqualEntries(plain.Start.Values)) {
+            ASSERT_EQ(finds, expected);
+        } else {
+            ASSERT_EQ(FirstPaths(finds), FirstPaths(expected));
+            ASSERT_TRUE(WithinPlain(finds, expected)) << testing::PrintToString(finds);
+            withCopies += finds.size() < expected.size() ? 1 : 0;
+        }
         ++compared;
     }
     EXPECT_GT(compared, 200);
+    EXPECT_GT(withCopies, 0);
 }
 
 // The division option changed at ticks of the pruned walk (on equations
