@@ -217,4 +217,50 @@ TEST(LevelWalk, AnOptionChangedAtATickLosesNothingOfThePath) {
     EXPECT_GT(changed, 150);
 }
 
+// A level's search starts from the domains the level above narrowed and
+// settles there the equations the giver did not narrow: an equation of the
+// taker's is paired only with the same one of the giver's, a user's by the
+// equation it comes from, an implied one (which has no equation of its own)
+// by what it reads; the two levels' eliminations need not give the same.
+TEST(LevelWalk, LevelsPairOnlyTheSameNarrowEquations) {
+    RandomProblem problem;
+    problem.Values = "1-16";
+    problem.Lines = {"A+B+C+D=34", "E+F+G+H=34", "A+E+I+M=34", "B+F+J+N=34", "I+J+K+L=34",
+                     "C+G+K+O=34", "M+N+O+P=34", "D+H+L+P=34", "A+F+K+P=34", "D+G+J+M=34"};
+    IncrementalCase c;
+    ASSERT_TRUE(c.Prepare(problem, SearchMode::Pruned));
+    int impliedPaired = 0;
+    int impliedLeft = 0;
+    for (int k = 2; k <= c.Plan.Levels(); ++k) {
+        const SearchPlan* giver = c.Plan.Plan(k - 1, false);
+        const SearchPlan* taker = c.Plan.Plan(k, false);
+        ASSERT_TRUE(giver != nullptr && taker != nullptr);
+        LevelLink link;
+        link.Build(*giver, *taker);
+        const auto& gives = giver->Narrowing().Equations;
+        const auto& takes = taker->Narrowing().Equations;
+        for (std::size_t n = 0; n < takes.size(); ++n) {
+            SCOPED_TRACE("level " + std::to_string(k) + " narrow equation " + std::to_string(n));
+            const int g = link.GiverEquation(static_cast<int>(n));
+            if (g < 0) {
+                impliedLeft += takes[n].Implied ? 1 : 0;
+                continue;
+            }
+            const auto& given = gives[static_cast<std::size_t>(g)];
+            ASSERT_EQ(given.Implied, takes[n].Implied);
+            if (!given.Implied) {
+                EXPECT_EQ(giver->EquationAt(given.Equation).Source, taker->EquationAt(takes[n].Equation).Source);
+                continue;
+            }
+            const ImpliedEquation& x = giver->Implied().Rows()[given.Row];
+            const ImpliedEquation& y = taker->Implied().Rows()[takes[n].Row];
+            EXPECT_EQ(x.Constant, y.Constant);
+            EXPECT_EQ(x.Coef, y.Coef);
+            ++impliedPaired;
+        }
+    }
+    EXPECT_GT(impliedPaired, 0);
+    EXPECT_GT(impliedLeft, 0);
+}
+
 }  // namespace
