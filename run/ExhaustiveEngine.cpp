@@ -18,7 +18,7 @@ SearchEnd ExhaustiveEngine::Run() {
     bool searchedAll = false;
     do {
         if (SearchNextSolution()) {
-            outcome = run_.RecordSolution(runner_->Assignment(), runner_->FirstPath(), Subtree());
+            outcome = RecordFound();
             runner_->Recorded(run_.TableFull());
         } else {
             searchedAll = !stopped_;

@@ -43,7 +43,7 @@ void IncrementalEngine::Search() {
     StartWalk(start);
     WalkRunner& runner = *runner_;
     while (runner.Next() == SearchResult::Found) {
-        const RecordOutcome outcome = run_.RecordSolution(runner.Assignment(), runner.FirstPath(), Subtree());
+        const RecordOutcome outcome = RecordFound();
         run_.EnableSaveCsv();
         if (outcome != RecordOutcome::GoOn || run_.StopRequested()) break;
         runner.Recorded(run_.TableFull());

@@ -59,10 +59,11 @@ void RunControl::NoteDivision(int depth, std::uint64_t subtrees, std::uint64_t p
 }
 
 // The searches read the options from the signals at their ticks.
-void RunControl::ReadRunOptions() {
+void RunControl::ReadRunOptions(bool atStart) {
     options_.ExactDivision = observer_.OptionChecked(SolveOption::ExactDivision);
     options_.RepeatsAllowed = observer_.OptionChecked(SolveOption::RepeatsAllowed);
-    signals_.SetOptions(options_.ExactDivision, options_.RepeatsAllowed);
+    if (atStart) signals_.StartOptions(options_.ExactDivision, options_.RepeatsAllowed);
+    else signals_.SetOptions(options_.ExactDivision, options_.RepeatsAllowed);
 }
 
 void RunControl::Pump() {
@@ -92,7 +93,7 @@ void RunControl::Start() {
     // An assignment has 50 variable slots; the compiler refuses more variables.
     variables_ = std::min(problem_.Compiled.Equations.Variables.Count(), kMaxValues);
     recorder_.Start(problem_.Compiled.Equations.Variables, variables_, Values());
-    ReadRunOptions();
+    ReadRunOptions(true);
     // The exhaustive engine's: R = V positions over the values, distinct or
     // with repeats as the option says now.
     if (!ConfigureSelections(selections_, variables_, Values().Count, options_.RepeatsAllowed))

@@ -98,6 +98,8 @@ public:
     void AddCounted(std::uint64_t count) { recorder_.AddCounted(count); }
     // A count run whose table holds its 100 solutions: the rest are only counted.
     bool TableFull() const { return recorder_.TableFull(); }
+    // The solutions recorded so far, rows in the variables' order until the summary.
+    const SolutionTable& Table() const { return recorder_.Table(); }
     // Sorts the rows by label and shows the count and the run time; when a
     // stop request ended the search before it had searched all, a line more
     // says so, unless the solution limit made the stop.
@@ -115,7 +117,8 @@ public:
     RunProgress& Progress() { return progress_; }
 
 private:
-    void ReadRunOptions();
+    // atStart: the options the run starts with (see RunSignals::StartOptions).
+    void ReadRunOptions(bool atStart = false);
 
     const CompiledProblem& problem_;
     const SearchSettings& search_;

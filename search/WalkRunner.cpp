@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "search/CopyOrder.h"
 #include "search/SearchSettings.h"
 
 namespace {
@@ -49,13 +50,19 @@ void WalkRunner::Start(const WalkPlan& plan, std::vector<WalkStart> starts, cons
 
 // The walk of one start, trying a split as a run does (a start after the
 // first splits at its first tick once the run's trial is over), unless a
-// split run failed before: what it handed on may still be left out.
+// split run failed before: what it handed on may still be left out. Where
+// a default run's walks meet the copies of its solutions from a split on
+// (see LevelWalk::KeepRepeat), a walk that may be split meets them from its
+// start: walked again alone after a failed split, it then meets what the
+// run met before, in its order, and leaves out just those.
 void WalkRunner::Begin() {
+    start_ = starts_.Current();
     met_.Begin();
     split_ = switching_ = false;
     splitLevel_ = 1;
     mayTrySplit_ = settings_.Threads > 1 && !splitFailed_;
-    walk_->Start(*plan_, *this, starts_.Current(), *signals_, firstPaths_);
+    if (mayTrySplit_ && !counting_ && Divides(*plan_)) start_.KeepsCopies = true;
+    walk_->Start(*plan_, *this, start_, *signals_, firstPaths_);
     if (mayTrySplit_ && settings_.ForceSplit) {
         mayTrySplit_ = false;
         SplitNow();
@@ -153,7 +160,7 @@ void WalkRunner::WalkAgainAlone() {
     splitFailed_ = true;
     met_.WalkAgain();
     walk_ = std::make_unique<LevelWalk>();
-    walk_->Start(*plan_, *this, starts_.Current(), *signals_, firstPaths_);
+    walk_->Start(*plan_, *this, start_, *signals_, firstPaths_);
 }
 
 const ValueArray& WalkRunner::Assignment() const { return split_ ? threadedSearch_.Assignment() : walk_->Assignment(); }

@@ -100,6 +100,7 @@ private:
     // The starts of a part. A split run takes up the starts after the one
     // it was split in.
     StartSequence starts_;
+    WalkStart start_;  // the current start, as its walk was started
     bool splitTookTheRest_ = false;
     bool splitFailed_ = false;
     MetSolutions met_;
