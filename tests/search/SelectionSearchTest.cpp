@@ -327,13 +327,15 @@ TEST(SelectionSearch, DivisionRowsCutOnlyWhatTheDivisionsCut) {
     EXPECT_GT(cut, 50);  // the rows leave out selections the search without them tries
 
     CompiledLines compiled;
-    ASSERT_TRUE(compiled.Compile({"(10*A+B)/(C+D)=3", "A/B=C"}));
+    ASSERT_TRUE(compiled.Compile({"(10*A+B)/(C+D)=3", "A/B=C"}));  // A/B=C gives no row
     for (const bool exactThroughout : {false, true}) {
         SearchEquations equations;
         equations.Prepare(compiled.Set(), exactThroughout);
         SearchPlan plan;
-        ASSERT_TRUE(plan.Build(equations, ShapeOf(Problem{.Items = {1, 2, 3, 4}, .Variables = 4, .Lines = {"", ""}},
-                                                   SearchMode::Pruned)));
+        Problem four;
+        four.Variables = 4;
+        four.Lines = {"(10*A+B)/(C+D)=3", "A/B=C"};
+        ASSERT_TRUE(plan.Build(equations, ShapeOf(four, SearchMode::Pruned)));
         const auto& narrow = plan.Narrowing().Equations;
         EXPECT_EQ(std::count_if(narrow.begin(), narrow.end(), [](const auto& n) { return n.Quotient; }),
                   exactThroughout ? 1 : 0);
