@@ -1,9 +1,9 @@
 #include "search/SearchPlan.h"
 
-#include "analysis/QuotientRow.h"
-
 #include <algorithm>
 #include <utility>
+
+#include "analysis/QuotientRow.h"
 
 namespace {
 
