@@ -147,6 +147,15 @@ Outcome Search(const Problem& problem, CompiledLines& compiled, SearchMode mode,
     return Drain(worker, problem.Variables, hooks);
 }
 
+// A pruned search reports exactly the brute force's selections, in its
+// order, where the brute force stood at each, and passes every selection once.
+void ExpectTheBruteForcesSelections(const Outcome& outcome, const Outcome& expected) {
+    EXPECT_EQ(outcome.Found, expected.Found);
+    EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
+    EXPECT_EQ(outcome.Passed, expected.Passed);
+    EXPECT_EQ(outcome.Total, expected.Total);
+}
+
 // A depth-first search that tries items in rising order (skipping held ones
 // without repeats) meets the selections exactly as NextSelection yields them,
 // with the set's own adjustments of R and N (R = 0 counts as 1, N = 0 as 1,
@@ -234,10 +243,7 @@ TEST(SelectionSearch, AgreesWithTheBruteForceOnRandomProblems) {
         const Outcome expected = BruteForce(problem, compiled);
         ScriptedHooks pruned;
         const Outcome outcome = Search(problem, compiled, SearchMode::Pruned, pruned, 1 << 20);
-        EXPECT_EQ(outcome.Found, expected.Found);
-        EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
-        EXPECT_EQ(outcome.Passed, expected.Passed);
-        EXPECT_EQ(outcome.Total, expected.Total);
+        ExpectTheBruteForcesSelections(outcome, expected);
 
         const int interval = 1 + static_cast<int>(random() % 7);
         const Outcome flipped = BruteForce(problem, compiled, interval, true);
@@ -277,10 +283,7 @@ TEST(SelectionSearch, ImpliedEquationsCutOnlyWhatTheEquationsCut) {
         withSolutions += expected.Found.empty() ? 0 : 1;
         ScriptedHooks hooks;
         const Outcome outcome = Search(problem, compiled, SearchMode::Pruned, hooks, 1 << 20);
-        EXPECT_EQ(outcome.Found, expected.Found);
-        EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
-        EXPECT_EQ(outcome.Passed, expected.Passed);
-        EXPECT_EQ(outcome.Total, expected.Total);
+        ExpectTheBruteForcesSelections(outcome, expected);
         if (HasFailure()) return;
     }
     EXPECT_GT(withImplied, 150);
@@ -314,10 +317,7 @@ TEST(SelectionSearch, DivisionRowsCutOnlyWhatTheDivisionsCut) {
         withSolutions += expected.Found.empty() ? 0 : 1;
         ScriptedHooks hooks;
         const Outcome outcome = Search(problem, compiled, SearchMode::Pruned, hooks, 1 << 20, {}, {}, true);
-        EXPECT_EQ(outcome.Found, expected.Found);
-        EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
-        EXPECT_EQ(outcome.Passed, expected.Passed);
-        EXPECT_EQ(outcome.Total, expected.Total);
+        ExpectTheBruteForcesSelections(outcome, expected);
         if (HasFailure()) return;
         ScriptedHooks without;
         cut += outcome.Tried < Search(problem, compiled, SearchMode::Pruned, without, 1 << 20).Tried ? 1 : 0;
