@@ -155,6 +155,7 @@ private:
         Symbol& left = stack_[static_cast<std::size_t>(depth_ - 1)];
         const Symbol& right = stack_[static_cast<std::size_t>(depth_)];
         form_.relation_ = op;
+        if (op == opEq) form_.quotientSide_ = IsFirstStepAlone(left) ? 1 : IsFirstStepAlone(right) ? 2 : 0;
         if (op == opEq || op == opNe) {
             // L = R exactly when L - R = 0 in wrapping arithmetic.
             left.Add(right, ~std::uint64_t{0});
@@ -163,6 +164,17 @@ private:
             form_.left_ = Emit(left);
             form_.right_ = Emit(right);
         }
+        return true;
+    }
+
+    // Whether symbol is exactly the first step's result: no constant, no
+    // variable, no other temporary, and a coefficient of 1.
+    static bool IsFirstStepAlone(const Symbol& symbol) {
+        if (symbol.Constant != 0 || symbol.Temporary[0] != 1) return false;
+        for (std::uint64_t c : symbol.Variable)
+            if (c != 0) return false;
+        for (std::size_t t = 1; t < symbol.Temporary.size(); ++t)
+            if (symbol.Temporary[t] != 0) return false;
         return true;
     }
 
@@ -190,6 +202,7 @@ void PreparedEquation::Prepare(const PostfixList& list) {
     list_ = &list;
     alwaysFalse_ = false;
     relation_ = 0;
+    quotientSide_ = 0;
     left_ = Sum{};
     right_ = Sum{};
     steps_.clear();
@@ -248,6 +261,22 @@ bool PreparedEquation::ReadRemainderForm(RemainderForm& form) const {
     form.Rest.Constant = left_.Constant;
     form.WantsZero = relation_ == opEq;
     return AddVariables(step.Left, 1, form.Dividend) && AddVariables(left_, 1, form.Rest);
+}
+
+// For "=" the sides were folded into left minus right: with the quotient
+// alone on the left that is  t - quotient, on the right  quotient - t.
+bool PreparedEquation::ReadQuotientForm(QuotientForm& form) const {
+    form = QuotientForm{};
+    if (!fast_ || alwaysFalse_ || quotientSide_ == 0 || steps_.size() != 1 || relation_ != opEq) return false;
+    const Step& step = steps_[0];
+    if (step.Op != StepOp::Div || step.Left.TemporaryCount != 0 || step.Right.TemporaryCount != 0) return false;
+    if (left_.TemporaryCount != 1 || terms_[left_.FirstTemporary].Source != 0) return false;
+    const std::uint64_t sign = quotientSide_ == 1 ? ~std::uint64_t{0} : 1;  // -1 or 1
+    form.Dividend.Constant = step.Left.Constant;
+    form.Divisor.Constant = step.Right.Constant;
+    form.Quotient.Constant = sign * left_.Constant;
+    return AddVariables(step.Left, 1, form.Dividend) && AddVariables(step.Right, 1, form.Divisor) &&
+           AddVariables(left_, sign, form.Quotient);
 }
 
 bool PreparedEquation::LinearFormOf(LinearForm& form) const {

@@ -113,6 +113,17 @@ public:
     };
     bool ReadRemainderForm(RemainderForm& form) const;
 
+    // An "=" equation one side of which is a division  dividend / divisor
+    // and nothing more, the other side the quotient it must equal, all three
+    // ring expressions of the variables: ABCDE/FGHIJ=9, X/4=Y+1. Not a
+    // division inside a sum (A/4+B=C), nor one with another step beside it.
+    struct QuotientForm {
+        LinearSum Dividend;
+        LinearSum Divisor;
+        LinearSum Quotient;
+    };
+    bool ReadQuotientForm(QuotientForm& form) const;
+
     static constexpr int kMaxSteps = 64;
 
 private:
@@ -165,6 +176,9 @@ private:
     std::array<std::uint8_t, kMaxValues> linearSlot_{};
     bool alwaysFalse_ = false;  // a constant division or remainder by zero
     std::uint8_t relation_ = 0;
+    // For "=": the side (1 left, 2 right; 0 neither) that is the first
+    // step's result alone.
+    std::uint8_t quotientSide_ = 0;
     // For = and <>: Left is left side minus right side, Right unused.
     Sum left_;
     Sum right_;

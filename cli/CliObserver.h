@@ -46,6 +46,8 @@ public:
     // stop) still stops it.
     void PumpEvents() override;
     bool OptionChecked(SolveOption which) const override { return options_[static_cast<int>(which)]; }
+    // Set before a run, never during one.
+    bool OptionsFixed() const override { return true; }
     void SetSolvingState(bool) override {}
     void SetBusyPointer(bool) override {}
     void PostfixListingChanged(const std::vector<std::string>&, const std::vector<std::string>&) override {}

@@ -51,7 +51,7 @@ void ExhaustiveEngine::StartSearch() {
     const SearchSettings& search = run_.Search();
     plan_ = std::make_unique<WalkPlan>();
     plan_->SetExhaustive(run_.Equations(), variables, run_.Options().RepeatsAllowed,
-                         search.Prune ? SearchMode::Pruned : SearchMode::Plain);
+                         search.Prune ? SearchMode::Pruned : SearchMode::Plain, run_.ExactThroughout());
     plan_->SetTickInterval(run_.TickInterval());
     WalkStart start;
     start.Values = values.Values;

@@ -32,7 +32,8 @@ void IncrementalEngine::Search() {
     const CandidateValues& values = run_.Values();
     const SearchSettings& search = run_.Search();
     plan_ = std::make_unique<WalkPlan>();
-    plan_->SetIncremental(run_.Equations(), run_.Variables(), search.Prune ? SearchMode::Pruned : SearchMode::Plain);
+    plan_->SetIncremental(run_.Equations(), run_.Variables(), search.Prune ? SearchMode::Pruned : SearchMode::Plain,
+                          run_.ExactThroughout());
     plan_->SetTickInterval(run_.TickInterval());
     WalkStart start;
     start.Values = values.Values;

@@ -94,6 +94,7 @@ void RunControl::Start() {
     variables_ = std::min(problem_.Compiled.Equations.Variables.Count(), kMaxValues);
     recorder_.Start(problem_.Compiled.Equations.Variables, variables_, Values());
     ReadRunOptions(true);
+    exactThroughout_ = options_.ExactDivision && observer_.OptionsFixed();
     // The exhaustive engine's: R = V positions over the values, distinct or
     // with repeats as the option says now.
     if (!ConfigureSelections(selections_, variables_, Values().Count, options_.RepeatsAllowed))

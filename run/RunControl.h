@@ -67,6 +67,9 @@ public:
     const SolutionCounter& Counter() const { return recorder_.Counter(); }
     // The options as the engines read them: at the start and after every pump.
     const RunOptions& Options() const { return options_; }
+    // Whether divisions must be exact all through the run: the option is on
+    // at the start and the observer's options cannot change during the run.
+    bool ExactThroughout() const { return exactThroughout_; }
     bool StopRequested() const { return signals_.StopRequested(); }
     const RunSignals& Signals() const { return signals_; }
     RunObserver& Observer() const { return observer_; }
@@ -132,6 +135,7 @@ private:
     SolutionRecorder recorder_;
 
     RunOptions options_;
+    bool exactThroughout_ = false;
     bool saveCsvEnabled_ = false;  // already enabled in this run
     std::int32_t countedSinceClockCheck_ = 0;  // solutions noted past the full table since a look
     // Between progress updates the engines look at the clock every Plain

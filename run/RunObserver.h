@@ -48,6 +48,11 @@ public:
     virtual void PumpEvents() = 0;
 
     virtual bool OptionChecked(SolveOption which) const = 0;
+    // Whether the options it answers stay as they are from a run's start to
+    // its end (zentrix-solve's, set once from the problem and the command
+    // line): the run's searches may then rely on them. The window's menu
+    // may change them at any pump; the default says they may change.
+    virtual bool OptionsFixed() const { return false; }
 
     // Solving state on: Stop button shown, busy pointer, the problem's
     // commands disabled. Off: the reverse.

@@ -4,7 +4,7 @@ outputs differ: standard output, standard error (the run time masked) and the
 exit status, for the examples and for random problems, over both engines,
 every format, counts, plain and pruned runs, one thread and split runs, and
 parts of counts; among the random problems some list their values several
-times over.
+times over, and some divide.
 
     scripts/compare-solvers.py OLD_ZENTRIX_SOLVE NEW_ZENTRIX_SOLVE [--problems N] [--seed S]
 
@@ -149,6 +149,51 @@ def linear_system(rng):
     return args
 
 
+def division_problem(rng):
+    """Divisions: L / R = M with R or M a constant (ABCDE/FGHIJ=9, X/4=Y+1),
+    which an exact run narrows as L - M*R = 0, beside forms that give no such
+    row (A/B=C, A/4+B=C, A/2=B/3), divisors that may be 0, wrapping
+    constants, now and then a linear equation over the same variables."""
+    variables = rng.randint(2, 5)
+    names = [chr(ord("A") + r) for r in range(variables)]
+    def side():
+        terms = rng.sample(names, rng.randint(1, min(3, variables)))
+        return "+".join(rng.choice(["", "", "2*", "10*", "0x4000000000000000*"]) + t for t in terms) + rng.choice(
+            ["", "", "-1", "+3"])
+    def constant():
+        return rng.choice(["0", "1", "2", "3", "9", "0-1", "0x8000000000000000", "0xFFFFFFFFFFFFFFFF"])
+    lines = []
+    for _ in range(rng.randint(1, 2)):
+        kind = rng.randrange(8)
+        if kind <= 1:
+            line = "(" + side() + ")/" + constant() + "=" + side()
+        elif kind <= 3:
+            line = "(" + side() + ")/(" + side() + ")=" + constant()
+        elif kind == 4:
+            line = constant() + "=(" + side() + ")/(" + side() + ")"
+        elif kind == 5:
+            line = rng.choice(names) + "/" + rng.choice(names) + "=" + rng.choice(names)
+        elif kind == 6:
+            line = "(" + side() + ")/" + constant() + "+" + rng.choice(names) + "=" + side()
+        else:
+            line = "(" + side() + ")/2=(" + side() + ")/3"
+        lines.append(line)
+    if rng.random() < 0.4:
+        lines.append(linear(rng, variables))
+    rng.shuffle(lines)
+    values = rng.choice(["0-9", "1-9", "0-5", "-3-4", "1-6,2", "0,1,2,4,8,16"])
+    if values == "-3-4":
+        values = "$FFFFFFFD-4"
+    args = ["--values", values, "--no-single"]
+    for line in lines:
+        args += ["-e", line]
+    if rng.random() < 0.25:
+        args.append("--repeat")
+    if rng.random() < 0.4:
+        args.append("--inexact")
+    return args
+
+
 def problems(count, seed):
     for name in sorted(os.listdir(EXAMPLES)):
         if name.endswith(".prb"):
@@ -175,6 +220,7 @@ def problems(count, seed):
     for _ in range(count // 3):
         yield copies_problem(rng)
         yield linear_system(rng)
+        yield division_problem(rng)
 
 
 MODES = [

@@ -42,10 +42,12 @@ bool IntervalRefutation::Refuted(const SearchPlan::Check& check, int d, const Se
     const auto highOf = [&](std::uint64_t ranks) { return ranks == 0 ? 0 : values.HighOf(ranks); };
     const Wide openLow = lowOf(openRanks), openHigh = highOf(openRanks);
     const Wide laterLow = lowOf(laterRanks), laterHigh = highOf(laterRanks);
+    // A linear equation narrowed is left to the narrowing; so is an exact
+    // division whose row is narrowed (the row holds wherever it does).
+    const std::int16_t narrow = plan_->Narrowing().OfEquation[check.Equation];
+    if (narrow >= 0 && narrowing.Narrows(narrow)) return false;
     if (equation.Kind == SearchPlan::TestKind::Exact)
         return RefutedOverBox(check, d, values, domains, openLow, openHigh, laterLow, laterHigh);
-    const std::int16_t narrow = plan_->Narrowing().OfEquation[check.Equation];
-    if (narrow >= 0 && narrowing.Narrows(narrow)) return false;  // narrowed instead
     if (!boundsSafe_) return false;
     return RefutedLinear(equation, check, sums, openLow, openHigh, laterLow, laterHigh);
 }

@@ -31,7 +31,8 @@ public:
     bool Pass(int d, const SearchState& state, const SearchDomains& domains, const SearchSums& sums,
               const LinearNarrowing& narrowing, SearchHeuristics& heuristics);
     // True when no completion of the path at depth d satisfies the check's
-    // equation. A linear equation that is narrowed is left to the narrowing.
+    // equation. A linear equation that is narrowed is left to the narrowing,
+    // and so is an exact division whose row is narrowed.
     bool Refuted(const SearchPlan::Check& check, int d, const SearchState& state, const SearchDomains& domains,
                  const SearchSums& sums, const LinearNarrowing& narrowing);
 

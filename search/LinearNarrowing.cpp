@@ -189,7 +189,9 @@ bool LinearNarrowing::NarrowEquation(int n, int d, SearchDomains& domains, const
         const int place = groups[group].Add(c, ranks, low, high);
         terms[static_cast<std::size_t>(k++)] = {term.Index, group, static_cast<std::uint8_t>(place), c, low, high};
     }
-    if (k == 0) return !narrow.Implied || s == 0;  // the test where the last is placed decides a user's equation
+    // The test where the last is placed decides a user's equation; an implied
+    // one or a division's row has none.
+    if (k == 0) return !(narrow.Implied || narrow.Quotient) || s == 0;
     if (narrow.Kind == Plan::NarrowKind::NonZero)
         return k == 1 ? NarrowNonZero(row, values, terms[0].Index, terms[0].Coef, s, changed) : true;
     groups[0].BoundApart();
@@ -251,7 +253,7 @@ bool LinearNarrowing::NarrowUniformSum(const SearchPlan::NarrowEquation& narrow,
         pooled = domains.InPool(at);
         index[static_cast<std::size_t>(k++)] = at;
     }
-    if (k == 0) return !narrow.Implied || s == 0;
+    if (k == 0) return !(narrow.Implied || narrow.Quotient) || s == 0;
     // The sum's bounds, and those of the sum of any k - 1 of them.
     std::int64_t low = lowSum, high = highSum, restLeast = INT64_MIN, restMost = INT64_MAX;
     if (pooled && k >= 2) {

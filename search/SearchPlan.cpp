@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "analysis/QuotientRow.h"
+
 namespace {
 
 std::uint64_t SlotBit(std::size_t slot) { return std::uint64_t{1} << slot; }
@@ -17,7 +19,7 @@ std::uint64_t InverseOf(std::uint64_t odd) {
 
 }  // namespace
 
-void SearchEquations::Prepare(const EquationSet& set) {
+void SearchEquations::Prepare(const EquationSet& set, bool exactThroughout) {
     const int count = std::clamp(set.EquationCount, 0, kMaxEquations);
     equations_.clear();
     equations_.resize(static_cast<std::size_t>(count) + 1);  // never resized again: the forms keep list pointers
@@ -31,6 +33,7 @@ void SearchEquations::Prepare(const EquationSet& set) {
                 equation.Slots |= SlotBit(static_cast<std::size_t>(obj.Value) + 1);
             if (obj.Kind == okOperator && obj.Op == opDiv) equation.Divides = true;
         }
+        if (exactThroughout && equation.Divides) equation.HasQuotientRow = QuotientRowOf(equation.Exact, equation.QuotientRow);
     }
 }
 
@@ -73,7 +76,10 @@ bool SearchPlan::Build(const SearchEquations& equations, const SearchShape& shap
         return false;
     }
     if (mode_ == SearchMode::Plain) AddFormedLeaf();
-    if (mode_ == SearchMode::Pruned) DeriveImplied(equations);
+    if (mode_ == SearchMode::Pruned) {
+        DeriveImplied(equations);
+        AddQuotientRows();
+    }
     ListTerms();
     if (mode_ == SearchMode::Pruned) {
         ListDeterminations();
@@ -367,13 +373,16 @@ void SearchPlan::ListNarrowing() {
     // and theirs are the strong cuts. The user's each keep their place
     // within the 64 narrow equations a plan has.
     int own = 0;
-    for (const Equation& equation : equations_) own += equation.Kind != TestKind::Exact && equation.Kind != TestKind::Never;
+    for (const Equation& equation : equations_)
+        own += (equation.Kind != TestKind::Exact && equation.Kind != TestKind::Never) || equation.HasRow;
     const std::size_t room = static_cast<std::size_t>(std::max(64 - own, 0));
     for (std::size_t row = 0; row < implied_.Rows().size() && row < room; ++row) AddImpliedNarrow(row);
     for (std::size_t e = 0; e < equations_.size(); ++e) {
         const TestKind kind = equations_[e].Kind;
         if (kind != TestKind::Exact && kind != TestKind::Never) AddNarrowEquation(static_cast<int>(e));
     }
+    for (std::size_t e = 0; e < equations_.size(); ++e)
+        if (equations_[e].HasRow) AddQuotientNarrow(static_cast<int>(e));
 }
 
 void SearchPlan::AddNarrowEquation(int index) {
@@ -445,9 +454,11 @@ void SearchPlan::FinishNarrowEquation(NarrowEquation& narrow) {
 void SearchPlan::DeriveImplied(const SearchEquations& equations) {
     std::vector<SourceEquation> sources;
     for (const Equation& equation : equations_) {
-        if (equation.Kind != TestKind::Zero) continue;
+        const bool row = equation.Source->HasQuotientRow;
+        if (equation.Kind != TestKind::Zero && !row) continue;
         for (int k = 1; k <= equations.Count(); ++k)
-            if (&equations[k] == equation.Source) sources.push_back({k, equation.Source->Bounds.Form().Difference()});
+            if (&equations[k] == equation.Source)
+                sources.push_back({k, row ? equation.Source->QuotientRow : equation.Source->Bounds.Form().Difference()});
     }
     implied_.Derive(sources);
     impliedAccumulator_ = static_cast<std::uint16_t>(sums_.Sums.size());
@@ -476,5 +487,37 @@ void SearchPlan::AddImpliedNarrow(std::size_t row) {
         narrowing_.Terms.push_back({at, static_cast<std::uint8_t>(v), coef, coef < 0 ? -coef : coef});
         narrowing_.OfIndex[at] |= std::uint64_t{1} << number;
     }
+    FinishNarrowEquation(narrow);
+}
+
+// Each exact division's row in an accumulator of its own, kept as the
+// user's sums are.
+void SearchPlan::AddQuotientRows() {
+    for (Equation& equation : equations_) {
+        if (!equation.Source->HasQuotientRow || equation.Kind != TestKind::Exact) continue;
+        equation.HasRow = true;
+        equation.RowAccumulator = static_cast<std::uint16_t>(sums_.Sums.size());
+        AddAccumulator(equation.Source->QuotientRow);
+    }
+}
+
+void SearchPlan::AddQuotientNarrow(int index) {
+    if (narrowing_.Equations.size() >= 64) return;
+    const Equation& equation = equations_[static_cast<std::size_t>(index)];
+    const LinearSum& row = sums_.Sums[equation.RowAccumulator];
+    NarrowEquation narrow;
+    narrow.Equation = static_cast<std::uint16_t>(index);
+    narrow.Accumulator = equation.RowAccumulator;
+    narrow.Quotient = true;
+    narrow.FirstTerm = static_cast<std::uint32_t>(narrowing_.Terms.size());
+    const auto number = static_cast<std::uint64_t>(narrowing_.Equations.size());
+    for (std::size_t v = 1; v <= kMaxValues; ++v) {
+        const std::uint8_t at = narrowing_.IndexOfSlot[v];
+        if (row.Coef[v] == 0 || at == 0) continue;
+        const Wide coef = SignedOf(row.Coef[v]);
+        narrowing_.Terms.push_back({at, static_cast<std::uint8_t>(v), coef, coef < 0 ? -coef : coef});
+        narrowing_.OfIndex[at] |= std::uint64_t{1} << number;
+    }
+    narrowing_.OfEquation[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(narrowing_.Equations.size());
     FinishNarrowEquation(narrow);
 }

@@ -29,11 +29,17 @@ public:
         EquationBounds Bounds;   // the interval form
         std::uint64_t Slots = 0;  // bit v: the equation reads Assignment slot v
         bool Divides = false;     // holds a division, whose outcome may depend on the exact-division option
+        // An exact division's linear row (see QuotientRowOf), 0 modulo 2^64
+        // wherever the equation holds; only where divisions are exact throughout.
+        bool HasQuotientRow = false;
+        LinearSum QuotientRow;
     };
 
     // Equations 1..set.EquationCount. The set must stay alive and unchanged
-    // while the forms are used.
-    void Prepare(const EquationSet& set);
+    // while the forms are used. exactThroughout: the run's exact-division
+    // option is on and stays on while the forms are used (it cannot change
+    // during the run), so the divisions' rows hold; else none is made.
+    void Prepare(const EquationSet& set, bool exactThroughout = false);
     int Count() const { return static_cast<int>(equations_.size()) - 1; }
     const Equation& operator[](int k) const { return equations_[static_cast<std::size_t>(k)]; }
 
@@ -85,6 +91,8 @@ public:
         bool ReadsLater = false;
         bool Determines = false;        // fixes the value of its last position
         std::uint64_t Slots = 0;        // bit v: its value depends on slot v
+        bool HasRow = false;            // pruned: its division's row, kept in RowAccumulator
+        std::uint16_t RowAccumulator = 0;
     };
     // Whether the equation's one accumulator is left minus right (= and <>).
     static bool Zeroes(const Equation& e) { return e.Kind == TestKind::Zero || e.Kind == TestKind::NonZero; }
@@ -175,6 +183,10 @@ public:
         bool Implied = false;
         std::uint64_t Sources = 0;
         std::uint16_t Row = 0;  // an implied one's row of Implied()
+        // The row the plan's Equation implies as an exact division (see
+        // QuotientRowOf): narrowed as a user's linear "=" is, and, like an
+        // implied one, decided by no test of its own.
+        bool Quotient = false;
         NarrowKind Kind = NarrowKind::Zero;
         bool RightMinusLeft = false;
         bool Uniform = false;   // one coefficient, above 0, for every term
@@ -252,7 +264,7 @@ public:
     // Whether every equation is a required one: none but them could cut a branch.
     bool AllRequired() const { return requiredCount_ == static_cast<int>(equations_.size()); }
 
-    // Pruned: what the plan's linear "=" equations imply together, each
+    // Pruned: what the plan's linear "=" equations and exact divisions' rows imply together, each
     // narrowed as the user's equations are (after them) but never tested.
     const ImpliedEquations& Implied() const { return implied_; }
 
@@ -274,6 +286,8 @@ private:
     void AddNarrowEquation(int equation);
     void DeriveImplied(const SearchEquations& equations);
     void AddImpliedNarrow(std::size_t row);
+    void AddQuotientRows();
+    void AddQuotientNarrow(int equation);
     void FinishNarrowEquation(NarrowEquation& narrow);
     void AddFormedLeaf();
     void ListLeafTests();

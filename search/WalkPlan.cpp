@@ -43,13 +43,13 @@ ValueArray ValuesLeft(const ValueArray& values, const std::int64_t* given, int c
     return left;
 }
 
-void WalkPlan::SetExhaustive(const EquationSet& set, int variables, bool repeat, SearchMode mode) {
+void WalkPlan::SetExhaustive(const EquationSet& set, int variables, bool repeat, SearchMode mode, bool exactThroughout) {
     incremental_ = false;
     consecutive_ = false;
     mode_ = mode;
     variables_ = variables;
     fixedRepeat_ = repeat;
-    equations_.Prepare(set);
+    equations_.Prepare(set, exactThroughout && mode == SearchMode::Pruned);
     levels_.assign(2, WalkLevel{});
     WalkLevel& level = levels_[1];
     level.Positions = std::max(variables, 1);
@@ -60,11 +60,11 @@ void WalkPlan::SetExhaustive(const EquationSet& set, int variables, bool repeat,
 
 // Each level owns the variables its equation is the first to use, in
 // increasing number; they take the chosen values in that order.
-void WalkPlan::SetIncremental(const EquationSet& set, int variables, SearchMode mode) {
+void WalkPlan::SetIncremental(const EquationSet& set, int variables, SearchMode mode, bool exactThroughout) {
     incremental_ = true;
     mode_ = mode;
     variables_ = variables;
-    equations_.Prepare(set);
+    equations_.Prepare(set, exactThroughout && mode == SearchMode::Pruned);
     const int count = equations_.Count();
     levels_.assign(static_cast<std::size_t>(count) + 1, WalkLevel{});
     std::array<int, kMaxValues + 1> owner{};

@@ -39,10 +39,13 @@ public:
     // The exhaustive engine's walk over `items` of the digits (slot 0 of the
     // start's values), repeats as the run fixed them. With no variables, one
     // position that gives its value to none: each selection is tested once.
-    void SetExhaustive(const EquationSet& set, int variables, bool repeat, SearchMode mode);
+    // exactThroughout: the run's divisions are exact from start to end (see
+    // SearchEquations::Prepare), so its pruned plans narrow with their rows.
+    void SetExhaustive(const EquationSet& set, int variables, bool repeat, SearchMode mode,
+                       bool exactThroughout = false);
     // The incremental engine's walk; the repeat option may change between
     // levels, and each level's plan follows it.
-    void SetIncremental(const EquationSet& set, int variables, SearchMode mode);
+    void SetIncremental(const EquationSet& set, int variables, SearchMode mode, bool exactThroughout = false);
     // The candidate values every level's remaining values are taken from
     // (slot 0 the count), and the work between two ticks.
     void SetDigits(const ValueArray& digits) { digits_ = digits; }

@@ -123,10 +123,12 @@ struct Copies {
     bool InPrefix = false;
 };
 
+// exactThroughout: the plan narrows with the divisions' rows (see
+// SearchEquations::Prepare); only for an exact problem whose hooks keep it so.
 Outcome Search(const Problem& problem, CompiledLines& compiled, SearchMode mode, ScriptedHooks& hooks,
-                int interval, const Items& prefix = {}, Copies copies = {}) {
+                int interval, const Items& prefix = {}, Copies copies = {}, bool exactThroughout = false) {
     SearchEquations equations;
-    equations.Prepare(compiled.Set());
+    equations.Prepare(compiled.Set(), exactThroughout);
     SearchPlan plan;
     EXPECT_TRUE(plan.Build(equations, ShapeOf(problem, mode)));
     const ValueArray values = ValuesOf(problem);
@@ -143,6 +145,15 @@ Outcome Search(const Problem& problem, CompiledLines& compiled, SearchMode mode,
     SearchWorker worker;
     EXPECT_TRUE(worker.Start(plan, hooks, start));
     return Drain(worker, problem.Variables, hooks);
+}
+
+// A pruned search reports exactly the brute force's selections, in its
+// order, where the brute force stood at each, and passes every selection once.
+void ExpectTheBruteForcesSelections(const Outcome& outcome, const Outcome& expected) {
+    EXPECT_EQ(outcome.Found, expected.Found);
+    EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
+    EXPECT_EQ(outcome.Passed, expected.Passed);
+    EXPECT_EQ(outcome.Total, expected.Total);
 }
 
 // A depth-first search that tries items in rising order (skipping held ones
@@ -232,10 +243,7 @@ TEST(SelectionSearch, AgreesWithTheBruteForceOnRandomProblems) {
         const Outcome expected = BruteForce(problem, compiled);
         ScriptedHooks pruned;
         const Outcome outcome = Search(problem, compiled, SearchMode::Pruned, pruned, 1 << 20);
-        EXPECT_EQ(outcome.Found, expected.Found);
-        EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
-        EXPECT_EQ(outcome.Passed, expected.Passed);
-        EXPECT_EQ(outcome.Total, expected.Total);
+        ExpectTheBruteForcesSelections(outcome, expected);
 
         const int interval = 1 + static_cast<int>(random() % 7);
         const Outcome flipped = BruteForce(problem, compiled, interval, true);
@@ -275,14 +283,63 @@ TEST(SelectionSearch, ImpliedEquationsCutOnlyWhatTheEquationsCut) {
         withSolutions += expected.Found.empty() ? 0 : 1;
         ScriptedHooks hooks;
         const Outcome outcome = Search(problem, compiled, SearchMode::Pruned, hooks, 1 << 20);
-        EXPECT_EQ(outcome.Found, expected.Found);
-        EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
-        EXPECT_EQ(outcome.Passed, expected.Passed);
-        EXPECT_EQ(outcome.Total, expected.Total);
+        ExpectTheBruteForcesSelections(outcome, expected);
         if (HasFailure()) return;
     }
     EXPECT_GT(withImplied, 150);
     EXPECT_GT(withSolutions, 150);
+}
+
+// Exact divisions L / R = M whose rows narrow, over values that wrap: the
+// pruned search reports exactly the brute force's selections, in its order,
+// and passes every selection once; a plan narrows with the rows only where
+// divisions are exact throughout.
+TEST(SelectionSearch, DivisionRowsCutOnlyWhatTheDivisionsCut) {
+    std::mt19937_64 random(20270104);
+    int withRows = 0;
+    int withSolutions = 0;
+    int cut = 0;
+    for (int trial = 0; trial < 600; ++trial) {
+        Problem problem = RandomDivisionProblem(random);
+        problem.Exact = true;
+        CompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
+                                        << " values " << testing::PrintToString(problem.Items) << " repeat "
+                                        << problem.Repeat);
+        SearchEquations equations;
+        equations.Prepare(compiled.Set(), true);
+        SearchPlan plan;
+        ASSERT_TRUE(plan.Build(equations, ShapeOf(problem, SearchMode::Pruned)));
+        const auto& narrow = plan.Narrowing().Equations;
+        withRows += std::any_of(narrow.begin(), narrow.end(), [](const auto& n) { return n.Quotient; }) ? 1 : 0;
+        const Outcome expected = BruteForce(problem, compiled);
+        withSolutions += expected.Found.empty() ? 0 : 1;
+        ScriptedHooks hooks;
+        const Outcome outcome = Search(problem, compiled, SearchMode::Pruned, hooks, 1 << 20, {}, {}, true);
+        ExpectTheBruteForcesSelections(outcome, expected);
+        if (HasFailure()) return;
+        ScriptedHooks without;
+        cut += outcome.Tried < Search(problem, compiled, SearchMode::Pruned, without, 1 << 20).Tried ? 1 : 0;
+    }
+    EXPECT_GT(withRows, 300);
+    EXPECT_GT(withSolutions, 50);
+    EXPECT_GT(cut, 50);  // the rows leave out selections the search without them tries
+
+    CompiledLines compiled;
+    ASSERT_TRUE(compiled.Compile({"(10*A+B)/(C+D)=3", "A/B=C"}));  // A/B=C gives no row
+    for (const bool exactThroughout : {false, true}) {
+        SearchEquations equations;
+        equations.Prepare(compiled.Set(), exactThroughout);
+        SearchPlan plan;
+        Problem four;
+        four.Variables = 4;
+        four.Lines = {"(10*A+B)/(C+D)=3", "A/B=C"};
+        ASSERT_TRUE(plan.Build(equations, ShapeOf(four, SearchMode::Pruned)));
+        const auto& narrow = plan.Narrowing().Equations;
+        EXPECT_EQ(std::count_if(narrow.begin(), narrow.end(), [](const auto& n) { return n.Quotient; }),
+                  exactThroughout ? 1 : 0);
+    }
 }
 
 // A pruned plan derives its implied equations from its linear "=" equations

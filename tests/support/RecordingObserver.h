@@ -33,6 +33,9 @@ public:
     // When set, Now() answers from it instead of the system clock.
     std::function<double()> Clock;
     int PumpCount = 0;
+    // Whether it tells the run that its options stay as they are (as
+    // zentrix-solve's do); a test that changes them during a run leaves it off.
+    bool FixedOptions = false;
     // What the last PostfixListingChanged and SolutionTableChanged showed.
     std::vector<std::string> Listing;
     std::vector<std::string> WrapNotices;
@@ -89,6 +92,7 @@ public:
         Record("OptionChecked", kNames[static_cast<std::size_t>(which)], on ? 1 : 0);
         return on;
     }
+    bool OptionsFixed() const override { return FixedOptions; }
     void SetSolvingState(bool solving) override { Record("SetSolvingState", {}, solving ? 1 : 0); }
     void SetBusyPointer(bool busy) override { Record("SetBusyPointer", {}, busy ? 1 : 0); }
     void PostfixListingChanged(const std::vector<std::string>& listing,
