@@ -1,5 +1,7 @@
 #include "search/CopyOrder.h"
 
+#include "search/LevelWalk.h"
+
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -66,4 +68,19 @@ bool CopyAfterFirstPath(const WalkPlan& plan, bool repeat, const ValueArray& fir
         if (k < plan.Levels() && !repeat) values = RemainingValues(plan.Digits(), given);
     }
     return false;
+}
+
+void CopySkipping::Start(const WalkPlan& plan, const WalkStart& start, bool counting, bool followRepeat) {
+    if (of_ != &plan) {
+        of_ = &plan;
+        digitsCopies_ = HasEqualEntries(plan.Digits());
+        divides_ = ::Divides(plan);
+        incremental_ = plan.Incremental();
+    }
+    on_ = digitsCopies_ && plan.Mode() == SearchMode::Pruned && !start.KeepsCopies &&
+          (counting || followRepeat || !divides_);
+}
+
+bool CopySkipping::ChangeMatters(bool exactChanged, bool repeatChanged, bool followRepeat) const {
+    return (exactChanged && divides_) || (repeatChanged && followRepeat && incremental_);
 }

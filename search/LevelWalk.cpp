@@ -14,18 +14,12 @@ void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& s
     followRepeat_ = followRepeat;
     exact_ = signals.ExactDivision();
     repeat_ = start.Repeat;
-    if (copiesOf_ != &plan) {
-        copiesOf_ = &plan;
-        digitsCopies_ = HasEqualEntries(plan.Digits());
-        divides_ = Divides(plan);
-    }
-    skipCopies_ = digitsCopies_ && plan.Mode() == SearchMode::Pruned && !start.KeepsCopies &&
-                  (counting || followRepeat || !divides_);
+    copies_.Start(plan, start, counting, followRepeat);
     handing_ = plan.Incremental() && plan.Mode() == SearchMode::Pruned;
-    path_ = leavePath_ = pathStop_ = false;
-    pathAllowed_ = true;
-    pending_.clear();
-    nextPending_ = 0;
+    path_.On = path_.Leave = path_.Stop = false;
+    path_.Allowed = true;
+    path_.Pending.clear();
+    path_.NextPending = 0;
     from_ = start.From;
     tag_ = start.Tag;
     depth_ = from_ - 1;
@@ -72,7 +66,7 @@ void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firs
     start.Fixed = &f.A;
     start.ExactDivision = exact_;
     start.LaterRepeatsAllowed = repeat_;
-    start.SkipCopies = skipCopies_;
+    start.SkipCopies = copies_.On();
     start.SkipPrefixCopies = chunk != nullptr && chunk->Given;
     start.TickInterval = plan_->TickInterval();
     if (chunk != nullptr && chunk->PrefixLength > 0) {
@@ -96,14 +90,14 @@ void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firs
 // with the repeat option it goes on with, and a path plan for its level.
 const SearchPlan* LevelWalk::PlanOf(int k, LevelFrame& f, const WalkStart* chunk) {
     if (chunk == nullptr) return plan_->Plan(k, f.Repeat);
-    path_ = false;
-    if (pathAllowed_ && f.Repeat == repeat_ && PathLevels::Possible(f.B, f.Repeat, f.Remaining)) {
+    path_.On = false;
+    if (path_.Allowed && f.Repeat == repeat_ && PathLevels::Possible(f.B, f.Repeat, f.Remaining)) {
         const SearchPlan* plan = plan_->PathPlan(k, f.Repeat);
         if (plan != nullptr) {
-            path_ = true;
-            pathExact_ = exact_;
-            pathRepeat_ = f.Repeat;
-            pathLevels_.SetUp(*plan_, k, f.A, f.B, f.Repeat, f.FirstPathAbove, tag_);
+            path_.On = true;
+            path_.Exact = exact_;
+            path_.Repeat = f.Repeat;
+            path_.Levels.SetUp(*plan_, k, f.A, f.B, f.Repeat, f.FirstPathAbove, tag_);
             return plan;
         }
     }
@@ -111,8 +105,8 @@ const SearchPlan* LevelWalk::PlanOf(int k, LevelFrame& f, const WalkStart* chunk
 }
 
 int LevelWalk::Depth() const {
-    if (!path_ || depth_ < from_) return depth_;
-    return pathLevels_.LevelAt(frames_[static_cast<std::size_t>(depth_)]->Worker.Depth());
+    if (!path_.On || depth_ < from_) return depth_;
+    return path_.Levels.LevelAt(frames_[static_cast<std::size_t>(depth_)]->Worker.Depth());
 }
 
 // The options as the run read them last: between two calls of Next, or at
@@ -122,17 +116,11 @@ int LevelWalk::Depth() const {
 void LevelWalk::ReadOptions() {
     const bool exact = signals_->ExactDivision();
     const bool repeat = followRepeat_ ? signals_->RepeatsAllowed() : repeat_;
-    if (skipCopies_ && ChangeMatters(exact != exact_, repeat != repeat_)) KeepCopies();
+    if (copies_.On() && copies_.ChangeMatters(exact != exact_, repeat != repeat_, followRepeat_)) KeepCopies();
     // Domains narrowed under one repeat option hold nothing for the other.
     if (repeat != repeat_) handing_ = false;
     exact_ = exact;
     repeat_ = repeat;
-}
-
-// The division option counts where an equation divides, the repeat option
-// where the walk follows it (an incremental walk's levels hand values on by it).
-bool LevelWalk::ChangeMatters(bool exactChanged, bool repeatChanged) const {
-    return (exactChanged && divides_) || (repeatChanged && followRepeat_ && plan_->Incremental());
 }
 
 // A split run's threads take a changed division option up each at its own
@@ -142,11 +130,11 @@ bool LevelWalk::ChangeMatters(bool exactChanged, bool repeatChanged) const {
 // the copies from the split on (a count counts none of them).
 void LevelWalk::KeepRepeat() {
     followRepeat_ = false;
-    if (skipCopies_ && !counting_ && divides_) KeepCopies();
+    if (copies_.On() && !counting_ && copies_.Divides()) KeepCopies();
 }
 
 void LevelWalk::KeepCopies() {
-    skipCopies_ = false;
+    copies_.Stop();
     for (int k = from_; k <= depth_; ++k) {
         LevelFrame& f = *frames_[static_cast<std::size_t>(k)];
         if (f.Usable) f.Worker.KeepCopies();
@@ -155,7 +143,7 @@ void LevelWalk::KeepCopies() {
 
 WalkEvent LevelWalk::Next() {
     ReadOptions();
-    if (path_ && (leavePath_ || PathOptionsChanged()) && LeavePath()) return WalkEvent::Stopped;
+    if (path_.On && (path_.Leave || PathOptionsChanged()) && LeavePath()) return WalkEvent::Stopped;
     for (;;) {
         if (depth_ < from_) {
             if (!StartPending()) return WalkEvent::Done;
@@ -175,8 +163,8 @@ WalkEvent LevelWalk::Next() {
             work_ = f.Worker.Work();
         }
         if (result == SearchResult::Stopped) {
-            if (!path_ || !leavePath_) {
-                pathStop_ = false;
+            if (!path_.On || !path_.Leave) {
+                path_.Stop = false;
                 return WalkEvent::Stopped;
             }
             if (LeavePath()) return WalkEvent::Stopped;
@@ -186,7 +174,7 @@ WalkEvent LevelWalk::Next() {
             if (!Leave()) return WalkEvent::Stopped;
             continue;
         }
-        const WalkEvent event = path_ ? PathFound(f) : Chosen(f);
+        const WalkEvent event = path_.On ? PathFound(f) : Chosen(f);
         if (event != WalkEvent::Done) return event;
     }
 }
@@ -196,7 +184,7 @@ WalkEvent LevelWalk::PathFound(const LevelFrame& f) {
     found_ = f.Worker.Assignment();
     found_[0] = plan_->Variables();
     scratch_ = found_;
-    firstPath_ = f.FirstPathAbove && (!counting_ || pathLevels_.TakesFirstEntries(f.Worker, f.Plan->Positions()));
+    firstPath_ = f.FirstPathAbove && (!counting_ || path_.Levels.TakesFirstEntries(f.Worker, f.Plan->Positions()));
     return WalkEvent::Found;
 }
 
@@ -216,22 +204,22 @@ bool LevelWalk::LeavePath() {
         for (WalkStart chunk; items != 0;)
             if (ChunkOfPath(f, depth, PopLowest(items), chunk)) later.push_back(chunk);
     }
-    pending_.clear();
+    path_.Pending.clear();
     for (std::size_t g = groups.size(); g-- > 0;) {
         const std::size_t end = g + 1 < groups.size() ? groups[g + 1] : later.size();
-        pending_.insert(pending_.end(), later.begin() + static_cast<std::ptrdiff_t>(groups[g]),
+        path_.Pending.insert(path_.Pending.end(), later.begin() + static_cast<std::ptrdiff_t>(groups[g]),
                         later.begin() + static_cast<std::ptrdiff_t>(end));
     }
-    nextPending_ = 0;
+    path_.NextPending = 0;
     if (f.Usable) {
         finishedTried_ += f.Worker.Tried();
         finishedPassed_ += f.Worker.Passed();
     }
     f.Usable = false;
-    path_ = leavePath_ = pathAllowed_ = false;
+    path_.On = path_.Leave = path_.Allowed = false;
     depth_ = from_ - 1;
-    const bool stop = pathStop_;
-    pathStop_ = false;
+    const bool stop = path_.Stop;
+    path_.Stop = false;
     return stop;
 }
 
@@ -239,16 +227,16 @@ bool LevelWalk::LeavePath() {
 // one taken from a plain part of the path's search may begin with a copy,
 // which the walk of the chunk then passes over as the path would have.
 bool LevelWalk::ChunkOfPath(const LevelFrame& f, int depth, int item, WalkStart& chunk) {
-    if (!pathLevels_.ChunkOf(f.Worker, depth, item, exact_, chunk)) return false;
+    if (!path_.Levels.ChunkOf(f.Worker, depth, item, exact_, chunk)) return false;
     chunk.Given = true;
-    chunk.KeepsCopies = !skipCopies_;
+    chunk.KeepsCopies = !copies_.On();
     return true;
 }
 
 // The next chunk left by a path, entered as a chunk given to the walk.
 bool LevelWalk::StartPending() {
-    if (nextPending_ >= pending_.size()) return false;
-    const WalkStart& chunk = pending_[nextPending_++];
+    if (path_.NextPending >= path_.Pending.size()) return false;
+    const WalkStart& chunk = path_.Pending[path_.NextPending++];
     from_ = chunk.From;
     Enter(from_, chunk.Assignment, chunk.Values, chunk.FirstPath, &chunk);
     return true;
@@ -339,7 +327,7 @@ bool LevelWalk::Leave() {
             goOn = !TickHere().Stop;
         }
     }
-    if (depth_ == from_) path_ = false;
+    if (depth_ == from_) path_.On = false;
     --depth_;
     return goOn;
 }
@@ -370,7 +358,7 @@ std::uint64_t LevelWalk::Passed() const {
 // everything below its current choice, so the levels below keep theirs.
 bool LevelWalk::GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted) {
     if (GivePending(given, wanted)) return true;
-    if (path_ && depth_ >= from_) {
+    if (path_.On && depth_ >= from_) {
         LevelFrame& f = *frames_[static_cast<std::size_t>(from_)];
         int depth = 0;
         std::uint64_t items = 0;
@@ -396,7 +384,7 @@ bool LevelWalk::GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted
         chunk.FirstPath = f.FirstPathAbove;
         chunk.Tag = tag_;
         chunk.Given = true;
-        chunk.KeepsCopies = !skipCopies_;
+        chunk.KeepsCopies = !copies_.On();
         for (int r = 1; r < depth; ++r) chunk.Prefix[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(f.Worker.ItemAt(r));
         chunk.PrefixLength = depth;
         while (items != 0) {
@@ -411,12 +399,12 @@ bool LevelWalk::GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted
 // The chunks a path left come after everything the walk's levels hold:
 // the later half of them, or at least wanted, are given.
 bool LevelWalk::GivePending(std::vector<WalkStart>& given, int wanted) {
-    const std::size_t left = pending_.size() - nextPending_;
+    const std::size_t left = path_.Pending.size() - path_.NextPending;
     if (left == 0) return false;
     const std::size_t give = std::min(left, std::max((left + 1) / 2, static_cast<std::size_t>(std::max(wanted, 1))));
-    const auto from = pending_.end() - static_cast<std::ptrdiff_t>(give);
-    given.insert(given.end(), from, pending_.end());
-    pending_.erase(from, pending_.end());
+    const auto from = path_.Pending.end() - static_cast<std::ptrdiff_t>(give);
+    given.insert(given.end(), from, path_.Pending.end());
+    path_.Pending.erase(from, path_.Pending.end());
     return true;
 }
 
@@ -445,13 +433,13 @@ const ValueArray& LevelWalk::Current() const {
 // goes on as it was until it leaves the path (see LeavePath).
 SearchTick LevelWalk::Tick(const SearchWorker&) {
     SearchTick tick = TickHere();
-    if (path_) {
-        pathStop_ = tick.Stop;
+    if (path_.On) {
+        path_.Stop = tick.Stop;
         if (PathOptionsChanged()) {
-            leavePath_ = true;
+            path_.Leave = true;
             tick.Stop = true;
-            tick.ExactDivision = pathExact_;
-            tick.LaterRepeatsAllowed = pathRepeat_;
+            tick.ExactDivision = path_.Exact;
+            tick.LaterRepeatsAllowed = path_.Repeat;
         }
     }
     LevelFrame& f = *frames_[static_cast<std::size_t>(depth_)];

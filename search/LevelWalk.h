@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lang/ValueArray.h"
+#include "search/CopyOrder.h"
 #include "search/DomainHandOver.h"
 #include "search/PathLevels.h"
 #include "search/RunSignals.h"
@@ -143,7 +144,7 @@ private:
     DomainHandOver* HandOver(LevelFrame& f, DomainHandOver& handOver);
     bool NextValues(const LevelFrame& f, const ValueArray& W, ValueArray& next, DomainHandOver& handOver) const;
     const SearchPlan* PlanOf(int k, LevelFrame& f, const WalkStart* chunk);
-    bool PathOptionsChanged() const { return exact_ != pathExact_ || repeat_ != pathRepeat_; }
+    bool PathOptionsChanged() const { return exact_ != path_.Exact || repeat_ != path_.Repeat; }
     WalkEvent PathFound(const LevelFrame& f);
     bool LeavePath();
     bool ChunkOfPath(const LevelFrame& f, int depth, int item, WalkStart& chunk);
@@ -155,7 +156,6 @@ private:
     SearchTick Tick(const SearchWorker& worker) override;
     SearchTick TickHere();
     void ReadOptions();
-    bool ChangeMatters(bool exactChanged, bool repeatChanged) const;
     void KeepCopies();
 
     const WalkPlan* plan_ = nullptr;
@@ -164,32 +164,30 @@ private:
     bool counting_ = false;
     bool followRepeat_ = true;
     // Pruned, while the options stay as the run began with them: the levels
-    // pass the copies of their choices over (see EntryCopies).
-    bool skipCopies_ = false;
-    // Of the plan last started: whether its digits hold a value twice (if
-    // not, nothing is passed over), whether an equation divides.
-    const WalkPlan* copiesOf_ = nullptr;
-    bool digitsCopies_ = false;
-    bool divides_ = false;
+    // pass the copies of their choices over.
+    CopySkipping copies_;
     bool exact_ = true;
     bool repeat_ = false;
     // Pruned incremental: each level hands the next the domains it narrowed
     // (see DomainHandOver), until the repeat option changes during the walk.
     bool handing_ = false;
-    // The walk runs as one path (the frame of level from_), with these
-    // options; leavePath_: an option changed at a tick of its search, which
-    // was paused there; pathStop_: that search's caller asked it to stop at
-    // its last tick, not yet answered.
-    bool path_ = false;
-    bool pathAllowed_ = false;
-    bool pathExact_ = true;
-    bool pathRepeat_ = false;
-    bool leavePath_ = false;
-    bool pathStop_ = false;
-    PathLevels pathLevels_;
-    // After a path was left: what is left of it, walked in turn.
-    std::vector<WalkStart> pending_;
-    std::size_t nextPending_ = 0;
+    // The walk runs as one path (the frame of level from_) while On, with
+    // the options Exact and Repeat; Leave: an option changed at a tick of
+    // its search, which was paused there; Stop: that search's caller asked
+    // it to stop at its last tick, not yet answered. After a path was left,
+    // what is left of it (Pending) is walked in turn.
+    struct OnePath {
+        bool On = false;
+        bool Allowed = false;
+        bool Exact = true;
+        bool Repeat = false;
+        bool Leave = false;
+        bool Stop = false;
+        PathLevels Levels;
+        std::vector<WalkStart> Pending;
+        std::size_t NextPending = 0;
+    };
+    OnePath path_;
     int from_ = 1;
     std::uint64_t tag_ = 0;
     int depth_ = 0;
