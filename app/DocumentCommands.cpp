@@ -373,6 +373,7 @@ void DocumentCommands::ClearPicture() {
 }
 
 void DocumentCommands::ExportSolutionsCsv() {
+    if (RefuseDuringRun(solving_)) return;  // a run still fills the table
     FileDialogRequest request;
     request.Title = QStringLiteral("Save solutions as (comma separated) CSV file ");
     request.Filters = {{QStringLiteral("CSV (*.csv)"), {QStringLiteral("*.csv")}},

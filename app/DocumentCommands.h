@@ -136,6 +136,7 @@ public:
     void ChangeTitle();
     // Add, change or remove the problem's picture.
     void ChangePicture();
+    // The solution table to a CSV file (not during a run).
     void ExportSolutionsCsv();
     // The user placed a variable on the picture (or took it off, no place):
     // a change of the problem.

@@ -1,149 +1,72 @@
 #include "app/MainWindow.h"
 
-#include <algorithm>
-
 #include <QAction>
 #include <QApplication>
-#include <QBuffer>
 #include <QCheckBox>
-#include <QClipboard>
-#include <QDropEvent>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
+#include <QDropEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSettings>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextDocument>
-#include <QThread>
-#include <QTimer>
-#include <QUrl>
 
-#include "problem/AtomicFile.h"
-#include "run/SolutionCounter.h"
-#include "app/BoardView.h"
 #include "app/Dialogs.h"
 #include "app/DocumentCommands.h"
-#include "app/EquationEditor.h"
+#include "app/DocumentHandlers.h"
 #include "app/EquationLiveCheck.h"
-#include "app/GrowingPage.h"
-#include "app/TextUtilities.h"
-#include "app/RecentFiles.h"
-#include "app/SolveController.h"
+#include "app/HelpMenu.h"
 #include "app/PostfixWindow.h"
+#include "app/ProgramFiles.h"
+#include "app/SolveHandlers.h"
+#include "app/TextUtilities.h"
 #include "app/WindowDocumentView.h"
-#include "app/WindowPlacement.h"
 #include "app/WindowSettings.h"
 
 MainWindow::MainWindow(Dialogs& dialogs, QWidget* parent)
     : MainWindow(dialogs,
-             [](QWidget& window, const MainWindowControls& controls, Dialogs& answers) {
-                 return std::make_unique<SolveController>(window, controls, answers);
-             },
-             parent) {}
+                 [](QWidget& window, const MainWindowControls& controls, Dialogs& answers, SolveDisplays& displays) {
+                     return std::make_unique<WindowRunObserver>(window, controls, answers, displays);
+                 },
+                 parent) {}
 
-MainWindow::MainWindow(Dialogs& dialogs, const SolveControllerMaker& makeController, QWidget* parent)
+// The handlers connect in this order, which is the order a control's
+// signal reaches them: the document's, the solving's, the live check's.
+MainWindow::MainWindow(Dialogs& dialogs, const SolveController::ObserverMaker& makeObserver, QWidget* parent)
     : QMainWindow(parent), dialogs_(dialogs) {
-    Build(*this);
-    controller_ = makeController(*this, Controls(), dialogs_);
-    view_ = std::make_unique<WindowDocumentView>(*this, Controls());
+    controls_.Build(*this);
+    controller_ = std::make_unique<SolveController>(*this, controls_, dialogs_, makeObserver);
+    view_ = std::make_unique<WindowDocumentView>(*this, controls_);
     documents_ = std::make_unique<DocumentCommands>(*view_, dialogs_, *controller_);
-    liveCheck_ = new EquationLiveCheck(*equationsEdit, [this] { return singleLetterVariablesBox->isChecked(); });
-    ConnectControls();
-    ConnectSearchSwitch();
-    PrepareFirstShow();
-}
-
-void MainWindow::ConnectControls() {
-    connect(descriptionEdit, &QPlainTextEdit::textChanged, this, &MainWindow::TextEdited);
-    connect(valuesEdit, &QLineEdit::textChanged, this, &MainWindow::TextEdited);
-    connect(equationsEdit, &QPlainTextEdit::textChanged, this, [this] { view_->EquationsTextChanged(); });
-    for (QCheckBox* box : {singleLetterVariablesBox, repeatsAllowedBox, exactDivisionBox})
-        connect(box, &QCheckBox::toggled, this, &MainWindow::OptionToggled);
-    connect(showSetupButton, &QPushButton::clicked, this, &MainWindow::ShowSavedSetup);
-    connect(exhaustiveButton, &QPushButton::clicked, this, &MainWindow::SolveExhaustive);
-    connect(incrementalButton, &QPushButton::clicked, this, &MainWindow::SolveIncremental);
-    connect(saveCsvButton, &QPushButton::clicked, this, &MainWindow::SaveSolutionsCsv);
-    connect(stopButton, &QPushButton::clicked, this, &MainWindow::StopSolving);
-
-    connect(newAction, &QAction::triggered, this, &MainWindow::NewProblem);
-    connect(openAction, &QAction::triggered, this, &MainWindow::OpenProblem);
-    connect(saveAction, &QAction::triggered, this, &MainWindow::SaveProblem);
-    connect(saveAsAction, &QAction::triggered, this, &MainWindow::SaveProblemAs);
-    connect(showPostfixAction, &QAction::triggered, this, &MainWindow::ShowPostfix);
-    connect(changeTitleAction, &QAction::triggered, this, &MainWindow::ChangeTitle);
-    connect(pictureAction, &QAction::triggered, this, &MainWindow::ChangePicture);
-    connect(exitAction, &QAction::triggered, this, &MainWindow::Exit);
-    connect(changePictureAction, &QAction::triggered, this, &MainWindow::ChangePicture);
-    connect(countAllAction, &QAction::triggered, this, &MainWindow::CountAllSolutions);
-    connect(singleLetterVariablesBox, &QCheckBox::toggled, forbidLeadingZerosAction, &QAction::setEnabled);
+    const PageControls& page = controls_.Page;
+    liveCheck_ = new EquationLiveCheck(*page.equationsEdit,
+                                       [this] { return controls_.Page.singleLetterVariablesBox->isChecked(); });
+    documentHandlers_ =
+        std::make_unique<DocumentHandlers>(*this, controls_, *view_, *documents_, *controller_, dialogs_);
+    solveHandlers_ = std::make_unique<SolveHandlers>(*this, controls_, *controller_, *view_, *documents_, dialogs_);
+    ConnectHelpMenu(*this, controls_.Menus, dialogs_);
+    connect(controls_.Menus.exitAction, &QAction::triggered, this, [this] { close(); });
     // The option changes how every line reads.
-    connect(singleLetterVariablesBox, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
+    connect(page.singleLetterVariablesBox, &QCheckBox::toggled, liveCheck_, &EquationLiveCheck::CheckNow);
     connect(liveCheck_, &EquationLiveCheck::StatusChanged, this, [this](const QString& text) {
         if (text.isEmpty())
             statusBar()->clearMessage();
         else
             statusBar()->showMessage(text);
     });
-    connect(recentFiles, &RecentFiles::OpenRequested, this, [this](const QString& path) {
-        if (!RefuseDuringRun()) documents_->LoadProblemFile(path);
-    });
-    connect(forbidLeadingZerosAction, &QAction::triggered, this, &MainWindow::ForbidLeadingZeros);
-    connect(guideAction, &QAction::triggered, this, &MainWindow::OpenGuide);
-    connect(board, &BoardView::PlaceRequested, this,
-            [this](const QString& name, std::optional<QPointF> place) { documents_->PlaceOnBoard(name, place); });
-    connect(solutionTable->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& current) {
-                if (current.isValid() && current.column() > 0) controller_->ShowOnBoard(current.column());
-            });
-    connect(copyBoardAction, &QAction::triggered, this, &MainWindow::CopyBoard);
-    connect(saveBoardAction, &QAction::triggered, this, &MainWindow::SaveBoardPicture);
-    connect(shortcutsAction, &QAction::triggered, this, &MainWindow::ShowShortcuts);
-    connect(aboutAction, &QAction::triggered, this, &MainWindow::ShowAbout);
-
-    // The popup items call their operations directly; those that would change
-    // the problem wait until a run has ended.
-    const auto item = [this](QAction* action, void (MainWindow::*handler)()) {
-        const bool refused = refusedDuringRun.contains(action);
-        connect(action, &QAction::triggered, this, [this, handler, refused] {
-            if (refused && RefuseDuringRun()) return;
-            (this->*handler)();
-        });
-    };
-    item(newItem, &MainWindow::NewProblem);
-    item(openItem, &MainWindow::OpenProblem);
-    item(saveItem, &MainWindow::SaveProblem);
-    item(saveAsItem, &MainWindow::SaveProblemAs);
-    item(showPostfixItem, &MainWindow::ShowPostfix);
-    item(changeTitleItem, &MainWindow::ChangeTitle);
-    item(changePictureItem, &MainWindow::ChangePicture);
-}
-
-// The search switch, kept in the user's settings under the program's name;
-// a search uses every core.
-void MainWindow::ConnectSearchSwitch() {
-    SearchSettings& search = controller_->Search();
-    pruneSearchAction->setChecked(ProgramSettings().value(QStringLiteral("Search/Prune"), true).toBool());
-    search.Prune = pruneSearchAction->isChecked();
-    search.Threads = std::max(1, QThread::idealThreadCount());
-    connect(pruneSearchAction, &QAction::toggled, this, [&search](bool on) {
-        search.Prune = on;
-        ProgramSettings().setValue(QStringLiteral("Search/Prune"), on);
-    });
+    PrepareFirstShow();
 }
 
 MainWindow::~MainWindow() = default;
 
 void MainWindow::AttachPostfixWindow(PostfixWindow* window) {
     controller_->AttachPostfixWindow(window);
+}
+
+void MainWindow::OpenFileFromCommandLine(const QString& path) {
+    documents_->OpenFileFromCommandLine(path);
 }
 
 const DocumentState& MainWindow::Document() const {
@@ -158,74 +81,26 @@ void MainWindow::SetTitle(const QString& title) {
     view_->SetTitle(title);
 }
 
-void MainWindow::OpenFileFromCommandLine(const QString& path) {
-    documents_->OpenFileFromCommandLine(path);
-}
-
-QString MainWindow::AttributionPath() {
-    // Installed in the program's data folder; in a build tree beside the
-    // program, or in the source tree for programs built elsewhere (the tests).
-    const QDir programFolder(QCoreApplication::applicationDirPath());
-    const QString candidates[] = {programFolder.filePath(QStringLiteral(ZENTRIX_GUIDE_FROM_PROGRAM)),
-                                  programFolder.filePath(QStringLiteral("zentrix.html")),
-                                  QStringLiteral(ZENTRIX_GUIDE_IN_SOURCES)};
-    for (const QString& candidate : candidates)
-        if (QFileInfo::exists(candidate)) return QFileInfo(candidate).absoluteFilePath();
-    return candidates[1];
-}
-
-QString MainWindow::SamplesFolder() {
-    // Beside the guide, installed or in a build tree; the tests' programs
-    // lie elsewhere and find the source tree's.
-    const QString besideGuide = QFileInfo(AttributionPath()).dir().filePath(QStringLiteral("examples"));
-    for (const QString& candidate : {besideGuide, QStringLiteral(ZENTRIX_EXAMPLES_IN_SOURCES)})
-        if (QFileInfo(candidate).isDir()) return QFileInfo(candidate).absoluteFilePath();
-    return {};
-}
-
-// ---------------------------------------------------------------- life cycle
-
 void MainWindow::PrepareFirstShow() {
     WindowDocumentView::ProgramChange quiet(*view_);
     firstActivation_ = true;
-    ReflowParagraphs(descriptionEdit);
-    SetMarginsAndReflow(introText, 16, 16, 16, 16);
-    ReflowParagraphs(introText);
+    ReflowParagraphs(controls_.Page.descriptionEdit);
+    SetMarginsAndReflow(controls_.Page.introText, 16, 16, 16, 16);
+    ReflowParagraphs(controls_.Page.introText);
 }
 
 void MainWindow::FinishFirstShow() {
     if (!firstActivation_) return;
     WindowDocumentView::ProgramChange quiet(*view_);
-    PlaceAtFirstShow();
+    const PageControls& page = controls_.Page;
+    placement_.Place(*this, RememberedWindowGeometry(), *page.pages->currentWidget());
     SetTitle(QStringLiteral("New"));
     firstActivation_ = false;
     documents_->SetStartFolders(StartFolder(), RememberedFolder().isEmpty() ? SamplesFolder() : QString());
-    pages->setCurrentWidget(introPage);
-    stopButton->raise();
-    ReflowParagraphs(introText);
+    page.pages->setCurrentWidget(page.introPage);
+    controls_.Solving.stopButton->raise();
+    ReflowParagraphs(page.introText);
     documents_->SetModified(false);
-}
-
-// Where the user left the window last time, else at the size that shows the
-// base layout, centred; either way on the screen it opens on.
-void MainWindow::PlaceAtFirstShow() {
-    if (restoreGeometry(RememberedWindowGeometry())) {
-        intendedFrame_ = FitOnScreen(*this, Placement::Kept);
-    } else {
-        // The frames around the pages are known only now that they are laid out.
-        GrowingPage::FitWindow(*this, *pages->currentWidget());
-        intendedFrame_ = FitOnScreen(*this, Placement::Centred);
-    }
-    // A window manager frames the window once it is shown; then its title
-    // bar's height is known and the frame is fitted again, exactly.
-    awaitingFrame_ = !FrameKnown(*this);
-    QTimer::singleShot(kFrameWaitMilliseconds, this, [this] { awaitingFrame_ = false; });
-}
-
-void MainWindow::FitFramedWindow() {
-    if (!awaitingFrame_ || !FrameKnown(*this)) return;
-    awaitingFrame_ = false;
-    FitFramedOnScreen(*this, intendedFrame_);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -233,30 +108,26 @@ bool MainWindow::event(QEvent* event) {
     // whichever the platform reports first.
     if (event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) FinishFirstShow();
     if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::WindowActivate)
-        FitFramedWindow();
+        placement_.FrameMayBeKnown(*this);
     // The solution table's cells and the attribution line take their colours
     // from the palette.
     if (event->type() == QEvent::PaletteChange && controller_) {
         controller_->ShowTable();
-        ShowLinkColour(palette());
+        controls_.Page.ShowLinkColour(palette());
     }
     return QMainWindow::event(event);
 }
 
-bool MainWindow::AskToClose() {
+void MainWindow::closeEvent(QCloseEvent* event) {
     controller_->RequestStop();
     QCoreApplication::processEvents();
-    return documents_->AskToSave();
-}
-
-void MainWindow::closeEvent(QCloseEvent* event) {
-    if (!AskToClose()) {
+    if (!documents_->AskToSave()) {
         event->ignore();
         return;
     }
     if (controller_->Running()) {
         // The engine is still on the stack below this event: close once it has unwound.
-        closeAfterRun_ = true;
+        solveHandlers_->CloseAfterRun();
         event->ignore();
         return;
     }
@@ -265,225 +136,29 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void MainWindow::Exit() {
-    close();
-}
-
 void MainWindow::contextMenuEvent(QContextMenuEvent* event) {
-    contextMenu->popup(event->globalPos());
+    controls_.Popup.contextMenu->popup(event->globalPos());
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == equationsEdit && event->type() == QEvent::FocusOut) {
+    const PageControls& page = controls_.Page;
+    const QEvent::Type type = event->type();
+    if (watched == page.equationsEdit && type == QEvent::FocusOut) {
         // Only a move to another control of this window counts as leaving the editor.
         const auto reason = static_cast<QFocusEvent*>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason &&
             reason != Qt::MenuBarFocusReason)
-            LeaveEquationsEditor();
-    } else if (watched == pictureLabel && (event->type() == QEvent::DragEnter || event->type() == QEvent::DragMove ||
-                                           event->type() == QEvent::Drop)) {
-        return DropOnPicture(static_cast<QDropEvent*>(event));
-    } else if (watched == guideLink && event->type() == QEvent::MouseButtonRelease) {
-        OpenGuide();
+            solveHandlers_->LeaveEquationsEditor();
+    } else if (watched == page.pictureLabel &&
+               (type == QEvent::DragEnter || type == QEvent::DragMove || type == QEvent::Drop)) {
+        return documentHandlers_->DropOnPicture(static_cast<QDropEvent*>(event));
+    } else if (watched == page.guideLink && type == QEvent::MouseButtonRelease) {
+        OpenGuide(*this, dialogs_);
         return true;
-    } else if (watched == stopButton && controller_ && controller_->BusyPointer()) {
+    } else if (watched == controls_.Solving.stopButton && controller_ && controller_->BusyPointer()) {
         // The application-wide hourglass would hide the Stop button's own pointer.
-        if (event->type() == QEvent::Enter) QApplication::changeOverrideCursor(Qt::ArrowCursor);
-        if (event->type() == QEvent::Leave) QApplication::changeOverrideCursor(Qt::WaitCursor);
+        if (type == QEvent::Enter) QApplication::changeOverrideCursor(Qt::ArrowCursor);
+        if (type == QEvent::Leave) QApplication::changeOverrideCursor(Qt::WaitCursor);
     }
     return QMainWindow::eventFilter(watched, event);
-}
-
-// A variable's name dragged from the board onto the picture view: placed
-// there, while a picture is shown.
-bool MainWindow::DropOnPicture(QDropEvent* event) {
-    const QByteArray name = event->mimeData()->data(QLatin1String(BoardView::kVariableMime));
-    if (name.isEmpty() || pictureLabel->pixmap().isNull()) return false;
-    event->acceptProposedAction();
-    if (event->type() == QEvent::Drop)
-        documents_->PlaceOnBoard(QString::fromUtf8(name), PlaceInView(event->position(), pictureLabel->size()));
-    return true;
-}
-
-void MainWindow::CopyBoard() {
-    QGuiApplication::clipboard()->setImage(board->Render());
-}
-
-void MainWindow::SaveBoardPicture() {
-    FileDialogRequest request;
-    request.Title = QStringLiteral("Save the board as a picture");
-    request.Filters = {{QStringLiteral("PNG picture (*.png)"), {QStringLiteral("*.png")}}};
-    const QString problem = Document().SaveTargetName;
-    request.FileName = problem.isEmpty() ? QString() : QFileInfo(problem).dir().filePath(QFileInfo(problem).completeBaseName() + QStringLiteral(".png"));
-    request.InitialFolder = Document().InitialFolder;
-    request.DefaultExtension = QStringLiteral("png");
-    request.ConfirmReplace = true;
-    const auto chosen = dialogs_.SaveFile(this, request);
-    if (!chosen) return;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    board->Render().save(&buffer, "PNG");
-    std::string error;
-    if (!WriteFileAtomically(std::filesystem::path(chosen->toStdString()), std::string_view(bytes.constData(), bytes.size()),
-                             error))
-        dialogs_.Message(this, QString::fromStdString(error));
-}
-
-// ---------------------------------------------------------------- edits
-
-void MainWindow::TextEdited() {
-    if (!view_->ProgramChanging()) documents_->SetModified(true);
-}
-
-void MainWindow::OptionToggled() {
-    if (!view_->ProgramChanging()) documents_->SetModified(true);
-}
-
-// A visit to the editor changes nothing: the equations are compiled (which
-// resets the solution table) only when they changed since the last compile,
-// and the problem counts as modified only when they were edited. A compile
-// during a run would replace the equations the engine is reading; the edits
-// still count.
-void MainWindow::LeaveEquationsEditor() {
-    if (view_->EquationsChangedSinceCompile() && !controller_->Running() && !valuesEdit->text().isEmpty()) {
-        controller_->CompileOnLeave(EquationLinesForCompile(*equationsEdit), valuesEdit->text().toStdString());
-        NoteCompiled();
-    }
-    if (view_->EquationsEdited()) documents_->SetModified(true);
-}
-
-void MainWindow::NoteCompiled() {
-    view_->NoteCompiled();
-}
-
-void MainWindow::ForbidLeadingZeros() {
-    if (singleLetterVariablesBox->isChecked() && AppendLeadingZeroLines(*equationsEdit)) documents_->SetModified(true);
-}
-
-void MainWindow::OpenGuide() {
-    const QString guide = AttributionPath();
-    if (dialogs_.OpenAddress(QUrl::fromLocalFile(guide))) return;
-    // Without a browser set up nothing would show: say where the guide is.
-    dialogs_.Message(this, QStringLiteral("The user's guide could not be opened: no web browser is set up.\n"
-                                          "The guide is the file ") +
-                               QDir::toNativeSeparators(guide));
-}
-
-// The keys as the actions hold them, so the list stays true to them.
-QString MainWindow::ShortcutsText() const {
-    const auto keys = [](const QAction* action) {
-        QStringList texts;
-        for (const QKeySequence& key : action->shortcuts()) texts << key.toString(QKeySequence::NativeText);
-        return texts.join(QStringLiteral(" or "));
-    };
-    const auto name = [](const QAction* action) { return QString(action->text()).remove(QLatin1Char('&')); };
-    QStringList lines{QStringLiteral("Keyboard shortcuts"), QString()};
-    for (const QAction* action : {newAction, openAction, saveAction, saveAsAction, exitAction, guideAction})
-        lines << keys(action) + QStringLiteral("\t") + name(action);
-    lines << QStringLiteral("Esc\tStop Solving (while a run goes on)")
-          << QStringLiteral("Ctrl+C\tCopy the selected cells of the solution table")
-          << QStringLiteral("Tab, Shift+Tab\tThe next or the previous control")
-          << QStringLiteral("Alt+F, Alt+O, Alt+H\tThe File, Options and Help menus");
-    return lines.join(QLatin1Char('\n'));
-}
-
-void MainWindow::ShowShortcuts() {
-    dialogs_.Message(this, ShortcutsText());
-}
-
-void MainWindow::ShowAbout() {
-    dialogs_.Message(this, QStringLiteral("Zentrix, version " ZENTRIX_VERSION "\n"
-                                          "A desktop solver for integer puzzles.\n\n") +
-                               QStringLiteral("Built with Qt %1, used under the GNU Lesser General Public "
-                                              "License, version 3.\n")
-                                   .arg(QString::fromLatin1(qVersion())) +
-                               QString::fromLatin1(kLicenceText));
-}
-
-bool MainWindow::RefuseDuringRun() const {
-    return ::RefuseDuringRun(*controller_);
-}
-
-// ---------------------------------------------------------------- solving
-
-void MainWindow::SolveExhaustive() {
-    if (RefuseDuringRun()) return;
-    Solve(SolveEngine::Exhaustive, false);
-    AfterRun();
-}
-
-void MainWindow::SolveIncremental() {
-    if (RefuseDuringRun()) return;
-    Solve(SolveEngine::Incremental, false);
-    AfterRun();
-}
-
-void MainWindow::CountAllSolutions() {
-    if (RefuseDuringRun()) return;
-    const CountResult count = Solve(SolveEngine::Incremental, true).Count;
-    // A window closed during the count goes without it.
-    if (count.Ran && !closeAfterRun_) {
-        const std::string line = CountLine(count);
-        dialogs_.Message(this, QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
-    }
-    AfterRun();
-}
-
-RunResult MainWindow::Solve(SolveEngine engine, bool count) {
-    NoteCompiled();
-    return controller_->Solve(engine, count, valuesEdit->text().toStdString(), EquationLinesForCompile(*equationsEdit));
-}
-
-void MainWindow::AfterRun() {
-    if (!closeAfterRun_) return;
-    closeAfterRun_ = false;
-    close();
-}
-
-void MainWindow::StopSolving() {
-    controller_->RequestStop();
-}
-
-void MainWindow::ShowPostfix() {
-    PostfixWindow* postfix = controller_->Postfix();
-    if (postfix == nullptr) return;
-    postfix->show();
-    postfix->raise();
-    postfix->activateWindow();
-}
-
-// ---------------------------------------------------------------- document commands
-
-void MainWindow::NewProblem() {
-    documents_->NewProblem();
-}
-
-void MainWindow::OpenProblem() {
-    documents_->Open();
-}
-
-void MainWindow::SaveProblem() {
-    documents_->Save();
-}
-
-void MainWindow::SaveProblemAs() {
-    documents_->SaveAs();
-}
-
-void MainWindow::ChangeTitle() {
-    documents_->ChangeTitle();
-}
-
-void MainWindow::ChangePicture() {
-    documents_->ChangePicture();
-}
-
-void MainWindow::ShowSavedSetup() {
-    documents_->ShowSavedSetup();
-}
-
-void MainWindow::SaveSolutionsCsv() {
-    if (RefuseDuringRun()) return;
-    documents_->ExportSolutionsCsv();
 }

@@ -24,11 +24,11 @@ namespace {
 
 QCheckBox* BoxOf(const MainWindowControls& controls, SolveOption option) {
     switch (option) {
-    case SolveOption::SingleLetterVariables: return controls.singleLetterVariablesBox;
-    case SolveOption::RepeatsAllowed: return controls.repeatsAllowedBox;
-    case SolveOption::ExactDivision: return controls.exactDivisionBox;
+    case SolveOption::SingleLetterVariables: return controls.Page.singleLetterVariablesBox;
+    case SolveOption::RepeatsAllowed: return controls.Page.repeatsAllowedBox;
+    case SolveOption::ExactDivision: return controls.Page.exactDivisionBox;
     }
-    return controls.singleLetterVariablesBox;
+    return controls.Page.singleLetterVariablesBox;
 }
 
 }  // namespace
@@ -48,14 +48,14 @@ void WindowDocumentView::SetTitle(const QString& title) {
     title_ = title;
     QString shown = title.size() > kLongestShownTitle ? title.left(kLongestShownTitle) + QChar(0x2026) : title;
     shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    controls_.pages->setTabText(controls_.pages->indexOf(controls_.problemPage), shown);
-    controls_.pages->setTabToolTip(controls_.pages->indexOf(controls_.problemPage),
-                                   title.size() > kLongestShownTitle ? title.left(kLongestShownLine) : QString());
+    controls_.Page.pages->setTabText(controls_.Page.pages->indexOf(controls_.Page.problemPage), shown);
+    controls_.Page.pages->setTabToolTip(controls_.Page.pages->indexOf(controls_.Page.problemPage),
+                                        title.size() > kLongestShownTitle ? title.left(kLongestShownLine) : QString());
 }
 
 QStringList WindowDocumentView::DescriptionLines() const {
     if (wholeDescription_) return wholeDescription_->split(QLatin1Char('\n'));
-    return DisplayedLines(controls_.descriptionEdit);
+    return DisplayedLines(controls_.Page.descriptionEdit);
 }
 
 // A line of a length no description has (a damaged or hostile file) would
@@ -64,7 +64,7 @@ QStringList WindowDocumentView::DescriptionLines() const {
 // shows them, and kept whole for saving; it cannot be edited here.
 void WindowDocumentView::SetDescription(const QString& text) {
     ProgramChange quiet(*this);
-    PaddedTextEdit& editor = *controls_.descriptionEdit;
+    PaddedTextEdit& editor = *controls_.Page.descriptionEdit;
     const bool longLine = std::ranges::any_of(text.split(QLatin1Char('\n')),
                                               [](const QString& line) { return line.size() > kLongestShownLine; });
     if (!longLine) {
@@ -92,28 +92,28 @@ void WindowDocumentView::SetDescription(const QString& text) {
 void WindowDocumentView::ReflowDescription() {
     if (wholeDescription_) return;  // its pieces are no lines to join
     ProgramChange quiet(*this);
-    ReflowParagraphs(controls_.descriptionEdit);
+    ReflowParagraphs(controls_.Page.descriptionEdit);
 }
 
 QString WindowDocumentView::ValuesText() const {
-    return controls_.valuesEdit->text();
+    return controls_.Page.valuesEdit->text();
 }
 
 void WindowDocumentView::SetValuesText(const QString& text) {
     ProgramChange quiet(*this);
-    controls_.valuesEdit->setText(text);
+    controls_.Page.valuesEdit->setText(text);
 }
 
 QStringList WindowDocumentView::EquationLines() const {
-    return EquationEditorLines(*controls_.equationsEdit);
+    return EquationEditorLines(*controls_.Page.equationsEdit);
 }
 
 void WindowDocumentView::SetEquations(const QString& text) {
     {
         ProgramChange quiet(*this);
-        controls_.equationsEdit->setPlainText(text);
+        controls_.Page.equationsEdit->setPlainText(text);
     }
-    ScrollToStart(controls_.equationsEdit);
+    ScrollToStart(controls_.Page.equationsEdit);
 }
 
 bool WindowDocumentView::Option(SolveOption option) const {
@@ -127,22 +127,22 @@ void WindowDocumentView::SetOption(SolveOption option, bool on) {
 
 void WindowDocumentView::ShowPicture(const QImage& image) {
     if (image.isNull())
-        controls_.pictureLabel->clear();
+        controls_.Page.pictureLabel->clear();
     else
-        controls_.pictureLabel->setPixmap(QPixmap::fromImage(image));
-    controls_.board->SetPicture(image);
+        controls_.Page.pictureLabel->setPixmap(QPixmap::fromImage(image));
+    controls_.Page.board->SetPicture(image);
 }
 
 void WindowDocumentView::ShowBoardPlacement(const BoardPlacement& placement) {
-    controls_.board->SetPlacement(placement);
+    controls_.Page.board->SetPlacement(placement);
 }
 
 void WindowDocumentView::ShowFileName(const QString& fileName) {
-    controls_.fileNameLabel->setText(QStringLiteral("File: ") + fileName);
+    controls_.Page.fileNameLabel->setText(QStringLiteral("File: ") + fileName);
 }
 
 void WindowDocumentView::RememberFile(const QString& path) {
-    controls_.recentFiles->Add(path);
+    controls_.Menus.recentFiles->Add(path);
     ::RememberFolder(QFileInfo(path).absolutePath());
 }
 
@@ -153,7 +153,7 @@ void WindowDocumentView::RememberFolder(const QString& folder) {
 void WindowDocumentView::ShowModified(bool modified) {
     // A problem that counts as unmodified holds the equations as they stand:
     // an edit is what changes them from here.
-    if (!modified) cleanEquations_ = controls_.equationsEdit->document()->toRawText();
+    if (!modified) cleanEquations_ = controls_.Page.equationsEdit->document()->toRawText();
     modifiedShown_ = modified;
     window_.setWindowModified(modified || EquationsEdited());
 }
@@ -163,15 +163,15 @@ void WindowDocumentView::EquationsTextChanged() {
 }
 
 bool WindowDocumentView::EquationsEdited() const {
-    return controls_.equationsEdit->document()->toRawText() != cleanEquations_;
+    return controls_.Page.equationsEdit->document()->toRawText() != cleanEquations_;
 }
 
 void WindowDocumentView::EnableShowSetup(bool enabled) {
-    controls_.showSetupButton->setEnabled(enabled);
+    controls_.Page.showSetupButton->setEnabled(enabled);
 }
 
 void WindowDocumentView::ShowProblemsPage() {
-    controls_.pages->setCurrentWidget(controls_.problemPage);
+    controls_.Page.pages->setCurrentWidget(controls_.Page.problemPage);
 }
 
 void WindowDocumentView::ForgetCompiledEquations() {
@@ -187,5 +187,6 @@ bool WindowDocumentView::EquationsChangedSinceCompile() const {
 }
 
 WindowDocumentView::CompiledEquations WindowDocumentView::EquationsNow() const {
-    return {controls_.equationsEdit->document()->toRawText(), controls_.singleLetterVariablesBox->isChecked()};
+    return {controls_.Page.equationsEdit->document()->toRawText(),
+            controls_.Page.singleLetterVariablesBox->isChecked()};
 }

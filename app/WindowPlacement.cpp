@@ -6,8 +6,11 @@
 #include <QRect>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
+
+#include "app/GrowingPage.h"
 
 namespace {
 
@@ -75,4 +78,22 @@ QPoint FitOnScreen(QWidget& window, Placement placement) {
 
 void FitFramedOnScreen(QWidget& window, QPoint frameTopLeft) {
     Fit(window, Placement::Kept, frameTopLeft, true);
+}
+
+void FirstShowPlacement::Place(QWidget& window, const QByteArray& geometry, const QWidget& page) {
+    if (window.restoreGeometry(geometry)) {
+        intendedFrame_ = FitOnScreen(window, Placement::Kept);
+    } else {
+        // The frames around the pages are known only now that they are laid out.
+        GrowingPage::FitWindow(window, page);
+        intendedFrame_ = FitOnScreen(window, Placement::Centred);
+    }
+    awaitingFrame_ = !FrameKnown(window);
+    QTimer::singleShot(kFrameWaitMilliseconds, &window, [this] { awaitingFrame_ = false; });
+}
+
+void FirstShowPlacement::FrameMayBeKnown(QWidget& window) {
+    if (!awaitingFrame_ || !FrameKnown(window)) return;
+    awaitingFrame_ = false;
+    FitFramedOnScreen(window, intendedFrame_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QPoint>
 
 class QWidget;
@@ -27,3 +28,25 @@ void FitFramedOnScreen(QWidget& window, QPoint frameTopLeft);
 // Whether the window's frame is known: a window manager framed it, its
 // title bar and borders have their sizes.
 bool FrameKnown(const QWidget& window);
+
+// Where a window opens at its first show, and its frame fitted again once a
+// window manager has framed it.
+class FirstShowPlacement {
+public:
+    // Where the user left the window last time (geometry, as saveGeometry
+    // gave it), else at the size that shows page's base layout (a
+    // GrowingPage laid out in the window), centred; either way on the screen
+    // it opens on.
+    void Place(QWidget& window, const QByteArray& geometry, const QWidget& page);
+    // The window moved, was resized or activated: once a window manager has
+    // framed it, its title bar's height is known and its frame is fitted
+    // again, exactly (once, within a few seconds of Place).
+    void FrameMayBeKnown(QWidget& window);
+
+private:
+    // How long a window manager may take to frame the window.
+    static constexpr int kFrameWaitMilliseconds = 3000;
+
+    bool awaitingFrame_ = false;
+    QPoint intendedFrame_;  // where Place meant the frame to be
+};

@@ -66,6 +66,10 @@ int main() {
         {"7 sums to 30 over 0-9, repeats", "0-9", true, {"A+B+C+D+E+F+G=30"}, {"A+B+C+D+E+F+G=300"}},
         {"5 sums to 20 over 0-9 twice", "0-9,0-9", false, {"A+B+C+D+E=20"}, {"A+B+C+D+E=200"}},
         {"two levels over 0-9 twice", "0-9,0-9", false, {"A+B+C=D+9", "D+E<F"}, {"A+B+C=D+90", "D+E<F"}},
+        // 25 entries of each value: 924 solutions, each on trillions of paths.
+        {"12 of 25 ones and 25 twos", "1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,"
+                                      "2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2,2",
+         false, {"A+B+C+D+E+F+G+H+I+J+K+L=18"}, {"A+B+C+D+E+F+G+H+I+J+K+L=180"}},
     };
     std::printf("%-34s %-11s %9s %10s %10s %6s %11s %10s\n", "problem", "engine", "distinct", "count", "no solution",
                 "ratio", "counted", "peak");

@@ -9,6 +9,10 @@
 //      when every core runs the one-thread run at once;
 //   3. the default (pruned) run against --no-prune, one thread (target: at
 //      most 1.2x), where the plain run ends in reasonable time.
+// A puzzle whose whole count takes Gecode far too long (the pandiagonal
+// squares of 5) is compared in part 1 by its default run, the first 100
+// solutions, against -n 100 (target: at most 0.5x); parts 2 and 3 count it
+// whole.
 // Every time is the best of several runs; every count is printed and checked
 // against the puzzle's known count, so each side is seen to solve the same
 // problem. MiniZinc comes from scripts/install-bench-deps.sh; without it its
@@ -37,6 +41,7 @@ struct Puzzle {
     long long Count;      // the known number of distinct solutions
     bool Plain;           // the plain run ends in seconds: compared in part 3
     bool Cores;           // long enough to be measured on every core
+    bool FirstHundred = false;  // part 1 compares the first 100 solutions (see above)
 };
 
 const Puzzle kPuzzles[] = {
@@ -52,6 +57,12 @@ const Puzzle kPuzzles[] = {
     {"CoinsStaged", "CoinsStaged.prb", "CoinsDollar.mzn", 0, true, false},
     {"TwoTwoSquare", "TwoTwoSquare.prb", "TwoTwoSquare.mzn", 0, true, false},
     {"SendMoreStaged", "SendMoreStaged.prb", "SendMoreStaged.mzn", 25, true, false},
+    // Values listed 25 times each: the plain run never ends.
+    {"OnesAndTwos", "OnesAndTwos.prb", "OnesAndTwos.mzn", 924, false, false},
+    // 28800: counted apart by a program of its own that chooses the eight
+    // cells A-D and F-I, works out the others from the line sums and checks
+    // every line of each square it finds.
+    {"Pandiagonal5", "Pandiagonal5.prb", "Pandiagonal5.mzn", 28800, false, true, true},
 };
 
 struct Run {
@@ -62,8 +73,10 @@ struct Run {
 using Clock = std::chrono::steady_clock;
 
 // Runs a command, its output to a temporary file, and reads the count from
-// it: the number after "Distinct solutions:" (zentrix-solve --count), or the
-// number of lines that start with "----------" (MiniZinc, one a solution).
+// it: the number after "Distinct solutions:" (zentrix-solve --count), else
+// the number of "N solutions found" or the limit's message (a run of the
+// first 100), or the number
+// of lines that start with "----------" (MiniZinc, one a solution).
 Run RunOnce(const std::string& command, bool miniZinc, int slot = 0) {
     const std::string out = "/tmp/zentrix-peer-bench." + std::to_string(::getpid()) + "." + std::to_string(slot) + ".out";
     const auto start = Clock::now();
@@ -74,6 +87,7 @@ Run RunOnce(const std::string& command, bool miniZinc, int slot = 0) {
     if (FILE* f = std::fopen(out.c_str(), "r")) {
         char line[4096];
         long long separators = 0;
+        long long found = -1;
         while (std::fgets(line, sizeof line, f) != nullptr) {
             const std::string text = line;
             if (text.rfind("----------", 0) == 0) ++separators;
@@ -82,9 +96,13 @@ Run RunOnce(const std::string& command, bool miniZinc, int slot = 0) {
                 const auto digit = text.find_first_of("0123456789", at);
                 if (digit != std::string::npos) run.Count = std::atoll(text.c_str() + digit);
             }
+            if (!miniZinc && text.find(" solutions found") != std::string::npos) found = std::atoll(text.c_str());
+            // The exhaustive engine ends at the limit without its summary.
+            if (!miniZinc && found < 0 && text.rfind("Max of 100 solutons found", 0) == 0) found = 100;
         }
         std::fclose(f);
         if (miniZinc) run.Count = separators;
+        else if (run.Count < 0) run.Count = found;
     }
     std::remove(out.c_str());
     return run;
@@ -102,26 +120,30 @@ Run Best(const std::string& command, bool miniZinc, int runs) {
     return best;
 }
 
-std::string SolveCommand(const Puzzle& puzzle, const char* engine, const std::string& extra) {
-    return std::string(ZENTRIX_SOLVE) + " --quiet --count --engine " + engine + " " + extra + " " +
-           ZENTRIX_BENCH_DIR + "/puzzles/" + puzzle.File;
+// A count, or (first) the default run of the first 100 solutions.
+std::string SolveCommand(const Puzzle& puzzle, const char* engine, const std::string& extra, bool first = false) {
+    return std::string(ZENTRIX_SOLVE) + " --quiet" + (first ? "" : " --count") + " --engine " + engine + " " + extra +
+           " " + ZENTRIX_BENCH_DIR + "/puzzles/" + puzzle.File;
 }
 
 std::string GecodeCommand(const Puzzle& puzzle) {
-    return std::string("minizinc --solver gecode -p 1 -a ") + ZENTRIX_BENCH_DIR + "/minizinc/" + puzzle.Model;
+    return std::string("minizinc --solver gecode -p 1 ") + (puzzle.FirstHundred ? "-n 100 " : "-a ") +
+           ZENTRIX_BENCH_DIR + "/minizinc/" + puzzle.Model;
 }
 
 // Counts that disagree with each other or with the known count are marked.
 const char* Mark(long long count, long long expected) { return count == expected ? " " : "!"; }
 
 void CompareGecode(const Puzzle& puzzle, int runs, bool miniZinc) {
-    const Run exhaustive = Best(SolveCommand(puzzle, "exhaustive", "--threads 1"), false, runs);
-    const Run incremental = Best(SolveCommand(puzzle, "incremental", "--threads 1"), false, runs);
-    const long long expected = puzzle.Count != 0 ? puzzle.Count : exhaustive.Count;
+    const bool first = puzzle.FirstHundred;
+    const Run exhaustive = Best(SolveCommand(puzzle, "exhaustive", "--threads 1", first), false, runs);
+    const Run incremental = Best(SolveCommand(puzzle, "incremental", "--threads 1", first), false, runs);
+    const long long expected = first ? 100 : puzzle.Count != 0 ? puzzle.Count : exhaustive.Count;
     Run gecode;
     if (miniZinc) gecode = Best(GecodeCommand(puzzle), true, runs);
     const double best = std::min(exhaustive.Seconds, incremental.Seconds);
-    std::printf("%-15s %7lld%s %7lld%s %7lld%s | %8.3f %8.3f %8.3f | %6.2f %6.2f %6.2f\n", puzzle.Name, exhaustive.Count,
+    const std::string name = std::string(puzzle.Name) + (first ? " (100)" : "");
+    std::printf("%-15s %7lld%s %7lld%s %7lld%s | %8.3f %8.3f %8.3f | %6.2f %6.2f %6.2f\n", name.c_str(), exhaustive.Count,
                 Mark(exhaustive.Count, expected), incremental.Count, Mark(incremental.Count, expected), gecode.Count,
                 miniZinc ? Mark(gecode.Count, expected) : " ", exhaustive.Seconds, incremental.Seconds, gecode.Seconds,
                 miniZinc ? exhaustive.Seconds / gecode.Seconds : 0.0, miniZinc ? incremental.Seconds / gecode.Seconds : 0.0,
@@ -151,8 +173,9 @@ void CompareCores(const Puzzle& puzzle, int runs, int cores) {
         const Run all = Best(SolveCommand(puzzle, engine, "--threads " + std::to_string(cores)), false, runs + 2);
         char share[16] = "     -";
         if (one.Seconds >= kWorthSharing) std::snprintf(share, sizeof share, "%6.2f", MachineShare(oneThread, one.Seconds, cores));
+        const bool agree = all.Count == one.Count && four.Count == one.Count && (puzzle.Count == 0 || one.Count == puzzle.Count);
         std::printf("%-15s %-11s %7lld%s | %8.3f %8.3f %8.3f | %6.2f %7.2f %6.2f %s\n", puzzle.Name, engine, all.Count,
-                    all.Count == one.Count && four.Count == one.Count ? " " : "!", one.Seconds, four.Seconds, all.Seconds,
+                    agree ? " " : "!", one.Seconds, four.Seconds, all.Seconds,
                     one.Seconds / four.Seconds, one.Seconds / all.Seconds, one.Seconds / all.Seconds / cores, share);
     }
 }
@@ -189,7 +212,8 @@ int main(int argc, char** argv) {
     const auto wanted = [&](const char* part) { return only.empty() || only == part; };
 
     if (wanted("gecode")) {
-        std::printf("\nOne thread each: zentrix-solve --threads 1 against Gecode (target: best <= 1.0)\n");
+        std::printf("\nOne thread each: zentrix-solve --threads 1 against Gecode (target: best <= 1.0;\n"
+                    "(100): the first 100 solutions, the default run against -n 100, target <= 0.5)\n");
         std::printf("%-15s %8s %8s %8s | %8s %8s %8s | %6s %6s %6s\n", "puzzle", "exh.", "inc.", "gecode", "exh. s",
                     "inc. s", "gecode s", "exh.", "inc.", "best");
         for (const Puzzle& puzzle : kPuzzles)

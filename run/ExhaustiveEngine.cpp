@@ -18,7 +18,7 @@ SearchEnd ExhaustiveEngine::Run() {
     bool searchedAll = false;
     do {
         if (SearchNextSolution()) {
-            outcome = run_.RecordSolution(runner_->Assignment(), runner_->FirstPath(), Subtree());
+            outcome = RecordFound();
             runner_->Recorded(run_.TableFull());
         } else {
             searchedAll = !stopped_;
@@ -50,13 +50,13 @@ void ExhaustiveEngine::StartSearch() {
     const CandidateValues& values = run_.Values();
     const SearchSettings& search = run_.Search();
     plan_ = std::make_unique<WalkPlan>();
-    plan_->SetExhaustive(run_.Equations(), variables, run_.RepeatsAllowed(),
+    plan_->SetExhaustive(run_.Equations(), variables, run_.Options().RepeatsAllowed,
                          search.Prune ? SearchMode::Pruned : SearchMode::Plain);
     plan_->SetTickInterval(run_.TickInterval());
     WalkStart start;
     start.Values = values.Values;
     start.Values[0] = std::clamp(variables == 0 ? std::max(values.Count, 1) : values.Count, 0, kMaxValues);
-    start.Repeat = run_.RepeatsAllowed();
+    start.Repeat = run_.Options().RepeatsAllowed;
     plan_->SetDigits(start.Values);
     StartWalk(start);
     selections_ = run_.Selections().SelectionCount;
@@ -64,7 +64,7 @@ void ExhaustiveEngine::StartSearch() {
     if (run_.Part() != nullptr)
         selections_ = static_cast<std::int64_t>(
             PartSubtrees() * SelectionsBelow(std::max(variables, 1), static_cast<int>(start.Values[0]), DivisionDepth(),
-                                             run_.RepeatsAllowed()));
+                                             run_.Options().RepeatsAllowed));
 }
 
 // The selections not yet tried, with the thousands separators of the locale.

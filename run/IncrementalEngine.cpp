@@ -37,13 +37,13 @@ void IncrementalEngine::Search() {
     WalkStart start;
     start.Values = values.Values;
     start.Values[0] = std::clamp(values.Count, 0, kMaxValues);
-    start.Repeat = run_.RepeatsAllowed();
+    start.Repeat = run_.Options().RepeatsAllowed;
     plan_->SetDigits(start.Values);
     sinceUpdate_ = 0;
     StartWalk(start);
     WalkRunner& runner = *runner_;
     while (runner.Next() == SearchResult::Found) {
-        const RecordOutcome outcome = run_.RecordSolution(runner.Assignment(), runner.FirstPath(), Subtree());
+        const RecordOutcome outcome = RecordFound();
         run_.EnableSaveCsv();
         if (outcome != RecordOutcome::GoOn || run_.StopRequested()) break;
         runner.Recorded(run_.TableFull());

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr double kSecondsPerDay = 86400.0;
-
 // Equation tokens run between two looks at the clock, about; and the most
 // evaluations or passes between two looks (a power of two, so it divides the
 // progress interval).
@@ -61,10 +59,11 @@ void RunControl::NoteDivision(int depth, std::uint64_t subtrees, std::uint64_t p
 }
 
 // The searches read the options from the signals at their ticks.
-void RunControl::ReadRunOptions() {
-    exactDivision_ = observer_.OptionChecked(SolveOption::ExactDivision);
-    repeatsAllowed_ = observer_.OptionChecked(SolveOption::RepeatsAllowed);
-    signals_.SetOptions(exactDivision_, repeatsAllowed_);
+void RunControl::ReadRunOptions(bool atStart) {
+    options_.ExactDivision = observer_.OptionChecked(SolveOption::ExactDivision);
+    options_.RepeatsAllowed = observer_.OptionChecked(SolveOption::RepeatsAllowed);
+    if (atStart) signals_.StartOptions(options_.ExactDivision, options_.RepeatsAllowed);
+    else signals_.SetOptions(options_.ExactDivision, options_.RepeatsAllowed);
 }
 
 void RunControl::Pump() {
@@ -72,8 +71,6 @@ void RunControl::Pump() {
     ReadRunOptions();
     progress_.NotePumped();
 }
-
-void RunControl::PumpIfDue() { PumpIfDue(Now()); }
 
 void RunControl::PumpIfDue(double now) {
     if (progress_.PumpDue(now)) Pump();
@@ -94,22 +91,21 @@ bool ConfigureSelections(ComboSet& set, int variables, int values, bool repeats)
 
 void RunControl::Start() {
     // An assignment has 50 variable slots; the compiler refuses more variables.
-    variables_ = std::min(Compiled().Equations.Variables.Count(), kMaxValues);
-    recorder_.Start(Compiled().Equations.Variables, variables_, Values());
-    ReadRunOptions();
+    variables_ = std::min(problem_.Compiled.Equations.Variables.Count(), kMaxValues);
+    recorder_.Start(problem_.Compiled.Equations.Variables, variables_, Values());
+    ReadRunOptions(true);
     // The exhaustive engine's: R = V positions over the values, distinct or
     // with repeats as the option says now.
-    if (!ConfigureSelections(selections_, variables_, Values().Count, repeatsAllowed_))
+    if (!ConfigureSelections(selections_, variables_, Values().Count, options_.RepeatsAllowed))
         observer_.ShowMessage(kMsgSelectionLimit);
-    startTime_ = observer_.Now();
-    runTime_ = 0;
-    progress_.Start(startTime_);
-    clockCheckInterval_ = ClockCheckInterval(Equations());
-    prunedCheckInterval_ = PrunedCheckInterval(Equations());
+    const double now = observer_.Now();
+    stopwatch_.Start(now);
+    progress_.Start(now);
+    checkIntervals_ = {ClockCheckInterval(Equations()), PrunedCheckInterval(Equations())};
     signals_.ClearStop();
     observer_.SetSolvingState(true);
     observer_.SetFirstSolutionText("");
-    observer_.PostfixListingChanged(Compiled().Equations.Listing, problem_.WrapNotices);
+    observer_.PostfixListingChanged(problem_.Compiled.Equations.Listing, problem_.WrapNotices);
 }
 
 RunResult RunControl::Finish(std::uint64_t work, bool searchedAll) {
@@ -122,8 +118,8 @@ RunResult RunControl::Finish(std::uint64_t work, bool searchedAll) {
     const SolutionCounter& counter = recorder_.Counter();
     if (counting_) result.Count = {counter.Started(), counter.Distinct(), counter.Started() && !searchedAll};
     result.Work = work;
-    result.RunSeconds = runTime_ * kSecondsPerDay;
-    result.FirstSolutionSeconds = firstSolutionTime_ * kSecondsPerDay;
+    result.RunSeconds = stopwatch_.RunSeconds();
+    result.FirstSolutionSeconds = stopwatch_.FirstSolutionSeconds();
     if (part_) {
         result.Part = division_;
         result.Part.Ran = true;
@@ -157,12 +153,11 @@ RecordOutcome RunControl::RecordSolution(const ValueArray& assignment, bool firs
         recorder_.Admit(values, firstPath, subtree);
         if (++countedSinceClockCheck_ >= kCountedPerClockCheck) {
             countedSinceClockCheck_ = 0;
-            PumpIfDue();
+            PumpIfDue(Now());
         }
         return RecordOutcome::GoOn;
     }
-    const double entered = observer_.Now();
-    runTime_ += entered - startTime_;
+    const double sinceStart = stopwatch_.Pause(observer_.Now());
     const SolutionRecorder::Admitted admitted = recorder_.Admit(values, firstPath, subtree);
     if (admitted == SolutionRecorder::Admitted::Limit) {
         observer_.ShowMessage(kMsgSolutionLimit);
@@ -171,14 +166,14 @@ RecordOutcome RunControl::RecordSolution(const ValueArray& assignment, bool firs
         return RecordOutcome::Stop;
     }
     if (admitted == SolutionRecorder::Admitted::First) {
-        firstSolutionTime_ = entered - startTime_;
+        stopwatch_.NoteFirstSolution(sinceStart);
         observer_.SetFirstSolutionText(std::string(kMsgFirstSolutionHead) +
-                                       observer_.FormatFixed(firstSolutionTime_ * kSecondsPerDay, 2, 0) +
+                                       observer_.FormatFixed(stopwatch_.FirstSolutionSeconds(), 2, 0) +
                                        std::string(kMsgSecondsTail));
     }
     if (admitted != SolutionRecorder::Admitted::Duplicate) observer_.SolutionTableChanged(recorder_.Table());
     Pump();
-    startTime_ = observer_.Now();
+    stopwatch_.Resume(observer_.Now());
     return RecordOutcome::GoOn;
 }
 
@@ -188,11 +183,11 @@ std::string RunSummaryText(int solutions, double seconds, const RunObserver& obs
 }
 
 void RunControl::ShowRunSummary(bool searchedAll) {
-    runTime_ += observer_.Now() - startTime_;
+    stopwatch_.Close(observer_.Now());
     SolutionTable& table = recorder_.Table();
     table.SortRowsByLabel(observer_.TextComparison());
     observer_.SolutionTableChanged(table);
-    std::string text = RunSummaryText(table.Solutions(), runTime_ * kSecondsPerDay, observer_);
+    std::string text = RunSummaryText(table.Solutions(), stopwatch_.RunSeconds(), observer_);
     // A count of a cut search is no answer to the puzzle: say so. The
     // solution limit said so in its own message.
     if (!searchedAll && !recorder_.LimitReached()) text += '\r' + std::string(kMsgRunStopped);

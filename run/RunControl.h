@@ -11,6 +11,7 @@
 #include "run/CompiledProblem.h"
 #include "run/RunProgress.h"
 #include "run/RunResult.h"
+#include "run/RunStopwatch.h"
 #include "run/SolutionRecorder.h"
 #include "search/RunSignals.h"
 #include "search/SearchSettings.h"
@@ -23,6 +24,12 @@ class RunObserver;
 bool ConfigureSelections(ComboSet& set, int variables, int values, bool repeats);
 
 // What recording a solution answers: the run goes on, or it ends.
+// The options a run reads from its host: at its start and after every pump.
+struct RunOptions {
+    bool ExactDivision = true;
+    bool RepeatsAllowed = false;
+};
+
 enum class RecordOutcome : std::uint8_t { GoOn, Stop };
 
 // The summary a run ends with: its solutions and its run time, the seconds
@@ -48,7 +55,6 @@ public:
     RunControl& operator=(const RunControl&) = delete;
 
     // ---- What the engines read
-    const Compilation& Compiled() const { return problem_.Compiled; }
     const CandidateValues& Values() const { return problem_.Compiled.Values; }
     const EquationSet& Equations() const { return problem_.Compiled.Equations.Equations; }
     int Variables() const { return variables_; }
@@ -60,8 +66,7 @@ public:
     void NoteDivision(int depth, std::uint64_t subtrees, std::uint64_t partSubtrees);
     const SolutionCounter& Counter() const { return recorder_.Counter(); }
     // The options as the engines read them: at the start and after every pump.
-    bool ExactDivision() const { return exactDivision_; }
-    bool RepeatsAllowed() const { return repeatsAllowed_; }
+    const RunOptions& Options() const { return options_; }
     bool StopRequested() const { return signals_.StopRequested(); }
     const RunSignals& Signals() const { return signals_; }
     RunObserver& Observer() const { return observer_; }
@@ -69,7 +74,7 @@ public:
     const ComboSet& Selections() const { return selections_; }
     // Between two looks at the clock the engines run this many evaluations
     // or passes (plain), or positions placed (pruned).
-    std::int32_t TickInterval() const { return search_.Prune ? prunedCheckInterval_ : clockCheckInterval_; }
+    std::int32_t TickInterval() const { return search_.Prune ? checkIntervals_.Pruned : checkIntervals_.Plain; }
     // The work done so far, for whoever reads the run's signals.
     void PublishWork(std::int64_t done) { signals_.PublishWork(done); }
 
@@ -93,6 +98,8 @@ public:
     void AddCounted(std::uint64_t count) { recorder_.AddCounted(count); }
     // A count run whose table holds its 100 solutions: the rest are only counted.
     bool TableFull() const { return recorder_.TableFull(); }
+    // The solutions recorded so far, rows in the variables' order until the summary.
+    const SolutionTable& Table() const { return recorder_.Table(); }
     // Sorts the rows by label and shows the count and the run time; when a
     // stop request ended the search before it had searched all, a line more
     // says so, unless the solution limit made the stop.
@@ -104,14 +111,14 @@ public:
     // Runs the observer's event pump and re-reads the options it may have changed.
     void Pump();
     // Pump, when a while has passed since the last one (now: the clock read).
-    void PumpIfDue();
     void PumpIfDue(double now);
     double Now() const;
     // What the engines show of their progress.
     RunProgress& Progress() { return progress_; }
 
 private:
-    void ReadRunOptions();
+    // atStart: the options the run starts with (see RunSignals::StartOptions).
+    void ReadRunOptions(bool atStart = false);
 
     const CompiledProblem& problem_;
     const SearchSettings& search_;
@@ -124,22 +131,19 @@ private:
     ComboSet selections_;
     SolutionRecorder recorder_;
 
-    bool exactDivision_ = true;
-    bool repeatsAllowed_ = false;
+    RunOptions options_;
     bool saveCsvEnabled_ = false;  // already enabled in this run
     std::int32_t countedSinceClockCheck_ = 0;  // solutions noted past the full table since a look
-    // Between progress updates the engines look at the clock every
-    // clockCheckInterval_ evaluations or passes (a power of two, smaller for
-    // longer equations, so the work between two looks stays about the same),
-    // and pump events when a while has passed since the last pump: a stop is
-    // then noticed quickly however long one evaluation takes. The pruned
-    // search's unit is a position placed, at which any of the equations may
-    // be tested or bounded.
-    std::int32_t clockCheckInterval_ = 1;
-    std::int32_t prunedCheckInterval_ = 1;
-
-    double startTime_ = 0;  // days: the run's clock runs from here (moved on past each recording)
-    double runTime_ = 0;    // days
-    double firstSolutionTime_ = 0;
+    // Between progress updates the engines look at the clock every Plain
+    // evaluations or passes (a power of two, smaller for longer equations, so
+    // the work between two looks stays about the same), and pump events when
+    // a while has passed since the last pump: a stop is then noticed quickly
+    // however long one evaluation takes. The pruned search's unit is a
+    // position placed, at which any of the equations may be tested or bounded.
+    struct CheckIntervals {
+        std::int32_t Plain = 1;
+        std::int32_t Pruned = 1;
+    } checkIntervals_;
+    RunStopwatch stopwatch_;
     RunProgress progress_;
 };

@@ -8,6 +8,7 @@
 #include "search/WalkRunner.h"
 
 class RunControl;
+enum class RecordOutcome : std::uint8_t;
 
 // How an engine's search ended: its work (see RunResult::Work) and whether
 // it searched everything, decided as the search ended, whatever a stop asked
@@ -44,6 +45,9 @@ protected:
     // A part's run: the positions of each subtree's prefix.
     int DivisionDepth() const { return divisionDepth_; }
     std::uint64_t PartSubtrees() const { return partSubtrees_; }
+    // Records the solution the runner found last (see RunControl::RecordSolution):
+    // GoOn or Stop.
+    RecordOutcome RecordFound();
     // The work so far, as the progress counts it; published to the run's signals.
     void NoteWork(std::int64_t work);
     std::int64_t Work() const { return work_; }
@@ -57,6 +61,8 @@ protected:
     std::int32_t sinceUpdate_ = 0;  // units of work since the last progress update
 
 private:
+    void NoteOptions();
+    bool CopyOfTheTableAhead(const ValueArray& last) const;
     void Tick(const LevelWalk& walk) final;
     void Waiting(const ThreadedSearch& threads) final;
 
@@ -64,4 +70,5 @@ private:
     std::int64_t work_ = 0;
     std::uint64_t partSubtrees_ = 0;
     int divisionDepth_ = 0;
+    bool repeatFollowed_ = false;  // the walk followed a changed repeat option
 };

@@ -16,7 +16,8 @@ void ItemValues::Read(const std::int64_t* values, int count) {
 }
 
 // Items by rising value (equal values in item order), then the ranks, the
-// distinct values and whether the order is the items' own.
+// distinct values with the values held more than once, and whether the
+// order is the items' own.
 void ItemValues::Sort() {
     std::array<std::uint8_t, kSearchMaxItems> order{};
     for (int i = 1; i <= count_; ++i) {
@@ -41,6 +42,11 @@ void ItemValues::Sort() {
         }
         distinctItems_[static_cast<std::size_t>(distinctCount_) - 1] |= Bit(item);
         itemOfRank_[static_cast<std::size_t>(r)] = item;
+    }
+    copyGroupCount_ = 0;
+    for (int g = 0; g < distinctCount_; ++g) {
+        const std::uint64_t items = distinctItems_[static_cast<std::size_t>(g)];
+        if ((items & (items - 1)) != 0) copyGroups_[static_cast<std::size_t>(copyGroupCount_++)] = items;
     }
     sortedItems_ = true;
     consecutive_ = count_ > 0;

@@ -42,6 +42,10 @@ public:
     std::uint64_t RanksFrom(std::int64_t value) const;
     // The items that hold value.
     std::uint64_t ItemsWithValue(std::int64_t value) const;
+    // Whether some value is held by more than one item.
+    bool HasCopies() const { return copyGroupCount_ > 0; }
+    // The items of a set that hold a value some lower item of the set holds.
+    std::uint64_t LaterCopies(std::uint64_t items) const;
 
 private:
     void Sort();
@@ -57,6 +61,9 @@ private:
     std::array<std::int64_t, kSearchMaxItems> distinctValue_{};
     std::array<std::uint64_t, kSearchMaxItems> distinctItems_{};
     int distinctCount_ = 0;
+    // The items of each value held by more than one item.
+    std::array<std::uint64_t, kSearchMaxItems / 2> copyGroups_{};
+    int copyGroupCount_ = 0;
     bool sortedItems_ = false;  // item i holds rank i - 1
     bool consecutive_ = false;  // the values, rising, are consecutive integers
 };
@@ -82,6 +89,16 @@ inline std::uint64_t ItemValues::RanksFrom(std::int64_t value) const {
                                          sortedValue_.begin());
     }
     return first >= 64 ? 0 : ~std::uint64_t{0} << first;
+}
+
+// All but the lowest of each group's items in the set.
+inline std::uint64_t ItemValues::LaterCopies(std::uint64_t items) const {
+    std::uint64_t copies = 0;
+    for (int g = 0; g < copyGroupCount_; ++g) {
+        const std::uint64_t held = items & copyGroups_[static_cast<std::size_t>(g)];
+        copies |= held & (held - 1);
+    }
+    return copies;
 }
 
 inline std::uint64_t ItemValues::ItemsWithValue(std::int64_t value) const {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "search/CopyOrder.h"
 #include "search/ItemMasks.h"
 
 void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& start, const RunSignals& signals,
@@ -13,6 +14,18 @@ void LevelWalk::Start(const WalkPlan& plan, WalkHooks& hooks, const WalkStart& s
     followRepeat_ = followRepeat;
     exact_ = signals.ExactDivision();
     repeat_ = start.Repeat;
+    if (copiesOf_ != &plan) {
+        copiesOf_ = &plan;
+        digitsCopies_ = HasEqualEntries(plan.Digits());
+        divides_ = Divides(plan);
+    }
+    skipCopies_ = digitsCopies_ && plan.Mode() == SearchMode::Pruned && !start.KeepsCopies &&
+                  (counting || followRepeat || !divides_);
+    handing_ = plan.Incremental() && plan.Mode() == SearchMode::Pruned;
+    path_ = leavePath_ = pathStop_ = false;
+    pathAllowed_ = true;
+    pending_.clear();
+    nextPending_ = 0;
     from_ = start.From;
     tag_ = start.Tag;
     depth_ = from_ - 1;
@@ -38,42 +51,116 @@ LevelWalk::LevelFrame& LevelWalk::Frame(int k) {
 // Level k is entered with the assignment and values the level above hands
 // on, with the repeat option as it stands now. A chunk's
 // first level starts at its prefix, with the repeat option of its entry.
-void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firstPath, const WalkStart* chunk) {
+void LevelWalk::Enter(int k, const ValueArray& A, const ValueArray& B, bool firstPath, const WalkStart* chunk,
+                      DomainHandOver* handed, bool remaining) {
     LevelFrame& f = Frame(k);
     f.A = A;
     f.B = B;
+    f.Remaining = remaining;
+    if (chunk != nullptr && plan_->Incremental()) {
+        const ValueArray left = RemainingValues(plan_->Digits(), A);
+        f.Remaining = std::equal(left.begin(), left.begin() + std::clamp<std::int64_t>(left[0], 0, kMaxValues) + 1, B.begin());
+    }
     f.Repeat = chunk != nullptr ? chunk->Repeat : repeat_;
     f.FirstPathAbove = firstPath;
     f.TriedAtChoice = 0;
     f.Partial = chunk != nullptr && chunk->PrefixLength > 0;
-    const SearchPlan* plan = plan_->Plan(k, f.Repeat);
+    const SearchPlan* plan = PlanOf(k, f, chunk);
     SearchStart start;
     start.Values = f.B.data();
     start.Items = static_cast<int>(std::clamp<std::int64_t>(f.B[0], 0, kSearchMaxItems));
     start.Fixed = &f.A;
     start.ExactDivision = exact_;
     start.LaterRepeatsAllowed = repeat_;
+    start.SkipCopies = skipCopies_;
+    start.SkipPrefixCopies = chunk != nullptr && chunk->Given;
     start.TickInterval = plan_->TickInterval();
     if (chunk != nullptr && chunk->PrefixLength > 0) {
         start.Prefix = chunk->Prefix;
         start.PrefixLength = chunk->PrefixLength;
     }
+    if (handed != nullptr && plan != nullptr) {
+        if (!f.Link.Links(*frames_[static_cast<std::size_t>(k) - 1]->Plan, *plan))
+            f.Link.Build(*frames_[static_cast<std::size_t>(k) - 1]->Plan, *plan);
+        handed->Link = &f.Link;
+        start.Handed = handed;
+    }
+    f.Plan = plan;
     f.Usable = plan != nullptr && f.Worker.Start(*plan, *this, start);
     f.Exact = exact_;
     f.LaterRepeats = repeat_;
     depth_ = k;
 }
 
+// A walk's first level runs the whole path where it can (see PathLevels):
+// with the repeat option it goes on with, and a path plan for its level.
+const SearchPlan* LevelWalk::PlanOf(int k, LevelFrame& f, const WalkStart* chunk) {
+    if (chunk == nullptr) return plan_->Plan(k, f.Repeat);
+    path_ = false;
+    if (pathAllowed_ && f.Repeat == repeat_ && PathLevels::Possible(f.B, f.Repeat, f.Remaining)) {
+        const SearchPlan* plan = plan_->PathPlan(k, f.Repeat);
+        if (plan != nullptr) {
+            path_ = true;
+            pathExact_ = exact_;
+            pathRepeat_ = f.Repeat;
+            pathLevels_.SetUp(*plan_, k, f.A, f.B, f.Repeat, f.FirstPathAbove, tag_);
+            return plan;
+        }
+    }
+    return plan_->Plan(k, f.Repeat);
+}
+
+int LevelWalk::Depth() const {
+    if (!path_ || depth_ < from_) return depth_;
+    return pathLevels_.LevelAt(frames_[static_cast<std::size_t>(depth_)]->Worker.Depth());
+}
+
 // The options as the run read them last: between two calls of Next, or at
-// a tick, after events ran.
+// a tick, after events ran. A choice passed over as a copy of an earlier
+// one was judged by the options the earlier one met: once they change
+// where it counts, the copies ahead are met as a plain search meets them.
 void LevelWalk::ReadOptions() {
-    exact_ = signals_->ExactDivision();
-    if (followRepeat_) repeat_ = signals_->RepeatsAllowed();
+    const bool exact = signals_->ExactDivision();
+    const bool repeat = followRepeat_ ? signals_->RepeatsAllowed() : repeat_;
+    if (skipCopies_ && ChangeMatters(exact != exact_, repeat != repeat_)) KeepCopies();
+    // Domains narrowed under one repeat option hold nothing for the other.
+    if (repeat != repeat_) handing_ = false;
+    exact_ = exact;
+    repeat_ = repeat;
+}
+
+// The division option counts where an equation divides, the repeat option
+// where the walk follows it (an incremental walk's levels hand values on by it).
+bool LevelWalk::ChangeMatters(bool exactChanged, bool repeatChanged) const {
+    return (exactChanged && divides_) || (repeatChanged && followRepeat_ && plan_->Incremental());
+}
+
+// A split run's threads take a changed division option up each at its own
+// tick: a copy one passes over could then hold where its twin, met by
+// another, did not, and be a default run's next satisfying assignment past
+// its full table. So where an equation divides, a default run's walks meet
+// the copies from the split on (a count counts none of them).
+void LevelWalk::KeepRepeat() {
+    followRepeat_ = false;
+    if (skipCopies_ && !counting_ && divides_) KeepCopies();
+}
+
+void LevelWalk::KeepCopies() {
+    skipCopies_ = false;
+    for (int k = from_; k <= depth_; ++k) {
+        LevelFrame& f = *frames_[static_cast<std::size_t>(k)];
+        if (f.Usable) f.Worker.KeepCopies();
+    }
 }
 
 WalkEvent LevelWalk::Next() {
     ReadOptions();
-    while (depth_ >= from_) {
+    if (path_ && (leavePath_ || PathOptionsChanged()) && LeavePath()) return WalkEvent::Stopped;
+    for (;;) {
+        if (depth_ < from_) {
+            if (!StartPending()) return WalkEvent::Done;
+            continue;
+        }
         LevelFrame& f = *frames_[static_cast<std::size_t>(depth_)];
         SearchResult result = SearchResult::Done;
         if (f.Usable) {
@@ -87,15 +174,74 @@ WalkEvent LevelWalk::Next() {
             result = f.Worker.Next();
             work_ = f.Worker.Work();
         }
-        if (result == SearchResult::Stopped) return WalkEvent::Stopped;
+        if (result == SearchResult::Stopped) {
+            if (!path_ || !leavePath_) {
+                pathStop_ = false;
+                return WalkEvent::Stopped;
+            }
+            if (LeavePath()) return WalkEvent::Stopped;
+            continue;
+        }
         if (result == SearchResult::Done) {
             if (!Leave()) return WalkEvent::Stopped;
             continue;
         }
-        const WalkEvent event = Chosen(f);
+        const WalkEvent event = path_ ? PathFound(f) : Chosen(f);
         if (event != WalkEvent::Done) return event;
     }
-    return WalkEvent::Done;
+}
+
+// A full path: every variable has its value.
+WalkEvent LevelWalk::PathFound(const LevelFrame& f) {
+    found_ = f.Worker.Assignment();
+    found_[0] = plan_->Variables();
+    scratch_ = found_;
+    firstPath_ = f.FirstPathAbove && (!counting_ || pathLevels_.TakesFirstEntries(f.Worker, f.Plan->Positions()));
+    return WalkEvent::Found;
+}
+
+// An option changed: the path's search, paused, hands everything it has
+// left to the walk as chunks of the levels its positions belong to, each
+// level's later candidates after everything below it; the walk goes on
+// with them, level by level. True when the search's caller had asked it to
+// stop there.
+bool LevelWalk::LeavePath() {
+    LevelFrame& f = *frames_[static_cast<std::size_t>(from_)];
+    std::vector<WalkStart> later;  // shallowest depth first
+    std::vector<std::size_t> groups;
+    int depth = 0;
+    std::uint64_t items = 0;
+    while (f.Usable && f.Worker.GiveLater(false, kSearchMaxItems, depth, items) == SearchWorker::Give::Given) {
+        groups.push_back(later.size());
+        for (WalkStart chunk; items != 0;)
+            if (pathLevels_.ChunkOf(f.Worker, depth, PopLowest(items), exact_, chunk)) later.push_back(chunk);
+    }
+    pending_.clear();
+    for (std::size_t g = groups.size(); g-- > 0;) {
+        const std::size_t end = g + 1 < groups.size() ? groups[g + 1] : later.size();
+        pending_.insert(pending_.end(), later.begin() + static_cast<std::ptrdiff_t>(groups[g]),
+                        later.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    nextPending_ = 0;
+    if (f.Usable) {
+        finishedTried_ += f.Worker.Tried();
+        finishedPassed_ += f.Worker.Passed();
+    }
+    f.Usable = false;
+    path_ = leavePath_ = pathAllowed_ = false;
+    depth_ = from_ - 1;
+    const bool stop = pathStop_;
+    pathStop_ = false;
+    return stop;
+}
+
+// The next chunk left by a path, entered as a chunk given to the walk.
+bool LevelWalk::StartPending() {
+    if (nextPending_ >= pending_.size()) return false;
+    const WalkStart& chunk = pending_[nextPending_++];
+    from_ = chunk.From;
+    Enter(from_, chunk.Assignment, chunk.Values, chunk.FirstPath, &chunk);
+    return true;
 }
 
 // A choice of the running level: a solution at the last level, else the
@@ -120,10 +266,40 @@ WalkEvent LevelWalk::Chosen(LevelFrame& f) {
         firstPath_ = first;
         return WalkEvent::Found;
     }
-    // The values for the next level, the repeat option read at the hand-over.
-    const ValueArray next = repeat_ ? f.B : RemainingValues(plan_->Digits(), W);
-    Enter(k + 1, W, next, first, nullptr);
+    ValueArray next;
+    DomainHandOver handOver;
+    const bool remaining = NextValues(f, W, next, handOver);
+    Enter(k + 1, W, next, first, nullptr, HandOver(f, handOver), remaining);
     return WalkEvent::Done;
+}
+
+// The values for the next level, the repeat option read at the hand-over,
+// and which of the level's items they leave out; true when they are
+// RemainingValues of the digits for W.
+bool LevelWalk::NextValues(const LevelFrame& f, const ValueArray& W, ValueArray& next, DomainHandOver& handOver) const {
+    handOver.Dropped = 0;
+    if (repeat_) {
+        next = f.B;
+        handOver.ByEntries = true;
+        return f.Remaining && W[0] == f.A[0];
+    }
+    if (!f.Remaining) {
+        next = RemainingValues(plan_->Digits(), W);
+        return true;
+    }
+    const auto given = static_cast<int>(W[0] - f.A[0]);
+    next = ValuesLeft(f.B, W.data() + f.A[0] + 1, given, handOver.Dropped);
+    std::uint64_t chosen = 0;
+    for (int r = 1; r <= plan_->Level(depth_).Positions; ++r) chosen |= Bit(f.Worker.ItemAt(r));
+    handOver.ByEntries = chosen == handOver.Dropped;
+    return true;
+}
+
+// What the running level's search narrowed for the levels below, when the
+// next level's search may start from it: null when it may not.
+DomainHandOver* LevelWalk::HandOver(LevelFrame& f, DomainHandOver& handOver) {
+    if (!handing_ || !f.Usable || f.Repeat != repeat_ || f.LaterRepeats != repeat_) return nullptr;
+    return f.Worker.LaterDomains(handOver) ? &handOver : nullptr;
 }
 
 // The running level's selections are used up. A plain incremental level
@@ -153,6 +329,7 @@ bool LevelWalk::Leave() {
             goOn = !TickHere().Stop;
         }
     }
+    if (depth_ == from_) path_ = false;
     --depth_;
     return goOn;
 }
@@ -182,6 +359,16 @@ std::uint64_t LevelWalk::Passed() const {
 // The shallowest work left is given: a level's later candidates come after
 // everything below its current choice, so the levels below keep theirs.
 bool LevelWalk::GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted) {
+    if (GivePending(given, wanted)) return true;
+    if (path_ && depth_ >= from_) {
+        LevelFrame& f = *frames_[static_cast<std::size_t>(from_)];
+        int depth = 0;
+        std::uint64_t items = 0;
+        if (!f.Usable || f.Worker.GiveLater(atTick, wanted, depth, items) != SearchWorker::Give::Given) return false;
+        for (WalkStart chunk; items != 0;)
+            if (pathLevels_.ChunkOf(f.Worker, depth, PopLowest(items), exact_, chunk)) given.push_back(chunk);
+        return true;
+    }
     for (int k = from_; k <= depth_; ++k) {
         LevelFrame& f = *frames_[static_cast<std::size_t>(k)];
         if (!f.Usable) continue;
@@ -198,6 +385,8 @@ bool LevelWalk::GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted
         chunk.Repeat = f.Repeat;
         chunk.FirstPath = f.FirstPathAbove;
         chunk.Tag = tag_;
+        chunk.Given = true;
+        chunk.KeepsCopies = !skipCopies_;
         for (int r = 1; r < depth; ++r) chunk.Prefix[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(f.Worker.ItemAt(r));
         chunk.PrefixLength = depth;
         while (items != 0) {
@@ -207,6 +396,18 @@ bool LevelWalk::GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted
         return true;
     }
     return false;
+}
+
+// The chunks a path left come after everything the walk's levels hold:
+// the later half of them, or at least wanted, are given.
+bool LevelWalk::GivePending(std::vector<WalkStart>& given, int wanted) {
+    const std::size_t left = pending_.size() - nextPending_;
+    if (left == 0) return false;
+    const std::size_t give = std::min(left, std::max((left + 1) / 2, static_cast<std::size_t>(std::max(wanted, 1))));
+    const auto from = pending_.end() - static_cast<std::ptrdiff_t>(give);
+    given.insert(given.end(), from, pending_.end());
+    pending_.erase(from, pending_.end());
+    return true;
 }
 
 // Each level above the running one stands on the choice being walked, and
@@ -230,8 +431,19 @@ const ValueArray& LevelWalk::Current() const {
     return frames_[static_cast<std::size_t>(depth_)]->Worker.Assignment();
 }
 
+// Running as one path, an option that changed pauses its search, which
+// goes on as it was until it leaves the path (see LeavePath).
 SearchTick LevelWalk::Tick(const SearchWorker&) {
-    const SearchTick tick = TickHere();
+    SearchTick tick = TickHere();
+    if (path_) {
+        pathStop_ = tick.Stop;
+        if (PathOptionsChanged()) {
+            leavePath_ = true;
+            tick.Stop = true;
+            tick.ExactDivision = pathExact_;
+            tick.LaterRepeatsAllowed = pathRepeat_;
+        }
+    }
     LevelFrame& f = *frames_[static_cast<std::size_t>(depth_)];
     f.Exact = tick.ExactDivision;
     f.LaterRepeats = tick.LaterRepeatsAllowed;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "lang/ValueArray.h"
+#include "search/DomainHandOver.h"
+#include "search/PathLevels.h"
 #include "search/RunSignals.h"
 #include "search/SearchPlan.h"
 #include "search/SelectionSearch.h"
@@ -30,6 +32,8 @@ struct WalkStart {
     bool Repeat = false;      // the repeat option as level From was entered
     bool FirstPath = true;    // the levels above took the first entries of their values (see FirstPath)
     std::uint64_t Tag = 0;    // the caller's mark (a part's subtree), carried by every chunk given on
+    bool Given = false;       // a chunk another walk gave (see GiveLater), not a start of the caller's
+    bool KeepsCopies = false; // given by a walk that meets every copy: so does this one
 };
 
 class LevelWalk;
@@ -52,6 +56,13 @@ public:
 // meets them. One thread runs a walk from level 1; in a split run it gives
 // later parts of itself to other walks as chunks, which may give on in turn.
 // Every piece of mutable state is the walk's own; the plan is only read.
+//
+// A pruned incremental walk runs its levels as one kernel search of the
+// whole path where that meets the same choices in the same order (see
+// PathLevels), until an option changes: the rest of the path is then walked
+// level by level, as chunks, each level reading the options as it is
+// entered. Level by level, each level's search starts from the domains the
+// one above narrowed (see DomainHandOver), while the repeat option stays.
 class LevelWalk final : private SearchHooks {
 public:
     LevelWalk() = default;
@@ -69,7 +80,7 @@ public:
     void SetHooks(WalkHooks& hooks) { hooks_ = &hooks; }
     // From now on the repeat option stays as it is (a split run's threads
     // keep the one it was split with).
-    void KeepRepeat() { followRepeat_ = false; }
+    void KeepRepeat();
     bool Repeat() const { return repeat_; }
 
     // At Found: every variable's value, slot 0 their count.
@@ -94,8 +105,9 @@ public:
     // theirs. False when it has nothing it can give.
     bool GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted);
 
-    // The level whose search runs.
-    int Depth() const { return depth_; }
+    // The level whose search runs (running as one path, the level whose
+    // position the path's search is at).
+    int Depth() const;
     // Selections tried (in a plain incremental walk, passes made) since Start.
     std::uint64_t Tried() const;
     // Selections passed, tried or in branches left out, since Start (in the
@@ -120,24 +132,63 @@ private:
         bool Exact = true;    // the options the worker last took
         bool LaterRepeats = false;
         std::uint64_t TriedAtChoice = 0;
+        const SearchPlan* Plan = nullptr;  // the worker's
+        LevelLink Link;  // from the level above's plan to this level's
+        bool Remaining = false;  // B is RemainingValues of the digits for A
     };
 
     LevelFrame& Frame(int k);
-    void Enter(int k, const ValueArray& A, const ValueArray& B, bool firstPath, const WalkStart* chunk);
+    void Enter(int k, const ValueArray& A, const ValueArray& B, bool firstPath, const WalkStart* chunk,
+               DomainHandOver* handed = nullptr, bool remaining = false);
+    DomainHandOver* HandOver(LevelFrame& f, DomainHandOver& handOver);
+    bool NextValues(const LevelFrame& f, const ValueArray& W, ValueArray& next, DomainHandOver& handOver) const;
+    const SearchPlan* PlanOf(int k, LevelFrame& f, const WalkStart* chunk);
+    bool PathOptionsChanged() const { return exact_ != pathExact_ || repeat_ != pathRepeat_; }
+    WalkEvent PathFound(const LevelFrame& f);
+    bool LeavePath();
+    bool StartPending();
+    bool GivePending(std::vector<WalkStart>& given, int wanted);
     bool Leave();
     WalkEvent Chosen(LevelFrame& f);
     bool TakesFirstEntries(const LevelFrame& f) const;
     SearchTick Tick(const SearchWorker& worker) override;
     SearchTick TickHere();
     void ReadOptions();
+    bool ChangeMatters(bool exactChanged, bool repeatChanged) const;
+    void KeepCopies();
 
     const WalkPlan* plan_ = nullptr;
     WalkHooks* hooks_ = nullptr;
     const RunSignals* signals_ = nullptr;
     bool counting_ = false;
     bool followRepeat_ = true;
+    // Pruned, while the options stay as the run began with them: the levels
+    // pass the copies of their choices over (see EntryCopies).
+    bool skipCopies_ = false;
+    // Of the plan last started: whether its digits hold a value twice (if
+    // not, nothing is passed over), whether an equation divides.
+    const WalkPlan* copiesOf_ = nullptr;
+    bool digitsCopies_ = false;
+    bool divides_ = false;
     bool exact_ = true;
     bool repeat_ = false;
+    // Pruned incremental: each level hands the next the domains it narrowed
+    // (see DomainHandOver), until the repeat option changes during the walk.
+    bool handing_ = false;
+    // The walk runs as one path (the frame of level from_), with these
+    // options; leavePath_: an option changed at a tick of its search, which
+    // was paused there; pathStop_: that search's caller asked it to stop at
+    // its last tick, not yet answered.
+    bool path_ = false;
+    bool pathAllowed_ = false;
+    bool pathExact_ = true;
+    bool pathRepeat_ = false;
+    bool leavePath_ = false;
+    bool pathStop_ = false;
+    PathLevels pathLevels_;
+    // After a path was left: what is left of it, walked in turn.
+    std::vector<WalkStart> pending_;
+    std::size_t nextPending_ = 0;
     int from_ = 1;
     std::uint64_t tag_ = 0;
     int depth_ = 0;

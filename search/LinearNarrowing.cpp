@@ -72,18 +72,28 @@ struct Term {
 
 // The size of every value an equation can take, bounded by its fixed part
 // and each term's coefficients times the largest item.
-void LinearNarrowing::SetUp(const SearchPlan& plan, const ItemValues& values, const SearchSums& sums) {
+// An implied equation narrows only where every equation it is made of is
+// exact too: there each is 0 over the integers, and so is their combination.
+void LinearNarrowing::SetUp(const SearchPlan& plan, const ItemValues& values, const SearchSums& sums,
+                            const ValueArray& assignment) {
     plan_ = &plan;
     narrowable_ = 0;
     const Wide largest = values.LargestSize();
     if (largest >= kNarrowLimit) return;
     const auto size = [](Wide x) { return x < 0 ? -x : x; };
     const Plan::NarrowPlan& narrowing = plan.Narrowing();
+    std::uint64_t exactSources = 0;
+    if (!plan.Implied().Rows().empty()) {
+        Wide any = largest;  // of any value an equation may read: the items and the fixed slots'
+        for (std::uint64_t fixed = plan.FixedSlots(); fixed != 0;)
+            any = std::max(any, size(Wide{assignment[static_cast<std::size_t>(PopLowest(fixed))]}));
+        exactSources = plan.Implied().ExactSources(any, kNarrowLimit);
+    }
     for (std::size_t n = 0; n < narrowing.Equations.size(); ++n) {
         const Plan::NarrowEquation& narrow = narrowing.Equations[n];
-        const Plan::Equation& equation = plan.EquationAt(narrow.Equation);
-        Wide bound = size(static_cast<Wide>(sums.Exact(equation.Accumulator))) + 1;
-        if (!Plan::Zeroes(equation)) bound += size(static_cast<Wide>(sums.Exact(equation.Accumulator + 1u)));
+        if (narrow.Implied && (narrow.Sources & ~exactSources) != 0) continue;
+        Wide bound = size(static_cast<Wide>(sums.Exact(narrow.Accumulator))) + 1;
+        if (narrow.TwoSides) bound += size(static_cast<Wide>(sums.Exact(narrow.Accumulator + 1u)));
         for (std::uint32_t t = 0; t < narrow.TermCount && bound < kNarrowLimit; ++t) {
             const Wide termSize = narrowing.Terms[narrow.FirstTerm + t].Size;
             bound = termSize >= kNarrowLimit ? kNarrowLimit : bound + termSize * largest;
@@ -97,9 +107,10 @@ bool LinearNarrowing::Propagate(int d, int placedRank, SearchDomains& domains, c
     const int total = domains.Count();
     std::uint64_t changed = 0;
     if (d == 0) {
-        domains.Fill(values.AllRanks());
+        std::uint64_t dirty = ~std::uint64_t{0};
+        const bool filled = domains.Start(values.AllRanks(), changed, dirty);
         if (values.AllRanks() == 0) return plan_->Positions() == 0;  // no selection at all, or nothing to narrow
-        return Settle(d, changed, ~std::uint64_t{0}, domains, values, sums);
+        return filled && Settle(d, changed, dirty, domains, values, sums);
     }
     if (!domains.Inherit(d, placedRank, changed)) return false;
     const std::uint64_t dirty = plan_->Narrowing().OfIndex[static_cast<std::size_t>(d)];
@@ -145,10 +156,9 @@ bool LinearNarrowing::Settle(int d, std::uint64_t changed, std::uint64_t dirty, 
 bool LinearNarrowing::NarrowEquation(int n, int d, SearchDomains& domains, const ItemValues& values,
                                      const SearchSums& sums, std::uint64_t& changed) const {
     const Plan::NarrowEquation& narrow = plan_->Narrowing().Equations[static_cast<std::size_t>(n)];
-    const Plan::Equation& equation = plan_->EquationAt(narrow.Equation);
-    auto s = static_cast<std::int64_t>(sums.Exact(equation.Accumulator));
-    if (!Plan::Zeroes(equation)) {
-        const auto right = static_cast<std::int64_t>(sums.Exact(equation.Accumulator + 1u));
+    auto s = static_cast<std::int64_t>(sums.Exact(narrow.Accumulator));
+    if (narrow.TwoSides) {
+        const auto right = static_cast<std::int64_t>(sums.Exact(narrow.Accumulator + 1u));
         s = narrow.RightMinusLeft ? right - s : s - right;
     }
     s += narrow.Offset;
@@ -179,7 +189,7 @@ bool LinearNarrowing::NarrowEquation(int n, int d, SearchDomains& domains, const
         const int place = groups[group].Add(c, ranks, low, high);
         terms[static_cast<std::size_t>(k++)] = {term.Index, group, static_cast<std::uint8_t>(place), c, low, high};
     }
-    if (k == 0) return true;  // the test where the last is placed decides
+    if (k == 0) return !narrow.Implied || s == 0;  // the test where the last is placed decides a user's equation
     if (narrow.Kind == Plan::NarrowKind::NonZero)
         return k == 1 ? NarrowNonZero(row, values, terms[0].Index, terms[0].Coef, s, changed) : true;
     groups[0].BoundApart();
@@ -241,7 +251,7 @@ bool LinearNarrowing::NarrowUniformSum(const SearchPlan::NarrowEquation& narrow,
         pooled = domains.InPool(at);
         index[static_cast<std::size_t>(k++)] = at;
     }
-    if (k == 0) return true;
+    if (k == 0) return !narrow.Implied || s == 0;
     // The sum's bounds, and those of the sum of any k - 1 of them.
     std::int64_t low = lowSum, high = highSum, restLeast = INT64_MIN, restMost = INT64_MAX;
     if (pooled && k >= 2) {

@@ -17,15 +17,19 @@
 class LinearNarrowing {
 public:
     // Which of the plan's narrow equations may be narrowed with these items
-    // and the sums' fixed values (no position placed).
-    void SetUp(const SearchPlan& plan, const ItemValues& values, const SearchSums& sums);
+    // and the sums' fixed values (no position placed); assignment holds the
+    // fixed slots' values.
+    void SetUp(const SearchPlan& plan, const ItemValues& values, const SearchSums& sums, const ValueArray& assignment);
     // Whether narrow equation n is narrowed here (its interval check is then left out).
     bool Narrows(int n) const { return (narrowable_ & (std::uint64_t{1} << n)) != 0; }
+    // Bit n: narrow equation n is narrowed here.
+    std::uint64_t Narrowable() const { return narrowable_; }
 
     // Depth d's domains from depth d - 1's (depth 0: every item), less the
     // item placed at d where values may not repeat, then settled over the
     // equations; false when one is left empty. A depth where they have not
     // narrowed anything for a long while (idle) is settled only now and then.
+    // Depth 0 starts from the domains handed in, if any, instead of every item.
     bool Propagate(int d, int placedRank, SearchDomains& domains, const ItemValues& values, const SearchSums& sums,
                    SearchHeuristics::Idle& idle) const;
 

@@ -33,11 +33,24 @@ public:
     // The exact-division and repeat options as the run read them last (at
     // its start and after each pump).
     void SetOptions(bool exactDivision, bool repeatsAllowed) {
+        if (exactDivision != ExactDivision()) exactChanged_.store(true, std::memory_order_relaxed);
+        if (repeatsAllowed != RepeatsAllowed()) repeatsChanged_.store(true, std::memory_order_relaxed);
         exactDivision_.store(exactDivision, std::memory_order_relaxed);
         repeatsAllowed_.store(repeatsAllowed, std::memory_order_relaxed);
     }
+    // The options a run starts with: none has changed yet.
+    void StartOptions(bool exactDivision, bool repeatsAllowed) {
+        SetOptions(exactDivision, repeatsAllowed);
+        exactChanged_.store(false, std::memory_order_relaxed);
+        repeatsChanged_.store(false, std::memory_order_relaxed);
+    }
     bool ExactDivision() const { return exactDivision_.load(std::memory_order_relaxed); }
     bool RepeatsAllowed() const { return repeatsAllowed_.load(std::memory_order_relaxed); }
+    // Whether an option changed since the run started (and back, maybe):
+    // what a search learned under the old one (see EntryCopies) may no
+    // longer hold.
+    bool ExactDivisionChanged() const { return exactChanged_.load(std::memory_order_relaxed); }
+    bool RepeatsChanged() const { return repeatsChanged_.load(std::memory_order_relaxed); }
 
     // Work done so far: selections passed (the exhaustive engine) or tried
     // (the incremental engine), as the progress counts them.
@@ -48,5 +61,7 @@ private:
     std::atomic<std::uint8_t> reason_{0};
     std::atomic<bool> exactDivision_{true};
     std::atomic<bool> repeatsAllowed_{false};
+    std::atomic<bool> exactChanged_{false};
+    std::atomic<bool> repeatsChanged_{false};
     std::atomic<std::int64_t> work_{0};
 };

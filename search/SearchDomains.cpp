@@ -7,11 +7,22 @@ void SearchDomains::SetUp(int positions, int laterCount, bool repeat, bool later
     count_ = positions + laterCount;
     distinct_ = !repeat;
     laterDistinct_ = distinct_ && !laterRepeats;
+    handed_ = false;
 }
 
 void SearchDomains::Fill(std::uint64_t ranks) {
     Row& row = domains_[0];
     for (int i = 1; i <= count_; ++i) row[static_cast<std::size_t>(i)] = ranks;
+}
+
+bool SearchDomains::Start(std::uint64_t ranks, std::uint64_t& changed, std::uint64_t& dirty) {
+    if (!handed_ || ranks == 0) {
+        Fill(ranks);
+        return true;
+    }
+    changed = handedChanged_;
+    dirty = handedDirty_;
+    return !handedEmpty_;
 }
 
 bool SearchDomains::Inherit(int d, int placedRank, std::uint64_t& changed) {

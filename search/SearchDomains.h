@@ -40,10 +40,28 @@ public:
     // Index i is left with one rank at depth d: no other distinct variable takes it.
     bool TakeSingle(int d, int i, std::uint64_t& changed);
 
+    // Depth 0 is handed in (see DomainHandOver) instead of filled: the
+    // indices still to look at, the narrow equations still to settle, and
+    // whether an index was handed no rank at all.
+    void Hand(std::uint64_t changed, std::uint64_t dirty, bool empty) {
+        handed_ = true;
+        handedChanged_ = changed;
+        handedDirty_ = dirty;
+        handedEmpty_ = empty;
+    }
+    // Depth 0 as the search starts: handed in, or else every index may take
+    // every rank (then changed and dirty stay). False when a handed index
+    // has no rank.
+    bool Start(std::uint64_t ranks, std::uint64_t& changed, std::uint64_t& dirty);
+
 private:
     std::array<Row, kSearchMaxPositions + 2> domains_{};
     int positions_ = 0;
     int count_ = 0;
     bool distinct_ = false;
     bool laterDistinct_ = false;
+    bool handed_ = false;  // depth 0 was handed in, with what is left to settle there
+    bool handedEmpty_ = false;
+    std::uint64_t handedChanged_ = 0;
+    std::uint64_t handedDirty_ = 0;
 };

@@ -59,6 +59,8 @@ void SearchPlan::Reset() {
     narrowing_.Open.fill(0);
     leaves_.Tests.clear();
     leaves_.Formed = TestKind::Exact;
+    implied_ = ImpliedEquations{};
+    impliedAccumulator_ = 0;
     sums_.TermStart.fill(0);
     checks_.TestStart.fill(0);
     checks_.CheckStart.fill(0);
@@ -71,6 +73,7 @@ bool SearchPlan::Build(const SearchEquations& equations, const SearchShape& shap
         return false;
     }
     if (mode_ == SearchMode::Plain) AddFormedLeaf();
+    if (mode_ == SearchMode::Pruned) DeriveImplied(equations);
     ListTerms();
     if (mode_ == SearchMode::Pruned) {
         ListDeterminations();
@@ -360,6 +363,13 @@ void SearchPlan::ListNarrowing() {
             narrowing_.SlotOfIndex[index] = static_cast<std::uint8_t>(v);
         }
     }
+    // The implied equations come first: the settling runs the lowest first,
+    // and theirs are the strong cuts. The user's each keep their place
+    // within the 64 narrow equations a plan has.
+    int own = 0;
+    for (const Equation& equation : equations_) own += equation.Kind != TestKind::Exact && equation.Kind != TestKind::Never;
+    const std::size_t room = static_cast<std::size_t>(std::max(64 - own, 0));
+    for (std::size_t row = 0; row < implied_.Rows().size() && row < room; ++row) AddImpliedNarrow(row);
     for (std::size_t e = 0; e < equations_.size(); ++e) {
         const TestKind kind = equations_[e].Kind;
         if (kind != TestKind::Exact && kind != TestKind::Never) AddNarrowEquation(static_cast<int>(e));
@@ -371,6 +381,8 @@ void SearchPlan::AddNarrowEquation(int index) {
     if (narrowing_.Equations.size() >= 64) return;  // masks of 64 bits; a plan has at most 50 equations
     NarrowEquation narrow;
     narrow.Equation = static_cast<std::uint16_t>(index);
+    narrow.Accumulator = equation.Accumulator;
+    narrow.TwoSides = !Zeroes(equation);
     switch (equation.Kind) {
         case TestKind::Zero: narrow.Kind = NarrowKind::Zero; break;
         case TestKind::NonZero: narrow.Kind = NarrowKind::NonZero; break;
@@ -401,6 +413,15 @@ void SearchPlan::AddNarrowEquation(int index) {
         narrowing_.Terms.push_back(term);
         narrowing_.OfIndex[at] |= std::uint64_t{1} << number;
     }
+    narrowing_.OfEquation[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(narrowing_.Equations.size());
+    FinishNarrowEquation(narrow);
+}
+
+// The terms listed, largest coefficient first; the depths where some are
+// still open. An implied equation is also settled at depth 0, where one
+// that reads no open variable is false or not once and for all.
+void SearchPlan::FinishNarrowEquation(NarrowEquation& narrow) {
+    const auto number = static_cast<std::uint64_t>(narrowing_.Equations.size());
     narrow.TermCount = static_cast<std::uint32_t>(narrowing_.Terms.size()) - narrow.FirstTerm;
     const auto begin = narrowing_.Terms.begin() + narrow.FirstTerm;
     std::stable_sort(begin, narrowing_.Terms.end(), [](const NarrowTerm& a, const NarrowTerm& b) {
@@ -414,6 +435,45 @@ void SearchPlan::AddNarrowEquation(int index) {
     }
     narrow.ReadsLater = deepest > positions_;
     for (int d = 0; d < deepest && d <= positions_; ++d) narrowing_.Open[static_cast<std::size_t>(d)] |= std::uint64_t{1} << number;
-    narrowing_.OfEquation[static_cast<std::size_t>(index)] = static_cast<std::int16_t>(narrowing_.Equations.size());
+    if (narrow.Implied) narrowing_.Open[0] |= std::uint64_t{1} << number;
     narrowing_.Equations.push_back(narrow);
+}
+
+// The plan's linear "=" equations, each as left minus right, give the
+// implied ones; each implied equation is kept in an accumulator of its own,
+// as a user's equation is.
+void SearchPlan::DeriveImplied(const SearchEquations& equations) {
+    std::vector<SourceEquation> sources;
+    for (const Equation& equation : equations_) {
+        if (equation.Kind != TestKind::Zero) continue;
+        for (int k = 1; k <= equations.Count(); ++k)
+            if (&equations[k] == equation.Source) sources.push_back({k, equation.Source->Bounds.Form().Difference()});
+    }
+    implied_.Derive(sources);
+    impliedAccumulator_ = static_cast<std::uint16_t>(sums_.Sums.size());
+    for (const ImpliedEquation& row : implied_.Rows()) {
+        LinearSum sum;
+        sum.Constant = static_cast<std::uint64_t>(row.Constant);
+        for (std::size_t v = 1; v <= kMaxValues; ++v) sum.Coef[v] = static_cast<std::uint64_t>(row.Coef[v]);
+        AddAccumulator(sum);
+    }
+}
+
+void SearchPlan::AddImpliedNarrow(std::size_t row) {
+    if (narrowing_.Equations.size() >= 64) return;
+    const ImpliedEquation& implied = implied_.Rows()[row];
+    NarrowEquation narrow;
+    narrow.Accumulator = static_cast<std::uint16_t>(impliedAccumulator_ + row);
+    narrow.Implied = true;
+    narrow.Sources = implied.Sources;
+    narrow.FirstTerm = static_cast<std::uint32_t>(narrowing_.Terms.size());
+    const auto number = static_cast<std::uint64_t>(narrowing_.Equations.size());
+    for (std::size_t v = 1; v <= kMaxValues; ++v) {
+        const std::uint8_t at = narrowing_.IndexOfSlot[v];
+        if (implied.Coef[v] == 0 || at == 0) continue;
+        const Wide coef = implied.Coef[v];
+        narrowing_.Terms.push_back({at, static_cast<std::uint8_t>(v), coef, coef < 0 ? -coef : coef});
+        narrowing_.OfIndex[at] |= std::uint64_t{1} << number;
+    }
+    FinishNarrowEquation(narrow);
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "analysis/EquationBounds.h"
+#include "analysis/ImpliedEquations.h"
 #include "lang/Postfix.h"
 #include "analysis/PreparedEquation.h"
 #include "lang/ValueArray.h"
@@ -165,7 +166,14 @@ public:
     // positions are in the accumulators.
     enum class NarrowKind : std::uint8_t { Zero, NonZero, AtMost };
     struct NarrowEquation {
-        std::uint16_t Equation = 0;
+        std::uint16_t Equation = 0;     // the plan's equation (not for an implied one)
+        std::uint16_t Accumulator = 0;  // the first of its accumulators
+        bool TwoSides = false;          // its accumulators are left and right (not left minus right)
+        // One of the equations the plan's equations imply together (see
+        // Implied): it narrows only where each of its Sources (bit k:
+        // equation k) is exact, and no test decides it.
+        bool Implied = false;
+        std::uint64_t Sources = 0;
         NarrowKind Kind = NarrowKind::Zero;
         bool RightMinusLeft = false;
         bool Uniform = false;   // one coefficient, above 0, for every term
@@ -243,6 +251,10 @@ public:
     // Whether every equation is a required one: none but them could cut a branch.
     bool AllRequired() const { return requiredCount_ == static_cast<int>(equations_.size()); }
 
+    // Pruned: what the plan's linear "=" equations imply together, each
+    // narrowed as the user's equations are (after them) but never tested.
+    const ImpliedEquations& Implied() const { return implied_; }
+
     const SumPlan& Sums() const { return sums_; }
     const CheckPlan& Checks() const { return checks_; }
     const NarrowPlan& Narrowing() const { return narrowing_; }
@@ -259,6 +271,9 @@ private:
     void ListChecks();
     void ListNarrowing();
     void AddNarrowEquation(int equation);
+    void DeriveImplied(const SearchEquations& equations);
+    void AddImpliedNarrow(std::size_t row);
+    void FinishNarrowEquation(NarrowEquation& narrow);
     void AddFormedLeaf();
     void ListLeafTests();
     void ListLeafCoefs();
@@ -276,4 +291,6 @@ private:
     CheckPlan checks_;
     NarrowPlan narrowing_;
     LeafPlan leaves_;
+    ImpliedEquations implied_;
+    std::uint16_t impliedAccumulator_ = 0;  // the first implied equation's; the others follow it
 };

@@ -52,9 +52,12 @@ void SearchWorker::SetUpParts(const SearchStart& start) {
     sums_.SetUp(plan.Sums(), state_.Assignment, state_.Positions);
     refutation_.SetUp(plan, state_);
     leaves_.SetUp(plan, state_, sums_);
+    copies_.SetUp(pruned_ && start.SkipCopies, state_.Values);
+    skipPrefixCopies_ = copies_.On() && start.SkipPrefixCopies;
     if (!pruned_) return;
     domains_.SetUp(state_.Positions, plan.Narrowing().LaterCount, plan.Repeat(), state_.LaterRepeats);
-    narrowing_.SetUp(plan, state_.Values, sums_);
+    narrowing_.SetUp(plan, state_.Values, sums_, state_.Assignment);
+    if (start.Handed != nullptr) start.Handed->Into(plan, domains_, state_.Values, narrowing_);
 }
 
 // Places the prefix's items and runs the tests of depths 0..p; false when the
@@ -80,6 +83,7 @@ bool SearchWorker::ApplyPrefix(const SearchStart& start) {
         if (pruned && (state_.Values.ItemsOfRanks(domains_.At(q - 1)[static_cast<std::size_t>(q)]) & Bit(item)) == 0)
             return false;
         SetItem(q, item);
+        if (skipPrefixCopies_ && copies_.IsCopy(state_, q)) return false;
         if (pruned && !Passes(q)) return false;
     }
     return true;
@@ -212,12 +216,8 @@ SearchResult SearchWorker::NextOfOne() {
 SearchResult SearchWorker::Search() {
     for (;;) {
         if (state_.TailTop != 0) {
-            // A find is reported only if it holds with the division option
-            // now in force, which a tick in the plain search may have changed.
             SearchResult result = PlainRun();
-            while (result == SearchResult::Found && tailFlipped_ &&
-                   !tests_.DivisionsHold(*plan_, state_.Assignment, state_.Exact))
-                result = PlainRun();
+            while (result == SearchResult::Found && !TailFindStands()) result = PlainRun();
             if (result != SearchResult::Done) return result;
             LeaveTail();
             if (done_) return SearchResult::Done;
@@ -256,6 +256,17 @@ SearchResult SearchWorker::Search() {
         }
         state_.Depth = d - 1;
     }
+}
+
+// A find of a plain tail is reported only if it holds with the division
+// option now in force, which a tick in the plain search may have changed,
+// and, where copies are passed over, takes no copy in the tail.
+bool SearchWorker::TailFindStands() {
+    if (tailFlipped_ && !tests_.DivisionsHold(*plan_, state_.Assignment, state_.Exact)) return false;
+    if (!copies_.On()) return true;
+    for (int d = state_.TailTop; d <= state_.Positions; ++d)
+        if (copies_.IsCopy(state_, d)) return false;
+    return true;
 }
 
 // Where a branch is cut: a node of depth d is left, with its whole branch,
@@ -303,7 +314,8 @@ void SearchWorker::LeaveTail() {
 
 // Depth d is entered with positions 1..d-1 placed: its candidates are the
 // free items; pruned, only those of its domain, and only those holding the
-// determined value if there is one. The others are passed over unplaced.
+// determined value if there is one, and of the free items of one value only
+// the first where copies are passed over. The others are passed over unplaced.
 void SearchWorker::EnterDepth(int d) {
     const auto at = static_cast<std::size_t>(d);
     std::uint64_t candidates = state_.Free[at];
@@ -311,6 +323,7 @@ void SearchWorker::EnterDepth(int d) {
         candidates &= state_.Values.ItemsOfRanks(domains_.At(d - 1)[at]);
         const Plan::Determined& determined = plan_->Checks().Determinations[at];
         if (determined.Present) candidates &= state_.Values.ItemsWithValue(sums_.DeterminedValue(determined));
+        if (copies_.On()) candidates &= ~copies_.Drop(d, state_.Free[at], candidates);
     }
     state_.Excluded[at] = state_.Free[at] & ~candidates;
     state_.Candidates[at] = candidates;
@@ -412,9 +425,27 @@ void SearchWorker::Reverify() {
     }
 }
 
+bool SearchWorker::LaterDomains(DomainHandOver& handOver) const {
+    if (plan_ == nullptr || plan_->Mode() != SearchMode::Pruned || !pruned_ || state_.TailTop != 0 || one_) return false;
+    handOver.Row = &domains_.At(state_.Positions);
+    handOver.Values = &state_.Values;
+    handOver.Narrowed = narrowing_.Narrowable();
+    return true;
+}
+
 SearchWorker::Give SearchWorker::GiveLater(bool atTick, int wanted, int& depth, std::uint64_t& items) {
     if (done_ || state_.Positions == 0 || one_) return Give::Empty;
-    return WorkHandOver::Later(state_, pruned_, atTick, wanted, depth, items);
+    const Give give = WorkHandOver::Later(state_, pruned_, atTick, wanted, depth, items);
+    if (give == Give::Given) copies_.Given(depth, items);
+    return give;
+}
+
+// The pruned depths of the path: down to the search's depth, or above a
+// plain tail.
+void SearchWorker::KeepCopies() {
+    const int first = (state_.TailTop != 0 ? state_.TailFloor : state_.Floor) + 1;
+    const int last = done_ ? 0 : state_.TailTop != 0 ? state_.TailTop - 1 : state_.Depth;
+    copies_.PutBack(state_, first, last);
 }
 
 // Leaves the node at depth q: the rest of its branch is skipped. Above the

@@ -5,6 +5,8 @@
 #include <cstdint>
 
 #include "lang/ValueArray.h"
+#include "search/DomainHandOver.h"
+#include "search/EntryCopies.h"
 #include "search/ExactTests.h"
 #include "search/IntervalRefutation.h"
 #include "search/ItemValues.h"
@@ -53,7 +55,19 @@ struct SearchStart {
     int PrefixLength = 0;
     bool ExactDivision = true;
     bool LaterRepeatsAllowed = false;
+    // Pruned: the later entries of a value are passed over where an earlier
+    // one is free (see EntryCopies): a selection is reported only where
+    // each position below the prefix takes the first free entry of its
+    // value. For a caller to whom copies are no news.
+    bool SkipCopies = false;
+    // With SkipCopies, the prefix's positions too: a prefix that takes a
+    // later entry holds only copies, and is passed over (a chunk of the
+    // same search's work, handed on; a part's subtree keeps its own).
+    bool SkipPrefixCopies = false;
     std::int32_t TickInterval = 1 << 20;
+    // Pruned: the domains the level above narrowed for this search's
+    // variables, to start from instead of every item; null for none.
+    const DomainHandOver* Handed = nullptr;
 };
 
 // A depth-first search over the selections of a plan, in exactly the order in
@@ -69,7 +83,7 @@ struct SearchStart {
 // where a branch is cut (Passes), asking its parts: ExactTests,
 // LinearNarrowing over SearchDomains, IntervalRefutation, PlainLeaves at the
 // last depths, SearchHeuristics for how closely to check, WorkHandOver for
-// GiveLater.
+// GiveLater, EntryCopies for the entries it need not try.
 class SearchWorker {
 public:
     SearchWorker() = default;
@@ -84,6 +98,9 @@ public:
     // Between two calls of Next, the options now in force, taken as at a
     // tick (its Stop aside): for a caller that ran events between them.
     void SetOptions(const SearchTick& options);
+    // From now on no copy is passed over: those passed over already stay
+    // so, those ahead are met (at a tick, or between two calls of Next).
+    void KeepCopies();
 
     // Hands later work to other searches (atTick: from inside this
     // search's tick; else between two calls of Next): candidates still to
@@ -96,10 +113,21 @@ public:
     using Give = WorkHandOver::Give;
     Give GiveLater(bool atTick, int wanted, int& depth, std::uint64_t& items);
 
+    // At a find of a pruned search: what it narrowed for its later slots,
+    // for the next level's search to start from. False where it keeps no
+    // domains (a plain search or plain tail, a prefix of every position).
+    bool LaterDomains(DomainHandOver& handOver) const;
+
     // The slots of the positions (with the selection's values) and the fixed slots.
     const ValueArray& Assignment() const { return state_.Assignment; }
     // The item at a position of the current selection, 1..N.
     int ItemAt(int position) const { return state_.Item[static_cast<std::size_t>(position)]; }
+    // The depth whose candidates the search tries (at a tick, or between two calls of Next).
+    int Depth() const { return state_.Depth; }
+    // The first depth searched plainly now, whose items and those below
+    // have been placed but not tested: a plain tail's top, a plain search's
+    // first depth; 0 when none.
+    int UntestedFrom() const { return state_.TailTop != 0 ? state_.TailTop : pruned_ ? 0 : state_.Floor + 1; }
 
     // Selections reached and tested (the plain run tries them all).
     std::uint64_t Tried() const { return state_.Tried; }
@@ -138,6 +166,7 @@ private:
     void EnterDepth(int d);
     void SetItem(int d, int item);
     bool Passes(int d);
+    bool TailFindStands();
     bool PlainTick();
     bool PrunedTick();
     void Reverify();
@@ -152,6 +181,7 @@ private:
     // whether a tick changed it, and the leaves tried before it.
     bool tailExact_ = true;
     bool tailFlipped_ = false;
+    bool skipPrefixCopies_ = false;
     std::uint64_t tailTried_ = 0;
 
     SearchState state_;
@@ -162,4 +192,5 @@ private:
     LinearNarrowing narrowing_;
     IntervalRefutation refutation_;
     PlainLeaves leaves_;
+    EntryCopies copies_;
 };

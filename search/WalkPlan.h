@@ -13,6 +13,11 @@
 // given[1..given[0]]: the first entry with the value not yet dropped. What a
 // level hands the next when values may not repeat.
 ValueArray RemainingValues(const ValueArray& digits, const ValueArray& given);
+// The same from values that are RemainingValues(digits, earlier) for the
+// values given before, less one entry for each of the `count` values from
+// given: RemainingValues(digits, earlier and given) in fewer steps. dropped
+// gets the items of values taken out (bit i: item i).
+ValueArray ValuesLeft(const ValueArray& values, const std::int64_t* given, int count, std::uint64_t& dropped);
 
 // What a level walk (LevelWalk) enumerates, fixed for a run and shared by
 // every walk of it: its levels, each the kernel search of some positions,
@@ -60,12 +65,20 @@ public:
     // walks on several threads share the plan, only plans built before
     // (Prepare) may be asked for. Null when the level cannot be searched.
     const SearchPlan* Plan(int k, bool repeat) const;
-    // Every level's plan for the repeat option.
+    // Every level's plan for the repeat option, and every path plan.
     void Prepare(bool repeat) const;
+
+    // A pruned incremental walk from level k as one kernel search (while
+    // the options stay as they are): the positions of levels k, k+1, ... in
+    // turn, their variables in increasing number, every equation from k on
+    // required. Built on first use, as Plan; null when the walk cannot be
+    // searched so.
+    const SearchPlan* PathPlan(int k, bool repeat) const;
 
 private:
     void ResetPlans();
     SearchShape ShapeOf(int k, bool repeat) const;
+    SearchShape PathShapeOf(int k, bool repeat) const;
 
     bool incremental_ = false;
     SearchMode mode_ = SearchMode::Plain;
@@ -82,6 +95,8 @@ private:
         bool Usable = false;
     };
     mutable std::array<std::vector<Built>, 2> plans_;
+    mutable std::array<std::vector<Built>, 2> paths_;
+    bool consecutive_ = false;  // each level's variables follow the levels above's
 };
 
 // Whether a level's choice over values (slot 0 the count) takes, for each of

@@ -105,12 +105,12 @@ private Q_SLOTS:
         WindowFixture w;
         MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
-        c.pages->setCurrentWidget(c.problemPage);
-        c.valuesEdit->setText("1-3");
-        c.equationsEdit->setPlainText("A+B=C");
+        c.Page.pages->setCurrentWidget(c.Page.problemPage);
+        c.Page.valuesEdit->setText("1-3");
+        c.Page.equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(c.exhaustiveButton, Qt::LeftButton);
-        QCOMPARE(ColumnCount(c.solutionTable), 3);
+        QTest::mouseClick(c.Solving.exhaustiveButton, Qt::LeftButton);
+        QCOMPARE(ColumnCount(c.Page.solutionTable), 3);
         if (!darkFromTheStart) QApplication::setPalette(DarkPalette());
         QCoreApplication::processEvents();
 
@@ -118,18 +118,18 @@ private Q_SLOTS:
             const double contrast = TextContrast(shot);
             QVERIFY2(contrast >= 4.5, qPrintable(QString("%1: %2:1").arg(what).arg(contrast, 0, 'f', 2)));
         };
-        readable("description", Shot(c.descriptionEdit->viewport()));
-        readable("attribution line", Shot(c.guideLink));
-        QTableView* grid = c.solutionTable;
+        readable("description", Shot(c.Page.descriptionEdit->viewport()));
+        readable("attribution line", Shot(c.Page.guideLink));
+        QTableView* grid = c.Page.solutionTable;
         const auto cell = [grid](int row, int column) { return grid->visualRect(grid->model()->index(row, column)); };
         readable("table label cell", Shot(grid->viewport(), cell(1, 0)));
         readable("table header cell", Shot(grid->viewport(), cell(0, 1)));
         readable("table value cell", Shot(grid->viewport(), cell(1, 1)));
-        c.pages->setCurrentWidget(c.introPage);
+        c.Page.pages->setCurrentWidget(c.Page.introPage);
         QCoreApplication::processEvents();
-        readable("introduction", Shot(c.introText->viewport()));
+        readable("introduction", Shot(c.Page.introText->viewport()));
         // The link is the palette's, not a fixed blue.
-        QCOMPARE(c.guideLink->styleSheet(), QString());
+        QCOMPARE(c.Page.guideLink->styleSheet(), QString());
     }
 
     // At its first showing the window fits the available area of its screen:
@@ -151,14 +151,14 @@ private Q_SLOTS:
         QVERIFY2(room.contains(form.frameGeometry()),
                  qPrintable(QString("frame %1,%2 %3x%4").arg(form.frameGeometry().x()).arg(form.frameGeometry().y())
                                 .arg(form.frameGeometry().width()).arg(form.frameGeometry().height())));
-        form.Controls().pages->setCurrentWidget(form.Controls().problemPage);
+        form.Controls().Page.pages->setCurrentWidget(form.Controls().Page.problemPage);
         QCoreApplication::processEvents();
-        auto* page = static_cast<QScrollArea*>(form.Controls().problemPage);
+        auto* page = static_cast<QScrollArea*>(form.Controls().Page.problemPage);
         QVERIFY(page->verticalScrollBar()->isVisible());
         QVERIFY(!page->horizontalScrollBar()->isVisible());  // the width had room for the scroll bar
-        page->ensureWidgetVisible(form.Controls().saveCsvButton, 0, 0);
-        const QRect shown(form.Controls().saveCsvButton->mapTo(page->viewport(), QPoint(0, 0)),
-                          form.Controls().saveCsvButton->size());
+        page->ensureWidgetVisible(form.Controls().Solving.saveCsvButton, 0, 0);
+        const QRect shown(form.Controls().Solving.saveCsvButton->mapTo(page->viewport(), QPoint(0, 0)),
+                          form.Controls().Solving.saveCsvButton->size());
         QVERIFY(page->viewport()->rect().contains(shown));
     }
 
@@ -239,33 +239,33 @@ private Q_SLOTS:
         WindowFixture w;
         MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
-        c.pages->setCurrentWidget(c.problemPage);
-        c.pruneSearchAction->setChecked(false);
-        c.repeatsAllowedBox->setChecked(true);
-        c.valuesEdit->setText("0-9");
-        c.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J+K=1000");
-        QVERIFY(c.progressTimeLabel->geometry().top() > c.progressBar->geometry().bottom());
-        QVERIFY(c.progressTimeLabel->geometry().bottom() < c.firstSolutionLabel->geometry().top());
+        c.Page.pages->setCurrentWidget(c.Page.problemPage);
+        c.Menus.pruneSearchAction->setChecked(false);
+        c.Page.repeatsAllowedBox->setChecked(true);
+        c.Page.valuesEdit->setText("0-9");
+        c.Page.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J+K=1000");
+        QVERIFY(c.Solving.progressTimeLabel->geometry().top() > c.Solving.progressBar->geometry().bottom());
+        QVERIFY(c.Solving.progressTimeLabel->geometry().bottom() < c.Solving.firstSolutionLabel->geometry().top());
         QString during;
         double barPart = -1;
         QTimer poll;
         QElapsedTimer since;
         since.start();
         connect(&poll, &QTimer::timeout, &f, [&] {
-            if (c.progressTimeLabel->text().isEmpty() && since.elapsed() < 10000) return;
-            during = c.progressTimeLabel->text();
-            barPart = double(c.progressBar->value()) / c.progressBar->maximum();
+            if (c.Solving.progressTimeLabel->text().isEmpty() && since.elapsed() < 10000) return;
+            during = c.Solving.progressTimeLabel->text();
+            barPart = double(c.Solving.progressBar->value()) / c.Solving.progressBar->maximum();
             const double done = double(f.Controller().Signals().Work()) / 1e11;
             QVERIFY2(std::abs(barPart - done) < 0.01, qPrintable(QString("%1 against %2").arg(barPart).arg(done)));
             poll.stop();
-            f.StopSolving();
+            f.Solving().StopSolving();
         });
         poll.start(50);
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(c.exhaustiveButton, Qt::LeftButton);
+        QTest::mouseClick(c.Solving.exhaustiveButton, Qt::LeftButton);
         QVERIFY2(during.startsWith("1s elapsed"), qPrintable(during));
-        QVERIFY(c.progressBar->maximum() > 0 && barPart >= 0);
-        QCOMPARE(c.progressTimeLabel->text(), QString());  // the summary holds the run time
+        QVERIFY(c.Solving.progressBar->maximum() > 0 && barPart >= 0);
+        QCOMPARE(c.Solving.progressTimeLabel->text(), QString());  // the summary holds the run time
     }
 };
 

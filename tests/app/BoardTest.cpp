@@ -39,9 +39,9 @@ void WriteSquare(const QTemporaryDir& dir) {
 void OpenAndSolve(WindowFixture& w, const QString& path) {
     w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
     w.Window.Documents().LoadProblemFile(path);
-    w.Window.Controls().pages->setCurrentWidget(w.Window.Controls().problemPage);
+    w.Window.Controls().Page.pages->setCurrentWidget(w.Window.Controls().Page.problemPage);
     w.Dialogs.Expect(DialogKind::ConfirmAt);
-    w.Window.SolveIncremental();
+    w.Window.Solving().SolveIncremental();
 }
 
 // A variable's name dropped on a widget at a point, as a drag from the board ends.
@@ -78,7 +78,7 @@ private Q_SLOTS:
         WindowFixture w;
         w.Dialogs.Expect(DialogKind::Message);  // the picture is missing
         OpenAndSolve(w, dir.filePath("Square.prb"));
-        BoardView* board = w.Window.Controls().board;
+        BoardView* board = w.Window.Controls().Page.board;
         QVERIFY(!board->ShowsPicture());
         const BoardView::Content& shown = board->Shown();
         QCOMPARE(shown.Solution, 1);
@@ -97,7 +97,7 @@ private Q_SLOTS:
                 inked += Near(image.pixelColor(x, y), board->palette().color(QPalette::Text));
         QVERIFY(inked > 5);  // the value drawn in its cell
 
-        QTableView* table = w.Window.Controls().solutionTable;
+        QTableView* table = w.Window.Controls().Page.solutionTable;
         table->setCurrentIndex(table->model()->index(0, 2));
         QCOMPARE(board->Shown().Solution, 2);
     }
@@ -113,7 +113,7 @@ private Q_SLOTS:
                    R"({"zentrix_board": 1, "places": {"Z": [0.5, 0.5], "e": [0.5, 0.5]}})");
         WindowFixture w;
         OpenAndSolve(w, dir.filePath("Square.prb"));
-        BoardView* board = w.Window.Controls().board;
+        BoardView* board = w.Window.Controls().Page.board;
         QVERIFY(board->ShowsPicture());
         QVERIFY(!w.Window.Document().Modified);
         const QRectF picture = board->PictureRect();
@@ -129,14 +129,14 @@ private Q_SLOTS:
         QVERIFY(w.Window.Document().Modified);
         const QPointF a = *board->MarkerCentre(0);
         QVERIFY(std::abs(a.x() - (picture.left() + picture.width() / 4)) < 1.5);
-        QLabel* view = w.Window.Controls().pictureLabel;
+        QLabel* view = w.Window.Controls().Page.pictureLabel;
         DropName(view, "B", QPoint(view->width() - 1, view->height() / 2));
         QVERIFY(board->MarkerCentre(1)->x() > picture.right() - 2);
         DropName(board, "E", QPoint(2, board->height() - 4));  // off the picture: back to the row
         QVERIFY(!board->MarkerCentre(4));
 
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Yes);
-        w.Window.NewProblem();
+        w.Window.Documents().NewProblem();
         const BoardReadResult saved = ReadBoardFile(BoardFileFor(dir.filePath("Square.prb")));
         QVERIFY(saved.Error.isEmpty());
         QCOMPARE(QStringList(saved.Placement.Places.size() == 3 ? QStringList{} : QStringList{"3 places"}), QStringList());
@@ -183,8 +183,8 @@ private Q_SLOTS:
         OpenAndSolve(w, dir.filePath("Square.prb"));
         const QString message = w.Dialogs.Calls[0].Text;
         QVERIFY2(message.contains(side) && message.contains(reason), qPrintable(message));
-        QVERIFY(!w.Window.Controls().board->ShowsPicture());
-        w.Window.SaveProblem();
+        QVERIFY(!w.Window.Controls().Page.board->ShowsPicture());
+        w.Window.Documents().Save();
         QCOMPARE(ReadBytes(side), bytes);
     }
 
@@ -195,13 +195,13 @@ private Q_SLOTS:
         WriteSquare(dir);
         WindowFixture w;
         OpenAndSolve(w, dir.filePath("Square.prb"));
-        BoardView* board = w.Window.Controls().board;
-        w.Window.Controls().copyBoardAction->trigger();
+        BoardView* board = w.Window.Controls().Page.board;
+        w.Window.Controls().Page.copyBoardAction->trigger();
         const QImage copied = QGuiApplication::clipboard()->image();
         QCOMPARE(copied.size(), board->size() * board->devicePixelRatioF());
         const QString png = dir.filePath("Square.png");
         w.Dialogs.ExpectValue(DialogKind::SaveFile, png);
-        w.Window.Controls().saveBoardAction->trigger();
+        w.Window.Controls().Page.saveBoardAction->trigger();
         const FileDialogRequest& request = w.Dialogs.Calls.back().File;
         QCOMPARE(request.FileName, png);
         QCOMPARE(request.DefaultExtension, QString("png"));

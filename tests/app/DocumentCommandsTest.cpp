@@ -48,7 +48,7 @@ QByteArray LineAfterMarker(const QByteArray& file, char code) {
 }
 
 bool HasPicture(const MainWindow& form) {
-    return !form.Controls().pictureLabel->pixmap().isNull();
+    return !form.Controls().Page.pictureLabel->pixmap().isNull();
 }
 
 // Makes the working folder a fresh one for a test and puts the old one back.
@@ -99,20 +99,20 @@ private Q_SLOTS:
         WindowFixture w;
         MainWindow& f = w.Window;
         if (hasFile) f.Documents().SetCurrentFile(path);
-        QTest::keyClicks(f.Controls().valuesEdit, "1-2");
+        QTest::keyClicks(f.Controls().Page.valuesEdit, "1-2");
         QVERIFY(f.Document().Modified);
 
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer(answer));
         if (answer == int(Answer::Yes) && !hasFile) w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
-        f.Controls().newAction->trigger();
+        f.Controls().Menus.newAction->trigger();
 
         QCOMPARE(w.Dialogs.Calls[0].Text, hasFile ? "Save file " + path + "?" : QString("Save new file?"));
-        QCOMPARE(f.Controls().valuesEdit->text(), goesOn ? QString() : QString("1-2"));
+        QCOMPARE(f.Controls().Page.valuesEdit->text(), goesOn ? QString() : QString("1-2"));
         QCOMPARE(f.Document().Modified, !goesOn);
         QCOMPARE(f.Document().ProblemFileName, goesOn || !hasFile ? QString() : path);
         QCOMPARE(QFileInfo::exists(path), written);
         if (written) QCOMPARE(LineAfterMarker(ReadBytes(path), '\x03'), QByteArray("1-2"));
-        if (goesOn) QCOMPARE(f.Controls().pages->currentWidget(), f.Controls().problemPage);
+        if (goesOn) QCOMPARE(f.Controls().Page.pages->currentWidget(), f.Controls().Page.problemPage);
     }
 
     void openWithoutPrefillThenShowSetup() {
@@ -121,12 +121,12 @@ private Q_SLOTS:
         WriteBytes(path, kKnights);
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().valuesEdit->setText("5-7");
+        f.Controls().Page.valuesEdit->setText("5-7");
         f.Documents().SetModified(false);
 
         w.Dialogs.ExpectValue(DialogKind::OpenFile, path);
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
-        QTest::keyClick(f.Controls().descriptionEdit, Qt::Key_F3);
+        QTest::keyClick(f.Controls().Page.descriptionEdit, Qt::Key_F3);
         const FileDialogRequest& request = w.Dialogs.Calls[0].File;
         QCOMPARE(FilterTexts(request), QStringList({"Problem Definition(*.prb)", "Image files   (*.bmp,  *.jpg)",
                                                     "Any file (*.*)"}));
@@ -135,34 +135,34 @@ private Q_SLOTS:
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Prefill setup and equations?"));
 
         QCOMPARE(f.Title(), QString("Knights"));
-        QCOMPARE(f.Controls().descriptionEdit->toPlainText(), QString("A knight's tour puzzle."));
-        QCOMPARE(f.Controls().valuesEdit->text(), QString("5-7"));
-        QCOMPARE(f.Controls().equationsEdit->toPlainText(), QString());
-        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: Knights.prb"));
+        QCOMPARE(f.Controls().Page.descriptionEdit->toPlainText(), QString("A knight's tour puzzle."));
+        QCOMPARE(f.Controls().Page.valuesEdit->text(), QString("5-7"));
+        QCOMPARE(f.Controls().Page.equationsEdit->toPlainText(), QString());
+        QCOMPARE(f.Controls().Page.fileNameLabel->text(), QString("File: Knights.prb"));
         QCOMPARE(f.Document().ProblemFileName, path);
         QCOMPARE(f.Document().SaveTargetName, path);
-        QCOMPARE(f.Controls().pages->currentWidget(), f.Controls().problemPage);
-        QVERIFY(f.Controls().showSetupButton->isEnabled());
+        QCOMPARE(f.Controls().Page.pages->currentWidget(), f.Controls().Page.problemPage);
+        QVERIFY(f.Controls().Page.showSetupButton->isEnabled());
         QVERIFY(!f.Document().Modified);
 
         const QString savedEquations = "; comment line\nA+B=C\nC<5";
-        QTest::mouseClick(f.Controls().showSetupButton, Qt::LeftButton);
-        QCOMPARE(f.Controls().valuesEdit->text(), QString("1-4"));
-        QCOMPARE(f.Controls().equationsEdit->toPlainText(), savedEquations);
-        QVERIFY(f.Controls().singleLetterVariablesBox->isChecked() && f.Controls().repeatsAllowedBox->isChecked() &&
-                !f.Controls().exactDivisionBox->isChecked());
-        QCOMPARE(f.Controls().equationsEdit->textCursor().position(), 0);
+        QTest::mouseClick(f.Controls().Page.showSetupButton, Qt::LeftButton);
+        QCOMPARE(f.Controls().Page.valuesEdit->text(), QString("1-4"));
+        QCOMPARE(f.Controls().Page.equationsEdit->toPlainText(), savedEquations);
+        QVERIFY(f.Controls().Page.singleLetterVariablesBox->isChecked() &&
+                f.Controls().Page.repeatsAllowedBox->isChecked() && !f.Controls().Page.exactDivisionBox->isChecked());
+        QCOMPARE(f.Controls().Page.equationsEdit->textCursor().position(), 0);
         QVERIFY(!f.Document().Modified);
 
         // Leaving the editor compiles the equations it was given; a visit
         // alone is no edit.
-        FocusOn(f.Controls().equationsEdit);
-        FocusOn(f.Controls().valuesEdit);
+        FocusOn(f.Controls().Page.equationsEdit);
+        FocusOn(f.Controls().Page.valuesEdit);
         QVERIFY(!f.Document().Modified);
         QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B + C =\n C 5 <"));
-        QTest::mouseClick(f.Controls().showSetupButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Page.showSetupButton, Qt::LeftButton);
         // Comment lines too, not just the compiled ones.
-        QCOMPARE(f.Controls().equationsEdit->toPlainText(), savedEquations);
+        QCOMPARE(f.Controls().Page.equationsEdit->toPlainText(), savedEquations);
     }
 
     // Each row opens one faulty file in a window that holds a problem from
@@ -215,7 +215,7 @@ private Q_SLOTS:
         WindowFixture w;
         MainWindow& f = w.Window;
         f.SetTitle("Previous");
-        f.Controls().descriptionEdit->setPlainText("kept");
+        f.Controls().Page.descriptionEdit->setPlainText("kept");
         f.Documents().SetCurrentFile(previous);
 
         w.Dialogs.Expect(DialogKind::Message);
@@ -227,9 +227,9 @@ private Q_SLOTS:
         QCOMPARE(f.Document().ProblemFileName, path);
         const QString target = targetMoves ? path : previous;
         QCOMPARE(f.Document().SaveTargetName, target);
-        QCOMPARE(f.Controls().fileNameLabel->text(), "File: " + QFileInfo(target).fileName());
-        QCOMPARE(f.Controls().descriptionEdit->toPlainText(), descriptionKept ? QString("kept") : QString());
-        QCOMPARE(f.Controls().showSetupButton->isEnabled(), prefillAsked);
+        QCOMPARE(f.Controls().Page.fileNameLabel->text(), "File: " + QFileInfo(target).fileName());
+        QCOMPARE(f.Controls().Page.descriptionEdit->toPlainText(), descriptionKept ? QString("kept") : QString());
+        QCOMPARE(f.Controls().Page.showSetupButton->isEnabled(), prefillAsked);
         QCOMPARE(f.Document().Modified, modified);
         QCOMPARE(f.isWindowModified(), modified);
     }
@@ -251,9 +251,10 @@ private Q_SLOTS:
         QStringList seen;
         w.Dialogs.OnCall = [&](const DialogCall& call) {
             if (call.Kind != DialogKind::Message) return;
-            seen << f.Title() << f.Controls().descriptionEdit->toPlainText()
-                 << f.Controls().equationsEdit->toPlainText() << QString::number(f.Controls().repeatsAllowedBox->isChecked())
-                 << f.Controls().valuesEdit->text();
+            seen << f.Title() << f.Controls().Page.descriptionEdit->toPlainText()
+                 << f.Controls().Page.equationsEdit->toPlainText()
+                 << QString::number(f.Controls().Page.repeatsAllowedBox->isChecked())
+                 << f.Controls().Page.valuesEdit->text();
         };
         w.Dialogs.Expect(DialogKind::Message);
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
@@ -288,7 +289,7 @@ private Q_SLOTS:
         MainWindow& f = w.Window;
         f.SetTitle(caption);
         w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath(typed));
-        QTest::keyClick(f.Controls().valuesEdit, Qt::Key_F2);
+        QTest::keyClick(f.Controls().Page.valuesEdit, Qt::Key_F2);
         const FileDialogRequest& request = w.Dialogs.Calls[0].File;
         QCOMPARE(FilterTexts(request), QStringList({"Zentrix  Problems (*.prb)"}));
         QCOMPARE(request.DefaultExtension, QString("prb"));
@@ -300,7 +301,7 @@ private Q_SLOTS:
 
         // The CSV export proposes the problem's name with its extension replaced.
         w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
-        f.SaveSolutionsCsv();
+        f.Documents().ExportSolutionsCsv();
         QCOMPARE(w.Dialogs.Calls.back().File.FileName, QFileInfo(path).path() + "/" + QFileInfo(path).completeBaseName() +
                                                             ".CSV");
     }
@@ -325,24 +326,24 @@ private Q_SLOTS:
         };
         const QString open = QStringLiteral("Select a problem: ");
         const QString saveAs = QStringLiteral("Enter new problem file name: ");
-        QCOMPARE(startsIn(DialogKind::OpenFile, f.Controls().openAction), open + ZENTRIX_EXAMPLES);
-        QCOMPARE(startsIn(DialogKind::SaveFile, f.Controls().saveAsAction), saveAs + documents);
+        QCOMPARE(startsIn(DialogKind::OpenFile, f.Controls().Menus.openAction), open + ZENTRIX_EXAMPLES);
+        QCOMPARE(startsIn(DialogKind::SaveFile, f.Controls().Menus.saveAsAction), saveAs + documents);
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Sums"));
-        f.Controls().saveAsAction->trigger();
+        f.Controls().Menus.saveAsAction->trigger();
         QCOMPARE(f.Document().ProblemFileName, dir.filePath("Sums.prb"));
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
-        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
-        f.Controls().newAction->trigger();
-        QCOMPARE(startsIn(DialogKind::OpenFile, f.Controls().openAction), open + dir.path());
-        QCOMPARE(startsIn(DialogKind::SaveFile, f.Controls().saveAsAction), saveAs + dir.path());
+        QTest::keyClicks(f.Controls().Page.valuesEdit, "1-3");
+        f.Controls().Menus.newAction->trigger();
+        QCOMPARE(startsIn(DialogKind::OpenFile, f.Controls().Menus.openAction), open + dir.path());
+        QCOMPARE(startsIn(DialogKind::SaveFile, f.Controls().Menus.saveAsAction), saveAs + dir.path());
 
-        f.Controls().valuesEdit->setText("1-3");
-        f.Controls().equationsEdit->setPlainText("A+B=C");
+        f.Controls().Page.valuesEdit->setText("1-3");
+        f.Controls().Page.equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveExhaustive();
+        f.Solving().SolveExhaustive();
         w.Dialogs.ExpectValue(DialogKind::SaveFile, csvDir.filePath("Sums.CSV"));
-        f.SaveSolutionsCsv();
+        f.Documents().ExportSolutionsCsv();
         QCOMPARE(w.Dialogs.Calls.back().File.InitialFolder, dir.path());
         QVERIFY(QFileInfo::exists(csvDir.filePath("Sums.CSV")));
 
@@ -352,7 +353,7 @@ private Q_SLOTS:
         next.show();
         QVERIFY(QTest::qWaitForWindowExposed(&next));
         dialogs.ExpectValue(DialogKind::OpenFile, std::nullopt);
-        next.Controls().openAction->trigger();
+        next.Controls().Menus.openAction->trigger();
         QCOMPARE(dialogs.Calls.back().File.InitialFolder, csvDir.path());
         QVERIFY(dialogs.ScriptUsedUp());
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);  // the typed problem, discarded at the end
@@ -367,16 +368,16 @@ private Q_SLOTS:
         WindowFixture w;
         MainWindow& f = w.Window;
         f.Documents().SetCurrentFile(mine);
-        QTest::keyClicks(f.Controls().valuesEdit, "1-9");
+        QTest::keyClicks(f.Controls().Page.valuesEdit, "1-9");
 
         // The dialog's own replace question declined: the dialog returns nothing.
         w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
-        f.Controls().saveAsAction->trigger();
+        f.Controls().Menus.saveAsAction->trigger();
         QCOMPARE(f.Document().SaveTargetName, mine);
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, other);
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
-        f.Controls().saveAsAction->trigger();
+        f.Controls().Menus.saveAsAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, "Overwrite " + other + "?");
         QCOMPARE(w.Dialogs.Calls.back().Default, Answer::No);
         QCOMPARE(ReadBytes(other), QByteArray("old"));
@@ -386,11 +387,11 @@ private Q_SLOTS:
         QVERIFY(f.Document().Modified);
 
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
-        f.Controls().saveAction->trigger();
+        f.Controls().Menus.saveAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, "Overwrite " + other + "?");
         QCOMPARE(LineAfterMarker(ReadBytes(other), '\x03'), QByteArray("1-9"));
         QCOMPARE(f.Document().ProblemFileName, other);
-        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: Other.prb"));
+        QCOMPARE(f.Controls().Page.fileNameLabel->text(), QString("File: Other.prb"));
         QVERIFY(!f.Document().Modified);
     }
 
@@ -399,23 +400,23 @@ private Q_SLOTS:
         const QString unwritable = dir.filePath("no-such-folder/Knights.prb");
         WindowFixture w;
         MainWindow& f = w.Window;
-        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
+        QTest::keyClicks(f.Controls().Page.valuesEdit, "1-3");
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, unwritable);
         w.Dialogs.Expect(DialogKind::Message);
-        f.Controls().saveAsAction->trigger();
+        f.Controls().Menus.saveAsAction->trigger();
         QVERIFY(!w.Dialogs.Calls.back().Text.isEmpty());
         QVERIFY(f.Document().Modified);
         QCOMPARE(f.Document().ProblemFileName, QString());
         QCOMPARE(f.Title(), QString("New"));
-        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: None"));
+        QCOMPARE(f.Controls().Page.fileNameLabel->text(), QString("File: None"));
 
         // Yes to saving before New, and the save fails: the problem stays.
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Yes);
         w.Dialogs.ExpectValue(DialogKind::SaveFile, unwritable);
         w.Dialogs.Expect(DialogKind::Message);
-        f.Controls().newAction->trigger();
-        QCOMPARE(f.Controls().valuesEdit->text(), QString("1-3"));
+        f.Controls().Menus.newAction->trigger();
+        QCOMPARE(f.Controls().Page.valuesEdit->text(), QString("1-3"));
         QVERIFY(f.Document().Modified);
     }
 
@@ -423,7 +424,7 @@ private Q_SLOTS:
         WindowFixture w;
         MainWindow& f = w.Window;
         w.Dialogs.ExpectValue(DialogKind::EditTitle, std::nullopt);
-        f.Controls().changeTitleAction->trigger();
+        f.Controls().Menus.changeTitleAction->trigger();
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("New"));
         QCOMPARE(f.Title(), QString("New"));
         QVERIFY(!f.Document().Modified);
@@ -496,16 +497,16 @@ private Q_SLOTS:
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
         f.Documents().LoadProblemFile(path);
         QCOMPARE(f.Title(), QString("Cats & Dogs"));
-        const QTabWidget* pages = f.Controls().pages;
-        QVERIFY(QKeySequence::mnemonic(pages->tabText(pages->indexOf(f.Controls().problemPage))).isEmpty());
-        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: <b>Cats.prb"));
-        QCOMPARE(f.Controls().fileNameLabel->textFormat(), Qt::PlainText);
+        const QTabWidget* pages = f.Controls().Page.pages;
+        QVERIFY(QKeySequence::mnemonic(pages->tabText(pages->indexOf(f.Controls().Page.problemPage))).isEmpty());
+        QCOMPARE(f.Controls().Page.fileNameLabel->text(), QString("File: <b>Cats.prb"));
+        QCOMPARE(f.Controls().Page.fileNameLabel->textFormat(), Qt::PlainText);
 
         w.Dialogs.ExpectValue(DialogKind::EditTitle, QString("Tom && Jerry"));
-        f.ChangeTitle();
+        f.Documents().ChangeTitle();
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("Cats & Dogs"));  // the title as the dialog shows it
         QCOMPARE(f.Title(), QString("Tom && Jerry"));
-        f.SaveProblem();
+        f.Documents().Save();
         QCOMPARE(LineAfterMarker(ReadBytes(path), '\x01'), QByteArray("Tom && Jerry"));
     }
 
@@ -588,18 +589,18 @@ private Q_SLOTS:
         MainWindow& f = w.Window;
         if (start == "photo") {
             w.Dialogs.ExpectValue(DialogKind::OpenFile, in("photo.BMP"));
-            f.Controls().changePictureAction->trigger();
+            f.Controls().Menus.changePictureAction->trigger();
         }
         if (start == "beside" || start == "rejected") {
             w.Dialogs.ExpectValue(DialogKind::SaveFile, in("Knights.prb"));
-            f.Controls().saveAsAction->trigger();
+            f.Controls().Menus.saveAsAction->trigger();
             QVERIFY(image.save(in("Knights.bmp"), "BMP"));
         }
         if (start == "rejected") {
             w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
             w.Dialogs.ExpectValue(DialogKind::OpenFile, in("photo.png"));
             w.Dialogs.Expect(DialogKind::Message);
-            f.Controls().changePictureAction->trigger();
+            f.Controls().Menus.changePictureAction->trigger();
         }
         QVERIFY(w.Dialogs.ScriptUsedUp());
 
@@ -607,7 +608,7 @@ private Q_SLOTS:
         if (removeAnswer >= 0) w.Dialogs.Expect(DialogKind::YesNo, Answer(removeAnswer));
         if (!chosen.isEmpty()) w.Dialogs.ExpectValue(DialogKind::OpenFile, in(chosen));
         if (!message.isEmpty()) w.Dialogs.Expect(DialogKind::Message);
-        f.Controls().changePictureAction->trigger();
+        f.Controls().Menus.changePictureAction->trigger();
         std::size_t at = first;
         if (removeAnswer >= 0) {
             QCOMPARE(w.Dialogs.Calls[at].Text, QString("Remove current image?"));
@@ -667,10 +668,10 @@ private Q_SLOTS:
         MainWindow& f = w.Window;
         if (!shownBefore.isEmpty()) {
             w.Dialogs.ExpectValue(DialogKind::OpenFile, dir.filePath(shownBefore));
-            f.Controls().changePictureAction->trigger();
+            f.Controls().Menus.changePictureAction->trigger();
             QVERIFY(HasPicture(f));
         }
-        const QImage before = f.Controls().pictureLabel->pixmap().toImage();
+        const QImage before = f.Controls().Page.pictureLabel->pixmap().toImage();
         const std::size_t first = w.Dialogs.Calls.size();
         if (byOpen) {
             const QString problem = dir.filePath("Pictured.prb");
@@ -682,7 +683,7 @@ private Q_SLOTS:
             if (!shownBefore.isEmpty()) w.Dialogs.Expect(DialogKind::YesNo, Answer::No);  // keep the shown picture
             w.Dialogs.ExpectValue(DialogKind::OpenFile, broken);
             w.Dialogs.Expect(DialogKind::Message);
-            f.Controls().changePictureAction->trigger();
+            f.Controls().Menus.changePictureAction->trigger();
         }
         QVERIFY(w.Dialogs.ScriptUsedUp());
         QStringList messages;
@@ -694,7 +695,7 @@ private Q_SLOTS:
             QVERIFY(!HasPicture(f));
         } else {
             QVERIFY2(!messages[0].isEmpty(), "the reason is given");
-            QCOMPARE(f.Controls().pictureLabel->pixmap().toImage(), before);
+            QCOMPARE(f.Controls().Page.pictureLabel->pixmap().toImage(), before);
         }
     }
 
@@ -709,9 +710,9 @@ private Q_SLOTS:
         WindowFixture w;
         MainWindow& f = w.Window;
         w.Dialogs.ExpectValue(DialogKind::OpenFile, photo);
-        f.Controls().changePictureAction->trigger();
+        f.Controls().Menus.changePictureAction->trigger();
         w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Knights.prb"));
-        f.Controls().saveAsAction->trigger();
+        f.Controls().Menus.saveAsAction->trigger();
         QVERIFY(QFileInfo::exists(dir.filePath("Knights.BMP")));
         QCOMPARE(f.Document().PictureFileName, dir.filePath("Knights.BMP"));
 

@@ -42,34 +42,34 @@ private Q_SLOTS:
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(kSendMoreMoney);
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(c.incrementalButton, Qt::LeftButton);
-        const int columns = ColumnCount(c.solutionTable);
+        QTest::mouseClick(c.Solving.incrementalButton, Qt::LeftButton);
+        const int columns = ColumnCount(c.Page.solutionTable);
         QVERIFY(columns > 1);
-        QVERIFY(c.saveCsvButton->isEnabled());
+        QVERIFY(c.Solving.saveCsvButton->isEnabled());
         QVERIFY(!f.isWindowModified());
 
-        FocusOn(c.equationsEdit);
-        FocusOn(c.valuesEdit);
-        QCOMPARE(ColumnCount(c.solutionTable), columns);
-        QVERIFY(c.saveCsvButton->isEnabled());
+        FocusOn(c.Page.equationsEdit);
+        FocusOn(c.Page.valuesEdit);
+        QCOMPARE(ColumnCount(c.Page.solutionTable), columns);
+        QVERIFY(c.Solving.saveCsvButton->isEnabled());
         QVERIFY(!f.isWindowModified() && !f.Document().Modified);
         QVERIFY(w.Dialogs.ScriptUsedUp() && w.Dialogs.Calls.size() == 2);
 
-        FocusOn(c.equationsEdit);
-        c.equationsEdit->moveCursor(QTextCursor::End);
-        QTest::keyClick(c.equationsEdit, Qt::Key_Return);
-        QTest::keyClicks(c.equationsEdit, "S>M");
-        FocusOn(c.valuesEdit);
-        QCOMPARE(ColumnCount(c.solutionTable), 1);
-        QVERIFY(!c.saveCsvButton->isEnabled());
+        FocusOn(c.Page.equationsEdit);
+        c.Page.equationsEdit->moveCursor(QTextCursor::End);
+        QTest::keyClick(c.Page.equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(c.Page.equationsEdit, "S>M");
+        FocusOn(c.Page.valuesEdit);
+        QCOMPARE(ColumnCount(c.Page.solutionTable), 1);
+        QVERIFY(!c.Solving.saveCsvButton->isEnabled());
         QVERIFY(f.isWindowModified() && f.Document().Modified);
 
         // Typed and taken back: nothing to compile, nothing modified since.
         f.Documents().SetModified(false);
-        FocusOn(c.equationsEdit);
-        QTest::keyClick(c.equationsEdit, Qt::Key_Z, Qt::ControlModifier);
-        QTest::keyClick(c.equationsEdit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-        FocusOn(c.valuesEdit);
+        FocusOn(c.Page.equationsEdit);
+        QTest::keyClick(c.Page.equationsEdit, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(c.Page.equationsEdit, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        FocusOn(c.Page.valuesEdit);
         QVERIFY(!f.Document().Modified);
     }
 
@@ -80,26 +80,26 @@ private Q_SLOTS:
         WindowFixture w;
         MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
-        c.pages->setCurrentWidget(c.problemPage);
+        c.Page.pages->setCurrentWidget(c.Page.problemPage);
         const auto typeProblem = [&c] {
-            QTest::keyClicks(c.valuesEdit, "1-3");
-            FocusOn(c.equationsEdit);
-            QTest::keyClicks(c.equationsEdit, "AB+C=AB");
-            FocusOn(c.valuesEdit);
+            QTest::keyClicks(c.Page.valuesEdit, "1-3");
+            FocusOn(c.Page.equationsEdit);
+            QTest::keyClicks(c.Page.equationsEdit, "AB+C=AB");
+            FocusOn(c.Page.valuesEdit);
         };
         typeProblem();
         const QStringList labels({"", "A=", "B=", "C="});
-        QCOMPARE(LabelColumn(c.solutionTable), labels);
+        QCOMPARE(LabelColumn(c.Page.solutionTable), labels);
 
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
-        c.newAction->trigger();
+        c.Menus.newAction->trigger();
         typeProblem();
-        QCOMPARE(LabelColumn(c.solutionTable), labels);
+        QCOMPARE(LabelColumn(c.Page.solutionTable), labels);
 
-        c.singleLetterVariablesBox->setChecked(false);
-        FocusOn(c.equationsEdit);
-        FocusOn(c.valuesEdit);
-        QCOMPARE(LabelColumn(c.solutionTable), QStringList({"", "AB=", "C="}));
+        c.Page.singleLetterVariablesBox->setChecked(false);
+        FocusOn(c.Page.equationsEdit);
+        FocusOn(c.Page.valuesEdit);
+        QCOMPARE(LabelColumn(c.Page.solutionTable), QStringList({"", "AB=", "C="}));
         QCOMPARE(w.Dialogs.Calls.size(), std::size_t(1));  // "Save new file?" only
     }
 
@@ -110,28 +110,28 @@ private Q_SLOTS:
         WindowFixture w;
         MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
-        c.pages->setCurrentWidget(c.problemPage);
-        QTest::keyClicks(c.valuesEdit, "1-5");
-        c.equationsEdit->setPlainText("A+B=C");
+        c.Page.pages->setCurrentWidget(c.Page.problemPage);
+        QTest::keyClicks(c.Page.valuesEdit, "1-5");
+        c.Page.equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(c.exhaustiveButton, Qt::LeftButton);
+        QTest::mouseClick(c.Solving.exhaustiveButton, Qt::LeftButton);
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
-        c.newAction->trigger();
+        c.Menus.newAction->trigger();
 
-        QTest::keyClicks(c.valuesEdit, "1-12");
-        FocusOn(c.equationsEdit);
-        QTest::keyClicks(c.equationsEdit, "A+B+C+D+E+F+G=7");
-        FocusOn(c.valuesEdit);
+        QTest::keyClicks(c.Page.valuesEdit, "1-12");
+        FocusOn(c.Page.equationsEdit);
+        QTest::keyClicks(c.Page.equationsEdit, "A+B+C+D+E+F+G=7");
+        FocusOn(c.Page.valuesEdit);
         QCOMPARE(w.Dialogs.Calls.size(), std::size_t(2));  // the summary and "Save new file?": no message
         QCOMPARE(w.Dialogs.Calls.back().Text, QString("Save new file?"));
-        QCOMPARE(LabelColumn(c.solutionTable), QStringList({"", "A=", "B=", "C=", "D=", "E=", "F=", "G="}));
+        QCOMPARE(LabelColumn(c.Page.solutionTable), QStringList({"", "A=", "B=", "C=", "D=", "E=", "F=", "G="}));
 
         // Fewer values than variables now: the message names the field's count.
-        c.valuesEdit->setText("1-6");
-        FocusOn(c.equationsEdit);
-        QTest::keyClicks(c.equationsEdit, "+0");
+        c.Page.valuesEdit->setText("1-6");
+        FocusOn(c.Page.equationsEdit);
+        QTest::keyClicks(c.Page.equationsEdit, "+0");
         w.Dialogs.Expect(DialogKind::Message);
-        FocusOn(c.valuesEdit);
+        FocusOn(c.Page.valuesEdit);
         QCOMPARE(w.Dialogs.Calls.back().Text,
                  QString("Number of variables (7) exceeds the number of available digits (6)"));
     }
@@ -145,20 +145,20 @@ private Q_SLOTS:
         WindowFixture w;
         MainWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
-        c.pages->setCurrentWidget(c.problemPage);
-        c.valuesEdit->setText("0-9");
+        c.Page.pages->setCurrentWidget(c.Page.problemPage);
+        c.Page.valuesEdit->setText("0-9");
         f.Documents().SetModified(false);
         const QString listingBefore = w.Postfix.listingText->toPlainText();
-        FocusOn(c.equationsEdit);
-        QTest::keyClicks(c.equationsEdit, "; a comment (A+");
-        QTest::keyClick(c.equationsEdit, Qt::Key_Return);
-        QTest::keyClick(c.equationsEdit, Qt::Key_Return);
-        QTest::keyClicks(c.equationsEdit, "A+B=C");
-        QTest::keyClick(c.equationsEdit, Qt::Key_Return);
-        QTest::keyClicks(c.equationsEdit, "A=-3");
-        QTest::keyClick(c.equationsEdit, Qt::Key_Return);
-        QTest::keyClicks(c.equationsEdit, "(A+B");
-        QTRY_COMPARE(c.equationsEdit->extraSelections().size(), 2);  // the timer's check
+        FocusOn(c.Page.equationsEdit);
+        QTest::keyClicks(c.Page.equationsEdit, "; a comment (A+");
+        QTest::keyClick(c.Page.equationsEdit, Qt::Key_Return);
+        QTest::keyClick(c.Page.equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(c.Page.equationsEdit, "A+B=C");
+        QTest::keyClick(c.Page.equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(c.Page.equationsEdit, "A=-3");
+        QTest::keyClick(c.Page.equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(c.Page.equationsEdit, "(A+B");
+        QTRY_COMPARE(c.Page.equationsEdit->extraSelections().size(), 2);  // the timer's check
 
         EquationLiveCheck& check = f.LiveCheck();
         QCOMPARE(check.FaultOfBlock(0), QString());
@@ -166,38 +166,39 @@ private Q_SLOTS:
         QCOMPARE(check.FaultOfBlock(2), QString());
         QCOMPARE(check.FaultOfBlock(3), QString("Two adjacent operators found, \"=\" and \"-\""));
         QCOMPARE(check.FaultOfBlock(4), QString("Unbalanced parentheses in  equation\n(A+B"));
-        for (const QTextEdit::ExtraSelection& mark : c.equationsEdit->extraSelections()) {
+        for (const QTextEdit::ExtraSelection& mark : c.Page.equationsEdit->extraSelections()) {
             QCOMPARE(mark.format.underlineStyle(), QTextCharFormat::WaveUnderline);
             QVERIFY(mark.cursor.block().blockNumber() >= 3);
             QCOMPARE(mark.cursor.selectedText(), mark.cursor.block().text());
         }
         // The caret is on the last line: its message is in the status area.
         QCOMPARE(f.statusBar()->currentMessage(), QString("Line 5: Unbalanced parentheses in  equation: (A+B"));
-        c.equationsEdit->setTextCursor(QTextCursor(c.equationsEdit->document()->findBlockByNumber(2)));
+        c.Page.equationsEdit->setTextCursor(QTextCursor(c.Page.equationsEdit->document()->findBlockByNumber(2)));
         QCOMPARE(f.statusBar()->currentMessage(), QString());
 
         // The tooltip over the faulty line.
-        const QRect line = c.equationsEdit->cursorRect(QTextCursor(c.equationsEdit->document()->findBlockByNumber(3)));
-        QHelpEvent help(QEvent::ToolTip, line.center(), c.equationsEdit->viewport()->mapToGlobal(line.center()));
-        QCoreApplication::sendEvent(c.equationsEdit->viewport(), &help);
+        const QRect line =
+            c.Page.equationsEdit->cursorRect(QTextCursor(c.Page.equationsEdit->document()->findBlockByNumber(3)));
+        QHelpEvent help(QEvent::ToolTip, line.center(), c.Page.equationsEdit->viewport()->mapToGlobal(line.center()));
+        QCoreApplication::sendEvent(c.Page.equationsEdit->viewport(), &help);
         QCOMPARE(QToolTip::text(), QString("Two adjacent operators found, \"=\" and \"-\""));
         QToolTip::hideText();
 
         // The single-letter option changes how a line reads: a change of it
         // checks again at once.
-        c.equationsEdit->setPlainText("1x=2");
+        c.Page.equationsEdit->setPlainText("1x=2");
         check.CheckNow();
         QCOMPARE(check.FaultOfBlock(0), QString("Invalid constant 1X"));
-        c.singleLetterVariablesBox->setChecked(false);
+        c.Page.singleLetterVariablesBox->setChecked(false);
         QCOMPARE(check.FaultOfBlock(0), QString("Invalid constant 1x"));
-        c.singleLetterVariablesBox->setChecked(true);
+        c.Page.singleLetterVariablesBox->setChecked(true);
         f.Documents().SetModified(false);  // the box is the user's edit; the check is none
 
         QVERIFY(w.Dialogs.Calls.empty());
         QVERIFY(!f.Document().Modified && !f.isWindowModified());
         QCOMPARE(w.Postfix.listingText->toPlainText(), listingBefore);
-        QCOMPARE(ColumnCount(c.solutionTable), 1);
-        QCOMPARE(LabelColumn(c.solutionTable), QStringList({""}));
+        QCOMPARE(ColumnCount(c.Page.solutionTable), 1);
+        QCOMPARE(LabelColumn(c.Page.solutionTable), QStringList({""}));
     }
 
     // The editor numbers its lines at its left as the messages count them:
@@ -206,8 +207,8 @@ private Q_SLOTS:
     void linesNumberedAsTheMessagesCountThem() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        NumberedTextEdit* editor = f.Controls().equationsEdit;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        NumberedTextEdit* editor = f.Controls().Page.equationsEdit;
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
         QStringList lines;
         for (int i = 1; i <= 11; ++i) lines << QString("A+%1=B").arg(i);
         lines << "A+";

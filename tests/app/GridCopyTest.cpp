@@ -75,21 +75,21 @@ private Q_SLOTS:
         QFETCH(bool, selected);
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        f.Controls().valuesEdit->setText("1-4");
-        f.Controls().equationsEdit->setPlainText("A+B=C");
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        f.Controls().Page.valuesEdit->setText("1-4");
+        f.Controls().Page.equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
-        QCOMPARE(ColumnCount(f.Controls().solutionTable), 5);
+        QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
+        QCOMPARE(ColumnCount(f.Controls().Page.solutionTable), 5);
         QGuiApplication::clipboard()->setText(kUntouched);
         // A current cell without a selection: the item view alone would copy it.
-        QTableView* table = f.Controls().solutionTable;
+        QTableView* table = f.Controls().Page.solutionTable;
         table->selectionModel()->setCurrentIndex(table->model()->index(1, 1), QItemSelectionModel::NoUpdate);
-        f.Controls().solutionTable->clearSelection();
-        if (selected) Select(*f.Controls().solutionTable, {{2, 1, 2, 1}});
-        FocusOn(f.Controls().solutionTable);
+        f.Controls().Page.solutionTable->clearSelection();
+        if (selected) Select(*f.Controls().Page.solutionTable, {{2, 1, 2, 1}});
+        FocusOn(f.Controls().Page.solutionTable);
         if (byKey) {
-            QTest::keySequence(f.Controls().solutionTable, QKeySequence::Copy);
+            QTest::keySequence(f.Controls().Page.solutionTable, QKeySequence::Copy);
         } else {
             auto* menu = f.findChild<QMenu*>("SolutionGridMenu");
             QVERIFY(menu != nullptr);
@@ -104,21 +104,21 @@ private Q_SLOTS:
     void gridPopupMenu() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
         auto* menu = f.findChild<QMenu*>("SolutionGridMenu");
         QVERIFY(menu != nullptr);
         QStringList expected({"Copy", ""});
-        for (const QAction* action : f.Controls().contextMenu->actions()) expected << action->text();
+        for (const QAction* action : f.Controls().Popup.contextMenu->actions()) expected << action->text();
         QStringList texts;
         for (const QAction* action : menu->actions()) texts << action->text();
         QCOMPARE(texts, expected);
         QCOMPARE(f.findChild<QAction*>("Copy1")->shortcut(), QKeySequence(QKeySequence::Copy));
 
-        QWidget* viewport = f.Controls().solutionTable->viewport();
+        QWidget* viewport = f.Controls().Page.solutionTable->viewport();
         QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(10, 10), viewport->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(viewport, &click);
         QVERIFY(menu->isVisible());
-        QVERIFY(!f.Controls().contextMenu->isVisible());
+        QVERIFY(!f.Controls().Popup.contextMenu->isVisible());
         QVERIFY(!f.findChild<QAction*>("Copy1")->isEnabled());  // nothing selected yet
         menu->close();
     }
@@ -127,22 +127,22 @@ private Q_SLOTS:
     void copyDuringARun() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pruneSearchAction->setChecked(false);  // a run long enough to copy during
+        f.Controls().Menus.pruneSearchAction->setChecked(false);  // a run long enough to copy during
         f.Controller().Search().Threads = 1;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        f.Controls().valuesEdit->setText("0-9");
-        f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        f.Controls().Page.valuesEdit->setText("0-9");
+        f.Controls().Page.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString copied;
         QTimer::singleShot(0, &f, [&] {
             QVERIFY(f.Controller().Running());
-            Select(*f.Controls().solutionTable, {{0, 1, 1, 2}});
-            FocusOn(f.Controls().solutionTable);
-            QTest::keySequence(f.Controls().solutionTable, QKeySequence::Copy);
+            Select(*f.Controls().Page.solutionTable, {{0, 1, 1, 2}});
+            FocusOn(f.Controls().Page.solutionTable);
+            QTest::keySequence(f.Controls().Page.solutionTable, QKeySequence::Copy);
             copied = QGuiApplication::clipboard()->text();
-            f.StopSolving();
+            f.Solving().StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
         QCOMPARE(copied, QString("A=\nB=\n"));
     }
 };

@@ -36,7 +36,7 @@ QWidget* Control(MainWindow& form, const char* name) {
 }
 
 QScrollArea* Page(MainWindow& form) {
-    return static_cast<QScrollArea*>(form.Controls().problemPage);
+    return static_cast<QScrollArea*>(form.Controls().Page.problemPage);
 }
 
 // Resizes the window so the Problems page's visible area changes by delta.
@@ -56,7 +56,7 @@ class GrowingPageTest : public QObject {
 private Q_SLOTS:
     void init() {
         fixture_ = std::make_unique<WindowFixture>();
-        fixture_->Window.Controls().pages->setCurrentWidget(fixture_->Window.Controls().problemPage);
+        fixture_->Window.Controls().Page.pages->setCurrentWidget(fixture_->Window.Controls().Page.problemPage);
         QCoreApplication::processEvents();
     }
     void cleanup() { fixture_.reset(); }
@@ -94,18 +94,20 @@ private Q_SLOTS:
                 if (QLatin1String(p.Control) == QLatin1String(name)) return p.Base;
             return Control(f, name)->geometry();
         };
-        QCOMPARE(f.Controls().descriptionEdit->geometry(), place("Memo1").adjusted(0, 0, 0, 100));
-        QCOMPARE(f.Controls().equationsEdit->geometry(), place("EquEdt").adjusted(0, 100, 0, 201));
-        QCOMPARE(f.Controls().solutionTable->geometry(), place("SolutionGrid").adjusted(0, 0, 301, 100));
-        QCOMPARE(f.Controls().board->geometry(), place("Board").adjusted(0, 100, 301, 201));
-        QCOMPARE(f.Controls().pictureLabel->geometry(), place("Image1"));
-        QCOMPARE(f.Controls().valuesEdit->geometry(), place("Digitsedt").translated(0, 100));
+        QCOMPARE(f.Controls().Page.descriptionEdit->geometry(), place("Memo1").adjusted(0, 0, 0, 100));
+        QCOMPARE(f.Controls().Page.equationsEdit->geometry(), place("EquEdt").adjusted(0, 100, 0, 201));
+        QCOMPARE(f.Controls().Page.solutionTable->geometry(), place("SolutionGrid").adjusted(0, 0, 301, 100));
+        QCOMPARE(f.Controls().Page.board->geometry(), place("Board").adjusted(0, 100, 301, 201));
+        QCOMPARE(f.Controls().Page.pictureLabel->geometry(), place("Image1"));
+        QCOMPARE(f.Controls().Page.valuesEdit->geometry(), place("Digitsedt").translated(0, 100));
         for (const char* name : {"ZentrixSolveBtn", "IncSolveBtn", "StopBtn", "SaveCSVBtn", "ProgressBar1"})
             QVERIFY2(Control(f, name)->geometry() == place(name).translated(0, 201), name);
-        QVERIFY(f.Controls().descriptionEdit->geometry().bottom() < f.Controls().showSetupButton->geometry().top());
-        QVERIFY(f.Controls().equationsEdit->geometry().bottom() < f.Controls().exhaustiveButton->geometry().top());
-        QVERIFY(f.Controls().solutionTable->geometry().bottom() < f.Controls().board->geometry().top());
-        QVERIFY(f.Controls().board->geometry().bottom() < f.Controls().progressLabel->geometry().top());
+        QVERIFY(f.Controls().Page.descriptionEdit->geometry().bottom() <
+                f.Controls().Page.showSetupButton->geometry().top());
+        QVERIFY(f.Controls().Page.equationsEdit->geometry().bottom() <
+                f.Controls().Solving.exhaustiveButton->geometry().top());
+        QVERIFY(f.Controls().Page.solutionTable->geometry().bottom() < f.Controls().Page.board->geometry().top());
+        QVERIFY(f.Controls().Page.board->geometry().bottom() < f.Controls().Solving.progressLabel->geometry().top());
     }
 
     // A smaller window keeps the base layout whole and scrolls to every part of it.
@@ -120,9 +122,10 @@ private Q_SLOTS:
         for (QWidget* widget : controls->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
             QVERIFY2(controls->rect().contains(widget->geometry()), qPrintable(widget->objectName()));
         for (QWidget* widget :
-             {static_cast<QWidget*>(f.Controls().descriptionEdit), static_cast<QWidget*>(f.Controls().saveCsvButton),
-              static_cast<QWidget*>(f.Controls().firstSolutionLabel),
-              static_cast<QWidget*>(f.Controls().solutionTable)}) {
+             {static_cast<QWidget*>(f.Controls().Page.descriptionEdit),
+              static_cast<QWidget*>(f.Controls().Solving.saveCsvButton),
+              static_cast<QWidget*>(f.Controls().Solving.firstSolutionLabel),
+              static_cast<QWidget*>(f.Controls().Page.solutionTable)}) {
             page->ensureWidgetVisible(widget, 0, 0);
             const QRect shown(widget->mapTo(page->viewport(), QPoint(0, 0)), widget->size());
             QVERIFY2(page->viewport()->rect().contains(shown), qPrintable(widget->objectName()));

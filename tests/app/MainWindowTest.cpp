@@ -18,6 +18,7 @@
 #include <QTimer>
 
 #include "app/Dialogs.h"
+#include "app/ProgramFiles.h"
 #include "app/TextUtilities.h"
 #include "tests/app/UiTests.h"
 #include "tests/app/WindowFixture.h"
@@ -36,9 +37,9 @@ QStringList TextsOf(const QList<QAction*>& actions) {
 // machine (split, it could end before the first).
 void TypeLongProblem(MainWindow& form) {
     form.Controller().Search().Threads = 1;
-    form.Controls().pruneSearchAction->setChecked(false);
-    QTest::keyClicks(form.Controls().valuesEdit, "0-9");
-    QTest::keyClicks(form.Controls().equationsEdit, "A+B+C+D+E+F+G+H+I+J=1000");
+    form.Controls().Menus.pruneSearchAction->setChecked(false);
+    QTest::keyClicks(form.Controls().Page.valuesEdit, "0-9");
+    QTest::keyClicks(form.Controls().Page.equationsEdit, "A+B+C+D+E+F+G+H+I+J=1000");
 }
 
 constexpr std::int64_t kLongProblemSelections = 3628800;
@@ -63,18 +64,18 @@ private Q_SLOTS:
         // The caption's [*] shows an asterisk only while the problem is modified.
         QCOMPARE(f.windowTitle(), QString("Zentrix,  Version 3.5.2[*]"));
         QVERIFY(!f.isWindowModified());
-        QCOMPARE(f.Controls().pages->currentWidget(), f.Controls().introPage);
+        QCOMPARE(f.Controls().Page.pages->currentWidget(), f.Controls().Page.introPage);
         QCOMPARE(f.Title(), QString("New"));
-        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: None"));
-        QVERIFY(!f.Controls().stopButton->isVisible());
-        QVERIFY(!f.Controls().showSetupButton->isEnabled());
-        QVERIFY(!f.Controls().saveCsvButton->isEnabled());
-        QVERIFY(f.Controls().singleLetterVariablesBox->isChecked() && f.Controls().exactDivisionBox->isChecked() &&
-                !f.Controls().repeatsAllowedBox->isChecked());
-        QCOMPARE(f.Controls().descriptionEdit->toPlainText(),
+        QCOMPARE(f.Controls().Page.fileNameLabel->text(), QString("File: None"));
+        QVERIFY(!f.Controls().Solving.stopButton->isVisible());
+        QVERIFY(!f.Controls().Page.showSetupButton->isEnabled());
+        QVERIFY(!f.Controls().Solving.saveCsvButton->isEnabled());
+        QVERIFY(f.Controls().Page.singleLetterVariablesBox->isChecked() &&
+                f.Controls().Page.exactDivisionBox->isChecked() && !f.Controls().Page.repeatsAllowedBox->isChecked());
+        QCOMPARE(f.Controls().Page.descriptionEdit->toPlainText(),
                  QString("Enter new problem description  here or click File menu above to  "
                          "load a problem.\n\nRight click for additional options."));
-        QCOMPARE(f.Controls().introText->TextMargins(), QMargins(16, 16, 16, 16));
+        QCOMPARE(f.Controls().Page.introText->TextMargins(), QMargins(16, 16, 16, 16));
         QVERIFY(!f.Document().Modified);
         QVERIFY(f.close());
         QVERIFY(w.Dialogs.Calls.empty());
@@ -85,20 +86,20 @@ private Q_SLOTS:
         QTemporaryDir dir;
         WindowFixture w;
         MainWindow& f = w.Window;
-        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
+        QTest::keyClicks(f.Controls().Page.valuesEdit, "1-3");
         QVERIFY(f.Document().Modified && f.isWindowModified());
         w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Marked.prb"));
-        f.Controls().saveAsAction->trigger();
+        f.Controls().Menus.saveAsAction->trigger();
         QVERIFY(!f.Document().Modified && !f.isWindowModified());
-        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: Marked.prb"));
+        QCOMPARE(f.Controls().Page.fileNameLabel->text(), QString("File: Marked.prb"));
         w.Dialogs.ExpectValue(DialogKind::EditTitle, QString("Marked"));
-        f.ChangeTitle();
+        f.Documents().ChangeTitle();
         QVERIFY(f.isWindowModified());
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
-        f.Controls().newAction->trigger();
+        f.Controls().Menus.newAction->trigger();
         QVERIFY(!f.Document().Modified && !f.isWindowModified());
         QCOMPARE(f.Document().ProblemFileName, QString());
-        QCOMPARE(f.Controls().fileNameLabel->text(), QString("File: Marked.prb"));  // New keeps the label
+        QCOMPARE(f.Controls().Page.fileNameLabel->text(), QString("File: Marked.prb"));  // New keeps the label
     }
 
     void menusAndCommands() {
@@ -114,11 +115,11 @@ private Q_SLOTS:
                               "", "&Count All Solutions", "P&rune Search"}));
         QCOMPARE(TextsOf(menus[2]->menu()->actions()),
                  QStringList({"&User's Guide", "&Keyboard Shortcuts", "", "&About Zentrix"}));
-        QCOMPARE(TextsOf(f.Controls().contextMenu->actions()),
+        QCOMPARE(TextsOf(f.Controls().Popup.contextMenu->actions()),
                  QStringList({"New...", "Load...", "Save", "Save As...", "Show PostFix", "Change Title... ",
                               "Add/Change Image.."}));
         QStringList names;
-        for (const QAction* action : f.Controls().problemActions) names << action->objectName();
+        for (const QAction* action : f.Controls().Menus.problemActions) names << action->objectName();
         QCOMPARE(names, QStringList({"NewAction", "LoadAction", "SaveAction", "SaveAsAction", "Postfix", "CloseTab",
                                      "TitleAction", "ImageAction"}));
     }
@@ -152,32 +153,32 @@ private Q_SLOTS:
             for (const QKeySequence& key : action->shortcuts()) keys << key.toString();
             return keys;
         };
-        QCOMPARE(keysOf(f.Controls().newAction), QStringList({"Ctrl+N"}));
-        QCOMPARE(keysOf(f.Controls().openAction), QStringList({"F3", "Ctrl+O"}));
-        QCOMPARE(keysOf(f.Controls().saveAction), QStringList({"Ctrl+S"}));
+        QCOMPARE(keysOf(f.Controls().Menus.newAction), QStringList({"Ctrl+N"}));
+        QCOMPARE(keysOf(f.Controls().Menus.openAction), QStringList({"F3", "Ctrl+O"}));
+        QCOMPARE(keysOf(f.Controls().Menus.saveAction), QStringList({"Ctrl+S"}));
         // The platform names no Save As key here: Ctrl+Shift+S stands in.
         QVERIFY(QKeySequence::keyBindings(QKeySequence::SaveAs).isEmpty());
-        QCOMPARE(keysOf(f.Controls().saveAsAction), QStringList({"F2", "Ctrl+Shift+S"}));
-        QCOMPARE(keysOf(f.Controls().exitAction), QStringList({"Ctrl+Q"}));
-        QCOMPARE(f.Controls().openItem->shortcut().toString(), QString("F3"));
-        QCOMPARE(f.Controls().saveAsItem->shortcut().toString(), QString("F2"));
+        QCOMPARE(keysOf(f.Controls().Menus.saveAsAction), QStringList({"F2", "Ctrl+Shift+S"}));
+        QCOMPARE(keysOf(f.Controls().Menus.exitAction), QStringList({"Ctrl+Q"}));
+        QCOMPARE(f.Controls().Popup.openItem->shortcut().toString(), QString("F3"));
+        QCOMPARE(f.Controls().Popup.saveAsItem->shortcut().toString(), QString("F2"));
 
         // The keys from a control of the page, as a user presses them.
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        FocusOn(f.Controls().valuesEdit);
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        FocusOn(f.Controls().Page.valuesEdit);
         w.Dialogs.ExpectValue(DialogKind::OpenFile, std::nullopt);
-        QTest::keyClick(f.Controls().valuesEdit, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(f.Controls().Page.valuesEdit, Qt::Key_O, Qt::ControlModifier);
         w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
         // A new problem: Save asks for a name.
-        QTest::keyClick(f.Controls().valuesEdit, Qt::Key_S, Qt::ControlModifier);
+        QTest::keyClick(f.Controls().Page.valuesEdit, Qt::Key_S, Qt::ControlModifier);
         w.Dialogs.ExpectValue(DialogKind::SaveFile, std::nullopt);
-        QTest::keyClick(f.Controls().valuesEdit, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
-        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
+        QTest::keyClick(f.Controls().Page.valuesEdit, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::keyClicks(f.Controls().Page.valuesEdit, "1-3");
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Cancel);
-        QTest::keyClick(f.Controls().valuesEdit, Qt::Key_N, Qt::ControlModifier);
+        QTest::keyClick(f.Controls().Page.valuesEdit, Qt::Key_N, Qt::ControlModifier);
         QCOMPARE(w.Dialogs.Texts(), QStringList({"Select a problem", "Enter new problem file name",
                                                  "Enter new problem file name", "Save new file?"}));
-        QCOMPARE(f.Controls().valuesEdit->text(), QString("1-3"));
+        QCOMPARE(f.Controls().Page.valuesEdit->text(), QString("1-3"));
     }
 
     // Help: F1 opens the guide as the attribution line does; the keys and
@@ -188,11 +189,11 @@ private Q_SLOTS:
         MainWindow& f = w.Window;
         QTest::keyClick(&f, Qt::Key_F1);
         QCOMPARE(w.Dialogs.OpenedAddresses.size(), std::size_t(1));
-        QCOMPARE(w.Dialogs.OpenedAddresses.front(), QUrl::fromLocalFile(MainWindow::AttributionPath()));
+        QCOMPARE(w.Dialogs.OpenedAddresses.front(), QUrl::fromLocalFile(AttributionPath()));
         w.Dialogs.Expect(DialogKind::Message);
         w.Dialogs.Expect(DialogKind::Message);
-        f.Controls().shortcutsAction->trigger();
-        f.Controls().aboutAction->trigger();
+        f.Controls().Menus.shortcutsAction->trigger();
+        f.Controls().Menus.aboutAction->trigger();
         const QString keys = w.Dialogs.Calls[0].Text;
         for (const char* line : {"F3 or Ctrl+O\tOpen...", "F2 or Ctrl+Shift+S\tSave As...", "Ctrl+S\tSave",
                                  "Ctrl+N\tNew...", "Ctrl+Q\tExit", "F1\tUser's Guide", "Esc\tStop Solving"})
@@ -223,21 +224,21 @@ private Q_SLOTS:
         QSettings(program, program).clear();
         {
             WindowFixture w;
-            QVERIFY(w.Window.Controls().pruneSearchAction->isCheckable());
-            QVERIFY(w.Window.Controls().pruneSearchAction->isChecked());
+            QVERIFY(w.Window.Controls().Menus.pruneSearchAction->isCheckable());
+            QVERIFY(w.Window.Controls().Menus.pruneSearchAction->isChecked());
             QVERIFY(w.Window.Controller().Search().Prune);
             QVERIFY(w.Window.Controller().Search().Threads >= 1);
-            w.Window.Controls().pruneSearchAction->trigger();
+            w.Window.Controls().Menus.pruneSearchAction->trigger();
             QVERIFY(!w.Window.Controller().Search().Prune);
         }
         {
             WindowFixture w;
-            QVERIFY(!w.Window.Controls().pruneSearchAction->isChecked());
+            QVERIFY(!w.Window.Controls().Menus.pruneSearchAction->isChecked());
             QVERIFY(!w.Window.Controller().Search().Prune);
-            w.Window.Controls().pruneSearchAction->trigger();
+            w.Window.Controls().Menus.pruneSearchAction->trigger();
         }
         WindowFixture w;
-        QVERIFY(w.Window.Controls().pruneSearchAction->isChecked());
+        QVERIFY(w.Window.Controls().Menus.pruneSearchAction->isChecked());
         QVERIFY(w.Window.Controller().Search().Prune);
     }
 
@@ -249,7 +250,7 @@ private Q_SLOTS:
     void shortcutsWorkFromAnyControl() {
         QFETCH(QString, control);
         WindowFixture w;
-        w.Window.Controls().pages->setCurrentWidget(w.Window.Controls().problemPage);
+        w.Window.Controls().Page.pages->setCurrentWidget(w.Window.Controls().Page.problemPage);
         auto* widget = w.Window.findChild<QWidget*>(control);
         QVERIFY(widget != nullptr);
         FocusOn(widget);
@@ -288,18 +289,18 @@ private Q_SLOTS:
         QFETCH(QStringList, labels);
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        f.Controls().valuesEdit->setText(values);
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        f.Controls().Page.valuesEdit->setText(values);
         f.Documents().SetModified(false);
-        FocusOn(f.Controls().equationsEdit);
-        QTest::keyClicks(f.Controls().equationsEdit, equations);
+        FocusOn(f.Controls().Page.equationsEdit);
+        QTest::keyClicks(f.Controls().Page.equationsEdit, equations);
         QVERIFY(!f.Document().Modified);  // typing in the editor counts only when it is left
         for (int i = 0; i < messages.size(); ++i) w.Dialogs.Expect(DialogKind::Message);
-        FocusOn(f.Controls().valuesEdit);
+        FocusOn(f.Controls().Page.valuesEdit);
         QCOMPARE(w.Dialogs.Texts(), messages);
         QVERIFY(f.Document().Modified);
         QCOMPARE(w.Postfix.listingText->toPlainText(), listing);
-        QCOMPARE(ColumnTexts(f.Controls().solutionTable, 0), labels);
+        QCOMPARE(ColumnTexts(f.Controls().Page.solutionTable, 0), labels);
 
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Cancel);
         QVERIFY(!f.close());
@@ -326,36 +327,37 @@ private Q_SLOTS:
         QFETCH(bool, escape);
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
         TypeLongProblem(f);
         if (split) {
             f.Controller().Search().Threads = 2;
             f.Controller().Search().ForceSplit = true;
         }
-        if (incremental) f.Controls().equationsEdit->setPlainText("K>=0\nA+B+C+D+E+F+G+H+I+J=1000");
-        f.Controls().repeatsAllowedBox->setChecked(split);
+        if (incremental) f.Controls().Page.equationsEdit->setPlainText("K>=0\nA+B+C+D+E+F+G+H+I+J=1000");
+        f.Controls().Page.repeatsAllowedBox->setChecked(split);
         const std::int64_t selections = split ? 10000000000 : kLongProblemSelections;
         bool checked = false;
         QTimer::singleShot(0, &f, [&] {
             checked = true;
             QVERIFY(f.Controller().Running());
-            QVERIFY(f.Controls().stopButton->isVisible());
-            for (const QAction* action : f.Controls().problemActions)
+            QVERIFY(f.Controls().Solving.stopButton->isVisible());
+            for (const QAction* action : f.Controls().Menus.problemActions)
                 QVERIFY2(!action->isEnabled(), qPrintable(action->objectName()));
             QVERIFY(QApplication::overrideCursor() != nullptr);
             QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
             // Problem-changing commands outside the list are refused while the engine reads the problem.
             f.findChild<QAction*>("New1")->trigger();
-            f.ChangePicture();
-            QCOMPARE(f.Controls().valuesEdit->text(), QString("0-9"));
+            f.Documents().ChangePicture();
+            QCOMPARE(f.Controls().Page.valuesEdit->text(), QString("0-9"));
             QVERIFY(w.Dialogs.Calls.empty());
             if (escape)
                 QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
             else
-                QTest::mouseClick(f.Controls().stopButton, Qt::LeftButton);
+                QTest::mouseClick(f.Controls().Solving.stopButton, Qt::LeftButton);
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(incremental ? f.Controls().incrementalButton : f.Controls().exhaustiveButton, Qt::LeftButton);
+        QTest::mouseClick(incremental ? f.Controls().Solving.incrementalButton : f.Controls().Solving.exhaustiveButton,
+                          Qt::LeftButton);
         QVERIFY(checked);
         const std::int64_t work = f.Controller().Signals().Work();
         if (incremental)
@@ -368,13 +370,13 @@ private Q_SLOTS:
         QVERIFY(w.Dialogs.Calls.back().Text.endsWith(" seconds\rThe run was stopped before the search was complete."));
         if (!incremental) {
             const QString left = QString::number(selections - work) + " possible solutions remaining";
-            QCOMPARE(f.Controls().progressLabel->text().remove(','), left);
+            QCOMPARE(f.Controls().Solving.progressLabel->text().remove(','), left);
         }
         QCOMPARE(w.Dialogs.Calls.back().At, f.frameGeometry().topLeft() + QPoint(5, 5));
         QVERIFY(!f.Controller().Running());
-        QVERIFY(!f.Controls().stopButton->isVisible());
+        QVERIFY(!f.Controls().Solving.stopButton->isVisible());
         QVERIFY(QApplication::overrideCursor() == nullptr);
-        for (const QAction* action : f.Controls().problemActions) QVERIFY(action->isEnabled());
+        for (const QAction* action : f.Controls().Menus.problemActions) QVERIFY(action->isEnabled());
     }
 
     void closingDuringARunStopsIt_data() {
@@ -388,12 +390,12 @@ private Q_SLOTS:
         QFETCH(bool, closed);
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
         TypeLongProblem(f);
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer(answer));
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTimer::singleShot(0, &f, [&f] { f.close(); });
-        QTest::mouseClick(f.Controls().incrementalButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Solving.incrementalButton, Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls[0].Text, QString("Save new file?"));
         QVERIFY(w.Dialogs.Calls[1].Text.startsWith("0 solutions found"));
         QVERIFY(f.Controller().Signals().Work() < kLongProblemSelections);
@@ -404,21 +406,21 @@ private Q_SLOTS:
     void postfixWindowShowsTheLatestListing() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        f.Controls().valuesEdit->setText("1-5");
-        FocusOn(f.Controls().equationsEdit);
-        QTest::keyClicks(f.Controls().equationsEdit, "A+B*C=D");
-        FocusOn(f.Controls().valuesEdit);
-        f.Controls().showPostfixAction->trigger();
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        f.Controls().Page.valuesEdit->setText("1-5");
+        FocusOn(f.Controls().Page.equationsEdit);
+        QTest::keyClicks(f.Controls().Page.equationsEdit, "A+B*C=D");
+        FocusOn(f.Controls().Page.valuesEdit);
+        f.Controls().Menus.showPostfixAction->trigger();
         QVERIFY(w.Postfix.isVisible());
         QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B C * + D ="));
         w.Postfix.close();
         f.activateWindow();
-        FocusOn(f.Controls().equationsEdit);
-        f.Controls().equationsEdit->moveCursor(QTextCursor::End);
-        QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Return);
-        QTest::keyClicks(f.Controls().equationsEdit, "A-B-C=D");
-        FocusOn(f.Controls().valuesEdit);
+        FocusOn(f.Controls().Page.equationsEdit);
+        f.Controls().Page.equationsEdit->moveCursor(QTextCursor::End);
+        QTest::keyClick(f.Controls().Page.equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(f.Controls().Page.equationsEdit, "A-B-C=D");
+        FocusOn(f.Controls().Page.valuesEdit);
         f.findChild<QAction*>("ShowPostFix1")->trigger();
         QVERIFY(w.Postfix.isVisible());
         QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B C * + D =\n A B - C - D ="));
@@ -427,25 +429,25 @@ private Q_SLOTS:
     void postfixWindowNotesEquationsThatMayWrapUnderTheListing() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        f.Controls().valuesEdit->setText("0-9");
-        FocusOn(f.Controls().equationsEdit);
-        QTest::keyClicks(f.Controls().equationsEdit, "A+B=C");
-        QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Return);
-        QTest::keyClicks(f.Controls().equationsEdit, "A**B**C=D");
-        FocusOn(f.Controls().valuesEdit);
-        f.Controls().showPostfixAction->trigger();
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        f.Controls().Page.valuesEdit->setText("0-9");
+        FocusOn(f.Controls().Page.equationsEdit);
+        QTest::keyClicks(f.Controls().Page.equationsEdit, "A+B=C");
+        QTest::keyClick(f.Controls().Page.equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(f.Controls().Page.equationsEdit, "A**B**C=D");
+        FocusOn(f.Controls().Page.valuesEdit);
+        f.Controls().Menus.showPostfixAction->trigger();
         QCOMPARE(w.Postfix.listingText->toPlainText(),
                  QString(" A B + C =\n A B C ** ** D =\n\n"
                          "Equation 2 (A**B**C=D) may wrap around: a value can leave the signed 64-bit range."));
         w.Postfix.close();
         f.activateWindow();
-        FocusOn(f.Controls().equationsEdit);
-        f.Controls().equationsEdit->selectAll();
-        QTest::keyClicks(f.Controls().equationsEdit, "A+B=C");
-        QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Return);
-        QTest::keyClicks(f.Controls().equationsEdit, "A**B=D");
-        FocusOn(f.Controls().valuesEdit);
+        FocusOn(f.Controls().Page.equationsEdit);
+        f.Controls().Page.equationsEdit->selectAll();
+        QTest::keyClicks(f.Controls().Page.equationsEdit, "A+B=C");
+        QTest::keyClick(f.Controls().Page.equationsEdit, Qt::Key_Return);
+        QTest::keyClicks(f.Controls().Page.equationsEdit, "A**B=D");
+        FocusOn(f.Controls().Page.valuesEdit);
         QCOMPARE(w.Postfix.listingText->toPlainText(), QString(" A B + C =\n A B ** D ="));
     }
 
@@ -472,7 +474,7 @@ private Q_SLOTS:
         WindowFixture w;
         w.Dialogs.AddressesOpen = browser;
         if (!browser) w.Dialogs.Expect(DialogKind::Message);
-        QTest::mouseClick(w.Window.Controls().guideLink, Qt::LeftButton);
+        QTest::mouseClick(w.Window.Controls().Page.guideLink, Qt::LeftButton);
         QCOMPARE(w.Dialogs.OpenedAddresses.size(), std::size_t(1));
         const QUrl address = w.Dialogs.OpenedAddresses.front();
         QVERIFY(address.isLocalFile());
@@ -493,19 +495,19 @@ private Q_SLOTS:
         QFETCH(QString, control);
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().valuesEdit->setText("1-3");
-        f.Controls().equationsEdit->setPlainText("; a comment\nA+B=C");
+        f.Controls().Page.valuesEdit->setText("1-3");
+        f.Controls().Page.equationsEdit->setPlainText("; a comment\nA+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveIncremental();  // cells to walk: 4 rows, 3 columns
-        QTableView* table = f.Controls().solutionTable;
+        f.Solving().SolveIncremental();  // cells to walk: 4 rows, 3 columns
+        QTableView* table = f.Controls().Page.solutionTable;
         QCOMPARE(ColumnCount(table), 3);
         table->setCurrentIndex(table->model()->index(1, 1));
         auto* widget = f.findChild<QWidget*>(control);
         QVERIFY(widget != nullptr);
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
         const auto texts = [&f] {
             return QStringList(
-                {f.Controls().descriptionEdit->toPlainText(), f.Controls().equationsEdit->toPlainText()});
+                {f.Controls().Page.descriptionEdit->toPlainText(), f.Controls().Page.equationsEdit->toPlainText()});
         };
         const QStringList before = texts();
         FocusOn(widget);
@@ -525,8 +527,8 @@ private Q_SLOTS:
     void tabFollowsThePage() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        FocusOn(f.Controls().descriptionEdit);
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        FocusOn(f.Controls().Page.descriptionEdit);
         QStringList visited;
         for (int i = 0; i < 8; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -534,10 +536,10 @@ private Q_SLOTS:
         }
         QCOMPARE(visited, QStringList({"Digitsedt", "VarSingle", "RepeatBox", "DivideBox", "EquEdt", "ZentrixSolveBtn",
                                        "IncSolveBtn", "SolutionGrid"}));
-        FocusOn(f.Controls().descriptionEdit);
+        FocusOn(f.Controls().Page.descriptionEdit);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTest::keyClicks(QApplication::focusWidget(), "1-9");
-        QCOMPARE(f.Controls().valuesEdit->text(), QString("1-9"));
+        QCOMPARE(f.Controls().Page.valuesEdit->text(), QString("1-9"));
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
         QVERIFY(f.close());
     }
@@ -552,9 +554,9 @@ private Q_SLOTS:
         QFETCH(bool, setupShown);
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
         TypeLongProblem(f);
-        f.Controls().showSetupButton->setEnabled(setupShown);
+        f.Controls().Page.showSetupButton->setEnabled(setupShown);
         const QStringList refused({"New1", "Load1", "Save1", "SaveAs1", "ChangeTitle1", "AddImage2", "AddImage1"});
         const QStringList available({"ShowPostFix1", "Exit1"});
         const auto enabledOf = [&f](const QStringList& names) {
@@ -568,14 +570,14 @@ private Q_SLOTS:
             QVERIFY(f.Controller().Running());
             QCOMPARE(enabledOf(refused), QList<bool>(refused.size(), false));
             QCOMPARE(enabledOf(available), QList<bool>(available.size(), true));
-            QVERIFY(!f.Controls().showSetupButton->isEnabled());
-            f.StopSolving();
+            QVERIFY(!f.Controls().Page.showSetupButton->isEnabled());
+            f.Solving().StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
         QVERIFY(checked);
         QCOMPARE(enabledOf(refused + available), QList<bool>(refused.size() + available.size(), true));
-        QCOMPARE(f.Controls().showSetupButton->isEnabled(), setupShown);
+        QCOMPARE(f.Controls().Page.showSetupButton->isEnabled(), setupShown);
     }
 
     // The widest texts the run writes fit their labels, each line of the
@@ -600,18 +602,19 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
         const std::string written = text.toStdString();
         if (label == "Label3")
-            f.Controller().SetProgressText(written);
+            f.Controller().Observer().SetProgressText(written);
         else
-            f.Controller().SetFirstSolutionText(written);
+            f.Controller().Observer().SetFirstSolutionText(written);
         const auto* widget = f.findChild<QLabel*>(label);
         QCOMPARE(widget->text(), shown);
         QVERIFY2(ShowsWholeText(widget), qPrintable(widget->text()));
         if (label == "Label3") QVERIFY(!widget->wordWrap() && widget->font().pixelSize() >= 9);
-        QVERIFY(f.Controls().progressLabel->geometry().bottom() < f.Controls().progressBar->geometry().top());
-        QCOMPARE(f.Controls().progressLabel->pos(), QPoint(577, 524));
+        QVERIFY(f.Controls().Solving.progressLabel->geometry().bottom() <
+                f.Controls().Solving.progressBar->geometry().top());
+        QCOMPARE(f.Controls().Solving.progressLabel->pos(), QPoint(577, 524));
     }
 };
 

@@ -205,20 +205,20 @@ struct WindowProblem {
 
     explicit WindowProblem(const MainWindow& f)
         : Title(f.Title()),
-          Description(f.Controls().descriptionEdit->document()->toRawText()),
-          Values(f.Controls().valuesEdit->text()),
-          Equations(f.Controls().equationsEdit->document()->toRawText()),
-          FileLabel(f.Controls().fileNameLabel->text()),
+          Description(f.Controls().Page.descriptionEdit->document()->toRawText()),
+          Values(f.Controls().Page.valuesEdit->text()),
+          Equations(f.Controls().Page.equationsEdit->document()->toRawText()),
+          FileLabel(f.Controls().Page.fileNameLabel->text()),
           ProblemFileName(f.Document().ProblemFileName),
           SaveTargetName(f.Document().SaveTargetName),
           PictureFileName(f.Document().PictureFileName),
-          Single(f.Controls().singleLetterVariablesBox->isChecked()),
-          Repeat(f.Controls().repeatsAllowedBox->isChecked()),
-          Divide(f.Controls().exactDivisionBox->isChecked()),
-          PictureShown(!f.Controls().pictureLabel->pixmap().isNull()),
+          Single(f.Controls().Page.singleLetterVariablesBox->isChecked()),
+          Repeat(f.Controls().Page.repeatsAllowedBox->isChecked()),
+          Divide(f.Controls().Page.exactDivisionBox->isChecked()),
+          PictureShown(!f.Controls().Page.pictureLabel->pixmap().isNull()),
           Modified(f.Document().Modified) {
-        for (int col = 0; col < ColumnCount(f.Controls().solutionTable); ++col)
-            Grid << ColumnTexts(f.Controls().solutionTable, col);
+        for (int col = 0; col < ColumnCount(f.Controls().Page.solutionTable); ++col)
+            Grid << ColumnTexts(f.Controls().Page.solutionTable, col);
     }
     bool operator==(const WindowProblem&) const = default;
 };
@@ -261,26 +261,26 @@ private Q_SLOTS:
         WriteBytes(path, "\x01Title\r\nLong\r\n\x02" "Description\r\n" + line + "\r\nend\r\n\x03Numbers\r\n1-3\r\n");
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
         QElapsedTimer clock;
         clock.start();
         f.Documents().LoadProblemFile(path);
         QCoreApplication::processEvents();
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
-        QVERIFY(f.Controls().descriptionEdit->isReadOnly());
+        QVERIFY(f.Controls().Page.descriptionEdit->isReadOnly());
         QVERIFY(!f.Document().Modified);
 
         const QString copy = dir.filePath("Copy.prb");
         w.Dialogs.ExpectValue(DialogKind::SaveFile, copy);
-        f.Controls().saveAsAction->trigger();
+        f.Controls().Menus.saveAsAction->trigger();
         const QByteArray saved = ReadBytes(copy);
         QVERIFY(saved.contains("\x02" "Description\r\n" + line + "\r\nend\r\n\x03"));
 
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
         f.Documents().LoadProblemFile(dir.filePath("Copy.prb"));
-        f.NewProblem();
-        QVERIFY(!f.Controls().descriptionEdit->isReadOnly());
+        f.Documents().NewProblem();
+        QVERIFY(!f.Controls().Page.descriptionEdit->isReadOnly());
     }
 
     // A line typed into the equations editor counts as a change from the
@@ -308,26 +308,26 @@ private Q_SLOTS:
         MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
         f.OpenFileFromCommandLine(problem);
-        if (saveFirst) f.Controls().saveAction->trigger();
+        if (saveFirst) f.Controls().Menus.saveAction->trigger();
         QVERIFY(!f.isWindowModified());
-        QTest::mouseClick(f.Controls().equationsEdit->viewport(), Qt::LeftButton);
-        QTest::keyClicks(f.Controls().equationsEdit, "A+B=C");
+        QTest::mouseClick(f.Controls().Page.equationsEdit->viewport(), Qt::LeftButton);
+        QTest::keyClicks(f.Controls().Page.equationsEdit, "A+B=C");
         QVERIFY(f.isWindowModified());
 
         if (command == "open") w.Dialogs.ExpectValue(DialogKind::OpenFile, other);
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::Cancel);
         if (command == "close") QVERIFY(!f.close());
-        if (command == "Ctrl+Q") QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Q, Qt::ControlModifier);
-        if (command == "Ctrl+N") QTest::keyClick(f.Controls().equationsEdit, Qt::Key_N, Qt::ControlModifier);
-        if (command == "open") QTest::keyClick(f.Controls().equationsEdit, Qt::Key_F3);
+        if (command == "Ctrl+Q") QTest::keyClick(f.Controls().Page.equationsEdit, Qt::Key_Q, Qt::ControlModifier);
+        if (command == "Ctrl+N") QTest::keyClick(f.Controls().Page.equationsEdit, Qt::Key_N, Qt::ControlModifier);
+        if (command == "open") QTest::keyClick(f.Controls().Page.equationsEdit, Qt::Key_F3);
         QCOMPARE(w.Dialogs.Calls.back().Text, "Save file " + problem + "?");
         QVERIFY(f.isVisible());
-        QCOMPARE(f.Controls().equationsEdit->toPlainText(), QString("A+B=C"));
+        QCOMPARE(f.Controls().Page.equationsEdit->toPlainText(), QString("A+B=C"));
         QCOMPARE(f.Document().ProblemFileName, problem);
 
         // Typed back to what it was, the text is no change.
-        f.Controls().equationsEdit->selectAll();
-        QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Delete);
+        f.Controls().Page.equationsEdit->selectAll();
+        QTest::keyClick(f.Controls().Page.equationsEdit, Qt::Key_Delete);
         QVERIFY(!f.isWindowModified());
         QVERIFY(f.close());
     }
@@ -353,9 +353,9 @@ private Q_SLOTS:
         MainWindow& f = w.Window;
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(problem);
-        QVERIFY(!f.Controls().pictureLabel->pixmap().isNull());
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        QTest::keyClicks(f.Controls().valuesEdit, ",7");
+        QVERIFY(!f.Controls().Page.pictureLabel->pixmap().isNull());
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        QTest::keyClicks(f.Controls().Page.valuesEdit, ",7");
         QVERIFY(f.Document().Modified);
         const WindowProblem before(f);
         const QStringList names = folder.Names();
@@ -369,7 +369,7 @@ private Q_SLOTS:
         if (byClosing)
             closed = f.close();
         else
-            f.Controls().saveAction->trigger();
+            f.Controls().Menus.saveAction->trigger();
         broken.AfterCommand();
 
         const DialogCall& shown = w.Dialogs.Calls.back();
@@ -384,7 +384,7 @@ private Q_SLOTS:
         QCOMPARE(folder.Names(), names);  // no temporary file left behind
 
         // Nothing was lost: once the folder is sound again the same save goes through.
-        f.Controls().saveAction->trigger();
+        f.Controls().Menus.saveAction->trigger();
         QVERIFY(!f.Document().Modified);
         QVERIFY(ReadBytes(problem).contains("\x03Numbers\r\n1-4,7\r\n"));
     }
@@ -398,12 +398,12 @@ private Q_SLOTS:
         WriteBytes(csv, oldCsv);
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
-        f.Controls().equationsEdit->setPlainText("A+B=C");
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        QTest::keyClicks(f.Controls().Page.valuesEdit, "1-3");
+        f.Controls().Page.equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
-        QVERIFY(f.Controls().saveCsvButton->isEnabled());
+        QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
+        QVERIFY(f.Controls().Solving.saveCsvButton->isEnabled());
         const WindowProblem before(f);
         QVERIFY(before.Modified);
         const QStringList names = folder.Names();
@@ -413,18 +413,18 @@ private Q_SLOTS:
         w.Dialogs.ExpectValue(DialogKind::SaveFile, csv);
         w.Dialogs.Expect(DialogKind::Message);
         broken.BeforeCommand();
-        QTest::mouseClick(f.Controls().saveCsvButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Solving.saveCsvButton, Qt::LeftButton);
         broken.AfterCommand();
 
         QVERIFY2(w.Dialogs.Calls.back().Text.contains(csv), qPrintable(w.Dialogs.Calls.back().Text));
         QCOMPARE(WindowProblem(f), before);
-        QVERIFY(f.Controls().saveCsvButton->isEnabled());
+        QVERIFY(f.Controls().Solving.saveCsvButton->isEnabled());
         broken.Mend();
         QCOMPARE(ReadBytes(csv), oldCsv);
         QCOMPARE(folder.Names(), names);
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, csv);
-        QTest::mouseClick(f.Controls().saveCsvButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Solving.saveCsvButton, Qt::LeftButton);
         QCOMPARE(ReadBytes(csv), QByteArray("New\r\n,A=,B=,C=,\r\n#1,1,2,3,\r\n#2,2,1,3,\r\n"));
     }
 
@@ -448,12 +448,12 @@ private Q_SLOTS:
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(problem);
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
-        QVERIFY(f.Controls().saveCsvButton->isEnabled());
+        QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
+        QVERIFY(f.Controls().Solving.saveCsvButton->isEnabled());
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, target);
         w.Dialogs.Expect(DialogKind::Message);
-        QTest::mouseClick(f.Controls().saveCsvButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Solving.saveCsvButton, Qt::LeftButton);
         const QString shown = w.Dialogs.Calls.back().Text;
         QVERIFY2(shown.contains("would be written over the problem file"), qPrintable(shown));
         QCOMPARE(ReadBytes(problem), problemBytes);
@@ -508,11 +508,11 @@ private Q_SLOTS:
         f.Documents().LoadProblemFile(original);
         QVERIFY(!f.Document().Modified);
         QCOMPARE(f.Title(), title);
-        QVERIFY(!f.Controls().descriptionEdit->toPlainText().contains(QChar::ReplacementCharacter));
+        QVERIFY(!f.Controls().Page.descriptionEdit->toPlainText().contains(QChar::ReplacementCharacter));
         const WindowProblem opened(f);
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, first);
-        f.Controls().saveAsAction->trigger();
+        f.Controls().Menus.saveAsAction->trigger();
         QVERIFY(!f.Document().Modified);
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(first);
@@ -526,7 +526,7 @@ private Q_SLOTS:
         QCOMPARE(reopened.Divide, opened.Divide);
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, second);
-        f.Controls().saveAsAction->trigger();
+        f.Controls().Menus.saveAsAction->trigger();
         QCOMPARE(ReadBytes(second), ReadBytes(first));
     }
 };

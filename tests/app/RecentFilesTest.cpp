@@ -52,7 +52,7 @@ private Q_SLOTS:
         WriteBytes(first, Problem("Old"));
         WriteBytes(second, Problem("New"));
         WindowFixture w;
-        QMenu* menu = w.Window.Controls().recentFilesMenu;
+        QMenu* menu = w.Window.Controls().Menus.recentFilesMenu;
         for (const QString& file : {first, second}) {
             w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
             w.Window.Documents().LoadProblemFile(file);
@@ -68,7 +68,7 @@ private Q_SLOTS:
         for (int i = 1; i <= 9; ++i) WriteBytes(dir.filePath(QString("P%1.prb").arg(i)), Problem(QString("P%1").arg(i)));
         {
             WindowFixture w;
-            QMenu* menu = w.Window.Controls().recentFilesMenu;
+            QMenu* menu = w.Window.Controls().Menus.recentFilesMenu;
             QCOMPARE(Items(menu), QStringList({"No recent files"}));
             for (int i = 1; i <= 9; ++i) {
                 w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
@@ -81,21 +81,21 @@ private Q_SLOTS:
             w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
             w.Window.Documents().LoadProblemFile(dir.filePath("P4.prb"));
             w.Dialogs.ExpectValue(DialogKind::SaveFile, dir.filePath("Saved.prb"));
-            w.Window.Controls().saveAsAction->trigger();
+            w.Window.Controls().Menus.saveAsAction->trigger();
             QCOMPARE(Items(menu).mid(0, 3), QStringList({"1 Saved.prb", "2 P4.prb", "3 P9.prb"}));
         }
         // The next start of the program offers the same files; one deleted
         // meanwhile is left out; choosing one opens it as File > Open does.
         QVERIFY(QFile::remove(dir.filePath("P9.prb")));
         WindowFixture w;
-        QMenu* menu = w.Window.Controls().recentFilesMenu;
+        QMenu* menu = w.Window.Controls().Menus.recentFilesMenu;
         QCOMPARE(Items(menu), QStringList({"1 Saved.prb", "2 P4.prb", "3 P8.prb", "4 P7.prb", "5 P6.prb", "6 P5.prb",
                                            "7 P3.prb"}));
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         menu->actions().at(2)->trigger();
         QCOMPARE(w.Window.Title(), QString("P8"));
         QCOMPARE(w.Window.Document().ProblemFileName, dir.filePath("P8.prb"));
-        QCOMPARE(w.Window.Controls().valuesEdit->text(), QString("1-3"));
+        QCOMPARE(w.Window.Controls().Page.valuesEdit->text(), QString("1-3"));
         QCOMPARE(Items(menu).first(), QString("1 P8.prb"));
     }
 
@@ -103,20 +103,20 @@ private Q_SLOTS:
     void unavailableDuringARun() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        f.Controls().pruneSearchAction->setChecked(false);
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        f.Controls().Menus.pruneSearchAction->setChecked(false);
         f.Controller().Search().Threads = 1;  // split, the run may end before the first pump
-        f.Controls().valuesEdit->setText("0-9");
-        f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        f.Controls().Page.valuesEdit->setText("0-9");
+        f.Controls().Page.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         bool during = true;
         QTimer::singleShot(0, &f, [&] {
-            during = f.Controls().recentFilesMenu->menuAction()->isEnabled();
-            f.StopSolving();
+            during = f.Controls().Menus.recentFilesMenu->menuAction()->isEnabled();
+            f.Solving().StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
         QVERIFY(!during);
-        QVERIFY(f.Controls().recentFilesMenu->menuAction()->isEnabled());
+        QVERIFY(f.Controls().Menus.recentFilesMenu->menuAction()->isEnabled());
     }
 };
 

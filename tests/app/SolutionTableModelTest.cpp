@@ -58,13 +58,13 @@ private Q_SLOTS:
     void tableReadsWhole() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        SolutionTableView* table = f.Controls().solutionTable;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        f.Controls().singleLetterVariablesBox->setChecked(false);
-        f.Controls().valuesEdit->setText("99990-99999");
-        f.Controls().equationsEdit->setPlainText("PENNY<NICKEL");
+        SolutionTableView* table = f.Controls().Page.solutionTable;
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        f.Controls().Page.singleLetterVariablesBox->setChecked(false);
+        f.Controls().Page.valuesEdit->setText("99990-99999");
+        f.Controls().Page.equationsEdit->setPlainText("PENNY<NICKEL");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveIncremental();
+        f.Solving().SolveIncremental();
         QCOMPARE(ColumnTexts(table, 0), QStringList({"", "NICKEL=", "PENNY="}));
         const QFontMetrics metrics(table->font());
         const auto shows = [&](int row, int column) {
@@ -113,27 +113,27 @@ private Q_SLOTS:
         QFETCH(QString, then);
         WindowFixture w;
         MainWindow& f = w.Window;
-        QTableView* table = f.Controls().solutionTable;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        f.Controls().valuesEdit->setText("1-3");
-        f.Controls().equationsEdit->setPlainText("A+B=C");
+        QTableView* table = f.Controls().Page.solutionTable;
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        f.Controls().Page.valuesEdit->setText("1-3");
+        f.Controls().Page.equationsEdit->setPlainText("A+B=C");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveExhaustive();
+        f.Solving().SolveExhaustive();
         table->selectAll();
         table->setCurrentIndex(table->model()->index(1, 1));
         QVERIFY(table->selectionModel()->hasSelection());
         if (then == "New") {
             w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
-            f.NewProblem();
+            f.Documents().NewProblem();
         } else if (then == "run") {
             w.Dialogs.Expect(DialogKind::ConfirmAt);
-            f.SolveIncremental();
+            f.Solving().SolveIncremental();
         } else {
-            FocusOn(f.Controls().equationsEdit);
-            f.Controls().equationsEdit->moveCursor(QTextCursor::End);
-            QTest::keyClick(f.Controls().equationsEdit, Qt::Key_Return);
-            QTest::keyClicks(f.Controls().equationsEdit, "C<4");
-            FocusOn(f.Controls().valuesEdit);
+            FocusOn(f.Controls().Page.equationsEdit);
+            f.Controls().Page.equationsEdit->moveCursor(QTextCursor::End);
+            QTest::keyClick(f.Controls().Page.equationsEdit, Qt::Key_Return);
+            QTest::keyClicks(f.Controls().Page.equationsEdit, "C<4");
+            FocusOn(f.Controls().Page.valuesEdit);
         }
         QVERIFY(!table->selectionModel()->hasSelection());
         QVERIFY(!table->currentIndex().isValid());

@@ -18,21 +18,21 @@
 
 namespace {
 
-// The window's solve controller with a clock the test sets and a look at
+// The window's observer of runs with a clock the test sets and a look at
 // each event pump.
-class ClockedController final : public SolveController {
+class ClockedObserver final : public WindowRunObserver {
 public:
-    using SolveController::SolveController;
+    using WindowRunObserver::WindowRunObserver;
     double RunSeconds = 0;  // the clock's jump once the run has started
     std::function<void()> OnPump;
 
     double Now() const override { return clockDays_; }
     void SetSolvingState(bool solving) override {
-        SolveController::SetSolvingState(solving);
+        WindowRunObserver::SetSolvingState(solving);
         if (solving) clockDays_ += RunSeconds / 86400.0;
     }
     void PumpEvents() override {
-        SolveController::PumpEvents();
+        WindowRunObserver::PumpEvents();
         if (OnPump) OnPump();
     }
 
@@ -40,14 +40,15 @@ private:
     double clockDays_ = 1.0;
 };
 
-// The main window with that controller.
+// The main window with that observer.
 class ClockedWindow final : public MainWindow {
 public:
     explicit ClockedWindow(Dialogs& dialogs)
-        : MainWindow(dialogs, [](QWidget& window, const ::MainWindowControls& controls, Dialogs& answers) {
-              return std::make_unique<ClockedController>(window, controls, answers);
+        : MainWindow(dialogs, [](QWidget& window, const ::MainWindowControls& controls, Dialogs& answers,
+                                 SolveDisplays& displays) {
+              return std::make_unique<ClockedObserver>(window, controls, answers, displays);
           }) {}
-    ClockedController& Clocked() { return static_cast<ClockedController&>(Controller()); }
+    ClockedObserver& Clocked() { return static_cast<ClockedObserver&>(Controller().Observer()); }
 };
 
 // The locale a data row names.
@@ -71,11 +72,11 @@ private Q_SLOTS:
         const QString csv = dir.filePath("sums.csv");
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        QTest::mouseClick(f.Controls().valuesEdit, Qt::LeftButton);
-        QTest::keyClicks(f.Controls().valuesEdit, "1-3");
-        QTest::mouseClick(f.Controls().equationsEdit, Qt::LeftButton);
-        QTest::keyClicks(f.Controls().equationsEdit, "A+B=C");
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        QTest::mouseClick(f.Controls().Page.valuesEdit, Qt::LeftButton);
+        QTest::keyClicks(f.Controls().Page.valuesEdit, "1-3");
+        QTest::mouseClick(f.Controls().Page.equationsEdit, Qt::LeftButton);
+        QTest::keyClicks(f.Controls().Page.equationsEdit, "A+B=C");
 
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
@@ -83,13 +84,13 @@ private Q_SLOTS:
         QVERIFY2(summary.Text.startsWith("2 solutions found\r Run time was "), qPrintable(summary.Text));
         QVERIFY(summary.Text.endsWith(" seconds"));
         QCOMPARE(summary.At, f.frameGeometry().topLeft() + QPoint(5, 5));
-        QCOMPARE(RowTexts(f.Controls().solutionTable, 0), QStringList({"", "#1", "#2"}));
-        QVERIFY(f.Controls().firstSolutionLabel->text().startsWith(" 1st solution found in "));
-        QVERIFY(f.Controls().saveCsvButton->isEnabled());
-        QVERIFY(!f.Controls().stopButton->isVisible());
+        QCOMPARE(RowTexts(f.Controls().Page.solutionTable, 0), QStringList({"", "#1", "#2"}));
+        QVERIFY(f.Controls().Solving.firstSolutionLabel->text().startsWith(" 1st solution found in "));
+        QVERIFY(f.Controls().Solving.saveCsvButton->isEnabled());
+        QVERIFY(!f.Controls().Solving.stopButton->isVisible());
 
         w.Dialogs.ExpectValue(DialogKind::SaveFile, csv);
-        QTest::mouseClick(f.Controls().saveCsvButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Solving.saveCsvButton, Qt::LeftButton);
         const FileDialogRequest& request = w.Dialogs.Calls.back().File;
         QCOMPARE(request.Title, QString("Save solutions as (comma separated) CSV file "));
         QCOMPARE(request.Filters.size(), 2);
@@ -114,12 +115,12 @@ private Q_SLOTS:
         QFETCH(double, seconds);
         QFETCH(QString, summary);
         WindowFixtureOf<ClockedWindow> w;
-        w.Window.Controller().SetLocale(LocaleNamed(locale));
+        w.Window.Controller().Observer().SetLocale(LocaleNamed(locale));
         w.Window.Clocked().RunSeconds = seconds;
-        w.Window.Controls().valuesEdit->setText("1-3");
-        w.Window.Controls().equationsEdit->setPlainText("A+B=9");
+        w.Window.Controls().Page.valuesEdit->setText("1-3");
+        w.Window.Controls().Page.equationsEdit->setPlainText("A+B=9");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(w.Window.Controls().incrementalButton, Qt::LeftButton);
+        QTest::mouseClick(w.Window.Controls().Solving.incrementalButton, Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls.back().Text, summary);
     }
 
@@ -135,33 +136,34 @@ private Q_SLOTS:
         QFETCH(QString, progress);
         WindowFixtureOf<ClockedWindow> w;
         ClockedWindow& f = w.Window;
-        f.Controller().SetLocale(LocaleNamed(locale));
-        f.Controls().pruneSearchAction->setChecked(false);  // the plain run's counts, on one thread
+        f.Controller().Observer().SetLocale(LocaleNamed(locale));
+        f.Controls().Menus.pruneSearchAction->setChecked(false);  // the plain run's counts, on one thread
         f.Controller().Search().Threads = 1;
-        f.Controls().valuesEdit->setText("0-9");
-        f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        f.Controls().Page.valuesEdit->setText("0-9");
+        f.Controls().Page.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         QString shown;
         f.Clocked().OnPump = [&f, &shown] {
             if (!shown.isEmpty()) return;
-            shown = f.Controls().progressLabel->text();
-            f.StopSolving();
+            shown = f.Controls().Solving.progressLabel->text();
+            f.Solving().StopSolving();
         };
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
         QCOMPARE(shown, progress);
     }
 
     void rowsSortedByLabelIgnoringCase() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().singleLetterVariablesBox->setChecked(false);
-        f.Controls().valuesEdit->setText("1-3");
-        f.Controls().equationsEdit->setPlainText("B+a=C\nB<a");
+        f.Controls().Page.singleLetterVariablesBox->setChecked(false);
+        f.Controls().Page.valuesEdit->setText("1-3");
+        f.Controls().Page.equationsEdit->setPlainText("B+a=C\nB<a");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().exhaustiveButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Solving.exhaustiveButton, Qt::LeftButton);
         QStringList rows;
-        for (int row = 0; row < RowCount(f.Controls().solutionTable); ++row)
-            rows << CellText(f.Controls().solutionTable, row, 0) + CellText(f.Controls().solutionTable, row, 1);
+        for (int row = 0; row < RowCount(f.Controls().Page.solutionTable); ++row)
+            rows << CellText(f.Controls().Page.solutionTable, row, 0) +
+                        CellText(f.Controls().Page.solutionTable, row, 1);
         QCOMPARE(rows, QStringList({"#1", "a=2", "B=1", "C=3"}));
     }
 
@@ -195,24 +197,24 @@ private Q_SLOTS:
             for (const Way way : {Way{false, false}, Way{true, false}, Way{false, true}, Way{true, true}}) {
                 WindowFixture w;
                 MainWindow& f = w.Window;
-                f.Controls().pruneSearchAction->setChecked(way.Prune);
+                f.Controls().Menus.pruneSearchAction->setChecked(way.Prune);
                 if (way.Split) {
                     f.Controller().Search().Threads = 3;
                     f.Controller().Search().ForceSplit = true;  // far too small to be split otherwise
                 }
-                f.Controls().valuesEdit->setText(values);
-                f.Controls().equationsEdit->setPlainText(equations);
-                f.Controls().repeatsAllowedBox->setChecked(repeat);
-                f.Controls().exactDivisionBox->setChecked(exact);
+                f.Controls().Page.valuesEdit->setText(values);
+                f.Controls().Page.equationsEdit->setPlainText(equations);
+                f.Controls().Page.repeatsAllowedBox->setChecked(repeat);
+                f.Controls().Page.exactDivisionBox->setChecked(exact);
                 w.Dialogs.Expect(DialogKind::ConfirmAt);
                 QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
                 QVERIFY(w.Dialogs.ScriptUsedUp());
-                QVERIFY(ColumnCount(f.Controls().solutionTable) > 1);  // something to compare
+                QVERIFY(ColumnCount(f.Controls().Page.solutionTable) > 1);  // something to compare
                 QStringList cells;
-                for (int row = 0; row < RowCount(f.Controls().solutionTable); ++row)
-                    cells << RowTexts(f.Controls().solutionTable, row);
+                for (int row = 0; row < RowCount(f.Controls().Page.solutionTable); ++row)
+                    cells << RowTexts(f.Controls().Page.solutionTable, row);
                 tables << cells;
-                progress << f.Controls().progressLabel->text();
+                progress << f.Controls().Solving.progressLabel->text();
                 tries << f.Controller().Signals().Work();
             }
             for (int way = 1; way < tables.size(); ++way) QCOMPARE(tables[way], tables[0]);
@@ -237,26 +239,26 @@ private Q_SLOTS:
     void progressMovesDuringALongRun() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().pages->setCurrentWidget(f.Controls().problemPage);
-        f.Controls().pruneSearchAction->setChecked(false);
-        f.Controls().valuesEdit->setText("1-30");
-        f.Controls().equationsEdit->setPlainText("A+B=1000");
+        f.Controls().Page.pages->setCurrentWidget(f.Controls().Page.problemPage);
+        f.Controls().Menus.pruneSearchAction->setChecked(false);
+        f.Controls().Page.valuesEdit->setText("1-30");
+        f.Controls().Page.equationsEdit->setPlainText("A+B=1000");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        QTest::mouseClick(f.Controls().incrementalButton, Qt::LeftButton);
-        const QString before = f.Controls().progressLabel->text();
-        f.Controls().equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I=1000");
+        QTest::mouseClick(f.Controls().Solving.incrementalButton, Qt::LeftButton);
+        const QString before = f.Controls().Solving.progressLabel->text();
+        f.Controls().Page.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I=1000");
         QStringList seen;  // the text every half second of the run
         QElapsedTimer clock;
         QTimer look;
         look.setInterval(500);
         connect(&look, &QTimer::timeout, &f, [&] {
-            seen << f.Controls().progressLabel->text();
-            if (clock.elapsed() >= 2900) f.StopSolving();
+            seen << f.Controls().Solving.progressLabel->text();
+            if (clock.elapsed() >= 2900) f.Solving().StopSolving();
         });
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         clock.start();
         look.start();
-        QTest::mouseClick(f.Controls().incrementalButton, Qt::LeftButton);
+        QTest::mouseClick(f.Controls().Solving.incrementalButton, Qt::LeftButton);
         look.stop();
         QVERIFY2(seen.size() >= 5, qPrintable(seen.join(" | ")));
         for (int i = 1; i < seen.size(); ++i) QVERIFY2(seen[i] != before, qPrintable(seen[i]));
@@ -281,40 +283,40 @@ private Q_SLOTS:
         WindowFixtureOf<ClockedWindow> w;
         ClockedWindow& f = w.Window;
         const MainWindowControls& c = f.Controls();
-        QProgressBar* bar = c.progressBar;
-        c.pruneSearchAction->setChecked(false);  // 10! selections, passed at the plain pace
+        QProgressBar* bar = c.Solving.progressBar;
+        c.Menus.pruneSearchAction->setChecked(false);  // 10! selections, passed at the plain pace
         f.Controller().Search().Threads = 1;
-        c.valuesEdit->setText("0-9");
-        c.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
+        c.Page.valuesEdit->setText("0-9");
+        c.Page.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I+J=1000");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveExhaustive();
+        f.Solving().SolveExhaustive();
         QVERIFY(bar->maximum() > 0);
         QCOMPARE(bar->value(), bar->maximum());
 
-        c.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I=1000");
+        c.Page.equationsEdit->setPlainText("A+B+C+D+E+F+G+H+I=1000");
         int busyPumps = 0;
         f.Clocked().OnPump = [&] { busyPumps += bar->maximum() == 0 && bar->value() <= 0; };
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveIncremental();
+        f.Solving().SolveIncremental();
         QVERIFY(busyPumps > 0);
         QCOMPARE(bar->value(), bar->maximum());
         f.Clocked().OnPump = nullptr;
 
-        c.valuesEdit->setText("0-9");
-        c.equationsEdit->setPlainText("SEND+MORE=MONEY");
+        c.Page.valuesEdit->setText("0-9");
+        c.Page.equationsEdit->setPlainText("SEND+MORE=MONEY");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
-        f.SolveIncremental();
-        QVERIFY(c.firstSolutionLabel->text().startsWith(" 1st solution found in "));
+        f.Solving().SolveIncremental();
+        QVERIFY(c.Solving.firstSolutionLabel->text().startsWith(" 1st solution found in "));
         w.Dialogs.Expect(DialogKind::YesNoCancel, Answer::No);
         if (then == "New") {
-            f.NewProblem();
+            f.Documents().NewProblem();
         } else {
             w.Dialogs.Expect(DialogKind::YesNo, Answer::No);
             f.Documents().LoadProblemFile(other);
         }
-        QCOMPARE(c.progressLabel->text(), QString("Possible solutions"));
-        QCOMPARE(c.firstSolutionLabel->text(), QString("First Solution Time here"));
-        QCOMPARE(c.progressTimeLabel->text(), QString());
+        QCOMPARE(c.Solving.progressLabel->text(), QString("Possible solutions"));
+        QCOMPARE(c.Solving.firstSolutionLabel->text(), QString("First Solution Time here"));
+        QCOMPARE(c.Solving.progressTimeLabel->text(), QString());
         QCOMPARE(bar->value(), 0);
         QVERIFY(bar->maximum() > 0);
     }
@@ -330,15 +332,15 @@ private Q_SLOTS:
         QFETCH(bool, summary);
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().valuesEdit->setText("0-9");
-        f.Controls().equationsEdit->setPlainText("A+B+C>=0");
-        f.Controls().repeatsAllowedBox->setChecked(true);
+        f.Controls().Page.valuesEdit->setText("0-9");
+        f.Controls().Page.equationsEdit->setPlainText("A+B+C>=0");
+        f.Controls().Page.repeatsAllowedBox->setChecked(true);
         w.Dialogs.Expect(DialogKind::Message);
         if (summary) w.Dialogs.Expect(DialogKind::ConfirmAt);
         QTest::mouseClick(f.findChild<QPushButton*>(button), Qt::LeftButton);
         QCOMPARE(w.Dialogs.Calls[0].Text, QString("Max of 100 solutons found"));
         if (summary) QVERIFY(w.Dialogs.Calls[1].Text.startsWith("100 solutions found\r"));
-        QCOMPARE(ColumnCount(f.Controls().solutionTable), 101);
+        QCOMPARE(ColumnCount(f.Controls().Page.solutionTable), 101);
         QVERIFY(!f.Controller().Running());
     }
 
@@ -348,21 +350,21 @@ private Q_SLOTS:
     void countAllSolutions() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().valuesEdit->setText("1-32");
-        f.Controls().equationsEdit->setPlainText("A<B");
+        f.Controls().Page.valuesEdit->setText("1-32");
+        f.Controls().Page.equationsEdit->setPlainText("A<B");
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         w.Dialogs.Expect(DialogKind::Message);
         bool offDuringRun = false;
         w.Dialogs.OnCall = [&](const DialogCall& call) {
             if (call.Kind == DialogKind::ConfirmAt)
-                offDuringRun = f.Controller().Running() && !f.Controls().countAllAction->isEnabled();
+                offDuringRun = f.Controller().Running() && !f.Controls().Menus.countAllAction->isEnabled();
         };
-        f.Controls().countAllAction->trigger();
+        f.Controls().Menus.countAllAction->trigger();
         QVERIFY(w.Dialogs.Calls[0].Text.startsWith("100 solutions found\r"));
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: 496 (not unique)"));
-        QCOMPARE(ColumnCount(f.Controls().solutionTable), 101);
+        QCOMPARE(ColumnCount(f.Controls().Page.solutionTable), 101);
         QVERIFY(offDuringRun);
-        QVERIFY(f.Controls().countAllAction->isEnabled());
+        QVERIFY(f.Controls().Menus.countAllAction->isEnabled());
         QVERIFY(!f.Controller().Running());
     }
 
@@ -370,16 +372,16 @@ private Q_SLOTS:
     void countAllSolutionsStopped() {
         WindowFixtureOf<ClockedWindow> w;
         ClockedWindow& f = w.Window;
-        f.Controls().valuesEdit->setText("1-32");
-        f.Controls().equationsEdit->setPlainText("A<B");
+        f.Controls().Page.valuesEdit->setText("1-32");
+        f.Controls().Page.equationsEdit->setPlainText("A<B");
         int pumps = 0;
         f.Clocked().OnPump = [&] {
-            if (++pumps == 30) QTest::mouseClick(f.Controls().stopButton, Qt::LeftButton);
+            if (++pumps == 30) QTest::mouseClick(f.Controls().Solving.stopButton, Qt::LeftButton);
         };
         w.Dialogs.Expect(DialogKind::ConfirmAt);
         w.Dialogs.Expect(DialogKind::Message);
-        f.Controls().countAllAction->trigger();
-        const int table = ColumnCount(f.Controls().solutionTable) - 1;
+        f.Controls().Menus.countAllAction->trigger();
+        const int table = ColumnCount(f.Controls().Page.solutionTable) - 1;
         QVERIFY(table > 0 && table < 100);
         QCOMPARE(w.Dialogs.Calls[1].Text, QString("Distinct solutions: at least %1 (stopped)").arg(table));
     }
@@ -388,10 +390,10 @@ private Q_SLOTS:
     void countAllSolutionsRefused() {
         WindowFixture w;
         MainWindow& f = w.Window;
-        f.Controls().valuesEdit->setText("1-3");
-        f.Controls().equationsEdit->setPlainText("A+B");
+        f.Controls().Page.valuesEdit->setText("1-3");
+        f.Controls().Page.equationsEdit->setPlainText("A+B");
         w.Dialogs.Expect(DialogKind::Message);
-        f.Controls().countAllAction->trigger();
+        f.Controls().Menus.countAllAction->trigger();
         QCOMPARE(w.Dialogs.Texts(), QStringList({"Equation must contain one = or < or > sign\rA+B"}));
     }
 
@@ -403,14 +405,14 @@ private Q_SLOTS:
         MainWindow& f = w.Window;
         w.Dialogs.ExpectValue(DialogKind::OpenFile, QString(ZENTRIX_EXAMPLES "/Coins.prb"));
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
-        f.Controls().openAction->trigger();
+        f.Controls().Menus.openAction->trigger();
         QCOMPARE(f.Title(), QString("Fifteen coins"));
-        QVERIFY(!f.Controls().pictureLabel->pixmap().isNull());
+        QVERIFY(!f.Controls().Page.pictureLabel->pixmap().isNull());
         QVERIFY(QFileInfo::exists(f.Document().PictureFileName));
-        QCOMPARE(f.Controls().valuesEdit->text(), QString("1-15"));
-        QVERIFY(f.Controls().repeatsAllowedBox->isChecked());
+        QCOMPARE(f.Controls().Page.valuesEdit->text(), QString("1-15"));
+        QVERIFY(f.Controls().Page.repeatsAllowedBox->isChecked());
         QVERIFY(!f.Document().Modified);
-        const QString description = f.Controls().descriptionEdit->toPlainText();
+        const QString description = f.Controls().Page.descriptionEdit->toPlainText();
 
         for (const char* button : {"ZentrixSolveBtn", "IncSolveBtn"}) {
             w.Dialogs.Expect(DialogKind::ConfirmAt);
@@ -420,19 +422,19 @@ private Q_SLOTS:
 
         const QString purse = dir.filePath("Purse.prb");
         w.Dialogs.ExpectValue(DialogKind::SaveFile, purse);
-        f.Controls().saveAsAction->trigger();
+        f.Controls().Menus.saveAsAction->trigger();
         QVERIFY(QFileInfo::exists(dir.filePath("Purse.bmp")));
 
-        f.Controls().newAction->trigger();
-        QCOMPARE(f.Controls().equationsEdit->toPlainText(), QString());
+        f.Controls().Menus.newAction->trigger();
+        QCOMPARE(f.Controls().Page.equationsEdit->toPlainText(), QString());
         w.Dialogs.Expect(DialogKind::YesNo, Answer::Yes);
         f.Documents().LoadProblemFile(purse);
         QCOMPARE(f.Title(), QString("Fifteen coins"));
-        QCOMPARE(f.Controls().equationsEdit->toPlainText(), QString("P+N+D+Q=15\nP+5*N+10*D+25*Q=100"));
-        QVERIFY(!f.Controls().pictureLabel->pixmap().isNull());
+        QCOMPARE(f.Controls().Page.equationsEdit->toPlainText(), QString("P+N+D+Q=15\nP+5*N+10*D+25*Q=100"));
+        QVERIFY(!f.Controls().Page.pictureLabel->pixmap().isNull());
         QCOMPARE(f.Document().PictureFileName, dir.filePath("Purse.bmp"));
         // Saved as the wrapped lines on screen, read back and reflowed: the same paragraphs.
-        QCOMPARE(f.Controls().descriptionEdit->toPlainText(), description);
+        QCOMPARE(f.Controls().Page.descriptionEdit->toPlainText(), description);
     }
 };
 

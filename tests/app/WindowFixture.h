@@ -17,6 +17,7 @@
 #include "app/DocumentCommands.h"
 #include "app/PostfixWindow.h"
 #include "app/MainWindow.h"
+#include "app/SolveHandlers.h"
 #include "app/SolveController.h"
 #include "app/WindowSettings.h"
 
@@ -40,7 +41,7 @@ struct WindowFixtureOf {
 
     WindowFixtureOf() {
         ForgetWindowSettings();
-        Window.Controller().SetLocale(std::locale::classic());
+        Window.Controller().Observer().SetLocale(std::locale::classic());
         Window.AttachPostfixWindow(&Postfix);
         Window.show();
         Window.activateWindow();

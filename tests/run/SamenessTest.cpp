@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
 #include <thread>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run/SolutionCounter.h"
@@ -255,6 +257,82 @@ TEST(Sameness, NarrowedRunsRecordWhatPlainRunsRecord) {
     EXPECT_GT(withSolutions, kTrials / 4);
 }
 
+// The options changed at a recording, as the window's menu changes them
+// during a run: the pruned incremental run, one path or level by level,
+// reads them where the plain run reads them, the division option from the
+// next test on and the repeat option from the next level it enters. The
+// changes are those under which what the pruned run left out before stays
+// out: the division option either way (no division decides what it leaves
+// out), repeats allowed no longer.
+TEST(Sameness, OptionsChangedAtARecordingAreReadAsThePlainRunReadsThem) {
+    std::mt19937_64 random(20270319);
+    int changed = 0;
+    for (int trial = 0; trial < 400; ++trial) {
+        const RandomProblem problem = trial % 2 == 0 ? DrawRandomProblem(random, kFieldProblems) : RandomNarrowingProblem(random);
+        const int at = 1 + static_cast<int>(random() % 3);
+        const bool flipExact = !problem.Repeat || random() % 2 == 0;
+        const bool dropRepeat = problem.Repeat;
+        SCOPED_TRACE(Describe(problem) + " changed at recording " + std::to_string(at));
+        const auto solve = [&](bool prune) {
+            SolveBench bench;
+            bench.search = Settings(prune, 1);
+            bench.host.SetOption(SolveOption::SingleLetterVariables, false);
+            bench.host.SetOption(SolveOption::RepeatsAllowed, problem.Repeat);
+            bench.host.SetOption(SolveOption::ExactDivision, problem.Exact);
+            bench.host.OnPump = [&](int pump) {
+                if (pump != at) return;
+                if (flipExact) bench.host.SetOption(SolveOption::ExactDivision, !problem.Exact);
+                if (dropRepeat) bench.host.SetOption(SolveOption::RepeatsAllowed, false);
+            };
+            bench.Solve(Engine::Incremental, problem.Values, problem.Lines);
+            return std::make_pair(SeenOf(bench), bench.host.PumpCount);
+        };
+        const auto expected = solve(false);
+        ASSERT_EQ(solve(true), expected);
+        changed += expected.second >= at ? 1 : 0;
+    }
+    EXPECT_GT(changed, 100);
+}
+
+// Systems of linear equations sharing their variables, where the pruned
+// search narrows with what the equations imply together: both engines
+// record what the plain loop records, on one thread and split, and count the
+// same distinct solutions.
+TEST(Sameness, LinearSystemsRecordAndCountWhatPlainRunsDo) {
+    std::mt19937_64 random(20260104);
+    const SearchSettings plain = Settings(false, 1);
+    const SearchSettings others[] = {Settings(true, 1), Settings(true, 3)};
+    const auto count = [](const RandomProblem& problem, Engine engine, const SearchSettings& settings) {
+        SolveBench bench;
+        bench.search = settings;
+        bench.host.SetOption(SolveOption::SingleLetterVariables, false);
+        bench.host.SetOption(SolveOption::RepeatsAllowed, problem.Repeat);
+        bench.host.SetOption(SolveOption::ExactDivision, problem.Exact);
+        const CountResult result = bench.Count(engine, problem.Values, problem.Lines);
+        return std::make_pair(result.Ran ? result.Distinct : ~std::uint64_t{0}, bench.Solutions());
+    };
+    int withSolutions = 0;
+    constexpr int kTrials = 200;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const RandomProblem problem = RandomLinearSystem(random);
+        SCOPED_TRACE(Describe(problem));
+        for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
+            SCOPED_TRACE(engine == Engine::Exhaustive ? "exhaustive" : "incremental");
+            const Seen expected = Solve(problem, engine, plain);
+            Seen withoutProgress = expected;
+            withoutProgress.LastProgress.clear();
+            const auto counted = count(problem, engine, plain);
+            for (const SearchSettings& settings : others) {
+                SCOPED_TRACE(testing::Message() << "pruned on " << settings.Threads << " threads");
+                ASSERT_EQ(Solve(problem, engine, settings), settings.Threads > 1 ? withoutProgress : expected);
+                ASSERT_EQ(count(problem, engine, settings), counted);
+            }
+            withSolutions += !expected.Table.empty() && expected.Table.front().size() > 1 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(withSolutions, kTrials / 2);
+}
+
 // Runs split once their first stretch on one thread has gone by (not
 // forced), after recording some solutions: the walk goes on from there with
 // the threads, so the table, the messages, the
@@ -354,6 +432,216 @@ TEST(Sameness, SplitIncrementalRunsEndShowingTheWholeRunsWork) {
             }
             EXPECT_EQ(shown.rfind("Trying solution " + std::to_string(split.signals.Work()) + "\r Current equation ", 0), 0u)
                 << shown;
+        }
+    }
+}
+
+
+// Each value of values (a values field) listed `times` times: "1,1,2,2".
+std::string Listed(const std::vector<int>& values, int times) {
+    std::string field;
+    for (const int value : values)
+        for (int t = 0; t < times; ++t) field += (field.empty() ? "" : ",") + std::to_string(value);
+    return field;
+}
+
+std::vector<int> Range(int from, int to) {
+    std::vector<int> values;
+    for (int v = from; v <= to; ++v) values.push_back(v);
+    return values;
+}
+
+// What a run of a problem shows and returns, but its time and, split, the
+// progress it leaves.
+struct RunSeen {
+    Seen Shown;
+    RunOutcome Outcome = RunOutcome::NotStarted;
+    std::uint64_t Distinct = 0;
+    bool operator==(const RunSeen&) const = default;
+};
+
+void PrintTo(const RunSeen& seen, std::ostream* out) {
+    PrintTo(seen.Shown, out);
+    *out << " outcome " << static_cast<int>(seen.Outcome) << " distinct " << seen.Distinct;
+}
+
+RunSeen RunOf(const std::string& values, const std::vector<std::string>& lines, const BenchOptions& options,
+              Engine engine, bool count, const SearchSettings& settings,
+              const std::function<void(SolveBench&)>& prepare = {}) {
+    SolveBench bench(options);
+    bench.search = settings;
+    if (prepare) prepare(bench);
+    bench.Solve(engine, values, lines, count);
+    RunSeen seen{SeenOf(bench), bench.result.Outcome, bench.result.Count.Distinct};
+    if (settings.Threads > 1) seen.Shown.LastProgress.clear();
+    return seen;
+}
+
+// Values listed several times over: the pruned search tries one entry of a
+// value where several are free, and its runs show and return what the plain
+// run shows, as default runs (up to the 100th distinct solution and the
+// limit the next satisfying assignment makes, a copy too) and as counts, on
+// one thread and split, repeats off and on, for both engines.
+TEST(Sameness, ValuesListedSeveralTimesRecordWhatPlainRunsRecord) {
+    struct CopiesCase {
+        const char* name;
+        std::string values;
+        std::vector<std::string> lines;
+        BenchOptions options;
+        RunOutcome plainOutcome;  // of the default run: the case's point
+    };
+    const BenchOptions distinct{.single = false};
+    const BenchOptions repeats{.single = false, .repeat = true};
+    const CopiesCase cases[] = {
+        {"each value twice", Listed({1, 2, 3}, 2), {"A+B=C"}, distinct, RunOutcome::Exhausted},
+        {"each value twice, repeats", Listed({1, 2, 3}, 2), {"A+B=C"}, repeats, RunOutcome::Exhausted},
+        {"each value three times", Listed({0, 1, 2, 3}, 3), {"A+B+C=D"}, distinct, RunOutcome::Exhausted},
+        {"one value 25 times", Listed({1}, 25) + ",2,2", {"A+B+C=5", "A+B<=C+D"}, distinct, RunOutcome::Exhausted},
+        {"a division, inexact", Listed({1, 2, 4, 5}, 2), {"A/B=C"}, {.single = false, .exact = false},
+         RunOutcome::Exhausted},
+        {"past the table", Listed({1, 2, 3, 4, 5}, 2), {"A<B", "C<>D"}, distinct, RunOutcome::Limit},
+        {"past the table, repeats", Listed({1, 2, 3, 4, 5}, 2), {"A<B", "C<>D"}, repeats, RunOutcome::Limit},
+        // Exactly 100 distinct solutions: the limit comes at a copy of one.
+        {"100 distinct, copies after", Listed(Range(0, 9), 2), {"A+B>=0"}, distinct, RunOutcome::Limit},
+        {"100 distinct over two levels, copies after", Listed(Range(0, 9), 2), {"A>=0", "B>=0"}, distinct,
+         RunOutcome::Limit},
+        {"100 distinct, repeats, copies after", Listed(Range(0, 9), 2), {"A+B>=0"}, repeats, RunOutcome::Limit},
+        {"100 distinct of three, copies after", Listed(Range(1, 5), 3), {"A+B>0", "C<5"}, distinct, RunOutcome::Limit},
+        // The 100th is the last satisfying assignment the search meets.
+        {"100 distinct, none after", "1,1,2,3,4,5,6,7,8,9,10,11,12", {"A+B>9"}, distinct, RunOutcome::Exhausted},
+    };
+    for (const CopiesCase& c : cases) {
+        for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
+            for (const bool count : {false, true}) {
+                SCOPED_TRACE(std::string(c.name) + (engine == Engine::Exhaustive ? ", exhaustive" : ", incremental") +
+                             (count ? ", count" : ""));
+                const RunSeen expected = RunOf(c.values, c.lines, c.options, engine, count, Settings(false, 1));
+                if (!count) {
+                    EXPECT_EQ(expected.Outcome, c.plainOutcome);
+                }
+                RunSeen withoutProgress = expected;
+                withoutProgress.Shown.LastProgress.clear();
+                EXPECT_EQ(RunOf(c.values, c.lines, c.options, engine, count, Settings(true, 1)), expected);
+                EXPECT_EQ(RunOf(c.values, c.lines, c.options, engine, count, Settings(true, 3)), withoutProgress);
+            }
+        }
+    }
+}
+
+// Random problems whose values are often listed more than once, as the
+// whole runs above.
+TEST(Sameness, RandomProblemsWithCopiesRecordWhatPlainRunsRecord) {
+    std::mt19937_64 random(20270301);
+    int withCopies = 0;
+    for (int trial = 0; trial < 200; ++trial) {
+        RandomProblem problem = DrawRandomProblem(random, kFieldProblems);
+        for (std::size_t i = 1; i < problem.Items.size(); ++i)
+            if (random() % 2 == 0) problem.Items[i] = problem.Items[random() % i];
+        problem.Values = random_problems::ValuesField(problem.Items);
+        SCOPED_TRACE(Describe(problem));
+        const BenchOptions options{.single = false, .repeat = problem.Repeat, .exact = problem.Exact};
+        for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
+            for (const bool count : {false, true}) {
+                const RunSeen expected = RunOf(problem.Values, problem.Lines, options, engine, count, Settings(false, 1));
+                RunSeen withoutProgress = expected;
+                withoutProgress.Shown.LastProgress.clear();
+                ASSERT_EQ(RunOf(problem.Values, problem.Lines, options, engine, count, Settings(true, 1)), expected);
+                ASSERT_EQ(RunOf(problem.Values, problem.Lines, options, engine, count, Settings(true, 3)),
+                          withoutProgress);
+            }
+        }
+        std::vector<std::int64_t> sorted = problem.Items;
+        std::sort(sorted.begin(), sorted.end());
+        withCopies += std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() ? 1 : 0;
+    }
+    EXPECT_GT(withCopies, 100);
+}
+
+// An option changed during a run (at the first solution's pump, which a
+// plain and a pruned run reach at the same solution): the pruned search
+// meets the copies ahead from there where the change counts, and the run
+// shows what the plain run shows, the limit a copy makes and what a changed
+// division option finds. Split at once, the threads keep the repeat option,
+// and a division option no equation reads changes nothing; where one does,
+// a split run's threads take it up each at its own tick, which no plain
+// run can show twice alike.
+TEST(Sameness, AnOptionChangedDuringARunMeetsTheCopiesAhead) {
+    struct ChangeCase {
+        const char* name;
+        std::string values;
+        std::vector<std::string> lines;
+        SolveOption option;
+        bool split;  // a split run shows what a plain split run shows
+    };
+    const ChangeCase cases[] = {
+        {"100 distinct, copies after", Listed(Range(0, 9), 2), {"A+B>=0"}, SolveOption::ExactDivision, true},
+        {"100 distinct over two levels", Listed(Range(0, 9), 2), {"A>=0", "B>=0"}, SolveOption::ExactDivision, true},
+        {"100 distinct, repeats allowed", Listed(Range(0, 9), 2), {"A>=0", "B>=0"}, SolveOption::RepeatsAllowed, true},
+        {"a division", Listed({1, 2, 3, 4, 6}, 3), {"A/B=C", "A+B>C"}, SolveOption::ExactDivision, false},
+        {"repeats allowed", Listed({1, 2, 3}, 2), {"A>0", "B+A>C"}, SolveOption::RepeatsAllowed, true},
+    };
+    const auto changeAtFirstPump = [](SolveOption option) {
+        return [option](SolveBench& bench) {
+            bench.host.OnPump = [&bench, option](int pump) {
+                const auto at = static_cast<std::size_t>(option);
+                if (pump == 1) bench.host.Options[at] = !bench.host.Options[at];
+            };
+        };
+    };
+    for (const ChangeCase& c : cases) {
+        for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
+            SCOPED_TRACE(std::string(c.name) + (engine == Engine::Exhaustive ? ", exhaustive" : ", incremental"));
+            const BenchOptions options{.single = false};
+            const auto change = changeAtFirstPump(c.option);
+            EXPECT_EQ(RunOf(c.values, c.lines, options, engine, false, Settings(true, 1), change),
+                      RunOf(c.values, c.lines, options, engine, false, Settings(false, 1), change));
+            if (c.split) {
+                EXPECT_EQ(RunOf(c.values, c.lines, options, engine, false, Settings(true, 3), change),
+                          RunOf(c.values, c.lines, options, engine, false, Settings(false, 3), change))
+                    << "split";
+            }
+        }
+    }
+}
+
+// The distinct tuples of `variables` values of 1 and 2 that add up to sum,
+// in the order their first paths come over the values 1 (25 times), then 2
+// (25 times): by value, position after position.
+std::vector<std::string> OnesAndTwos(int variables, int sum, std::size_t most) {
+    std::vector<std::string> columns;
+    for (std::uint32_t bits = 0; bits < (1u << variables) && columns.size() < most; ++bits) {
+        std::string text;
+        int total = 0;
+        for (int r = 0; r < variables; ++r) {
+            const int value = (bits >> (variables - 1 - r)) & 1u ? 2 : 1;
+            total += value;
+            text += (r == 0 ? "" : " ") + std::string(1, static_cast<char>('A' + r)) + "=" + std::to_string(value);
+        }
+        if (total == sum) columns.push_back(text);
+    }
+    return columns;
+}
+
+// Twelve variables over 25 entries of 1 and 25 of 2: the work grows with
+// the 924 distinct solutions, not with their copies, so a run that no plain
+// search could finish counts them all, one thread or split, either engine.
+TEST(Sameness, TwelveOfTwentyFiveOnesAndTwentyFiveTwos) {
+    const std::string values = Listed({1}, 25) + "," + Listed({2}, 25);
+    const std::vector<std::string> lines = {"A+B+C+D+E+F+G+H+I+J+K+L=18"};
+    for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::string(engine == Engine::Exhaustive ? "exhaustive" : "incremental") + " on " +
+                         std::to_string(threads) + " threads");
+            SolveBench counted({.single = false});
+            counted.search = Settings(true, threads);
+            EXPECT_EQ(counted.Count(engine, values, lines).Distinct, 924u);
+            EXPECT_EQ(counted.result.Outcome, RunOutcome::Exhausted);
+            EXPECT_EQ(counted.Solutions(), OnesAndTwos(12, 18, 100));
+            SolveBench limited({.single = false});
+            limited.search = Settings(true, threads);
+            limited.Solve(engine, values, lines);
+            EXPECT_EQ(limited.result.Outcome, RunOutcome::Limit);
+            EXPECT_EQ(limited.Solutions(), OnesAndTwos(12, 18, 100));
         }
     }
 }

@@ -117,8 +117,14 @@ Outcome Drain(SearchWorker& worker, int positions, ScriptedHooks& hooks) {
     return outcome;
 }
 
+// What a search passes over of the copies of its selections (see EntryCopies).
+struct Copies {
+    bool Skip = false;
+    bool InPrefix = false;
+};
+
 Outcome Search(const Problem& problem, CompiledLines& compiled, SearchMode mode, ScriptedHooks& hooks,
-                int interval, const Items& prefix = {}) {
+                int interval, const Items& prefix = {}, Copies copies = {}) {
     SearchEquations equations;
     equations.Prepare(compiled.Set());
     SearchPlan plan;
@@ -131,6 +137,8 @@ Outcome Search(const Problem& problem, CompiledLines& compiled, SearchMode mode,
     start.TickInterval = interval;
     start.PrefixLength = static_cast<int>(prefix.size());
     for (std::size_t q = 0; q < prefix.size(); ++q) start.Prefix[q + 1] = static_cast<std::uint8_t>(prefix[q]);
+    start.SkipCopies = copies.Skip;
+    start.SkipPrefixCopies = copies.InPrefix;
     hooks.Exact = problem.Exact;
     SearchWorker worker;
     EXPECT_TRUE(worker.Start(plan, hooks, start));
@@ -243,6 +251,76 @@ TEST(SelectionSearch, AgreesWithTheBruteForceOnRandomProblems) {
     }
 }
 
+
+// Systems of linear equations sharing their variables, where the implied
+// equations narrow: the pruned search still reports exactly the brute
+// force's selections, in its order, and counts every selection once.
+TEST(SelectionSearch, ImpliedEquationsCutOnlyWhatTheEquationsCut) {
+    std::mt19937_64 random(20260103);
+    int withImplied = 0;
+    int withSolutions = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const Problem problem = RandomLinearSystem(random);
+        CompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
+                                        << " values " << testing::PrintToString(problem.Items) << " repeat "
+                                        << problem.Repeat);
+        SearchEquations equations;
+        equations.Prepare(compiled.Set());
+        SearchPlan plan;
+        ASSERT_TRUE(plan.Build(equations, ShapeOf(problem, SearchMode::Pruned)));
+        withImplied += plan.Implied().Rows().empty() ? 0 : 1;
+        const Outcome expected = BruteForce(problem, compiled);
+        withSolutions += expected.Found.empty() ? 0 : 1;
+        ScriptedHooks hooks;
+        const Outcome outcome = Search(problem, compiled, SearchMode::Pruned, hooks, 1 << 20);
+        EXPECT_EQ(outcome.Found, expected.Found);
+        EXPECT_EQ(outcome.PassedAtFound, expected.PassedAtFound);
+        EXPECT_EQ(outcome.Passed, expected.Passed);
+        EXPECT_EQ(outcome.Total, expected.Total);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(withImplied, 150);
+    EXPECT_GT(withSolutions, 150);
+}
+
+// A pruned plan derives its implied equations from its linear "=" equations
+// alone (no product, "<>" or "<="), each made of the plan's own; a plain
+// plan derives none.
+TEST(SelectionSearch, PlansDeriveImpliedEquationsFromTheirLinearEqualities) {
+    CompiledLines compiled;
+    ASSERT_TRUE(compiled.Compile({"A+B=5", "A*B=6", "B+C<>7", "B+C=7", "B+D<=4", "C+D=9"}));
+    SearchEquations equations;
+    equations.Prepare(compiled.Set());
+    SearchShape shape;
+    shape.Positions = 4;
+    for (int r = 1; r <= 4; ++r) shape.SlotOf[static_cast<std::size_t>(r)] = static_cast<std::uint8_t>(r);
+    shape.Mode = SearchMode::Pruned;
+    shape.Required = {2, 3, 4, 5, 6, 7};
+    SearchPlan plan;
+    ASSERT_TRUE(plan.Build(equations, shape));
+    const auto bits = [](std::initializer_list<int> ks) {
+        std::uint64_t mask = 0;
+        for (const int k : ks) mask |= std::uint64_t{1} << k;
+        return mask;
+    };
+    const std::vector<ImpliedEquation>& rows = plan.Implied().Rows();
+    ASSERT_EQ(rows.size(), 2u);
+    // C - A = 2 from A+B=5 and B+C=7; A + D = 7 from those and C+D=9.
+    EXPECT_EQ(rows[0].Last, 3);
+    EXPECT_EQ(rows[0].Sources, bits({2, 5}));
+    EXPECT_EQ(rows[0].Coef[1], -1);
+    EXPECT_EQ(rows[0].Constant, -2);
+    EXPECT_EQ(rows[1].Last, 4);
+    EXPECT_EQ(rows[1].Sources, bits({2, 5, 7}));
+    EXPECT_EQ(rows[1].Coef[1], 1);
+    EXPECT_EQ(rows[1].Constant, -7);
+
+    shape.Mode = SearchMode::Plain;
+    ASSERT_TRUE(plan.Build(equations, shape));
+    EXPECT_TRUE(plan.Implied().Rows().empty());
+}
 
 // Chunks of the leading positions, taken in enumeration order, give the whole
 // search between them: the same selections in the same order, and counts
@@ -456,6 +534,148 @@ TEST(SelectionSearch, LaterEquationsCutOnlySelectionsNoLaterValueCompletes) {
         }
         EXPECT_EQ(next, pruned.Found.size());  // nothing reported that the plain search does not report
     }
+}
+
+// A problem of DrawRandomProblem's whose values are often listed more than
+// once: each item after the first takes an earlier one's value half the time.
+Problem ProblemWithCopies(std::mt19937_64& random) {
+    Problem problem = DrawRandomProblem(random, {.MaxValues = 8, .MaxVariables = 4});
+    for (std::size_t i = 1; i < problem.Items.size(); ++i)
+        if (random() % 2 == 0) problem.Items[i] = problem.Items[random() % i];
+    return problem;
+}
+
+// Whether the positions from `from` on (1 first) take, each, the first item
+// of its value that no earlier position holds (with repeats: the first).
+bool OnFirstEntries(const Problem& problem, const Items& items, std::size_t from = 1) {
+    for (std::size_t p = from - 1; p < items.size(); ++p) {
+        const auto value = problem.Items[static_cast<std::size_t>(items[p]) - 1];
+        for (int earlier = 1; earlier < items[p]; ++earlier) {
+            const bool held = !problem.Repeat && std::find(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(p),
+                                                           earlier) != items.begin() + static_cast<std::ptrdiff_t>(p);
+            if (problem.Items[static_cast<std::size_t>(earlier) - 1] == value && !held) return false;
+        }
+    }
+    return true;
+}
+
+// The brute force's finds whose positions from `from` on take first entries.
+Outcome FirstEntriesOf(const Problem& problem, const Outcome& all, std::size_t from = 1) {
+    Outcome firsts;
+    for (std::size_t f = 0; f < all.Found.size(); ++f) {
+        if (!OnFirstEntries(problem, all.Found[f], from)) continue;
+        firsts.Found.push_back(all.Found[f]);
+        firsts.PassedAtFound.push_back(all.PassedAtFound[f]);
+    }
+    return firsts;
+}
+
+// Passing copies over, a pruned search reports exactly the brute force's
+// satisfying selections whose every position takes the first free item of
+// its value, counted as far as the brute force has come at each, and passes
+// every selection once; a chunk does so below its prefix, and with its
+// prefix too when asked, so that its chunks add up to the whole search. A
+// plain search passes nothing over.
+TEST(SelectionSearch, PassesOverTheCopiesOfTheFirstFreeItemsOfAValue) {
+    std::mt19937_64 random(59);
+    int withCopies = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const Problem problem = ProblemWithCopies(random);
+        CompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
+                                        << " values " << testing::PrintToString(problem.Items) << " R "
+                                        << problem.Variables << " repeat " << problem.Repeat);
+        const Outcome all = BruteForce(problem, compiled);
+        const Outcome firsts = FirstEntriesOf(problem, all);
+        withCopies += firsts.Found.size() < all.Found.size() ? 1 : 0;
+        ScriptedHooks hooks;
+        const Outcome pruned = Search(problem, compiled, SearchMode::Pruned, hooks, 1 << 20, {}, {.Skip = true});
+        EXPECT_EQ(pruned.Found, firsts.Found);
+        EXPECT_EQ(pruned.PassedAtFound, firsts.PassedAtFound);
+        EXPECT_EQ(pruned.Passed, all.Passed);
+        EXPECT_EQ(pruned.Total, all.Total);
+        const Outcome plain = Search(problem, compiled, SearchMode::Plain, hooks, 1 << 20, {}, {.Skip = true});
+        EXPECT_EQ(plain.Found, all.Found);
+
+        if (problem.Variables < 2) continue;
+        Outcome joined;
+        for (int first = 1; first <= static_cast<int>(problem.Items.size()); ++first) {
+            const Outcome own = Search(problem, compiled, SearchMode::Pruned, hooks, 1 << 20, {first}, {.Skip = true});
+            Outcome expected;
+            for (const Items& items : FirstEntriesOf(problem, all, 2).Found)
+                if (items[0] == first) expected.Found.push_back(items);
+            EXPECT_EQ(own.Found, expected.Found) << "below the prefix " << first;
+            const Outcome chunk =
+                Search(problem, compiled, SearchMode::Pruned, hooks, 1 << 20, {first}, {.Skip = true, .InPrefix = true});
+            joined.Found.insert(joined.Found.end(), chunk.Found.begin(), chunk.Found.end());
+            joined.Passed += chunk.Passed;
+        }
+        EXPECT_EQ(joined.Found, firsts.Found);
+        EXPECT_EQ(joined.Passed, all.Total);
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(withCopies, 50);  // the problems have copies to pass over
+}
+
+// A search that passes copies over and is told at a tick to meet them after
+// all reports what it reported before, and from where it stands at that
+// tick every satisfying selection the brute force finds, in order; every
+// selection is still passed once.
+TEST(SelectionSearch, MeetsTheCopiesAheadOnceToldToAtATick) {
+    std::mt19937_64 random(61);
+    int putBack = 0;
+    for (int trial = 0; trial < 300; ++trial) {
+        const Problem problem = ProblemWithCopies(random);
+        CompiledLines compiled;
+        ASSERT_TRUE(compiled.Compile(problem.Lines));
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
+                                        << " values " << testing::PrintToString(problem.Items) << " R "
+                                        << problem.Variables << " repeat " << problem.Repeat);
+        const Outcome all = BruteForce(problem, compiled);
+        const Outcome firsts = FirstEntriesOf(problem, all);
+
+        SearchEquations equations;
+        equations.Prepare(compiled.Set());
+        SearchPlan plan;
+        ASSERT_TRUE(plan.Build(equations, ShapeOf(problem, SearchMode::Pruned)));
+        const ValueArray values = ValuesOf(problem);
+        SearchStart start;
+        start.Values = values.data();
+        start.Items = static_cast<int>(problem.Items.size());
+        start.ExactDivision = problem.Exact;
+        start.TickInterval = 1 + static_cast<int>(random() % 3);
+        start.SkipCopies = true;
+        const int keepAt = 1 + static_cast<int>(random() % 12);
+        SearchWorker worker;
+        std::uint64_t passedThen = ~std::uint64_t{0};
+        ScriptedHooks hooks;
+        hooks.Exact = problem.Exact;
+        hooks.Script = [&](int tick, SearchTick&) {
+            if (tick != keepAt) return;
+            worker.KeepCopies();
+            passedThen = worker.Passed();
+        };
+        ASSERT_TRUE(worker.Start(plan, hooks, start));
+        const Outcome outcome = Drain(worker, problem.Variables, hooks);
+        // A plain tick counts the selection it falls on as passed before
+        // testing it, a pruned one the branches before the next: the find
+        // there is either way.
+        const auto expected = [&](bool withTheTicks) {
+            std::vector<Items> found;
+            for (std::size_t f = 0; f < all.Found.size(); ++f) {
+                const bool ahead = all.PassedAtFound[f] > passedThen || (withTheTicks && all.PassedAtFound[f] == passedThen);
+                if (ahead || OnFirstEntries(problem, all.Found[f])) found.push_back(all.Found[f]);
+            }
+            return found;
+        };
+        EXPECT_TRUE(outcome.Found == expected(false) || outcome.Found == expected(true))
+            << "told at tick " << keepAt << ", passed " << passedThen << ": " << testing::PrintToString(outcome.Found);
+        EXPECT_EQ(outcome.Passed, all.Passed);
+        putBack += outcome.Found.size() > firsts.Found.size() ? 1 : 0;
+        if (HasFailure()) return;
+    }
+    EXPECT_GT(putBack, 20);  // copies were met again after the tick
 }
 
 }  // namespace

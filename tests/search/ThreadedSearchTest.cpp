@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "search/CopyOrder.h"
 #include "search/LevelWalk.h"
 #include "search/ThreadedSearch.h"
 #include "search/WalkPlan.h"
@@ -70,7 +72,7 @@ struct WalkCase {
         Start.Values[0] = values.Count;
         Start.Repeat = Problem.Repeat;
         Plan.SetDigits(Start.Values);
-        Signals.SetOptions(Problem.Exact, Problem.Repeat);
+        Signals.StartOptions(Problem.Exact, Problem.Repeat);
         return true;
     }
     static Find FindOf(const ValueArray& values, bool firstPath) {
@@ -80,6 +82,21 @@ struct WalkCase {
         return find;
     }
 };
+
+// The finds less those whose values an earlier one holds.
+std::vector<Find> WithoutCopies(const std::vector<Find>& finds) {
+    std::vector<Find> distinct;
+    for (const Find& find : finds)
+        if (std::none_of(distinct.begin(), distinct.end(), [&](const Find& d) { return d.Values == find.Values; }))
+            distinct.push_back(find);
+    return distinct;
+}
+
+bool IsSubsequence(const std::vector<Find>& part, const std::vector<Find>& whole) {
+    std::size_t next = 0;
+    for (const Find& find : whole) next += next < part.size() && part[next] == find ? 1 : 0;
+    return next == part.size();
+}
 
 // counting: only the solutions on their first paths, as a count run's threads hand them on.
 WalkRun OneWalk(WalkCase& c, bool counting = false) {
@@ -149,6 +166,17 @@ TEST(ThreadedSearch, YieldsExactlyWhatOneWalkYields) {
                 // A pruned search chooses how closely to check by what it has
                 // met: its tries are its own, the selections passed are not.
                 if (mode == SearchMode::Pruned) run.Tried = expected.Tried = 0;
+                // Split, a walk that hands on every solution over equations
+                // that divide meets the copies the walk alone passes over
+                // (see LevelWalk::KeepRepeat): the same solutions, in order,
+                // with copies of earlier ones among them; an incremental walk
+                // then enters its later levels below the copies too.
+                if (mode == SearchMode::Pruned && !options.Counting && Divides(c.Plan) && HasEqualEntries(c.Start.Values)) {
+                    EXPECT_TRUE(IsSubsequence(expected.Finds, run.Finds));
+                    run.Finds = WithoutCopies(run.Finds);
+                    expected.Finds = WithoutCopies(expected.Finds);
+                    if (incremental) run.Passed = expected.Passed = 0;
+                }
                 EXPECT_EQ(run, expected);
                 ++split;
                 given += search.Given();
@@ -253,39 +281,47 @@ TEST(ThreadedSearch, GoesOnWithTheThreadsItGets) {
 
 // A count run past its table: the solutions the threads count from then
 // on, with those read before, are every solution on its first path; those
-// off it never reach the caller.
+// off it never reach the caller (a plain walk meets them, a pruned one
+// passes them over).
 TEST(ThreadedSearch, CountsPastTheTableOnTheThreads) {
-    WalkCase c;
-    c.Problem.Values = "1-12,1-12";
-    c.Problem.Lines = {"A+B<C", "D>C"};
-    c.Incremental = true;
-    c.Mode = SearchMode::Pruned;
-    ASSERT_TRUE(c.Prepare());
-    c.Plan.SetTickInterval(4);
-    const WalkRun whole = OneWalk(c);
-    const WalkRun first = OneWalk(c, true);
-    const std::uint64_t firstPaths = first.Finds.size();
-    ASSERT_GT(firstPaths, 200u);
-    ASSERT_GT(whole.Finds.size(), firstPaths);
-    ThreadOptions options;
-    options.Threads = 4;
-    options.Counting = options.FirstPaths = true;
-    options.MostHeld = 8;
-    ThreadedSearch search;
-    QuietWalkHooks hooks;
-    LevelWalk walk;
-    walk.Start(c.Plan, hooks, c.Start, c.Signals, true);
-    ASSERT_TRUE(search.Start(c.Plan, walk, c.Signals, options));
-    std::uint64_t read = 0;
-    std::vector<Find> before;
-    for (SearchResult result; (result = search.Next(nullptr, 1)) == SearchResult::Found;) {
-        EXPECT_TRUE(search.FirstPath());
-        ++read;
-        if (read == 100) search.CountOnly();
-        if (before.size() < 100) before.push_back(WalkCase::FindOf(search.Assignment(), true));
+    for (const SearchMode mode : {SearchMode::Plain, SearchMode::Pruned}) {
+        SCOPED_TRACE(mode == SearchMode::Plain ? "plain" : "pruned");
+        WalkCase c;
+        c.Problem.Values = "1-12,1-12";
+        c.Problem.Lines = {"A+B<C", "D>C"};
+        c.Incremental = true;
+        c.Mode = mode;
+        ASSERT_TRUE(c.Prepare());
+        c.Plan.SetTickInterval(4);
+        const WalkRun whole = OneWalk(c);
+        const WalkRun first = OneWalk(c, true);
+        const std::uint64_t firstPaths = first.Finds.size();
+        ASSERT_GT(firstPaths, 200u);
+        if (mode == SearchMode::Plain) {
+            ASSERT_GT(whole.Finds.size(), firstPaths);
+        } else {
+            EXPECT_EQ(whole.Finds, first.Finds);
+        }
+        ThreadOptions options;
+        options.Threads = 4;
+        options.Counting = options.FirstPaths = true;
+        options.MostHeld = 8;
+        ThreadedSearch search;
+        QuietWalkHooks hooks;
+        LevelWalk walk;
+        walk.Start(c.Plan, hooks, c.Start, c.Signals, true);
+        ASSERT_TRUE(search.Start(c.Plan, walk, c.Signals, options));
+        std::uint64_t read = 0;
+        std::vector<Find> before;
+        for (SearchResult result; (result = search.Next(nullptr, 1)) == SearchResult::Found;) {
+            EXPECT_TRUE(search.FirstPath());
+            ++read;
+            if (read == 100) search.CountOnly();
+            if (before.size() < 100) before.push_back(WalkCase::FindOf(search.Assignment(), true));
+        }
+        EXPECT_EQ(read + search.Counted(), firstPaths);
+        EXPECT_EQ(before, std::vector<Find>(first.Finds.begin(), first.Finds.begin() + 100));
     }
-    EXPECT_EQ(read + search.Counted(), firstPaths);
-    EXPECT_EQ(before, std::vector<Find>(first.Finds.begin(), first.Finds.begin() + 100));
 }
 
 }  // namespace
