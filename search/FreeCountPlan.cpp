@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "search/FreeCountRows.h"
 #include "search/ItemMasks.h"
 
 namespace {
@@ -32,41 +31,39 @@ void FreeCountPlan::Build(const SearchEquations& equations, int variables, const
     constraints_.clear();
     terms_.clear();
     constantEquations_ = checked_ = 0;
+    std::vector<SourceEquation> sources;
+    std::uint64_t exact = 0;  // bit e: equation e is taken, so exact
     for (int e = 1; e <= equations.Count(); ++e) {
         const SearchEquations::Equation& equation = equations[e];
         const std::uint64_t slots = equation.Slots & allSlots_;
         if (slots == 0) constantEquations_ |= Bit(e);
         for (std::uint64_t s = slots; s != 0;) equationsOf_[static_cast<std::size_t>(PopLowest(s))] |= Bit(e);
-        if (!equation.Bounds.Linear() || !AddLinearForm(equation.Bounds.Form())) checked_ |= Bit(e);
+        if (!equation.Bounds.Linear() || !AddLinearForm(equation.Bounds.Form())) {
+            checked_ |= Bit(e);
+        } else if (equation.Bounds.Form().Relation == opEq) {
+            sources.push_back({e, equation.Bounds.Form().Difference()});
+            exact |= Bit(e);
+        }
     }
-    AddImpliedRows();
+    AddImpliedRows(sources, exact);
 }
 
-// The equalities taken so far hold, in exact integers, for every solution,
-// and so does every row of their reduced form; a row small enough for the
+// The implied equations (see ImpliedEquations) of the "=" equations taken:
+// each of those is exact within the guard, so every row made of them alone
+// holds in exact integers for every solution; a row small enough for the
 // guard narrows as they do.
-void FreeCountPlan::AddImpliedRows() {
-    std::vector<ExactRow> rows;
-    for (const Constraint& c : constraints_) {
-        if (c.Kind != Relation::Zero) continue;
-        ExactRow row;
-        row.Constant = c.Constant;
-        for (std::uint32_t t = 0; t < c.TermCount; ++t) row.Coef[terms_[c.FirstTerm + t].Slot] = terms_[c.FirstTerm + t].Coef;
-        rows.push_back(row);
-    }
-    if (rows.size() < 2) return;
-    for (const ExactRow& row : ReducedRows(std::move(rows), variables_)) {
-        const auto fits = [](Wide x) { return SizeOf(x) < kNarrowLimit; };
-        bool small = fits(row.Constant);
+void FreeCountPlan::AddImpliedRows(const std::vector<SourceEquation>& sources, std::uint64_t exact) {
+    if (sources.size() < 2) return;
+    ImpliedEquations implied;
+    implied.Derive(sources);
+    for (const ImpliedEquation& row : implied.Rows()) {
+        if ((row.Sources & ~exact) != 0) continue;
         LinearForm form;
         form.Relation = opEq;
         form.Left.Constant = static_cast<std::uint64_t>(row.Constant);
-        for (int v = 1; v <= variables_; ++v) {
-            const Wide coef = row.Coef[static_cast<std::size_t>(v)];
-            small = small && fits(coef);
-            form.Left.Coef[static_cast<std::size_t>(v)] = static_cast<std::uint64_t>(coef);
-        }
-        if (small) AddLinearForm(form);
+        for (int v = 1; v <= variables_; ++v)
+            form.Left.Coef[static_cast<std::size_t>(v)] = static_cast<std::uint64_t>(row.Coef[static_cast<std::size_t>(v)]);
+        AddLinearForm(form);
     }
 }
 

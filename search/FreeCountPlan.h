@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/ImpliedEquations.h"
 #include "analysis/LinearForm.h"
 #include "lang/ValueArray.h"
 #include "search/ItemValues.h"
@@ -43,7 +44,7 @@ public:
     // The run's equations (kept by reference: they must outlive the plan),
     // its variables, the candidate values (slot 0 the count) and whether
     // variables may share a value. Reads the equations' linear forms, then
-    // the rows their equalities imply together (see ReducedRows).
+    // the equations their equalities imply together (see ImpliedEquations).
     void Build(const SearchEquations& equations, int variables, const ValueArray& digits, bool repeat);
     // The one way linear forms come in: each equation's, and any form that
     // every solution satisfies (an equation implied by the others). A form
@@ -76,7 +77,7 @@ public:
     std::uint64_t ConstraintsOf(int slot) const { return constraintsOf_[static_cast<std::size_t>(slot)]; }
 
 private:
-    void AddImpliedRows();
+    void AddImpliedRows(const std::vector<SourceEquation>& sources, std::uint64_t exact);
     bool AddConstraint(Relation kind, const LinearSum& left, const LinearSum* right, std::int64_t offset);
 
     const SearchEquations* equations_ = nullptr;
