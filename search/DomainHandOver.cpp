@@ -51,6 +51,17 @@ struct RankMap {
     }
 };
 
+// A user's equation is the same where it comes from the same one; an
+// implied one where it reads the same (it has no equation of its own).
+bool SameNarrowEquation(const SearchPlan& giver, const SearchPlan::NarrowEquation& a, const SearchPlan& taker,
+                        const SearchPlan::NarrowEquation& b) {
+    if (a.Implied != b.Implied) return false;
+    if (!a.Implied) return giver.EquationAt(a.Equation).Source == taker.EquationAt(b.Equation).Source;
+    const ImpliedEquation& x = giver.Implied().Rows()[a.Row];
+    const ImpliedEquation& y = taker.Implied().Rows()[b.Row];
+    return x.Constant == y.Constant && x.Coef == y.Coef;
+}
+
 }  // namespace
 
 void LevelLink::Build(const SearchPlan& giver, const SearchPlan& taker) {
@@ -66,11 +77,9 @@ void LevelLink::Build(const SearchPlan& giver, const SearchPlan& taker) {
         const int index = slot == 0 ? 0 : from.IndexOfSlot[slot];
         if (index > giver.Positions()) giverIndex_[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(index);
     }
-    for (std::size_t n = 0; n < to.Equations.size(); ++n) {
-        const auto* source = taker.EquationAt(to.Equations[n].Equation).Source;
+    for (std::size_t n = 0; n < to.Equations.size(); ++n)
         for (std::size_t g = 0; g < from.Equations.size(); ++g)
-            if (giver.EquationAt(from.Equations[g].Equation).Source == source) giverEquation_[n] = static_cast<std::int8_t>(g);
-    }
+            if (SameNarrowEquation(giver, from.Equations[g], taker, to.Equations[n])) giverEquation_[n] = static_cast<std::int8_t>(g);
 }
 
 // An index the giver does not share starts from every item, and is looked

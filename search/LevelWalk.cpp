@@ -214,7 +214,7 @@ bool LevelWalk::LeavePath() {
     while (f.Usable && f.Worker.GiveLater(false, kSearchMaxItems, depth, items) == SearchWorker::Give::Given) {
         groups.push_back(later.size());
         for (WalkStart chunk; items != 0;)
-            if (pathLevels_.ChunkOf(f.Worker, depth, PopLowest(items), exact_, chunk)) later.push_back(chunk);
+            if (ChunkOfPath(f, depth, PopLowest(items), chunk)) later.push_back(chunk);
     }
     pending_.clear();
     for (std::size_t g = groups.size(); g-- > 0;) {
@@ -233,6 +233,16 @@ bool LevelWalk::LeavePath() {
     const bool stop = pathStop_;
     pathStop_ = false;
     return stop;
+}
+
+// A chunk of the path's work, as a level's chunk given on (see GiveLater):
+// one taken from a plain part of the path's search may begin with a copy,
+// which the walk of the chunk then passes over as the path would have.
+bool LevelWalk::ChunkOfPath(const LevelFrame& f, int depth, int item, WalkStart& chunk) {
+    if (!pathLevels_.ChunkOf(f.Worker, depth, item, exact_, chunk)) return false;
+    chunk.Given = true;
+    chunk.KeepsCopies = !skipCopies_;
+    return true;
 }
 
 // The next chunk left by a path, entered as a chunk given to the walk.
@@ -366,7 +376,7 @@ bool LevelWalk::GiveLater(std::vector<WalkStart>& given, bool atTick, int wanted
         std::uint64_t items = 0;
         if (!f.Usable || f.Worker.GiveLater(atTick, wanted, depth, items) != SearchWorker::Give::Given) return false;
         for (WalkStart chunk; items != 0;)
-            if (pathLevels_.ChunkOf(f.Worker, depth, PopLowest(items), exact_, chunk)) given.push_back(chunk);
+            if (ChunkOfPath(f, depth, PopLowest(items), chunk)) given.push_back(chunk);
         return true;
     }
     for (int k = from_; k <= depth_; ++k) {

@@ -146,6 +146,7 @@ private:
     bool PathOptionsChanged() const { return exact_ != pathExact_ || repeat_ != pathRepeat_; }
     WalkEvent PathFound(const LevelFrame& f);
     bool LeavePath();
+    bool ChunkOfPath(const LevelFrame& f, int depth, int item, WalkStart& chunk);
     bool StartPending();
     bool GivePending(std::vector<WalkStart>& given, int wanted);
     bool Leave();

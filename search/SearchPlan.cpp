@@ -466,6 +466,7 @@ void SearchPlan::AddImpliedNarrow(std::size_t row) {
     narrow.Accumulator = static_cast<std::uint16_t>(impliedAccumulator_ + row);
     narrow.Implied = true;
     narrow.Sources = implied.Sources;
+    narrow.Row = static_cast<std::uint16_t>(row);
     narrow.FirstTerm = static_cast<std::uint32_t>(narrowing_.Terms.size());
     const auto number = static_cast<std::uint64_t>(narrowing_.Equations.size());
     for (std::size_t v = 1; v <= kMaxValues; ++v) {

@@ -174,6 +174,7 @@ public:
         // equation k) is exact, and no test decides it.
         bool Implied = false;
         std::uint64_t Sources = 0;
+        std::uint16_t Row = 0;  // an implied one's row of Implied()
         NarrowKind Kind = NarrowKind::Zero;
         bool RightMinusLeft = false;
         bool Uniform = false;   // one coefficient, above 0, for every term

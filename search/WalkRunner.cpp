@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "search/CopyOrder.h"
 #include "search/SearchSettings.h"
 
 namespace {
@@ -53,7 +54,11 @@ void WalkRunner::Start(const WalkPlan& plan, std::vector<WalkStart> starts, cons
 
 // The walk of one start, trying a split as a run does (a start after the
 // first splits at its first tick once the run's trial is over), unless a
-// split run failed before: what it handed on may still be left out.
+// split run failed before: what it handed on may still be left out. Where
+// a default run's walks meet the copies of its solutions from a split on
+// (see LevelWalk::KeepRepeat), a walk that may be split meets them from its
+// start: walked again alone after a failed split, it then meets what the
+// run met before, in its order, and leaves out just those.
 void WalkRunner::Begin(const WalkStart& start) {
     start_ = start;
     walkedAlone_ = 0;
@@ -61,7 +66,8 @@ void WalkRunner::Begin(const WalkStart& start) {
     split_ = switching_ = false;
     splitLevel_ = 1;
     mayTrySplit_ = threads_ > 1 && !splitFailed_;
-    walk_->Start(*plan_, *this, start, *signals_, firstPaths_);
+    if (mayTrySplit_ && !counting_ && Divides(*plan_)) start_.KeepsCopies = true;
+    walk_->Start(*plan_, *this, start_, *signals_, firstPaths_);
     if (mayTrySplit_ && forceSplit_) {
         mayTrySplit_ = false;
         SplitNow();

@@ -4,11 +4,13 @@
 #include <functional>
 #include <memory>
 #include <random>
-#include <thread>
 #include <string>
+#include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
+#include "lang/CandidateValues.h"
 #include "run/SolutionCounter.h"
 #include "tests/run/AllocationFailures.h"
 #include "tests/support/SolveBench.h"
@@ -257,13 +259,28 @@ TEST(Sameness, NarrowedRunsRecordWhatPlainRunsRecord) {
     EXPECT_GT(withSolutions, kTrials / 4);
 }
 
+// Whether the values text lists some value more than once.
+bool ListsAValueTwice(const std::string& text) {
+    CandidateValues values;
+    Diagnostics messages;
+    if (!ParseValues(text, values, messages)) return false;
+    const auto first = values.Values.begin() + 1;
+    const auto end = first + values.Count;
+    for (auto at = first; at != end; ++at)
+        if (std::find(first, at, *at) != at) return true;
+    return false;
+}
+
 // The options changed at a recording, as the window's menu changes them
 // during a run: the pruned incremental run, one path or level by level,
 // reads them where the plain run reads them, the division option from the
 // next test on and the repeat option from the next level it enters. The
 // changes are those under which what the pruned run left out before stays
 // out: the division option either way (no division decides what it leaves
-// out), repeats allowed no longer.
+// out), repeats allowed no longer. They come at the recording of the at-th
+// solution the table shows: a pruned run over values listed twice passes
+// copies over, which the plain run records (and pumps at) as duplicates, so
+// its pumps are fewer; only where every value is listed once do they agree.
 TEST(Sameness, OptionsChangedAtARecordingAreReadAsThePlainRunReadsThem) {
     std::mt19937_64 random(20270319);
     int changed = 0;
@@ -272,6 +289,7 @@ TEST(Sameness, OptionsChangedAtARecordingAreReadAsThePlainRunReadsThem) {
         const int at = 1 + static_cast<int>(random() % 3);
         const bool flipExact = !problem.Repeat || random() % 2 == 0;
         const bool dropRepeat = problem.Repeat;
+        const bool copies = ListsAValueTwice(problem.Values);
         SCOPED_TRACE(Describe(problem) + " changed at recording " + std::to_string(at));
         const auto solve = [&](bool prune) {
             SolveBench bench;
@@ -279,17 +297,19 @@ TEST(Sameness, OptionsChangedAtARecordingAreReadAsThePlainRunReadsThem) {
             bench.host.SetOption(SolveOption::SingleLetterVariables, false);
             bench.host.SetOption(SolveOption::RepeatsAllowed, problem.Repeat);
             bench.host.SetOption(SolveOption::ExactDivision, problem.Exact);
-            bench.host.OnPump = [&](int pump) {
-                if (pump != at) return;
+            bool flipped = false;
+            bench.host.OnPump = [&](int) {
+                if (flipped || bench.host.Table.Solutions() < at) return;
+                flipped = true;
                 if (flipExact) bench.host.SetOption(SolveOption::ExactDivision, !problem.Exact);
                 if (dropRepeat) bench.host.SetOption(SolveOption::RepeatsAllowed, false);
             };
             bench.Solve(Engine::Incremental, problem.Values, problem.Lines);
-            return std::make_pair(SeenOf(bench), bench.host.PumpCount);
+            return std::make_tuple(SeenOf(bench), flipped, copies ? 0 : bench.host.PumpCount);
         };
         const auto expected = solve(false);
         ASSERT_EQ(solve(true), expected);
-        changed += expected.second >= at ? 1 : 0;
+        changed += std::get<1>(expected) ? 1 : 0;
     }
     EXPECT_GT(changed, 100);
 }

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "search/CopyOrder.h"
 #include "search/LevelWalk.h"
 #include "search/ThreadedSearch.h"
 #include "search/WalkPlan.h"
@@ -78,6 +80,25 @@ struct IncrementalCase {
     }
 };
 
+// The finds on first paths, in order: what a count counts.
+Finds FirstPaths(const Finds& finds) {
+    Finds first;
+    for (const std::string& find : finds)
+        if (find[0] != '\'') first.push_back(find);
+    return first;
+}
+
+// Whether every find of some walk is one of `plain`'s, in its order.
+bool WithinPlain(const Finds& some, const Finds& plain) {
+    auto at = plain.begin();
+    for (const std::string& find : some) {
+        at = std::find(at, plain.end(), find);
+        if (at == plain.end()) return false;
+        ++at;
+    }
+    return true;
+}
+
 std::string Describe(const RandomProblem& problem) {
     std::string text = problem.Values + (problem.Repeat ? " repeat" : "") + (problem.Exact ? " exact" : "");
     for (const auto& line : problem.Lines) text += " | " + line;
@@ -112,9 +133,13 @@ std::vector<RandomProblem> WalkProblems() {
 
 // The pruned walk, as one path or level by level with each level's domains
 // handed on, meets every choice the plain walk meets, in its order and on
-// the same paths (what a count counts).
+// the same paths (what a count counts). Where a value is listed twice, a
+// count's pruned walk passes copies over (the same values off their first
+// path): it meets every first path the plain walk meets, and nothing else
+// but some of the plain walk's copies, in its order.
 TEST(LevelWalk, PrunedWalksMeetWhatThePlainWalkMeets) {
     int compared = 0;
+    int withCopies = 0;
     for (const RandomProblem& problem : WalkProblems()) {
         SCOPED_TRACE(Describe(problem));
         IncrementalCase plain;
@@ -122,10 +147,19 @@ TEST(LevelWalk, PrunedWalksMeetWhatThePlainWalkMeets) {
         if (!plain.Prepare(problem, SearchMode::Plain) || !pruned.Prepare(problem, SearchMode::Pruned)) continue;
         ScriptedWalkHooks quiet(plain.Signals, {}, {});
         ScriptedWalkHooks alsoQuiet(pruned.Signals, {}, {});
-        ASSERT_EQ(pruned.Walk(alsoQuiet), plain.Walk(quiet));
+        const Finds expected = plain.Walk(quiet);
+        const Finds finds = pruned.Walk(alsoQuiet);
+        if (!HasEqualEntries(plain.Start.Values)) {
+            ASSERT_EQ(finds, expected);
+        } else {
+            ASSERT_EQ(FirstPaths(finds), FirstPaths(expected));
+            ASSERT_TRUE(WithinPlain(finds, expected)) << testing::PrintToString(finds);
+            withCopies += finds.size() < expected.size() ? 1 : 0;
+        }
         ++compared;
     }
     EXPECT_GT(compared, 200);
+    EXPECT_GT(withCopies, 0);
 }
 
 // The division option changed at ticks of the pruned walk (on equations
@@ -181,6 +215,52 @@ TEST(LevelWalk, AnOptionChangedAtATickLosesNothingOfThePath) {
         EXPECT_EQ(finds, firstPaths) << "split after one find";
     }
     EXPECT_GT(changed, 150);
+}
+
+// A level's search starts from the domains the level above narrowed and
+// settles there the equations the giver did not narrow: an equation of the
+// taker's is paired only with the same one of the giver's, a user's by the
+// equation it comes from, an implied one (which has no equation of its own)
+// by what it reads; the two levels' eliminations need not give the same.
+TEST(LevelWalk, LevelsPairOnlyTheSameNarrowEquations) {
+    RandomProblem problem;
+    problem.Values = "1-16";
+    problem.Lines = {"A+B+C+D=34", "E+F+G+H=34", "A+E+I+M=34", "B+F+J+N=34", "I+J+K+L=34",
+                     "C+G+K+O=34", "M+N+O+P=34", "D+H+L+P=34", "A+F+K+P=34", "D+G+J+M=34"};
+    IncrementalCase c;
+    ASSERT_TRUE(c.Prepare(problem, SearchMode::Pruned));
+    int impliedPaired = 0;
+    int impliedLeft = 0;
+    for (int k = 2; k <= c.Plan.Levels(); ++k) {
+        const SearchPlan* giver = c.Plan.Plan(k - 1, false);
+        const SearchPlan* taker = c.Plan.Plan(k, false);
+        ASSERT_TRUE(giver != nullptr && taker != nullptr);
+        LevelLink link;
+        link.Build(*giver, *taker);
+        const auto& gives = giver->Narrowing().Equations;
+        const auto& takes = taker->Narrowing().Equations;
+        for (std::size_t n = 0; n < takes.size(); ++n) {
+            SCOPED_TRACE("level " + std::to_string(k) + " narrow equation " + std::to_string(n));
+            const int g = link.GiverEquation(static_cast<int>(n));
+            if (g < 0) {
+                impliedLeft += takes[n].Implied ? 1 : 0;
+                continue;
+            }
+            const auto& given = gives[static_cast<std::size_t>(g)];
+            ASSERT_EQ(given.Implied, takes[n].Implied);
+            if (!given.Implied) {
+                EXPECT_EQ(giver->EquationAt(given.Equation).Source, taker->EquationAt(takes[n].Equation).Source);
+                continue;
+            }
+            const ImpliedEquation& x = giver->Implied().Rows()[given.Row];
+            const ImpliedEquation& y = taker->Implied().Rows()[takes[n].Row];
+            EXPECT_EQ(x.Constant, y.Constant);
+            EXPECT_EQ(x.Coef, y.Coef);
+            ++impliedPaired;
+        }
+    }
+    EXPECT_GT(impliedPaired, 0);
+    EXPECT_GT(impliedLeft, 0);
 }
 
 }  // namespace
