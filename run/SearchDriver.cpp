@@ -133,11 +133,23 @@ bool SearchDriver::CountFreely() {
     settings.Repeat = run_.Options().RepeatsAllowed;
     settings.WatchExact = Divides(*plan_);
     settings.WatchRepeat = true;
-    FreeCount::End end = FreeCount::End::OptionsChanged;
-    runner_->PauseThreads();
     try {
         freePlan_ = std::make_unique<FreeCountPlan>();
         freePlan_->Build(plan_->Equations(), run_.Variables(), plan_->Digits(), settings.Repeat);
+    } catch (const std::bad_alloc&) {
+        freePlan_.reset();
+        return false;
+    }
+    // The free count narrows with linear forms alone: an equation outside
+    // them is only tested as its variables take values, where the ordered
+    // walk bounds it, and the ordered walk is then the quicker.
+    if (freePlan_->Checked() != 0) {
+        freePlan_.reset();
+        return false;
+    }
+    FreeCount::End end = FreeCount::End::OptionsChanged;
+    runner_->PauseThreads();
+    try {
         std::vector<CountNode> roots(1);
         CountNode& root = roots.front();
         root.Unbound = freePlan_->AllSlots();

@@ -588,7 +588,8 @@ TEST(Sameness, CountsPastTheTableCountWhatPlainCountsCount) {
     int withCopies = 0;
     for (int trial = 0; trial < 1000; ++trial) {
         // Three to five variables over six to nine values, most of them
-        // small (so often listed twice), one equation of any operators.
+        // small (so often listed twice), a linear equation (those the count
+        // past the table narrows with), now and then one more of any kind.
         RandomProblem problem;
         const int items = 6 + static_cast<int>(random() % 4);
         for (int i = 0; i < items; ++i)
@@ -597,8 +598,10 @@ TEST(Sameness, CountsPastTheTableCountWhatPlainCountsCount) {
         problem.Repeat = random() % 2 == 0;
         problem.Exact = random() % 2 == 0;
         problem.Variables = 3 + static_cast<int>(random() % 3);
-        problem.Lines.push_back(random() % 3 == 0 ? RandomLinear(random, problem.Variables)
-                                                  : RandomEquation(random, 2, problem.Variables));
+        problem.Lines.push_back(RandomLinear(random, problem.Variables));
+        if (random() % 3 == 0)
+            problem.Lines.push_back(random() % 2 == 0 ? RandomLinear(random, problem.Variables)
+                                                      : RandomEquation(random, 2, problem.Variables));
         SCOPED_TRACE(Describe(problem));
         const BenchOptions options{.single = false, .repeat = problem.Repeat, .exact = problem.Exact};
         bool past = false;
