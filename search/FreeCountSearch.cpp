@@ -134,6 +134,11 @@ bool FreeCountSearch::Run(FreeCountHooks& hooks) {
             finished_ += share;
             continue;
         }
+        if (child.Unbound == 0) {  // a solution: counted here, without a frame of its own
+            ++counted_;
+            finished_ += share;
+            continue;
+        }
         ++depth_;
     }
     return true;
