@@ -668,6 +668,35 @@ TEST(Sameness, AStopPastTheTableGivesALowerBound) {
     }
 }
 
+// An option changed once the count has gone on past its table (at the
+// second pump that sees the table full): the repeat option, which the
+// exhaustive engine's walk does not follow, ends the count in its own order
+// and the walk goes on in order from where it paused; a division option no
+// equation reads changes nothing. Either way the count is the whole one:
+// the magic squares of 4 over 1-16, 7040 of them, on one thread and three.
+TEST(Sameness, AnOptionChangedPastTheTableLeavesTheCountWhole) {
+    const std::vector<std::string> lines = {"A+B+C+D=34", "E+F+G+H=34", "I+J+K+L=34", "M+N+O+P=34",
+                                            "A+E+I+M=34", "B+F+J+N=34", "C+G+K+O=34", "D+H+L+P=34",
+                                            "A+F+K+P=34", "D+G+J+M=34"};
+    for (const SolveOption option : {SolveOption::RepeatsAllowed, SolveOption::ExactDivision}) {
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::string(option == SolveOption::RepeatsAllowed ? "repeats" : "division") + " on " +
+                         std::to_string(threads) + " threads");
+            SolveBench bench({.single = false});
+            bench.search.Threads = threads;
+            int fullTable = 0;
+            bench.host.OnPump = [&](int) {
+                if (bench.host.Table.Solutions() >= 100 && ++fullTable == 2)
+                    bench.host.SetOption(option, option == SolveOption::RepeatsAllowed);
+            };
+            const CountResult result = bench.Count(Engine::Exhaustive, "1-16", lines);
+            EXPECT_FALSE(result.Stopped);
+            EXPECT_EQ(result.Distinct, 7040u);
+            EXPECT_EQ(bench.result.Outcome, RunOutcome::Exhausted);
+        }
+    }
+}
+
 // An option changed during a run (at the first solution's pump, which a
 // plain and a pruned run reach at the same solution): the pruned search
 // meets the copies ahead from there where the change counts, and the run
