@@ -21,7 +21,7 @@ SearchEnd ExhaustiveEngine::Run() {
             outcome = RecordFound();
             runner_->Recorded(run_.TableFull());
         } else {
-            searchedAll = !stopped_;
+            searchedAll = !stopped_ || FreeCounted();
             observer.SetBusyPointer(false);
             run_.ShowRunSummary(searchedAll);
             summarized = true;
@@ -31,6 +31,11 @@ SearchEnd ExhaustiveEngine::Run() {
     runner_->Stop();
     if (run_.Counting()) run_.AddCounted(runner_->Counted());
     runner_.reset();
+    FinishFreeCount();
+    if (FreeCounted()) {
+        searchedAll = true;
+        run_.Progress().SetProgressText(std::string(kMsgNoneRemaining));
+    }
     // A count ends with its summary however it was stopped, as the count's
     // own line follows it; a plain run stopped at a recording shows none.
     if (run_.Counting() && !summarized) {

@@ -52,6 +52,7 @@ void IncrementalEngine::Search() {
     runner.Stop();
     if (run_.Counting()) run_.AddCounted(runner.Counted());
     NoteWork(static_cast<std::int64_t>(runner.Tried()));
+    FinishFreeCount();
     if (runner.Split()) ShowProgress(runner.SplitLevel());
     runner_.reset();
 }

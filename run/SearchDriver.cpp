@@ -1,5 +1,8 @@
 #include "run/SearchDriver.h"
 
+#include <algorithm>
+#include <new>
+
 #include "run/RunControl.h"
 #include "search/CopyOrder.h"
 #include "search/WalkParts.h"
@@ -35,7 +38,11 @@ std::uint64_t SearchDriver::Subtree() const { return runner_->Tag(); }
 // counts voids that (the walks then meet the copies ahead themselves).
 RecordOutcome SearchDriver::RecordFound() {
     const ValueArray& found = runner_->Assignment();
-    if (run_.Counting()) return run_.RecordSolution(found, runner_->FirstPath(), Subtree());
+    if (run_.Counting()) {
+        const bool pastTable = run_.TableFull();
+        const RecordOutcome outcome = run_.RecordSolution(found, runner_->FirstPath(), Subtree());
+        return outcome == RecordOutcome::GoOn && pastTable && CountFreely() ? RecordOutcome::Stop : outcome;
+    }
     const int before = run_.Table().Solutions();
     const RecordOutcome outcome = run_.RecordSolution(found, runner_->FirstPath(), Subtree());
     NoteOptions();
@@ -83,6 +90,7 @@ void SearchDriver::Tick(const LevelWalk& walk) {
         run_.PumpIfDue(now);
     }
     NoteOptions();
+    if (ThreadsCountPastTable() && CountFreely()) runner_->EndWalk();
 }
 
 // While the threads run ahead and none has a solution for the caller: the
@@ -91,4 +99,96 @@ void SearchDriver::Waiting(const ThreadedSearch&) {
     NoteWork(static_cast<std::int64_t>(countsPassed_ ? runner_->Passed() : runner_->Tried()));
     ShowProgress(runner_->SplitLevel());
     run_.Pump();
+    if (ThreadsCountPastTable() && CountFreely()) runner_->EndWalk();
+}
+
+// A split count whose table is full: one of its threads met a solution more.
+bool SearchDriver::ThreadsCountPastTable() const {
+    return run_.Counting() && runner_->Split() && run_.TableFull() && runner_->Counted() > 0;
+}
+
+// Only where the ordered walk's count is the whole search's under options
+// that stand as they started: a whole count run, pruned, of variables and
+// equations the free count can hold.
+bool SearchDriver::MayCountFreely() const {
+    const RunSignals& signals = run_.Signals();
+    const bool changed = (signals.ExactDivisionChanged() && Divides(*plan_)) || signals.RepeatsChanged();
+    return !freeTried_ && run_.Counting() && run_.Part() == nullptr && run_.Search().Prune && run_.TableFull() &&
+           !changed && !run_.StopRequested() && run_.Variables() > 0 && run_.Variables() <= kMaxValues &&
+           plan_->Equations().Count() > 0 && plan_->Equations().Count() < 64 && plan_->Digits()[0] > 0 &&
+           plan_->Digits()[0] <= kSearchMaxItems;
+}
+
+// Runs the free count with the ordered walk paused (its threads too); true
+// when it ended the walk's part: counted to its end, or stopped. Memory it
+// could not have leaves the ordered walk to go on.
+bool SearchDriver::CountFreely() {
+    if (!MayCountFreely()) return false;
+    freeTried_ = true;
+    workBeforeFree_ = Work();
+    FreeCountSettings settings;
+    settings.Threads = std::max(run_.Search().Threads, 1);
+    settings.Starter = run_.Search().StartThread;
+    settings.ExactDivision = run_.Signals().ExactDivision();
+    settings.Repeat = run_.Options().RepeatsAllowed;
+    settings.WatchExact = Divides(*plan_);
+    settings.WatchRepeat = true;
+    try {
+        freePlan_ = std::make_unique<FreeCountPlan>();
+        freePlan_->Build(plan_->Equations(), run_.Variables(), plan_->Digits(), settings.Repeat);
+    } catch (const std::bad_alloc&) {
+        freePlan_.reset();
+        return false;
+    }
+    // The free count narrows with linear forms alone: an equation outside
+    // them is only tested as its variables take values, where the ordered
+    // walk bounds it, and the ordered walk is then the quicker.
+    if (freePlan_->Checked() != 0) {
+        freePlan_.reset();
+        return false;
+    }
+    FreeCount::End end = FreeCount::End::OptionsChanged;
+    runner_->PauseThreads();
+    try {
+        std::vector<CountNode> roots(1);
+        CountNode& root = roots.front();
+        root.Unbound = freePlan_->AllSlots();
+        for (int v = 1; v <= run_.Variables(); ++v) root.Domain[static_cast<std::size_t>(v)] = freePlan_->Values().AllRanks();
+        root.Share = std::uint64_t{1} << 62;
+        freeCount_ = std::make_unique<FreeCount>();
+        end = freeCount_->Run(*freePlan_, roots, run_.Signals(), settings, *this);
+    } catch (const std::bad_alloc&) {
+        end = FreeCount::End::OptionsChanged;
+    }
+    runner_->ResumeThreads();
+    if (end == FreeCount::End::OptionsChanged) {
+        freeCount_.reset();
+        freePlan_.reset();
+        NoteWork(workBeforeFree_);
+        return false;
+    }
+    freeEnd_ = end;
+    return true;
+}
+
+// The work as the engine counts it: the selections passed, by the part of
+// the search the free count has done, or the walk's tries and its nodes.
+std::int64_t SearchDriver::FreeWork(const FreeCount& count) const {
+    if (!countsPassed_) return workBeforeFree_ + static_cast<std::int64_t>(count.Nodes());
+    const auto done = static_cast<std::int64_t>(count.Done() * static_cast<double>(run_.Selections().SelectionCount));
+    return std::max(workBeforeFree_, done);
+}
+
+void SearchDriver::Waiting(const FreeCount& count) {
+    NoteWork(FreeWork(count));
+    ShowProgress(runner_->Split() ? runner_->SplitLevel() : 1);
+    run_.Pump();
+}
+
+void SearchDriver::FinishFreeCount() {
+    if (!freeEnd_) return;
+    const std::uint64_t counted = freeCount_->Counted();
+    const std::uint64_t walked = run_.Counter().Distinct();
+    if (counted > walked) run_.AddCounted(counted - walked);
+    NoteWork(FreeCounted() && countsPassed_ ? run_.Selections().SelectionCount : FreeWork(*freeCount_));
 }

@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "search/FreeCount.h"
 #include "search/WalkPlan.h"
 #include "search/WalkRunner.h"
 
@@ -25,7 +27,14 @@ struct SearchEnd {
 // whenever it has stood for a while, and events run when due; while a split
 // run is waited for, the whole run's work is shown and events run. The
 // engines say what their work is and how their progress reads.
-class SearchDriver : private RunCheckpoint {
+//
+// A count run past its table (its 100 recorded and another satisfying
+// assignment met) counts the whole search again in an order of its own
+// (FreeCount), the ordered walk paused meanwhile: the count is the same,
+// only found sooner. A change of an option the ordered walk would follow
+// ends that count, and the ordered walk goes on as if it had not been; so
+// does a run whose options changed before, a part's run and a --no-prune one.
+class SearchDriver : private RunCheckpoint, private FreeCountWaiting {
 public:
     SearchDriver(const SearchDriver&) = delete;
     SearchDriver& operator=(const SearchDriver&) = delete;
@@ -51,6 +60,11 @@ protected:
     // The work so far, as the progress counts it; published to the run's signals.
     void NoteWork(std::int64_t work);
     std::int64_t Work() const { return work_; }
+    // After the walk ended and its counts were added: a free count's count in
+    // their place (a stopped one's, where it is more), its work shown.
+    void FinishFreeCount();
+    // The free count counted the whole search: the run searched it all.
+    bool FreeCounted() const { return freeEnd_ == FreeCount::End::Counted; }
     // The progress of the engine at `level` (the walk's depth, or where a
     // split run was split), from Work().
     virtual void ShowProgress(int level) = 0;
@@ -65,10 +79,20 @@ private:
     bool CopyOfTheTableAhead(const ValueArray& last) const;
     void Tick(const LevelWalk& walk) final;
     void Waiting(const ThreadedSearch& threads) final;
+    void Waiting(const FreeCount& count) final;
+    bool ThreadsCountPastTable() const;
+    bool MayCountFreely() const;
+    bool CountFreely();
+    std::int64_t FreeWork(const FreeCount& count) const;
 
     const bool countsPassed_;
     std::int64_t work_ = 0;
     std::uint64_t partSubtrees_ = 0;
     int divisionDepth_ = 0;
     bool repeatFollowed_ = false;  // the walk followed a changed repeat option
+    bool freeTried_ = false;
+    std::unique_ptr<FreeCountPlan> freePlan_;
+    std::unique_ptr<FreeCount> freeCount_;
+    std::optional<FreeCount::End> freeEnd_;  // set once a free count ended the ordered walk
+    std::int64_t workBeforeFree_ = 0;
 };

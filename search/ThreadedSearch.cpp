@@ -87,6 +87,7 @@ public:
     }
     bool Tick(const LevelWalk& walk) override {
         Report(walk);
+        search_.HoldWhilePaused();
         const bool pause = !Flush();
         const int hungry = search_.queue_.Hungry();
         if (!pause && hungry > 0) search_.GiveFrom(box_, walk_, true, chunk_, node_, hungry, given_);
@@ -187,10 +188,23 @@ void ThreadedSearch::Fail() {
 
 void ThreadedSearch::Finish() {
     RequestStop();
+    Resume();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
     if (!firstDone_) first_->SetHooks(firstHooks_->Inner());
     firstDone_ = true;
+}
+
+void ThreadedSearch::Resume() {
+    const std::lock_guard lock(pauseMutex_);
+    paused_.store(false);
+    pauseWake_.notify_all();
+}
+
+void ThreadedSearch::HoldWhilePaused() {
+    if (!paused_.load(std::memory_order_relaxed)) return;
+    std::unique_lock lock(pauseMutex_);
+    pauseWake_.wait(lock, [this] { return !paused_.load(); });
 }
 
 std::uint64_t ThreadedSearch::Sum(std::atomic<std::uint64_t> WorkSlot::*figure) const {

@@ -2,8 +2,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -84,6 +86,11 @@ public:
     // A count run whose table is full: from now on the threads count the
     // solutions on their first paths instead of handing them on.
     void CountOnly() { queue_.CountOnly(); }
+    // The caller's, between two calls of Next: the threads wait at their next
+    // tick until Resume (a count that goes on some other way meanwhile), and
+    // their figures stand still. Finish resumes them too.
+    void Pause() { paused_.store(true); }
+    void Resume();
     // Those counted so; exact once Next has returned Done or Stopped.
     std::uint64_t Counted() const { return Sum(&WorkSlot::Counted); }
 
@@ -128,6 +135,7 @@ private:
 
     void Finish();
     void Fail();
+    void HoldWhilePaused();
     bool StartThreads(const ThreadOptions& options, int threads);
     SearchResult NextHere(ThreadedHooks* hooks, int waitMilliseconds);
     SearchResult End(State state);
@@ -160,6 +168,9 @@ private:
 
     std::vector<std::thread> threads_;
     int threadsStarted_ = 0;
+    std::atomic<bool> paused_{false};
+    std::mutex pauseMutex_;
+    std::condition_variable pauseWake_;
     State state_ = State::Idle;
     std::chrono::steady_clock::time_point lastWaiting_{};
     // The results taken from the box being read, handed on one by one

@@ -82,6 +82,7 @@ bool WalkRunner::NextStart() {
 // finish is split: the walk pauses at a tick and goes on with threads.
 bool WalkRunner::Tick(const LevelWalk& walk) {
     checkpoint_->Tick(walk);
+    if (ended_) return true;
     if (signals_->StopRequested() || !mayTrySplit_ || !TrialOver(walk)) return false;
     mayTrySplit_ = false;
     switching_ = true;

@@ -63,6 +63,21 @@ public:
     }
     // Ends a split run's threads (a stop, or the limit).
     void Stop();
+    // A split run's threads: paused at their next tick, and resumed (see
+    // ThreadedSearch::Pause); nothing on one thread.
+    void PauseThreads() {
+        if (split_) threadedSearch_.Pause();
+    }
+    void ResumeThreads() {
+        if (split_) threadedSearch_.Resume();
+    }
+    // The walk ends where it stands (its count done some other way): Next
+    // returns Stopped from the walk's next tick, or at once while it waits
+    // for the threads.
+    void EndWalk() {
+        ended_ = true;
+        if (split_) threadedSearch_.RequestStop();
+    }
 
     bool Split() const { return split_; }
     // The level the walk on the caller's thread was at when the run was split.
@@ -108,6 +123,7 @@ private:
     bool mayTrySplit_ = false;
     bool switching_ = false;  // the walk was paused to be split
     bool tableFull_ = false;
+    bool ended_ = false;
     bool split_ = false;
     int splitLevel_ = 1;
     std::unique_ptr<LevelWalk> walk_ = std::make_unique<LevelWalk>();

@@ -577,6 +577,126 @@ TEST(Sameness, RandomProblemsWithCopiesRecordWhatPlainRunsRecord) {
     EXPECT_GT(withCopies, 100);
 }
 
+// A pruned count past its table goes on in an order of its own: random
+// problems with more than 100 distinct solutions (values listed more than
+// once, repeats on and off, both division options) show and return what the
+// plain count, which walks in order to its end, shows and returns, for both
+// engines, on one thread and split.
+TEST(Sameness, CountsPastTheTableCountWhatPlainCountsCount) {
+    std::mt19937_64 random(20270104);
+    int pastTheTable = 0;
+    int withCopies = 0;
+    for (int trial = 0; trial < 1000; ++trial) {
+        // Three to five variables over six to nine values, most of them
+        // small (so often listed twice), a linear equation (those the count
+        // past the table narrows with), now and then one more of any kind.
+        RandomProblem problem;
+        const int items = 6 + static_cast<int>(random() % 4);
+        for (int i = 0; i < items; ++i)
+            problem.Items.push_back(random() % 10 == 0 ? INT32_MAX : static_cast<std::int64_t>(random() % 9) - 3);
+        problem.Values = random_problems::ValuesField(problem.Items);
+        problem.Repeat = random() % 2 == 0;
+        problem.Exact = random() % 2 == 0;
+        problem.Variables = 3 + static_cast<int>(random() % 3);
+        problem.Lines.push_back(RandomLinear(random, problem.Variables));
+        if (random() % 3 == 0)
+            problem.Lines.push_back(random() % 2 == 0 ? RandomLinear(random, problem.Variables)
+                                                      : RandomEquation(random, 2, problem.Variables));
+        SCOPED_TRACE(Describe(problem));
+        const BenchOptions options{.single = false, .repeat = problem.Repeat, .exact = problem.Exact};
+        bool past = false;
+        for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
+            SCOPED_TRACE(engine == Engine::Exhaustive ? "exhaustive" : "incremental");
+            const RunSeen expected = RunOf(problem.Values, problem.Lines, options, engine, true, Settings(false, 1));
+            if (expected.Distinct <= 100) continue;
+            past = true;
+            RunSeen withoutProgress = expected;
+            withoutProgress.Shown.LastProgress.clear();
+            for (const int threads : {1, 3}) {
+                RunSeen seen = RunOf(problem.Values, problem.Lines, options, engine, true, Settings(true, threads));
+                // The progress a count leaves shows its own work, which its
+                // order changes.
+                seen.Shown.LastProgress.clear();
+                ASSERT_EQ(seen, withoutProgress) << threads << " threads";
+            }
+        }
+        pastTheTable += past ? 1 : 0;
+        std::vector<std::int64_t> sorted = problem.Items;
+        std::sort(sorted.begin(), sorted.end());
+        withCopies += past && std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end() ? 1 : 0;
+    }
+    EXPECT_GT(pastTheTable, 80);
+    EXPECT_GT(withCopies, 40);
+}
+
+// A stop asked for once the count has gone on past its table (at the second
+// pump that sees the table full: the first comes as the 100th is recorded)
+// ends it soon, with the count so far as a lower bound and the stopped line:
+// the pandiagonal squares of 5, 28800 of them, for both engines, one thread
+// and four.
+TEST(Sameness, AStopPastTheTableGivesALowerBound) {
+    std::vector<std::string> lines;
+    const auto cell = [](int row, int column) { return std::string(1, static_cast<char>('A' + (row % 5) * 5 + column % 5)); };
+    for (int k = 0; k < 5; ++k) {
+        std::string row, column, down, up;
+        for (int j = 0; j < 5; ++j) {
+            row += (j == 0 ? "" : "+") + cell(k, j);
+            column += (j == 0 ? "" : "+") + cell(j, k);
+            down += (j == 0 ? "" : "+") + cell(j, k + j);
+            up += (j == 0 ? "" : "+") + cell(j, k + 5 - j);
+        }
+        for (const std::string& line : {row, column, down, up}) lines.push_back(line + "=65");
+    }
+    for (const Engine engine : {Engine::Exhaustive, Engine::Incremental}) {
+        for (const int threads : {1, 4}) {
+            SCOPED_TRACE(std::string(engine == Engine::Exhaustive ? "exhaustive" : "incremental") + " on " +
+                         std::to_string(threads) + " threads");
+            SolveBench bench({.single = false});
+            bench.search.Threads = threads;
+            int fullTable = 0;
+            bench.host.OnPump = [&](int) {
+                if (bench.host.Table.Solutions() >= 100 && ++fullTable == 2) bench.signals.RequestStop();
+            };
+            const CountResult result = bench.Count(engine, "1-25", lines);
+            EXPECT_TRUE(result.Stopped);
+            EXPECT_GE(result.Distinct, 100u);
+            EXPECT_LT(result.Distinct, 28800u);
+            EXPECT_EQ(CountLine(result), "Distinct solutions: at least " + std::to_string(result.Distinct) + " (stopped)");
+            EXPECT_EQ(bench.Solutions().size(), 100u);
+            EXPECT_EQ(bench.result.Outcome, RunOutcome::Stopped);
+        }
+    }
+}
+
+// An option changed once the count has gone on past its table (at the
+// second pump that sees the table full): the repeat option, which the
+// exhaustive engine's walk does not follow, ends the count in its own order
+// and the walk goes on in order from where it paused; a division option no
+// equation reads changes nothing. Either way the count is the whole one:
+// the magic squares of 4 over 1-16, 7040 of them, on one thread and three.
+TEST(Sameness, AnOptionChangedPastTheTableLeavesTheCountWhole) {
+    const std::vector<std::string> lines = {"A+B+C+D=34", "E+F+G+H=34", "I+J+K+L=34", "M+N+O+P=34",
+                                            "A+E+I+M=34", "B+F+J+N=34", "C+G+K+O=34", "D+H+L+P=34",
+                                            "A+F+K+P=34", "D+G+J+M=34"};
+    for (const SolveOption option : {SolveOption::RepeatsAllowed, SolveOption::ExactDivision}) {
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::string(option == SolveOption::RepeatsAllowed ? "repeats" : "division") + " on " +
+                         std::to_string(threads) + " threads");
+            SolveBench bench({.single = false});
+            bench.search.Threads = threads;
+            int fullTable = 0;
+            bench.host.OnPump = [&](int) {
+                if (bench.host.Table.Solutions() >= 100 && ++fullTable == 2)
+                    bench.host.SetOption(option, option == SolveOption::RepeatsAllowed);
+            };
+            const CountResult result = bench.Count(Engine::Exhaustive, "1-16", lines);
+            EXPECT_FALSE(result.Stopped);
+            EXPECT_EQ(result.Distinct, 7040u);
+            EXPECT_EQ(bench.result.Outcome, RunOutcome::Exhausted);
+        }
+    }
+}
+
 // An option changed during a run (at the first solution's pump, which a
 // plain and a pruned run reach at the same solution): the pruned search
 // meets the copies ahead from there where the change counts, and the run
