@@ -1,16 +1,5 @@
 #include "analysis/LinearForm.h"
 
-#include "analysis/PreparedEquation.h"
-
-// The prepared form folds the list symbolically already: a list it leaves
-// without a step (no division, remainder, power or absolute value of a
-// variable, no product of two) is a ring expression on each side.
-bool ExtractLinearForm(const PostfixList& list, LinearForm& form) {
-    PreparedEquation prepared;
-    prepared.Prepare(list);
-    return prepared.LinearFormOf(form);
-}
-
 bool LinearForm::Holds(const ValueArray& assignment) const {
     if (NeverHolds) return false;
     const std::int64_t l = SignedOf(Left.ValueAt(assignment));

@@ -41,15 +41,6 @@ struct LinearForm {
     LinearSum Difference() const;
 };
 
-// Whether every side of list is a ring expression once its constant parts are
-// folded with the evaluator's rules; then form holds it. False for lists the
-// evaluator refuses (too few operands, more than 50 pending, a variable beyond
-// slot 50, a relation that is not the last entry), for a constant division
-// whose outcome depends on the exact-division option, and for anything that
-// is not a ring operation on the variables (division, remainder, power or
-// absolute value of a variable, a product of two variables).
-bool ExtractLinearForm(const PostfixList& list, LinearForm& form);
-
 // The signed reading of a number modulo 2^64: the representative in
 // [-2^63, 2^63).
 inline std::int64_t SignedOf(std::uint64_t value) { return static_cast<std::int64_t>(value); }

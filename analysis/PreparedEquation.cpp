@@ -314,3 +314,12 @@ void PreparedEquation::Bind(const ValueArray& known, const std::array<std::uint1
         }
     }
 }
+
+// The prepared form folds the list symbolically already: a list it leaves
+// without a step (no division, remainder, power or absolute value of a
+// variable, no product of two) is a ring expression on each side.
+bool ExtractLinearForm(const PostfixList& list, LinearForm& form) {
+    PreparedEquation prepared;
+    prepared.Prepare(list);
+    return prepared.LinearFormOf(form);
+}

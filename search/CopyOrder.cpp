@@ -1,6 +1,6 @@
 #include "search/CopyOrder.h"
 
-#include "search/LevelWalk.h"
+#include "search/WalkStart.h"
 
 #include <algorithm>
 #include <array>

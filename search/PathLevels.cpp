@@ -4,7 +4,7 @@
 #include <bit>
 
 #include "search/ItemMasks.h"
-#include "search/LevelWalk.h"
+#include "search/WalkStart.h"
 #include "search/SelectionSearch.h"
 
 bool PathLevels::Possible(const ValueArray& values, bool repeat, bool remaining) {

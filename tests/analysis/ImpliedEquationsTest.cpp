@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "analysis/ImpliedEquations.h"
+#include "analysis/PreparedEquation.h"
 #include "tests/support/CompiledLines.h"
 
 namespace {
