@@ -33,8 +33,11 @@ struct Puzzle {
 };
 
 // Long enough counts that the start of the processes is not all that is
-// timed, and a short one, where it is.
+// timed, and short ones, where it is. A count past its table runs on
+// threads in an order of its own; parts keep the ordered way, so a count
+// that takes the threads a fraction of a second takes the parts longer.
 const Puzzle kPuzzles[] = {
+    {"Pandiagonal5", "Pandiagonal5.prb"},
     {"Langford12", "Langford12.prb"},
     {"Langford11", "Langford11.prb"},
     {"MagicSquare4All", "MagicSquare4All.prb"},
