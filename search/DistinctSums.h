@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -17,6 +18,30 @@ public:
     // the m-th least and most values; false when they are fewer than m.
     static bool Extremes(const ItemValues& values, std::uint64_t ranks, int m, std::int64_t& least, std::int64_t& most,
                          std::int64_t& lastLeast, std::int64_t& lastMost);
+
+    // The bounds of a sum of k terms with coefficient 1 (each over its own
+    // ranks, `ranks` their union), and those of the sum of any k - 1 of them.
+    struct UnitSum {
+        std::int64_t Low = 0;
+        std::int64_t High = 0;
+        std::int64_t RestLeast = INT64_MIN;
+        std::int64_t RestMost = INT64_MAX;
+    };
+    // From the terms' own least and most added (lowSum, highSum), tightened
+    // where the k take distinct values; false when they need more values
+    // than the ranks hold.
+    static bool BoundUnitSum(const ItemValues& values, std::uint64_t ranks, int k, bool distinct, std::int64_t lowSum,
+                             std::int64_t highSum, UnitSum& sum) {
+        sum = {lowSum, highSum, INT64_MIN, INT64_MAX};
+        if (!distinct || k < 2) return true;
+        std::int64_t least = 0, most = 0, lastLeast = 0, lastMost = 0;
+        if (!Extremes(values, ranks, k, least, most, lastLeast, lastMost)) return false;
+        sum.Low = std::max(sum.Low, least);
+        sum.High = std::min(sum.High, most);
+        sum.RestLeast = least - lastLeast;
+        sum.RestMost = most - lastMost;
+        return true;
+    }
 
     // An empty sum of terms with coefficients above 0 (positive) or below 0.
     void Clear(bool positive) {

@@ -396,26 +396,19 @@ bool FreeCountSearch::NarrowUniform(Frame& f, const Plan::Constraint& c, std::in
         all |= ranks;
         ++k;
     }
-    std::int64_t low = lowSum, high = highSum, restLeast = INT64_MIN, restMost = INT64_MAX;
-    if (distinct_ && k >= 2) {
-        std::int64_t least = 0, most = 0, lastLeast = 0, lastMost = 0;
-        if (!DistinctSums::Extremes(values, all, k, least, most, lastLeast, lastMost)) return false;
-        low = std::max(low, least);
-        high = std::min(high, most);
-        restLeast = least - lastLeast;
-        restMost = most - lastMost;
-    }
+    DistinctSums::UnitSum sum;
+    if (!DistinctSums::BoundUnitSum(values, all, k, distinct_, lowSum, highSum, sum)) return false;
     // E <= 0: the sum is at most floor(-s / c); E = 0: it is exactly -s / c.
     const bool zero = c.Kind == Plan::Relation::Zero;
     if (zero && (0 - s) % coef != 0) return false;
     const std::int64_t target = FloorDiv(0 - s, coef);
-    if (low > target || (zero && high < target)) return false;
+    if (sum.Low > target || (zero && sum.High < target)) return false;
     for (std::uint32_t t = 0; t < c.TermCount; ++t) {
         const int slot = terms[t].Slot;
         if ((f.Unbound & Bit(slot)) == 0) continue;
         std::uint64_t& ranks = f.Domain[static_cast<std::size_t>(slot)];
-        const std::int64_t restLow = std::max(lowSum - values.LowOf(ranks), restLeast);
-        const std::int64_t restHigh = std::min(highSum - values.HighOf(ranks), restMost);
+        const std::int64_t restLow = std::max(lowSum - values.LowOf(ranks), sum.RestLeast);
+        const std::int64_t restHigh = std::min(highSum - values.HighOf(ranks), sum.RestMost);
         const std::int64_t to = target - restLow;
         const std::int64_t from = zero ? target - restHigh : INT64_MIN;
         if (!CutTo(ranks, from, to, values, slot, changed)) return false;

@@ -255,26 +255,19 @@ bool LinearNarrowing::NarrowUniformSum(const SearchPlan::NarrowEquation& narrow,
     }
     if (k == 0) return !(narrow.Implied || narrow.Quotient) || s == 0;
     // The sum's bounds, and those of the sum of any k - 1 of them.
-    std::int64_t low = lowSum, high = highSum, restLeast = INT64_MIN, restMost = INT64_MAX;
-    if (pooled && k >= 2) {
-        std::int64_t least = 0, most = 0, lastLeast = 0, lastMost = 0;
-        if (!DistinctSums::Extremes(values, all, k, least, most, lastLeast, lastMost)) return false;
-        low = std::max(low, least);
-        high = std::min(high, most);
-        restLeast = least - lastLeast;
-        restMost = most - lastMost;
-    }
+    DistinctSums::UnitSum sum;
+    if (!DistinctSums::BoundUnitSum(values, all, k, pooled, lowSum, highSum, sum)) return false;
     // E <= 0: the sum is at most floor(-s / c); E = 0: it is exactly -s / c.
     const bool zero = narrow.Kind == Plan::NarrowKind::Zero;
     if (zero && (0 - s) % c != 0) return false;
     const std::int64_t target = FloorDiv(0 - s, c);
-    if (low > target || (zero && high < target)) return false;
+    if (sum.Low > target || (zero && sum.High < target)) return false;
     for (int j = 0; j < k; ++j) {
         const std::uint8_t at = index[static_cast<std::size_t>(j)];
         std::uint64_t& ranks = row[at];
         const std::int64_t own = values.LowOf(ranks), ownHigh = values.HighOf(ranks);
-        const std::int64_t restLow = std::max(lowSum - own, restLeast);
-        const std::int64_t restHigh = std::min(highSum - ownHigh, restMost);
+        const std::int64_t restLow = std::max(lowSum - own, sum.RestLeast);
+        const std::int64_t restHigh = std::min(highSum - ownHigh, sum.RestMost);
         const std::int64_t to = target - restLow;
         const std::int64_t from = zero ? target - restHigh : INT64_MIN;
         if (!CutTo(ranks, from, to, values, at, changed)) return false;
