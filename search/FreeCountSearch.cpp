@@ -6,48 +6,16 @@
 
 #include "search/DistinctSums.h"
 #include "search/ItemMasks.h"
+#include "search/NarrowingSteps.h"
 
 namespace {
 
 using Plan = FreeCountPlan;
+using narrowing::CutTo;
+using narrowing::FloorDiv;
+using narrowing::ValuesAllowed;
 
 constexpr int kNearlyBound = 8;
-
-// Quotients rounded down and up; neither operand is INT64_MIN here.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
-}
-
-// The values x of a term c * x may take when the rest of E lies in
-// [restLow, restHigh]: c * x in [-restHigh, -restLow] (E = 0), or at most
-// -restLow (E <= 0).
-void ValuesAllowed(std::int64_t c, std::int64_t restLow, std::int64_t restHigh, bool zero, std::int64_t& from,
-                   std::int64_t& to) {
-    if (c > 0) {
-        to = FloorDiv(-restLow, c);
-        if (zero) from = CeilDiv(-restHigh, c);
-    } else {
-        from = CeilDiv(-restLow, c);
-        if (zero) to = FloorDiv(-restHigh, c);
-    }
-}
-
-// A slot's ranks cut to the values from..to (changed gets it if they lose
-// any); false when none is left.
-bool CutTo(std::uint64_t& ranks, std::int64_t from, std::int64_t to, const ItemValues& values, int slot,
-           std::uint64_t& changed) {
-    if (values.LowOf(ranks) >= from && values.HighOf(ranks) <= to) return true;
-    const std::uint64_t cut = ranks & values.RanksFrom(from) & ~values.RanksFrom(to == INT64_MAX ? to : to + 1);
-    if (cut == 0) return false;
-    ranks = cut;
-    changed |= Bit(slot);
-    return true;
-}
 
 }  // namespace
 

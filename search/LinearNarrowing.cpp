@@ -4,57 +4,19 @@
 #include <array>
 
 #include "search/ItemMasks.h"
+#include "search/NarrowingSteps.h"
 
 namespace {
 
 using Plan = SearchPlan;
-
-// Quotients rounded down and up; neither operand is INT64_MIN here.
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-std::int64_t CeilDiv(std::int64_t a, std::int64_t b) {
-    const std::int64_t q = a / b;
-    return (a % b != 0 && ((a < 0) == (b < 0))) ? q + 1 : q;
-}
+using narrowing::CutTo;
+using narrowing::FloorDiv;
+using narrowing::ValuesAllowed;
 
 // Narrowing works in signed 64-bit arithmetic on equations whose every
 // value, over any assignment of the items, stays below this in size: then
 // no step wraps, and the wrapped relation is the exact one.
 constexpr Wide kNarrowLimit = Wide{1} << 62;
-
-// The values x of a term c * x may take when the rest of E lies in
-// [restLow, restHigh]: c * x lies in [-restHigh, -restLow] (= 0), or at most
-// at -restLow (<= 0).
-[[gnu::always_inline]] inline void ValuesAllowed(std::int64_t c, std::int64_t restLow, std::int64_t restHigh, bool zero, std::int64_t& from,
-                                                  std::int64_t& to) {
-    if (c == 1) {  // the common cases, without dividing
-        to = -restLow;
-        if (zero) from = -restHigh;
-    } else if (c == -1) {
-        from = restLow;
-        if (zero) to = restHigh;
-    } else if (c > 0) {
-        to = FloorDiv(-restLow, c);
-        if (zero) from = CeilDiv(-restHigh, c);
-    } else {
-        from = CeilDiv(-restLow, c);
-        if (zero) to = FloorDiv(-restHigh, c);
-    }
-}
-
-// Index's ranks cut to the values from..to (changed gets it if they lose
-// any); false when none is left.
-[[gnu::always_inline]] inline bool CutTo(std::uint64_t& ranks, std::int64_t from, std::int64_t to,
-                                         const ItemValues& values, int index, std::uint64_t& changed) {
-    if (values.LowOf(ranks) >= from && values.HighOf(ranks) <= to) return true;
-    const std::uint64_t cut = ranks & values.RanksFrom(from) & ~values.RanksFrom(to == INT64_MAX ? to : to + 1);
-    if (cut == 0) return false;
-    ranks = cut;
-    changed |= Bit(index);
-    return true;
-}
 
 // The unbound terms of an equation at a depth, each with its least and most
 // c * x over its domain, in three groups: 0, those on their own (values may
