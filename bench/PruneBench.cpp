@@ -85,12 +85,6 @@ Pair TimePair(const RandomProblem& problem, SolveEngine engine, int rounds) {
     return pair;
 }
 
-std::string Describe(const RandomProblem& problem) {
-    std::string text = problem.Values + (problem.Repeat ? " repeat" : "") + (problem.Exact ? " exact" : "");
-    for (const auto& line : problem.Lines) text += " | " + line;
-    return text;
-}
-
 void CompareSet(const ProblemSet& set, int rounds) {
     constexpr double kMeasurable = 2e-4;  // seconds of a plain run
     for (const SolveEngine engine : {SolveEngine::Exhaustive, SolveEngine::Incremental}) {

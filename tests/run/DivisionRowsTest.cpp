@@ -68,12 +68,6 @@ Seen Solve(const RandomProblem& problem, const RunKind& run) {
     return SeenOf(bench);
 }
 
-std::string Describe(const RandomProblem& problem) {
-    std::string text = problem.Values + (problem.Repeat ? " repeat" : "") + (problem.Exact ? " exact" : " inexact");
-    for (const auto& line : problem.Lines) text += " | " + line;
-    return text;
-}
-
 // Random problems that divide, exact and inexact, both engines: the pruned
 // run, on one thread and split, records and counts what the plain run does.
 TEST(DivisionRows, PrunedRunsRecordAndCountWhatPlainRunsDo) {

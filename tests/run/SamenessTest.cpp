@@ -75,12 +75,6 @@ Seen Solve(const RandomProblem& problem, Engine engine, const SearchSettings& se
     return seen;
 }
 
-std::string Describe(const RandomProblem& problem) {
-    std::string text = problem.Values + (problem.Repeat ? " repeat" : "") + (problem.Exact ? " exact" : "");
-    for (const auto& line : problem.Lines) text += " | " + line;
-    return text;
-}
-
 SearchSettings Settings(bool prune, int threads) {
     SearchSettings settings;
     settings.Prune = prune;

@@ -95,12 +95,6 @@ public:
     }
 };
 
-std::string Describe(const RandomProblem& problem) {
-    std::string text = problem.Values + (problem.Repeat ? " repeat" : "") + (problem.Exact ? " exact" : "");
-    for (const auto& line : problem.Lines) text += " | " + line;
-    return text;
-}
-
 // Random problems of every operator (wrap-around, both division options,
 // values listed more than once, repeats on and off), linear systems and
 // the narrowing families: the count in any order, on one thread and on

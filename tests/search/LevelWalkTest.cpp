@@ -99,12 +99,6 @@ bool WithinPlain(const Finds& some, const Finds& plain) {
     return true;
 }
 
-std::string Describe(const RandomProblem& problem) {
-    std::string text = problem.Values + (problem.Repeat ? " repeat" : "") + (problem.Exact ? " exact" : "");
-    for (const auto& line : problem.Lines) text += " | " + line;
-    return text;
-}
-
 // Problems a level walk takes in every way: values listed more than once
 // (repeats off and on), levels without variables of their own, a level that
 // chooses nothing the first one's equation could not, sums the narrowing

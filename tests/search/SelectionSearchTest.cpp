@@ -236,10 +236,7 @@ TEST(SelectionSearch, AgreesWithTheBruteForceOnRandomProblems) {
         const Problem problem = DrawRandomProblem(random);
         CompiledLines compiled;
         ASSERT_TRUE(compiled.Compile(problem.Lines));
-        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
-                                        << " values " << testing::PrintToString(problem.Items) << " R "
-                                        << problem.Variables << " repeat " << problem.Repeat << " exact "
-                                        << problem.Exact);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << Describe(problem) << " R " << problem.Variables);
         const Outcome expected = BruteForce(problem, compiled);
         ScriptedHooks pruned;
         const Outcome outcome = Search(problem, compiled, SearchMode::Pruned, pruned, 1 << 20);
@@ -271,9 +268,7 @@ TEST(SelectionSearch, ImpliedEquationsCutOnlyWhatTheEquationsCut) {
         const Problem problem = RandomLinearSystem(random);
         CompiledLines compiled;
         ASSERT_TRUE(compiled.Compile(problem.Lines));
-        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
-                                        << " values " << testing::PrintToString(problem.Items) << " repeat "
-                                        << problem.Repeat);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << Describe(problem));
         SearchEquations equations;
         equations.Prepare(compiled.Set());
         SearchPlan plan;
@@ -304,9 +299,7 @@ TEST(SelectionSearch, DivisionRowsCutOnlyWhatTheDivisionsCut) {
         problem.Exact = true;
         CompiledLines compiled;
         ASSERT_TRUE(compiled.Compile(problem.Lines));
-        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
-                                        << " values " << testing::PrintToString(problem.Items) << " repeat "
-                                        << problem.Repeat);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << Describe(problem));
         SearchEquations equations;
         equations.Prepare(compiled.Set(), true);
         SearchPlan plan;
@@ -640,9 +633,7 @@ TEST(SelectionSearch, PassesOverTheCopiesOfTheFirstFreeItemsOfAValue) {
         const Problem problem = ProblemWithCopies(random);
         CompiledLines compiled;
         ASSERT_TRUE(compiled.Compile(problem.Lines));
-        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
-                                        << " values " << testing::PrintToString(problem.Items) << " R "
-                                        << problem.Variables << " repeat " << problem.Repeat);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << Describe(problem) << " R " << problem.Variables);
         const Outcome all = BruteForce(problem, compiled);
         const Outcome firsts = FirstEntriesOf(problem, all);
         withCopies += firsts.Found.size() < all.Found.size() ? 1 : 0;
@@ -686,9 +677,7 @@ TEST(SelectionSearch, MeetsTheCopiesAheadOnceToldToAtATick) {
         const Problem problem = ProblemWithCopies(random);
         CompiledLines compiled;
         ASSERT_TRUE(compiled.Compile(problem.Lines));
-        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << testing::PrintToString(problem.Lines)
-                                        << " values " << testing::PrintToString(problem.Items) << " R "
-                                        << problem.Variables << " repeat " << problem.Repeat);
+        SCOPED_TRACE(testing::Message() << "trial " << trial << ": " << Describe(problem) << " R " << problem.Variables);
         const Outcome all = BruteForce(problem, compiled);
         const Outcome firsts = FirstEntriesOf(problem, all);
 
