@@ -78,13 +78,10 @@ QSize GrowingPage::sizeHint() const {
     return kBaseSize.grownBy(frame);
 }
 
-void GrowingPage::FitWindow(QWidget& window, const QWidget& shownPage) {
+QSize GrowingPage::BaseWindowSize(const QWidget& window, const QWidget& shownPage) {
     // A size given from outside (the -geometry option) stays as it was asked.
-    if (window.size() != window.sizeHint()) return;
-    const QSize shortBy = kBaseSize - shownPage.size();
-    if (shortBy.isNull()) return;
-    window.resize(window.size() + shortBy);
-    window.move(window.pos() - QPoint(shortBy.width() / 2, shortBy.height() / 2));
+    if (window.size() != window.sizeHint()) return window.size();
+    return window.size() + (kBaseSize - shownPage.size());
 }
 
 bool GrowingPage::eventFilter(QObject* watched, QEvent* event) {

@@ -27,12 +27,12 @@ public:
     static QWidget* ControlsOf(QWidget* page);
 
     // A first guess of the page's room, from the style's metrics for the
-    // frames around it; FitWindow makes it exact.
+    // frames around it; BaseWindowSize makes it exact.
     QSize sizeHint() const override;
-    // Resizes the shown window, keeping its centre, so that shownPage, laid out
-    // in the same place as this page, holds exactly the base size. Only a
-    // window still at its size hint is changed.
-    static void FitWindow(QWidget& window, const QWidget& shownPage);
+    // The size of the shown window at which shownPage, laid out in the same
+    // place as this page, holds exactly the base size. A window no longer at
+    // its size hint (a size given from outside) keeps its size.
+    static QSize BaseWindowSize(const QWidget& window, const QWidget& shownPage);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -44,18 +44,21 @@ namespace {
 // platform window (a widget's own move may take a frame position for the
 // client's there, at some scales); before that through the widget, which
 // keeps its geometry until it is shown.
-QPoint Fit(QWidget& window, Placement placement, QPoint frameAt, bool shown) {
+QPoint Fit(QWidget& window, Placement placement, QPoint frameAt, bool shown, QSize wanted) {
     const QScreen* screen = window.screen();
-    if (screen == nullptr) return frameAt;
+    if (screen == nullptr) {
+        if (wanted != window.size()) window.resize(wanted);
+        return frameAt;
+    }
     const QRect room = screen->availableGeometry();
     const QMargins frame = FrameMargins(window);
     const QSize largest = room.size().shrunkBy(frame);
-    QSize size = window.size().boundedTo(largest);
+    QSize size = wanted.boundedTo(largest);
     // A side cut short makes its pages scroll along it: where there is room,
     // the other side grows by the scroll bar, so it need not scroll as well.
     const int scrollBar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &window);
-    if (size.height() < window.height()) size.setWidth(std::min(window.width() + scrollBar, largest.width()));
-    if (size.width() < window.width()) size.setHeight(std::min(window.height() + scrollBar, largest.height()));
+    if (size.height() < wanted.height()) size.setWidth(std::min(wanted.width() + scrollBar, largest.width()));
+    if (size.width() < wanted.width()) size.setHeight(std::min(wanted.height() + scrollBar, largest.height()));
     if (size != window.size()) window.resize(size);
     const QSize framed = size.grownBy(frame);
     const int left = Edge(placement, room.left(), room.width(), frameAt.x(), framed.width());
@@ -71,29 +74,40 @@ QPoint Fit(QWidget& window, Placement placement, QPoint frameAt, bool shown) {
 
 }  // namespace
 
-QPoint FitOnScreen(QWidget& window, Placement placement) {
+QPoint FitOnScreen(QWidget& window, Placement placement, QSize wanted) {
     const QMargins frame = FrameMargins(window);
-    return Fit(window, placement, window.geometry().topLeft() - QPoint(frame.left(), frame.top()), false);
+    return Fit(window, placement, window.geometry().topLeft() - QPoint(frame.left(), frame.top()), false,
+               wanted.isValid() ? wanted : window.size());
 }
 
 void FitFramedOnScreen(QWidget& window, QPoint frameTopLeft) {
-    Fit(window, Placement::Kept, frameTopLeft, true);
+    Fit(window, Placement::Kept, frameTopLeft, true, window.size());
 }
 
 void FirstShowPlacement::Place(QWidget& window, const QByteArray& geometry, const QWidget& page) {
     if (window.restoreGeometry(geometry)) {
         intendedFrame_ = FitOnScreen(window, Placement::Kept);
     } else {
-        // The frames around the pages are known only now that they are laid out.
-        GrowingPage::FitWindow(window, page);
-        intendedFrame_ = FitOnScreen(window, Placement::Centred);
+        // The frames around the pages are known only now that they are laid
+        // out. One resize to the size that fits: a window manager busy with an
+        // earlier request could still answer it after the later one.
+        intendedFrame_ = FitOnScreen(window, Placement::Centred, GrowingPage::BaseWindowSize(window, page));
     }
-    awaitingFrame_ = !FrameKnown(window);
+    awaitingFrame_ = true;
+    framedOnce_ = false;
     QTimer::singleShot(kFrameWaitMilliseconds, &window, [this] { awaitingFrame_ = false; });
 }
 
 void FirstShowPlacement::FrameMayBeKnown(QWidget& window) {
     if (!awaitingFrame_ || !FrameKnown(window)) return;
-    awaitingFrame_ = false;
-    FitFramedOnScreen(window, intendedFrame_);
+    // A late answer to one of the window's first requests (a busy window
+    // manager) may still move or size it: it is fitted again while that can happen.
+    if (framedOnce_ && FrameOnScreen(window)) return;
+    FitFramedOnScreen(window, framedOnce_ ? window.frameGeometry().topLeft() : intendedFrame_);
+    framedOnce_ = true;
+}
+
+bool FrameOnScreen(const QWidget& window) {
+    const QScreen* screen = window.screen();
+    return screen == nullptr || screen->availableGeometry().contains(window.frameGeometry());
 }

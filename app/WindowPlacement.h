@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QPoint>
+#include <QSize>
 
 class QWidget;
 
@@ -17,9 +18,10 @@ enum class Placement {
 // there is room, so only the short side scrolls), and its frame, title bar
 // included, lies on the screen. Before a window manager has framed the
 // window a title bar and thin borders are allowed for; once the frame is
-// known (FrameKnown), FitFramedOnScreen places it exactly. Returns where
-// the frame's top left corner was meant to go.
-QPoint FitOnScreen(QWidget& window, Placement placement);
+// known (FrameKnown), FitFramedOnScreen places it exactly. wanted: the size
+// to fit (none: the window's own). Returns where the frame's top left corner
+// was meant to go.
+QPoint FitOnScreen(QWidget& window, Placement placement, QSize wanted = {});
 // The same once the frame is known, with its top left corner at frameTopLeft
 // as far as the screen allows (the place FitOnScreen meant: what Qt reports
 // while the window manager frames the window may be passing).
@@ -28,6 +30,8 @@ void FitFramedOnScreen(QWidget& window, QPoint frameTopLeft);
 // Whether the window's frame is known: a window manager framed it, its
 // title bar and borders have their sizes.
 bool FrameKnown(const QWidget& window);
+// Whether the window's frame lies within its screen's available area.
+bool FrameOnScreen(const QWidget& window);
 
 // Where a window opens at its first show, and its frame fitted again once a
 // window manager has framed it.
@@ -40,7 +44,8 @@ public:
     void Place(QWidget& window, const QByteArray& geometry, const QWidget& page);
     // The window moved, was resized or activated: once a window manager has
     // framed it, its title bar's height is known and its frame is fitted
-    // again, exactly (once, within a few seconds of Place).
+    // again, exactly; within a few seconds of Place, again whenever it is
+    // found outside the screen.
     void FrameMayBeKnown(QWidget& window);
 
 private:
@@ -48,5 +53,6 @@ private:
     static constexpr int kFrameWaitMilliseconds = 3000;
 
     bool awaitingFrame_ = false;
+    bool framedOnce_ = false;  // fitted since the window manager framed it
     QPoint intendedFrame_;  // where Place meant the frame to be
 };
